@@ -1,0 +1,83 @@
+// The generator carries one project from the template folder to a new
+// project folder: manifest, templates and information text in, symbols
+// built from the settings record, expanded files out.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace trelvo {
+
+// Symbol name to text value; names compared exactly. Ordered, so that every
+// run expands in the same order and output is reproducible.
+using SymbolMap = std::map<std::string, std::string>;
+
+class CProjectGenerator {
+public:
+    CProjectGenerator() = default;
+    CProjectGenerator(const CProjectGenerator&) = delete;
+    CProjectGenerator& operator=(const CProjectGenerator&) = delete;
+
+    // --- Reset and template folder -------------------------------------
+    // Records the current folder as startFolder, resets theSettings and
+    // makes this generator theGenerator.
+    void ResetSettings();
+
+    // templateFolder = startFolder + "/template"; creates it (one level),
+    // remembering whether it was new, and makes it the current folder.
+    // False when the folder cannot be entered.
+    bool PrepareTemplateFolder();
+
+    // 1 when "wizproj.inf" and "wizpic.inf" are in the current folder,
+    // possibly after writing the defaults with the user's consent.
+    int EnsureTemplates();
+    // 1 when the default templates may be written (asks unless the
+    // template folder is new), 0 when the user declines.
+    int AskCreateDefaults();
+
+    // --- One project -----------------------------------------------------
+    // Reads a whole file; null when it cannot be opened. The text ends at
+    // the first NUL byte, as a template is held.
+    static std::unique_ptr<std::string> ReadWholeFile(const std::string& name);
+
+    // Reads "wizproj.inf", every template it names and "wizinfo.inf" from
+    // the current folder. Starts from empty lists, so a second call does
+    // not append twice. 1 on success, 0 on failure (see LastError()).
+    int LoadManifest();
+    // BuildSymbols() from theSettings, then expands templates, output
+    // names and the information text in place.
+    void ExpandProject();
+    void BuildSymbols();
+    std::string ProjectInfoText() const { return projectInfo; }
+    void SetProjectPath(const std::string& path);
+    // Writes the expanded project into projectFolder, which must not exist
+    // yet. Everything is written into a staging folder beside it first and
+    // moved into place whole, so a failure leaves nothing behind.
+    // 1 on success, 0 on failure (see LastError()).
+    int WriteProjectFiles();
+
+    // Formats one integer with a printf pattern and stores it as a symbol.
+    void SetSymbol(const std::string& name, long long number, const char* pattern);
+
+    // Plain-language reason of the last failure of LoadManifest,
+    // WriteProjectFiles or EnsureTemplates: which file or folder, and why.
+    const std::string& LastError() const { return lastError; }
+
+    // --- State (read by pages and tests) -----------------------------------
+    int templateFolderCreated = 0;
+    std::string startFolder;
+    std::string templateFolder;
+    std::string projectFolder;
+    std::string projectFilePath;
+    std::string projectInfo;
+    std::vector<std::string> outputNames;
+    std::vector<std::string> templateTexts;
+    SymbolMap symbols;
+
+private:
+    std::string lastError;
+};
+
+}  // namespace trelvo

@@ -1,0 +1,51 @@
+// Every message box and file dialog of the program goes through this one
+// interface: the Qt application answers it with real dialogs, tests with a
+// script, so nothing ever waits on a modal window it cannot see.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace trelvo {
+
+enum class PromptIcon { None, Information, Error, Question };
+
+struct FileOpenRequest {
+    std::string defaultExtension;  // "dsp": appended when the typed name has none
+    std::string filter;            // "Project Files(*.dsp)|*.dsp|All Files(*.*)|*.*|"
+    std::string initialFolder;
+    std::string initialName;
+    bool allowNewFile = true;      // a name that does not exist yet may be chosen
+};
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    // A box with an OK button. An empty caption means the program's title.
+    virtual void Message(PromptIcon icon, const std::string& text, const std::string& caption = {}) = 0;
+    // A box with a question icon and the buttons Yes and No; true for Yes.
+    virtual bool AskYesNo(const std::string& text, const std::string& caption = {}) = 0;
+    // The file-open dialog; the full path chosen, or nothing when cancelled.
+    virtual std::optional<std::string> OpenFile(const FileOpenRequest& request) = 0;
+};
+
+// The prompt in force. Before any is installed, a fallback writes messages to
+// standard error, answers No and cancels file dialogs.
+Prompt& CurrentPrompt();
+
+// Installs a prompt (not owned); null restores the fallback. Returns the one
+// that was in force.
+Prompt* SetPrompt(Prompt* prompt);
+
+// Shorthands for the common boxes.
+inline void ShowError(const std::string& text, const std::string& caption = {}) {
+    CurrentPrompt().Message(PromptIcon::Error, text, caption);
+}
+inline void ShowInformation(const std::string& text, const std::string& caption = {}) {
+    CurrentPrompt().Message(PromptIcon::Information, text, caption);
+}
+inline void ShowMessage(const std::string& text, const std::string& caption = {}) {
+    CurrentPrompt().Message(PromptIcon::None, text, caption);
+}
+
+}  // namespace trelvo

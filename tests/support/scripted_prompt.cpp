@@ -1,0 +1,34 @@
+#include "support/scripted_prompt.h"
+
+namespace trelvo::test {
+
+ScriptedPrompt::ScriptedPrompt() { previous = SetPrompt(this); }
+ScriptedPrompt::~ScriptedPrompt() { SetPrompt(previous); }
+
+void ScriptedPrompt::Message(PromptIcon icon, const std::string& text, const std::string& caption) {
+    shown.push_back({ShownBox::Message, icon, text, caption, {}});
+}
+
+bool ScriptedPrompt::AskYesNo(const std::string& text, const std::string& caption) {
+    shown.push_back({ShownBox::Question, PromptIcon::Question, text, caption, {}});
+    if (answers.empty()) return false;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedPrompt::OpenFile(const FileOpenRequest& request) {
+    shown.push_back({ShownBox::FileOpen, PromptIcon::None, {}, {}, request});
+    if (files.empty()) return std::nullopt;
+    auto file = files.front();
+    files.pop_front();
+    return file;
+}
+
+std::vector<std::string> ScriptedPrompt::Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : shown) texts.push_back(box.text);
+    return texts;
+}
+
+}  // namespace trelvo::test

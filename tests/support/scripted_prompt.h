@@ -1,0 +1,50 @@
+// A prompt for tests: records every box it is shown and answers from a
+// script; an unscripted question answers No and an unscripted file dialog is
+// cancelled, so a test never blocks.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generator/prompt.h"
+
+namespace trelvo::test {
+
+struct ShownBox {
+    enum Kind { Message, Question, FileOpen } kind;
+    PromptIcon icon = PromptIcon::None;
+    std::string text;
+    std::string caption;
+    FileOpenRequest request;  // for FileOpen
+};
+
+class ScriptedPrompt : public Prompt {
+public:
+    // Installs itself as the current prompt; the previous one comes back
+    // when it is destroyed.
+    ScriptedPrompt();
+    ~ScriptedPrompt() override;
+
+    void AnswerYes() { answers.push_back(true); }
+    void AnswerNo() { answers.push_back(false); }
+    void ChooseFile(std::string path) { files.push_back(std::move(path)); }
+    void CancelFile() { files.push_back(std::nullopt); }
+
+    void Message(PromptIcon icon, const std::string& text, const std::string& caption) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    std::optional<std::string> OpenFile(const FileOpenRequest& request) override;
+
+    // Every box shown so far, in order.
+    std::vector<ShownBox> shown;
+    // Only the texts, for short assertions.
+    std::vector<std::string> Texts() const;
+
+private:
+    std::deque<bool> answers;
+    std::deque<std::optional<std::string>> files;
+    Prompt* previous = nullptr;
+};
+
+}  // namespace trelvo::test
