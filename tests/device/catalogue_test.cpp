@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "default_devices.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 
@@ -32,9 +33,7 @@ public:
     int sized = 0;
 };
 
-std::string DefaultCatalogue() {
-    return test::ReadFileBytes(std::string(TRELVO_TEST_DATA) + "/device/wizpic_default.inf");
-}
+std::string DefaultCatalogue() { return test::DefaultCatalogueText(); }
 
 MemoryGrid Read(const std::string& text) {
     MemoryGrid grid;

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "device/catalogue.h"
-#include "support/temp_folder.h"
+#include "templates/default_templates.h"
 
 namespace trelvo::test {
 
+// The catalogue exactly as the program writes it.
 inline std::string DefaultCatalogueText() {
-    return ReadFileBytes(std::string(TRELVO_TEST_DATA) + "/device/wizpic_default.inf");
+    for (const DefaultTemplateFile& file : DefaultTemplateFiles())
+        if (file.name == "WIZPIC.INF") return std::string(file.bytes);
+    throw std::out_of_range("the program carries no WIZPIC.INF");
 }
 
 inline const std::vector<DeviceRecord>& DefaultDevices() {
