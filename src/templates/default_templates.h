@@ -1,0 +1,26 @@
+// The default template set the program carries: the project manifest, the
+// project information text, the device catalogue and the eleven templates of
+// a generated firmware project. The files are embedded at build time from
+// src/templates/files and are held with CR LF line ends.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace trelvo {
+
+struct DefaultTemplateFile {
+    std::string_view name;   // upper-case file name, e.g. "MAIN.C"
+    std::string_view bytes;  // the file exactly as it is written
+};
+
+// The fourteen files, in alphabetical order of their names.
+const std::vector<DefaultTemplateFile>& DefaultTemplateFiles();
+
+// Writes every default file into the current folder, in alphabetical order.
+// A file of the same name (letter case ignored) is replaced; a file that
+// cannot be created is skipped silently. Returns 1 when the program carries
+// the set (whatever happened to the single files), 0 when it carries none.
+int WriteDefaultTemplates();
+
+}  // namespace trelvo

@@ -1,0 +1,102 @@
+#include "templates/default_templates.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace trelvo {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::string_view DefaultFile(std::string_view name) {
+    for (const auto& file : DefaultTemplateFiles())
+        if (file.name == name) return file.bytes;
+    ADD_FAILURE() << "no default file " << name;
+    return {};
+}
+
+TEST(DefaultTemplates, CarryTheFourteenFilesInAlphabeticalOrder) {
+    std::vector<std::string> names;
+    for (const auto& file : DefaultTemplateFiles()) names.emplace_back(file.name);
+    EXPECT_THAT(names, ElementsAre("DOC.DOXYGEN", "DOC_FOOTER.HTM", "DOC_HEADER.HTM", "DOXYGEN.CSS",
+                                   "MAIN.C", "MAIN.H", "MAKE.BAT", "PICCODE.C", "PICCODE.H",
+                                   "PICPROJ.DSP", "TYPEDEFS.H", "WIZINFO.INF", "WIZPIC.INF",
+                                   "WIZPROJ.INF"));
+}
+
+TEST(DefaultTemplates, EveryLineEndsWithCrLfAndNoBareLineFeedOrCarriageReturn) {
+    for (const auto& file : DefaultTemplateFiles()) {
+        SCOPED_TRACE(std::string(file.name));
+        ASSERT_FALSE(file.bytes.empty());
+        for (std::size_t i = 0; i < file.bytes.size(); ++i) {
+            if (file.bytes[i] == '\n') {
+                ASSERT_TRUE(i > 0 && file.bytes[i - 1] == '\r') << "bare LF at " << i;
+            }
+            if (file.bytes[i] == '\r') {
+                ASSERT_TRUE(i + 1 < file.bytes.size() && file.bytes[i + 1] == '\n') << "bare CR at " << i;
+            }
+            ASSERT_NE(file.bytes[i], '\0') << "NUL at " << i;
+        }
+    }
+}
+
+TEST(DefaultTemplates, CatalogueIs5668BytesWithoutFinalLineEnd) {
+    const std::string_view catalogue = DefaultFile("WIZPIC.INF");
+    EXPECT_EQ(catalogue.size(), 5668u);
+    EXPECT_TRUE(catalogue.starts_with("// TODO: this is a demo wizard configuration file.\r\n"
+                                      "// define your specific configuration file here.\r\n\r\n"
+                                      "PRODUCT 16F627\r\nPROG_MEM_WORDS 1024x14\r\n"));
+    EXPECT_TRUE(catalogue.ends_with("\r\nMAX_SPEED_MHZ 20\r\nCCP_ECCP 2"));
+}
+
+TEST(DefaultTemplates, ManifestHasLeadingEmptyLineElevenEntriesAndNoFinalLineEnd) {
+    const std::string_view manifest = DefaultFile("WIZPROJ.INF");
+    EXPECT_TRUE(manifest.starts_with("\r\nmain.c\t\t\t$$PROJNAME$$.c\r\n"));
+    EXPECT_TRUE(manifest.ends_with("\r\ndoc.doxygen\t\t$$PROJNAME$$.doxygen"));
+    std::size_t lines = 1;
+    for (char c : manifest) lines += c == '\n';
+    EXPECT_EQ(lines, 12u);
+}
+
+TEST(DefaultTemplates, InformationTextEndsEveryLineWithCrLf) {
+    const std::string_view info = DefaultFile("WIZINFO.INF");
+    EXPECT_TRUE(info.starts_with("$$PROJNAME$$ Project Files\r\n\r\nYour Trelvo project will consist of:\r\n"));
+    EXPECT_TRUE(info.ends_with("Please pay attention to \"TODO\" comments found through out the\r\n"
+                               "generated code files for more help.\r\n"));
+}
+
+TEST(WriteDefaultTemplates, WritesEveryFileByteForByteAndReplacesAnEditedOne) {
+    test::TempFolder folder(/*enter=*/true);
+    folder.Write("MAIN.C", "edited by the user\n");
+    folder.Write("notes.txt", "mine");
+    EXPECT_EQ(WriteDefaultTemplates(), 1);
+    for (const auto& file : DefaultTemplateFiles())
+        EXPECT_EQ(test::ReadFileBytes(folder / std::string(file.name)), file.bytes) << file.name;
+    EXPECT_EQ(test::ReadFileBytes(folder / "notes.txt"), "mine");
+}
+
+TEST(WriteDefaultTemplates, ReplacesTheUsersFileUnderAnotherLetterCase) {
+    test::TempFolder folder(/*enter=*/true);
+    folder.Write("main.c", "edited by the user\n");
+    EXPECT_EQ(WriteDefaultTemplates(), 1);
+    EXPECT_EQ(test::ReadFileBytes(folder / "main.c"), DefaultFile("MAIN.C"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "MAIN.C"));
+}
+
+TEST(WriteDefaultTemplates, SkipsAFileThatCannotBeCreatedAndWritesTheRest) {
+    test::TempFolder folder(/*enter=*/true);
+    std::filesystem::create_directory(folder / "MAIN.C");  // a folder in the way
+    EXPECT_EQ(WriteDefaultTemplates(), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "MAIN.C"));
+    EXPECT_EQ(test::ReadFileBytes(folder / "MAIN.H"), DefaultFile("MAIN.H"));
+    EXPECT_EQ(test::ReadFileBytes(folder / "WIZPROJ.INF"), DefaultFile("WIZPROJ.INF"));
+}
+
+}  // namespace
+}  // namespace trelvo
