@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 
 namespace trelvo {
 namespace {
@@ -159,6 +160,74 @@ void AppendRenamedCopy(std::string& out, const std::string& body, const std::vec
     out.append(body, plain, npos);
 }
 
+
+// ReplaceAll, also telling where each inserted value starts in the new text.
+std::size_t ReplaceAllAt(std::string& text, const std::string& key, const std::string& value, std::size_t limit,
+                         std::vector<std::size_t>* sites) {
+    if (key.empty()) return 0;
+    std::size_t p = text.find(key);
+    if (p == npos) return 0;
+    std::vector<std::size_t> found;
+    for (; p != npos; p = text.find(key, p + key.size())) found.push_back(p);
+    const std::size_t count = found.size();
+    if (value.size() > key.size()) {
+        const std::size_t growth = value.size() - key.size();
+        if (count > (limit - std::min(limit, text.size())) / growth) return 0;
+    }
+    std::string out;
+    out.reserve(text.size() - count * key.size() + count * value.size());
+    if (sites) sites->clear();
+    std::size_t from = 0;
+    for (const std::size_t at : found) {
+        out.append(text, from, at - from);
+        if (sites) sites->push_back(out.size());
+        out.append(value);
+        from = at + key.size();
+    }
+    out.append(text, from, npos);
+    text.swap(out);
+    return count;
+}
+
+// Every name that could stand in a placeholder of text: for each "$$", the
+// bytes up to the next "$" when that one starts a "$$" too. A placeholder
+// whose name holds no "$" can only occur in text if its name is among these.
+void CollectPlaceholderNames(const std::string& text, std::unordered_set<std::string>& names) {
+    names.clear();
+    const char* data = text.data();
+    const std::size_t n = text.size();
+    for (std::size_t p = 0; p + 1 < n;) {
+        const void* hit = std::memchr(data + p, '$', n - p);
+        if (!hit) break;
+        p = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        if (p + 1 < n && data[p + 1] == '$') {
+            const std::size_t q = FindBounded(text, '$', p + 2, n);
+            if (q != npos && q + 1 < n && data[q + 1] == '$') names.emplace(data + p + 2, q - p - 2);
+        }
+        ++p;
+    }
+}
+
+// After a value without "$" was put at `site`, the only new name that can
+// have formed is the one running from the "$$" before it to the "$" after.
+void AddNameAcross(const std::string& text, std::size_t site, std::size_t length,
+                   std::unordered_set<std::string>& names) {
+    std::size_t a = site;
+    while (a > 0 && text[a - 1] != '$') --a;
+    if (a < 2 || text[a - 2] != '$') return;  // no "$$" ends right before the name
+    const std::size_t q = FindBounded(text, '$', site + length, text.size());
+    if (q != npos && q + 1 < text.size() && text[q + 1] == '$') names.emplace(text, a, q - a);
+}
+
+// True when a directive keyword may have formed around a value put at
+// `site`.
+bool KeywordNear(const std::string& text, std::size_t site, std::size_t length) {
+    const std::size_t reach = kBeginLoop.size() - 1;
+    const std::size_t from = site > reach ? site - reach : 0;
+    const std::string_view window(text.data() + from, std::min(text.size(), site + length + reach) - from);
+    return window.find(kIf) != npos || window.find(kBeginLoop) != npos;
+}
+
 }  // namespace
 
 long long LoopCount(const std::string& value) {
@@ -176,26 +245,7 @@ long long LoopCount(const std::string& value) {
 }
 
 std::size_t ReplaceAll(std::string& text, const std::string& key, const std::string& value, std::size_t limit) {
-    if (key.empty()) return 0;
-    std::size_t first = text.find(key);
-    if (first == npos) return 0;
-    std::size_t count = 0;
-    for (std::size_t p = first; p != npos; p = text.find(key, p + key.size())) ++count;
-    if (value.size() > key.size()) {
-        const std::size_t growth = value.size() - key.size();
-        if (count > (limit - std::min(limit, text.size())) / growth) return 0;
-    }
-    std::string out;
-    out.reserve(text.size() - count * key.size() + count * value.size());
-    std::size_t from = 0;
-    for (std::size_t p = first; p != npos; p = text.find(key, from)) {
-        out.append(text, from, p - from);
-        out.append(value);
-        from = p + key.size();
-    }
-    out.append(text, from, npos);
-    text.swap(out);
-    return count;
+    return ReplaceAllAt(text, key, value, limit, nullptr);
 }
 
 bool ResolveConditionals(std::string& text, const SymbolMap& symbols) {
@@ -301,14 +351,24 @@ void ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputN
                      std::vector<std::string>& templateTexts, std::string& projectInfo,
                      std::size_t expansionLimit) {
     const std::size_t count = std::min(outputNames.size(), templateTexts.size());
-    // A template needs its directives looked at again only when something
-    // changed it since they were last resolved: a substituted value (or the
-    // bytes it joined) may spell a keyword, and loop copies may too.
-    std::vector<char> unsettled(count, 1);
+
+    // Per template: whether its directives must be looked at again (a
+    // substituted value, or the bytes it joined, may spell a keyword, and
+    // loop copies may too), and the names its placeholders could carry, so
+    // that a symbol it cannot contain costs no pass over it.
+    struct State {
+        bool unsettled = true;
+        bool namesStale = true;
+        std::unordered_set<std::string> names;
+    };
+    std::vector<State> states(count);
     auto settle = [&](std::size_t i) {
-        if (!unsettled[i]) return;
-        ResolveConditionals(templateTexts[i], symbols);
-        unsettled[i] = ExpandLoops(templateTexts[i], symbols, expansionLimit) ? 1 : 0;
+        State& st = states[i];
+        if (!st.unsettled) return;
+        const bool resolved = ResolveConditionals(templateTexts[i], symbols);
+        const bool expanded = ExpandLoops(templateTexts[i], symbols, expansionLimit);
+        st.unsettled = expanded;
+        if (resolved || expanded) st.namesStale = true;
     };
 
     // With no symbol at all the directives are still resolved once: every
@@ -317,12 +377,34 @@ void ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputN
         for (std::size_t i = 0; i < count; ++i) settle(i);
 
     std::string key;
+    std::vector<std::size_t> sites;
     for (const auto& [name, value] : symbols) {
         key.assign("$$").append(name).append("$$");
+        const bool plainName = name.find('$') == std::string::npos;
+        const bool plainValue = !value.empty() && value.find('$') == std::string::npos;
         for (std::size_t i = 0; i < count; ++i) {
             settle(i);
             ReplaceAll(outputNames[i], key, value, expansionLimit);
-            if (ReplaceAll(templateTexts[i], key, value, expansionLimit) > 0) unsettled[i] = 1;
+
+            State& st = states[i];
+            std::string& text = templateTexts[i];
+            if (plainName) {
+                if (st.namesStale) {
+                    CollectPlaceholderNames(text, st.names);
+                    st.namesStale = false;
+                }
+                if (!st.names.count(name)) continue;
+            }
+            if (ReplaceAllAt(text, key, value, expansionLimit, &sites) == 0) continue;
+            if (!plainValue) {
+                st.unsettled = true;
+                st.namesStale = true;
+                continue;
+            }
+            for (const std::size_t site : sites) {
+                if (!st.namesStale) AddNameAcross(text, site, value.size(), st.names);
+                if (KeywordNear(text, site, value.size())) st.unsettled = true;
+            }
         }
         ReplaceAll(projectInfo, key, value, expansionLimit);
     }
