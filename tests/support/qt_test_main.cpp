@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 
 namespace {
@@ -27,6 +28,9 @@ class NoWindowLeftOpen : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // QApplication takes the locale of the environment; numbers are read
+    // and written the C way, as in the program.
+    std::setlocale(LC_NUMERIC, "C");
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new NoWindowLeftOpen);
     return RUN_ALL_TESTS();

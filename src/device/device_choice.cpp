@@ -1,0 +1,80 @@
+#include "device/device_choice.h"
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+
+#include "generator/prompt.h"
+
+namespace trelvo {
+
+void SelectDevice(WizardSettings& s, const DeviceRecord& device) {
+    s.i2cBufferSize = 0;
+    s.rs232BufferSize = 0;
+    s.micro = Truncated(device[kColProduct], kMicroMax);
+
+    if (const std::optional<std::uint32_t> words = LeadingNumber(device[kColProgramWords]))
+        s.progMemTop = *words;
+    s.progMemTop -= 1;
+    if (const std::optional<std::uint32_t> pins = LeadingNumber(device[kColIoPins])) s.ioPinCount = *pins;
+    if (const std::optional<std::uint32_t> ccp = LeadingNumber(device[kColCcp])) s.ccpCount = *ccp;
+
+    s.isARevision =
+        !s.micro.empty() && std::toupper(static_cast<unsigned char>(s.micro.back())) == 'A' ? 1 : 0;
+
+    s.hasGpio = s.hasPortA = s.hasPortB = s.hasPortC = s.hasPortD = s.hasPortE = 0;
+    switch (s.ioPinCount) {
+    case 6: s.hasGpio = 1; break;
+    case 12:
+    case 13:
+    case 16: s.hasPortA = s.hasPortB = 1; break;
+    case 20:
+    case 22: s.hasPortA = s.hasPortB = s.hasPortC = 1; break;
+    case 33:
+    case 34: s.hasPortA = s.hasPortB = s.hasPortC = s.hasPortD = s.hasPortE = 1; break;
+    case 52:
+        s.hasPortA = s.hasPortB = s.hasPortD = s.hasPortE = 1;
+        ShowInformation("");
+        break;
+    default: break;
+    }
+
+    s.isFlash = s.hasMi2c = s.hasI2c = 0;
+    s.useEepromFunctions = 0;
+    s.useSleepFunctions = 0;
+    s.useComments = 1;
+
+    const std::string& serial = device[kColSerialIo];
+    if (serial.find("MI2C") != std::string::npos)
+        s.hasMi2c = 1;
+    else if (serial.find("I2C") != std::string::npos)
+        s.hasI2c = 1;
+
+    if (s.micro.find('F') != std::string::npos) {
+        s.isFlash = 1;
+        s.useEepromFunctions = 1;
+    }
+}
+
+ProtectionLists FillProtectionLists(const WizardSettings& s) {
+    ProtectionLists lists;
+    if (s.isARevision) {
+        char text[32];
+        std::snprintf(text, sizeof text, "Protect 00 - 0x%04X", static_cast<unsigned>(s.progMemTop));
+        lists.flashWrite.emplace_back(text);
+        std::snprintf(text, sizeof text, "Protect 00 - 0x%04X", static_cast<unsigned>(s.progMemTop >> 1));
+        lists.flashWrite.emplace_back(text);
+        lists.flashWrite.emplace_back("Protect 00 - 0x00FF");
+        lists.flashWrite.emplace_back("Enabled");
+        lists.codeProtect = {"Protect", "Unprotect"};
+    } else {
+        lists.flashWrite = {"Disabled", "Enabled"};
+        if (s.progMemTop > 0x800)
+            lists.codeProtect = {"Protect All", "Protect Upper Half", "Protect Top 256 bytes", "Unprotect"};
+        else
+            lists.codeProtect = {"Protect", "Unprotect"};
+    }
+    return lists;
+}
+
+}  // namespace trelvo

@@ -1,0 +1,154 @@
+#include "device/fuses.h"
+
+#include <cmath>
+#include <limits>
+
+#include "generator/prompt.h"
+
+namespace trelvo {
+
+namespace {
+
+// Truncation toward zero to 64 bits, of which the low 32 are kept. Values
+// that do not fit 64 bits (never produced by a validated field) give 0.
+std::uint32_t TruncLow32(double value) {
+    if (!(std::fabs(value) < 9.2e18)) return 0;
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+}
+
+bool Bit(std::uint16_t word, int bit) { return (word >> bit) & 1u; }
+
+bool IsBigNonARevision(const WizardSettings& s) { return !s.isARevision && s.progMemTop > 2048; }
+
+}  // namespace
+
+std::uint32_t OscillatorFrequencyHz(float mhz) {
+    return TruncLow32(static_cast<double>(mhz) * 1000000.0);
+}
+
+float CycleTime(std::uint32_t hz) {
+    const std::uint32_t instructionsPerSecond = hz >> 2;
+    if (instructionsPerSecond == 0) return std::numeric_limits<float>::infinity();
+    return static_cast<float>(1.0 / static_cast<double>(instructionsPerSecond));
+}
+
+std::uint32_t DelayMsCount(std::uint32_t hz) {
+    return TruncLow32((static_cast<double>(hz) * 0.00025 - 33.0) * 0.1111111111111111 + 1.5);
+}
+
+std::optional<std::uint16_t> CodeProtectPattern(const WizardSettings& s, int index) {
+    if (s.isARevision) {
+        static constexpr std::uint16_t patterns[] = {0x1030, 0x3030};
+        if (index < 0 || index > 1) return std::nullopt;
+        return patterns[index];
+    }
+    if (IsBigNonARevision(s)) {
+        static constexpr std::uint16_t patterns[] = {0x0000, 0x1010, 0x2020, 0x3030};
+        if (index < 0 || index > 3) return std::nullopt;
+        return patterns[index];
+    }
+    static constexpr std::uint16_t patterns[] = {0x0000, 0x3030};
+    if (index < 0 || index > 1) return std::nullopt;
+    return patterns[index];
+}
+
+const char* ProtectionWord(std::uint16_t pattern) {
+    switch (pattern & 0x3030) {
+    case 0x0000:
+    case 0x1030: return kFullProtectionWord;
+    case 0x1010: return "PROTECT50";
+    case 0x2020: return "PROTECT_TOP";
+    default: return "UNPROTECT";
+    }
+}
+
+std::string BuildFuseText(const WizardSettings& s, int codeProtectIndex) {
+    const std::uint16_t c = s.registers.CONFIG;
+    const std::optional<std::uint16_t> pattern = CodeProtectPattern(s, codeProtectIndex);
+    std::string text = ProtectionWord(pattern ? *pattern : static_cast<std::uint16_t>(c & 0x3030));
+    static constexpr const char* oscillators[] = {"&LP", "&XT", "&HS", "&RC"};
+    static constexpr const char* flashWrite[] = {"&WP3", "&WP2", "&WP1", "&WRTEN"};
+    text += oscillators[c & 3];
+    text += Bit(c, 2) ? "&WDTEN" : "&WDTDIS";
+    text += Bit(c, 3) ? "&PWRTDIS" : "&PWRTEN";
+    text += Bit(c, 6) ? "&BOREN" : "&BORDIS";
+    text += Bit(c, 7) ? "&LVPEN" : "&LVPDIS";
+    text += Bit(c, 8) ? "&DUNPROT" : "&DPROT";
+    text += flashWrite[(c >> 9) & 3];
+    if (s.micro.find("16F62") == std::string::npos) text += Bit(c, 11) ? "&DEBUGDIS" : "&DEBUGEN";
+    return Truncated(text, kConfigFusesMax);
+}
+
+void ApplyFusesAndClock(WizardSettings& s, const FuseControls& k, float oscMHz) {
+    s.useEepromFunctions = k.eepromFunctions ? 1 : 0;
+    s.useSleepFunctions = k.sleepFunctions ? 1 : 0;
+    s.useComments = k.comments ? 1 : 0;
+    s.useDelay = k.delayFunctions ? 1 : 0;
+
+    s.oscFrequency = OscillatorFrequencyHz(oscMHz);
+    s.cycleTime = CycleTime(s.oscFrequency);
+
+    if (s.useDelay) {
+        s.delayMsCount = DelayMsCount(s.oscFrequency);
+        if (s.delayMsCount == 0 || s.delayMsCount > 0xFFFF) {
+            ShowMessage(kDelayNotCompatibleMessage);
+            s.useDelay = 0;
+        }
+    }
+
+    std::uint16_t c = s.registers.CONFIG;
+    if (k.oscillator >= 0) c = static_cast<std::uint16_t>((c & ~0x0003u) | (k.oscillator & 3));
+    auto put = [&c](int bit, bool on) {
+        c = static_cast<std::uint16_t>(on ? (c | (1u << bit)) : (c & ~(1u << bit)));
+    };
+    put(2, k.watchdog);
+    put(3, !k.powerUpTimer);
+    put(6, k.brownOut);
+    put(7, k.lowVoltageProgramming);
+    put(8, !k.dataCodeProtect);
+    put(11, !k.debugger);
+    const int flashBits = s.isARevision ? k.flashWriteIndex : k.flashWriteIndex + 2;
+    c = static_cast<std::uint16_t>((c & ~0x0600u) | ((flashBits & 3) << 9));
+    c &= 0x3FFF;
+    if (const std::optional<std::uint16_t> pattern = CodeProtectPattern(s, k.codeProtectIndex))
+        c = static_cast<std::uint16_t>((c & ~0x3030u) | *pattern);
+    s.registers.CONFIG = c;
+
+    s.configFuses = BuildFuseText(s, k.codeProtectIndex);
+}
+
+void ShowFuseControls(const WizardSettings& s, FuseControls& k) {
+    const std::uint16_t c = s.registers.CONFIG;
+    k.oscillator = c & 3;
+    k.watchdog = Bit(c, 2);
+    k.powerUpTimer = !Bit(c, 3);
+    k.brownOut = Bit(c, 6);
+    k.lowVoltageProgramming = Bit(c, 7);
+    k.dataCodeProtect = !Bit(c, 8);
+    k.debugger = !Bit(c, 11);
+
+    const int flashBits = (c >> 9) & 3;
+    k.flashWriteIndex = s.isARevision ? flashBits : flashBits - 2;
+
+    switch (c & 0x3030) {
+    case 0x0000:
+    case 0x1030: k.codeProtectIndex = 0; break;
+    case 0x1010: k.codeProtectIndex = 1; break;
+    case 0x2020: k.codeProtectIndex = 2; break;
+    default: k.codeProtectIndex = IsBigNonARevision(s) ? 3 : 1; break;
+    }
+}
+
+int OscillatorForFrequency(float oscMHz) {
+    const double mhz = static_cast<double>(oscMHz);
+    if (mhz <= 0.2) return kOscLP;
+    if (mhz <= 4.0) return kOscXT;
+    return kOscHS;
+}
+
+void SetOscillatorBits(WizardSettings& s, int oscillator) {
+    s.registers.CONFIG =
+        static_cast<std::uint16_t>(((s.registers.CONFIG & ~0x0003u) | (oscillator & 3)) & 0x3FFF);
+}
+
+}  // namespace trelvo

@@ -1,0 +1,323 @@
+#include "generator/project_generator.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "generator/expander.h"
+#include "generator/file_system.h"
+#include "generator/prompt.h"
+#include "generator/settings.h"
+
+namespace trelvo {
+namespace {
+
+constexpr const char* kManifestName = "wizproj.inf";
+constexpr const char* kInfoName = "wizinfo.inf";
+
+// Why a file could not be opened or read, in plain words.
+std::string ReadFailure(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return "it is missing";
+    case EACCES:
+    case EPERM: return "it is not readable";
+    case EISDIR: return "it is a folder, not a file";
+    default: return std::strerror(error);
+    }
+}
+
+// Why a file or folder could not be created, in plain words.
+std::string WriteFailure(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return "it is not writable";
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case ENAMETOOLONG: return "the name is too long";
+    case EISDIR: return "a folder of that name is in the way";
+    default: return std::strerror(error);
+    }
+}
+
+// Reads a whole file, up to its first NUL byte. False with errno kept when
+// it cannot be opened or read.
+bool ReadFile(const std::string& name, std::string& text, int& error) {
+    errno = 0;
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file) {
+        error = errno;
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(file);
+    error = failed ? (errno ? errno : EIO) : 0;
+    std::fclose(file);
+    if (failed) return false;
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+    return true;
+}
+
+// Splits a manifest line into tokens at runs of blank, comma, tab and line
+// feed.
+std::vector<std::string> Tokens(const std::string& line) {
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    for (;;) {
+        i = line.find_first_not_of(" ,\t\n", i);
+        if (i == std::string::npos) break;
+        const std::size_t end = line.find_first_of(" ,\t\n", i);
+        tokens.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
+        if (end == std::string::npos) break;
+        i = end;
+    }
+    return tokens;
+}
+
+// Writes all of bytes into a new file `name` in the folder `dir`. errno on
+// failure.
+bool WriteNewFile(int dir, const std::string& name, const std::string& bytes, int& error) {
+    const int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            close(fd);
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (close(fd) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+// Removes the files `names` from the folder `dir` and then the folder itself:
+// only what this run put there.
+void RemoveCreated(const std::string& dir, const std::vector<std::string>& names) {
+    for (const std::string& name : names) unlink((dir + "/" + name).c_str());
+    rmdir(dir.c_str());
+}
+
+// A name the project folder can hold directly: not empty, no folder part.
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// Moves the folder `from` to `to`, which must not exist; never replaces
+// anything. Falls back to creating `to` and linking the files over where the
+// file system cannot rename without replacing.
+bool MoveIntoPlace(const std::string& from, const std::string& to, const std::vector<std::string>& files,
+                   int& error) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        error = errno;
+        return false;
+    }
+    if (mkdir(to.c_str(), 0777) != 0) {
+        error = errno;
+        return false;
+    }
+    std::vector<std::string> moved;
+    for (const std::string& name : files) {
+        if (std::find(moved.begin(), moved.end(), name) != moved.end()) continue;
+        if (link((from + "/" + name).c_str(), (to + "/" + name).c_str()) != 0) {
+            error = errno;
+            RemoveCreated(to, moved);
+            return false;
+        }
+        moved.push_back(name);
+    }
+    RemoveCreated(from, files);
+    return true;
+}
+
+}  // namespace
+
+void CProjectGenerator::ResetSettings() {
+    startFolder = CurrentFolder();
+    ApplyResetValues(theSettings);
+    theGenerator = this;
+}
+
+std::unique_ptr<std::string> CProjectGenerator::ReadWholeFile(const std::string& name) {
+    auto text = std::make_unique<std::string>();
+    int error = 0;
+    if (!ReadFile(name, *text, error)) return nullptr;
+    return text;
+}
+
+int CProjectGenerator::LoadManifest() {
+    outputNames.clear();
+    templateTexts.clear();
+    projectInfo.clear();
+    lastError.clear();
+
+    const std::string folder = CurrentFolder();
+    const std::string manifestName = ResolveNameIgnoringCase(kManifestName);
+    std::string manifest;
+    int error = 0;
+    if (!ReadFile(manifestName, manifest, error)) {
+        ShowError("Error: Project info file was not found.");
+        lastError = "Could not read the project manifest " + std::string(kManifestName) + " in the folder " +
+                    folder + ": " + ReadFailure(error) + ".";
+        return 0;
+    }
+
+    std::size_t lineNumber = 0;
+    for (std::size_t start = 0; start < manifest.size();) {
+        std::size_t end = manifest.find('\n', start);
+        if (end == std::string::npos) end = manifest.size();
+        std::string line = manifest.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.find("$$//") != std::string::npos) continue;
+
+        const std::vector<std::string> tokens = Tokens(line);
+        const std::string templateName = tokens.empty() ? std::string() : tokens[0];
+        const std::string where = " (line " + std::to_string(lineNumber) + " of " + kManifestName + ")";
+        if (templateName.empty()) {
+            lastError = "Line " + std::to_string(lineNumber) + " of " + kManifestName + " names no template.";
+            return 0;
+        }
+        std::string text;
+        if (!ReadFile(ResolveNameIgnoringCase(templateName), text, error)) {
+            lastError = "Could not read the template " + templateName + where + " in the folder " + folder +
+                        ": " + ReadFailure(error) + ".";
+            return 0;
+        }
+        outputNames.push_back(tokens.size() > 1 ? tokens[1] : std::string());
+        templateTexts.push_back(std::move(text));
+    }
+
+    if (!ReadFile(ResolveNameIgnoringCase(kInfoName), projectInfo, error)) {
+        projectInfo.clear();
+        lastError = "Could not read the project information file " + std::string(kInfoName) + " in the folder " +
+                    folder + ": " + ReadFailure(error) + ".";
+        return 0;
+    }
+    return 1;
+}
+
+void CProjectGenerator::ExpandProject() {
+    BuildSymbols();
+    ExpandTemplates(symbols, outputNames, templateTexts, projectInfo);
+}
+
+void CProjectGenerator::SetProjectPath(const std::string& path) {
+    projectFilePath = path;
+    projectFolder = theSettings.projectName;
+    if (projectFolder.empty()) return;
+    const std::string suffix = "/" + theSettings.projectName + ".dsp";
+    projectFolder = path;
+    for (std::size_t at; (at = projectFolder.find(suffix)) != std::string::npos;) projectFolder.erase(at, suffix.size());
+}
+
+int CProjectGenerator::WriteProjectFiles() {
+    lastError.clear();
+    if (projectFolder.empty()) {
+        lastError = "No project folder has been chosen: pick the project file on the general settings page.";
+        return 0;
+    }
+
+    // The target, its parent and its leaf name.
+    std::string target = projectFolder;
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    const std::size_t slash = target.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string cannotCreate = "Could not create the project folder " + projectFolder + ": ";
+
+    struct stat info;
+    if (lstat(target.c_str(), &info) == 0) {
+        lastError = cannotCreate + "it already exists.";
+        return 0;
+    }
+    if (stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        lastError = cannotCreate + "the folder " + parent + " does not exist.";
+        return 0;
+    }
+    for (std::size_t i = 0; i < outputNames.size(); ++i) {
+        if (!IsPlainFileName(outputNames[i])) {
+            lastError = "Could not write the project into " + projectFolder + ": entry " + std::to_string(i + 1) +
+                        " of " + kManifestName +
+                        (outputNames[i].empty() ? std::string(" gives no output file name.")
+                                                : " names \"" + outputNames[i] +
+                                                      "\", which is not a file name inside the project folder.");
+            return 0;
+        }
+    }
+
+    // Everything goes into a new staging folder beside the target first.
+    std::string staging = (parent == "/" ? std::string() : parent) + "/." + leaf + ".partial-XXXXXX";
+    if (!mkdtemp(staging.data())) {
+        const int error = errno;
+        lastError = cannotCreate + (error == EACCES || error == EPERM || error == EROFS
+                                        ? "the folder " + parent + " is not writable."
+                                        : WriteFailure(error) + ".");
+        return 0;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(staging.c_str(), 0777 & ~mask);
+
+    std::vector<std::string> written;
+    const int dir = open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        const int error = errno;
+        RemoveCreated(staging, written);
+        lastError = cannotCreate + WriteFailure(error) + ".";
+        return 0;
+    }
+    for (std::size_t i = 0; i < outputNames.size(); ++i) {
+        const std::string& name = outputNames[i];
+        int error = 0;
+        if (!WriteNewFile(dir, name, i < templateTexts.size() ? templateTexts[i] : std::string(), error)) {
+            close(dir);
+            RemoveCreated(staging, written);
+            lastError = "Could not write the file " + name + " for the project folder " + projectFolder + ": " +
+                        WriteFailure(error) + ". Nothing was written.";
+            return 0;
+        }
+        written.push_back(name);
+    }
+    close(dir);
+
+    int error = 0;
+    if (!MoveIntoPlace(staging, target, written, error)) {
+        RemoveCreated(staging, written);
+        lastError = cannotCreate +
+                    (error == EEXIST || error == ENOTEMPTY ? std::string("it already exists.") : WriteFailure(error) + ".");
+        return 0;
+    }
+    ChangeFolder(target);
+    return 1;
+}
+
+}  // namespace trelvo

@@ -1,0 +1,205 @@
+// The symbol dictionary: the settings record turned into named texts for the
+// templates. Register values are hexadecimal, counts decimal, and feature
+// flags exist with the value "YES" or not at all.
+#include <locale.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "generator/delay.h"
+#include "generator/project_generator.h"
+#include "generator/settings.h"
+
+namespace trelvo {
+namespace {
+
+// strftime in the C locale, whatever locale the program runs in. Empty when
+// the text would pass 127 bytes.
+std::string FormatTime(const std::tm& time, const char* pattern) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    char buffer[128];
+    const std::size_t length = cLocale ? strftime_l(buffer, sizeof buffer, pattern, &time, cLocale)
+                                       : std::strftime(buffer, sizeof buffer, pattern, &time);
+    return std::string(buffer, length);
+}
+
+bool Bit(unsigned value, unsigned bit) { return (value >> bit) & 1u; }
+
+}  // namespace
+
+void CProjectGenerator::SetSymbol(const std::string& name, long long number, const char* pattern) {
+    // The argument must match the conversion: signed for d and i, unsigned
+    // for the others, long long when the pattern says so.
+    const std::string p(pattern ? pattern : "");
+    const std::size_t percent = p.find('%');
+    const std::size_t conversion = p.find_first_of("diouxXc", percent == std::string::npos ? 0 : percent);
+    const bool isLong = p.find("ll") != std::string::npos;
+    const bool isSigned = conversion != std::string::npos && (p[conversion] == 'd' || p[conversion] == 'i');
+    char buffer[64];
+    int length = 0;
+    if (conversion == std::string::npos) {
+        length = std::snprintf(buffer, sizeof buffer, "%s", p.c_str());
+    } else if (isLong) {
+        length = isSigned ? std::snprintf(buffer, sizeof buffer, pattern, number)
+                          : std::snprintf(buffer, sizeof buffer, pattern, static_cast<unsigned long long>(number));
+    } else {
+        length = isSigned ? std::snprintf(buffer, sizeof buffer, pattern, static_cast<int>(number))
+                          : std::snprintf(buffer, sizeof buffer, pattern, static_cast<unsigned>(number));
+    }
+    if (length < 0) length = 0;
+    if (static_cast<std::size_t>(length) >= sizeof buffer) length = sizeof buffer - 1;
+    symbols[name] = std::string(buffer, static_cast<std::size_t>(length));
+}
+
+void CProjectGenerator::BuildSymbols() {
+    WizardSettings& s = theSettings;
+    const RegisterImage& r = s.registers;
+    symbols.clear();
+
+    // 1. Date, taken once.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (now != static_cast<std::time_t>(-1) && localtime_r(&now, &local)) {
+        symbols["DATE"] = FormatTime(local, "%A, %B %d, %Y");
+        symbols["DATE_YEAR"] = FormatTime(local, "%Y");
+    } else {
+        symbols["DATE"] = "";
+        symbols["DATE_YEAR"] = "";
+    }
+
+    // 2. Texts as they are.
+    symbols["PROJNAME"] = s.projectName;
+    symbols["MICRO"] = s.micro;
+    symbols["CONFIG_FUSES"] = s.configFuses;
+
+    // 3. Clock.
+    SetSymbol("OSC_FREQ", s.oscFrequency, "%d");
+
+    // 4. One symbol per register.
+    const struct {
+        const char* name;
+        std::uint8_t value;
+    } registerSymbols[] = {
+        {"GPIO", r.GPIO},       {"TRIS", r.TRIS},       {"PORTA", r.PORTA},     {"PORTB", r.PORTB},
+        {"PORTC", r.PORTC},     {"PORTD", r.PORTD},     {"PORTE", r.PORTE},     {"TRISA", r.TRISA},
+        {"TRISB", r.TRISB},     {"TRISC", r.TRISC},     {"TRISD", r.TRISD},     {"TRISE", r.TRISE},
+        {"ADCON0", r.ADCON0},   {"ADCON1", r.ADCON1},   {"ADRESH", r.ADRESH},   {"ADRESL", r.ADRESL},
+        {"ADRES", r.ADRES},     {"CCP1CON", r.CCP1CON}, {"CCP2CON", r.CCP2CON}, {"CCPR1H", r.CCPR1H},
+        {"CCPR1L", r.CCPR1L},   {"CCPR2H", r.CCPR2H},   {"CCPR2L", r.CCPR2L},   {"EEADR", r.EEADR},
+        {"EEADRH", r.EEADRH},   {"EECON1", r.EECON1},   {"EECON2", r.EECON2},   {"EEDATA", r.EEDATA},
+        {"EEDATH", r.EEDATH},   {"INTCON", r.INTCON},   {"OPTION", r.OPTION},   {"OPTION_REG", r.OPTION},
+        {"PCON", r.PCON},       {"PIE1", r.PIE1},       {"PIE2", r.PIE2},       {"PIR1", r.PIR1},
+        {"PIR2", r.PIR2},       {"PR2", r.PR2},         {"RCREG", r.RCREG},     {"RCSTA", r.RCSTA},
+        {"SPBRG", r.SPBRG},     {"SSPADD", r.SSPADD},   {"SSPCON", r.SSPCON},   {"SSPCON2", r.SSPCON2},
+        {"SSPSTAT", r.SSPSTAT}, {"STATUS", r.STATUS},   {"T1CON", r.T1CON},     {"T2CON", r.T2CON},
+        {"TMR0", r.TMR0},       {"TMR1H", r.TMR1H},     {"TMR1L", r.TMR1L},     {"TMR2", r.TMR2},
+        {"TXREG", r.TXREG},     {"TXSTA", r.TXSTA},
+    };
+    for (const auto& reg : registerSymbols) SetSymbol(reg.name, reg.value, "0x%02X");
+    SetSymbol("CONFIG", r.CONFIG, "%02X");
+
+    // 5. PWM duty cycles, 10 bits: CCPRxL holds the high 8, CCPxCON bits 5:4
+    // the low 2.
+    SetSymbol("PWM1_DC", (r.CCPR1L << 2) | ((r.CCP1CON & 0x30) >> 4), "%d");
+    SetSymbol("PWM2_DC", (r.CCPR2L << 2) | ((r.CCP2CON & 0x30) >> 4), "%d");
+
+    // 6. Counts.
+    SetSymbol("TMR0_CNT_LIMIT", s.tmr0CountLimit, "%d");
+    SetSymbol("TMR0_OFFSET", s.tmr0Offset, "%d");
+    SetSymbol("TMR1_CNT_LIMIT", s.tmr1CountLimit, "%d");
+    SetSymbol("TMR1_OFFSET", s.tmr1Offset, "%d");
+    SetSymbol("TMR2_CNT_LIMIT", s.tmr2CountLimit, "%d");
+    SetSymbol("TMR2_OFFSET", s.tmr2Offset, "%d");
+    SetSymbol("RS232_BAUDRATE", s.rs232BaudRate, "%u");
+    SetSymbol("RS232_BUFFER_SIZE", s.rs232BufferSize, "%u");
+    SetSymbol("I2C_BUFFER_SIZE", s.i2cBufferSize, "%u");
+
+    // 7. Documentation switches, always defined.
+    symbols["USE_HTML"] = s.useHtml ? "YES" : "NO";
+    symbols["USE_HTML_HELP"] = s.useHtmlHelp ? "YES" : "NO";
+    symbols["USE_LATEX"] = s.useLatex ? "YES" : "NO";
+    symbols["USE_RTF"] = s.useRtf ? "YES" : "NO";
+    if (s.useHtmlHelp) symbols["HHC_PATH"] = "\"" + s.hhcPath + "\"";
+
+    // 8. Converter signals, only while the converter is on (ADCON0 ADON).
+    if (Bit(r.ADCON0, 0)) {
+        symbols["USE_ADC"] = "YES";
+        int used = 0;
+        char name[64];
+        for (std::size_t i = 0; i < kAdcSignalCount; ++i) {
+            const std::string& signal = s.adcSignalNames[i];
+            const std::string& channel = s.adcSignalChannels[i];
+            if (signal.empty() || channel.empty()) continue;
+            std::snprintf(name, sizeof name, "ADC_SIGNALS_DEF_%d", used);
+            symbols[name] = "ADC_" + channel + "_" + signal;
+            std::snprintf(name, sizeof name, "ADC_CHANNELS_%d", used);
+            symbols[name] = "ADC_" + channel;
+            std::snprintf(name, sizeof name, "ADC_I_%d", used);
+            SetSymbol(name, used, "%d");
+            ++used;
+        }
+        for (const char* count : {"ADC_SIGNALS", "ADC_CHANNELS", "ADC_SIGNALS_DEF", "ADC_I"})
+            SetSymbol(count, used, "%d");
+    }
+
+    // 9. Feature flags.
+    auto flag = [this](const char* name, bool condition) {
+        if (condition) symbols[name] = "YES";
+        return condition;
+    };
+    bool interrupts = false;
+    symbols["INT_EXT_EDGE"] = Bit(r.OPTION, 6) ? "INT_EXT_EDGE_ON_RISING" : "INT_EXT_EDGE_ON_FALLING";
+    flag("HAS_GPIO", s.hasGpio);
+    flag("HAS_PORTA", s.hasPortA);
+    flag("HAS_PORTB", s.hasPortB);
+    flag("HAS_PORTC", s.hasPortC);
+    flag("HAS_PORTD", s.hasPortD);
+    flag("HAS_PORTE", s.hasPortE);
+    if (flag("USE_I2C_SOFTWARE", s.useI2cSoftware)) {
+        const std::string scl = s.i2cSclPort + s.i2cSclPin;
+        const std::string sda = s.i2cSdaPort + s.i2cSdaPin;
+        symbols["I2C_SCL_IO"] = "TRIS" + scl;
+        symbols["I2C_SCL_PIN"] = "R" + scl;
+        symbols["I2C_SDA_IO"] = "TRIS" + sda;
+        symbols["I2C_SDA_PIN"] = "R" + sda;
+    }
+    flag("USE_I2C_FIRMWARE", s.useI2cFirmware);
+    flag("USE_I2C_HARDWARE", s.useI2cHardware);
+    flag("USE_COMMENTS", s.useComments);
+    flag("USE_SLEEP", s.useSleepFunctions);
+    flag("USE_EEPROMI", s.useEepromFunctions);
+    flag("FLASH", s.isFlash);
+    interrupts |= flag("USE_INT_PORTB", Bit(r.INTCON, 3));
+    interrupts |= flag("USE_INT_EXT", Bit(r.INTCON, 4));
+    interrupts |= flag("USE_RS232_INT", Bit(r.PIE1, 5));
+    flag("USE_CCP1", (r.CCP1CON & 0x0F) != 0);
+    flag("USE_CCP2", (r.CCP2CON & 0x0F) != 0);
+    interrupts |= flag("USE_INT_CCP1", Bit(r.PIE1, 2));
+    interrupts |= flag("USE_INT_CCP2", Bit(r.PIE2, 0));
+    flag("USE_RS232", Bit(r.RCSTA, 7));
+    interrupts |= flag("USE_TMR0", Bit(r.INTCON, 5));
+    if (flag("USE_ADC_INT", Bit(r.PIE1, 6))) {
+        interrupts = true;
+        s.useDelay = 1;  // the converter code waits for its acquisition time
+    }
+    if (flag("USE_DELAY", Bit(r.PIE1, 6) || s.useDelay)) {
+        SetSymbol("DELAY_MS", s.delayMsCount & 0xFFFFu, "%u");
+        SetSymbol("DELAY_US", DelayUsCount(s.oscFrequency), "%u");
+    }
+    interrupts |= flag("USE_TMR1", Bit(r.PIE1, 0));
+    interrupts |= flag("USE_TMR2", s.useTimer2);
+    if ((r.CCP1CON & 0x0C) == 0x0C) {
+        flag("USE_PWM", true);
+        flag("USE_PWM1", true);
+    }
+    if ((r.CCP2CON & 0x0C) == 0x0C) {
+        flag("USE_PWM", true);
+        flag("USE_PWM2", true);
+    }
+    interrupts |= flag("USE_INT_TX", Bit(r.PIE1, 4));
+    flag("USE_INTERRUPTS", interrupts);
+    if (!flag("RS232_BUFFER_ROUND", s.rs232CircularBuffer)) symbols["RS232_BUFFER_TXT"] = "YES";
+}
+
+}  // namespace trelvo

@@ -1,0 +1,274 @@
+#include "shell/dialog_builder.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+#include "shell/grid_ctrl.h"
+#include "shell/string_table.h"
+#include "shell/tool_tip.h"
+
+namespace trelvo {
+
+QFont DialogFont(const DialogSpec& dialog) {
+    QFont font = QFont();
+    if (dialog.fontPointSize > 0) font.setPointSize(dialog.fontPointSize);
+    return font;
+}
+
+DialogUnits::DialogUnits(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    baseX = std::round(metrics.horizontalAdvance(alphabet) / 52.0);
+    baseY = std::ceil(metrics.height());
+    if (baseX < 1) baseX = 1;
+    if (baseY < 1) baseY = 1;
+}
+
+int DialogUnits::X(int units) const { return static_cast<int>(std::lround(units * baseX / 4.0)); }
+int DialogUnits::Y(int units) const { return static_cast<int>(std::lround(units * baseY / 8.0)); }
+
+QRect DialogUnits::Rect(int x, int y, int w, int h) const {
+    const int left = X(x), top = Y(y);
+    return QRect(left, top, X(x + w) - left, Y(y + h) - top);
+}
+
+namespace {
+
+Qt::Alignment HorizontalAlignment(unsigned style) {
+    if (style & kAlignRight) return Qt::AlignRight;
+    if (style & kAlignCentre) return Qt::AlignHCenter;
+    return Qt::AlignLeft;
+}
+
+void MakeReadOnlyLook(QWidget* edit) {
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    edit->setPalette(pal);
+}
+
+QWidget* CreateControl(QWidget* parent, const ControlSpec& spec, QButtonGroup*& radioGroup) {
+    switch (spec.kind) {
+    case ControlKind::Label: {
+        auto* label = new QLabel(spec.caption, parent);
+        label->setAlignment(HorizontalAlignment(spec.style) | Qt::AlignTop);
+        label->setWordWrap(true);
+        return label;
+    }
+    case ControlKind::Edit:
+        if (spec.style & kMultiLine) {
+            auto* edit = new QPlainTextEdit(parent);
+            edit->setPlainText(spec.caption);
+            edit->setReadOnly(spec.style & kReadOnly);
+            edit->setLineWrapMode((spec.style & (kHScrollBar | kAutoHScroll)) ? QPlainTextEdit::NoWrap
+                                                                               : QPlainTextEdit::WidgetWidth);
+            edit->setHorizontalScrollBarPolicy((spec.style & kHScrollBar) ? Qt::ScrollBarAlwaysOn
+                                                                          : Qt::ScrollBarAsNeeded);
+            edit->setVerticalScrollBarPolicy((spec.style & kVScrollBar) ? Qt::ScrollBarAlwaysOn
+                                                                        : Qt::ScrollBarAsNeeded);
+            if (spec.style & kReadOnly) MakeReadOnlyLook(edit);
+            return edit;
+        } else {
+            // A line edit always scrolls its text horizontally.
+            auto* edit = new QLineEdit(spec.caption, parent);
+            edit->setAlignment(HorizontalAlignment(spec.style) | Qt::AlignVCenter);
+            edit->setReadOnly(spec.style & kReadOnly);
+            if (spec.style & kReadOnly) MakeReadOnlyLook(edit);
+            return edit;
+        }
+    case ControlKind::PushButton: {
+        auto* button = new QPushButton(spec.caption, parent);
+        button->setAutoDefault(false);
+        if (spec.style & kDefaultButton) button->setDefault(true);
+        return button;
+    }
+    case ControlKind::CheckBox:
+        return new QCheckBox(spec.caption, parent);
+    case ControlKind::RadioButton: {
+        auto* radio = new QRadioButton(spec.caption, parent);
+        radio->setAutoExclusive(false);
+        if ((spec.style & kGroupStart) || !radioGroup) {
+            radioGroup = new QButtonGroup(parent);
+            radioGroup->setExclusive(true);
+        }
+        radioGroup->addButton(radio, spec.id);
+        return radio;
+    }
+    case ControlKind::GroupBox: {
+        auto* group = new QGroupBox(spec.caption, parent);
+        group->setFocusPolicy(Qt::NoFocus);
+        return group;
+    }
+    case ControlKind::DropDownList:
+    case ControlKind::DropDownCombo: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(spec.kind == ControlKind::DropDownCombo);
+        combo->addItems(spec.items);
+        combo->setCurrentIndex(-1);
+        if (combo->isEditable()) combo->setInsertPolicy(QComboBox::NoInsert);
+        return combo;
+    }
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(parent);
+        list->addItems(spec.items);
+        if (!(spec.style & kHScrollBar)) list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return list;
+    }
+    case ControlKind::Grid:
+        return new CGridCtrl(parent);
+    }
+    return new QWidget(parent);
+}
+
+bool IsLabel(const BuiltControl& c) { return c.spec.kind == ControlKind::Label; }
+
+QString CleanLabel(QString text) {
+    text.remove(QLatin1Char('&'));
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    return text.trimmed();
+}
+
+QString AccessibleCaption(const QWidget* widget) {
+    if (auto* b = qobject_cast<const QAbstractButton*>(widget)) return CleanLabel(b->text());
+    if (auto* g = qobject_cast<const QGroupBox*>(widget)) return CleanLabel(g->title());
+    if (auto* l = qobject_cast<const QLabel*>(widget)) return CleanLabel(l->text());
+    return {};
+}
+
+bool TakesFocus(const BuiltControl& c) {
+    switch (c.spec.kind) {
+    case ControlKind::Label:
+    case ControlKind::GroupBox:
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
+QString ControlText(const QWidget* widget) {
+    if (auto* e = qobject_cast<const QLineEdit*>(widget)) return e->text();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(widget)) return e->toPlainText();
+    if (auto* c = qobject_cast<const QComboBox*>(widget)) return c->currentText();
+    if (auto* b = qobject_cast<const QAbstractButton*>(widget)) return b->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(widget)) return g->title();
+    if (auto* l = qobject_cast<const QLabel*>(widget)) return l->text();
+    if (auto* l = qobject_cast<const QListWidget*>(widget))
+        return l->currentItem() ? l->currentItem()->text() : QString();
+    return {};
+}
+
+void SetControlText(QWidget* widget, const QString& text) {
+    if (auto* e = qobject_cast<QLineEdit*>(widget)) {
+        e->setText(text);
+        e->setCursorPosition(0);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(widget)) {
+        e->setPlainText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(widget)) {
+        if (c->isEditable()) c->setEditText(text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
+        b->setText(text);
+    } else if (auto* g = qobject_cast<QGroupBox*>(widget)) {
+        g->setTitle(text);
+    } else if (auto* l = qobject_cast<QLabel*>(widget)) {
+        l->setText(text);
+    }
+}
+
+void ApplyCaptionRule(const ControlSpec& spec, QWidget* widget) {
+    if (spec.id <= 0 || !HasString(spec.id)) return;
+    const CaptionAndTip parts = SplitCaption(LoadString(spec.id));
+    if (!parts.caption.isEmpty()) SetControlText(widget, parts.caption);
+    if (!parts.tooltip.isEmpty()) widget->setToolTip(parts.tooltip);
+}
+
+QString FieldLabel(const std::vector<BuiltControl>& controls, std::size_t index) {
+    if (index >= controls.size()) return {};
+    if (index > 0 && IsLabel(controls[index - 1])) {
+        const QString text = CleanLabel(ControlText(controls[index - 1].widget));
+        if (!text.isEmpty()) return text;
+    }
+    const ControlSpec& me = controls[index].spec;
+    const BuiltControl* best = nullptr;
+    int bestDistance = 0;
+    for (const BuiltControl& c : controls) {
+        if (!IsLabel(c) || CleanLabel(ControlText(c.widget)).isEmpty()) continue;
+        const ControlSpec& l = c.spec;
+        const bool sameRow = l.y < me.y + me.h && me.y < l.y + l.h;
+        const bool onLeft = sameRow && l.x + l.w <= me.x + 2;
+        const bool sameColumn = l.x < me.x + me.w && me.x < l.x + l.w;
+        const bool above = sameColumn && l.y + l.h <= me.y + 2 && me.y - (l.y + l.h) <= 12;
+        int distance = 0;
+        if (onLeft) distance = me.x - (l.x + l.w);
+        else if (above) distance = 1000 + me.y - (l.y + l.h);
+        else continue;
+        if (!best || distance < bestDistance) {
+            best = &c;
+            bestDistance = distance;
+        }
+    }
+    return best ? CleanLabel(ControlText(best->widget)) : QString();
+}
+
+std::vector<BuiltControl> BuildDialog(QWidget* parent, const DialogSpec& dialog, CToolTip* tip) {
+    const DialogUnits units(parent->font());
+    std::vector<BuiltControl> built;
+    built.reserve(dialog.controls.size());
+    QButtonGroup* radioGroup = nullptr;
+    for (const ControlSpec& spec : dialog.controls) {
+        QWidget* widget = CreateControl(parent, spec, radioGroup);
+        // Radio buttons that follow one another form a group; any other
+        // control ends it.
+        if (spec.kind != ControlKind::RadioButton) radioGroup = nullptr;
+        widget->setProperty("controlId", spec.id);
+        if (spec.id > 0) widget->setObjectName(QStringLiteral("control_%1").arg(spec.id));
+        QRect rect = units.Rect(spec.x, spec.y, spec.w, spec.h);
+        if (spec.kind == ControlKind::DropDownList || spec.kind == ControlKind::DropDownCombo) {
+            // The height of a drop-down in a dialog is that of its open list;
+            // the closed box takes the height its font needs.
+            const int closed = widget->sizeHint().height();
+            if (rect.height() > closed) rect.setHeight(closed);
+            auto* combo = static_cast<QComboBox*>(widget);
+            const int rowHeight = QFontMetrics(parent->font()).height() + 2;
+            combo->setMaxVisibleItems(qMax(3, (units.Y(spec.h) - closed) / qMax(1, rowHeight)));
+        }
+        widget->setGeometry(rect);
+        ApplyCaptionRule(spec, widget);
+        if (spec.style & kDisabled) widget->setEnabled(false);
+        if (!(spec.style & kHidden)) widget->show();
+        else widget->hide();
+        if (tip) tip->Attach(widget);
+        built.push_back({spec, widget});
+    }
+    // Accessible names once every caption is final.
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        QWidget* widget = built[i].widget;
+        QString name = AccessibleCaption(widget);
+        if (name.isEmpty()) name = FieldLabel(built, i);
+        if (name.isEmpty()) name = widget->toolTip();
+        if (name.isEmpty() && built[i].spec.id > 0) name = QStringLiteral("Control %1").arg(built[i].spec.id);
+        widget->setAccessibleName(name);
+        if (!widget->toolTip().isEmpty()) widget->setAccessibleDescription(widget->toolTip());
+    }
+    QWidget* previous = nullptr;
+    for (const BuiltControl& c : built) {
+        if (!TakesFocus(c)) continue;
+        if (previous) QWidget::setTabOrder(previous, c.widget);
+        previous = c.widget;
+    }
+    return built;
+}
+
+}  // namespace trelvo

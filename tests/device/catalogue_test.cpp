@@ -1,0 +1,233 @@
+#include "device/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "default_devices.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_folder.h"
+
+namespace trelvo {
+namespace {
+
+// A grid in memory: row 0 is the header, as on the page.
+class MemoryGrid : public CatalogueGrid {
+public:
+    MemoryGrid() : rows(1) {}
+    int AppendRow() override {
+        rows.emplace_back();
+        return static_cast<int>(rows.size()) - 1;
+    }
+    void SetCellText(int row, int column, const std::string& text) override {
+        ASSERT_GE(row, 0);
+        ASSERT_LT(row, static_cast<int>(rows.size()));
+        ASSERT_GE(column, 0);
+        ASSERT_LT(column, kCatalogueColumns);
+        rows[row][column] = text;
+    }
+    void SizeToContents() override { ++sized; }
+    int DeviceCount() const { return static_cast<int>(rows.size()) - 1; }
+
+    std::vector<DeviceRecord> rows;
+    int sized = 0;
+};
+
+std::string DefaultCatalogue() { return test::DefaultCatalogueText(); }
+
+MemoryGrid Read(const std::string& text) {
+    MemoryGrid grid;
+    std::istringstream in(text);
+    ReadDeviceCatalogue(in, grid);
+    return grid;
+}
+
+// One complete block of the default layout, values as given.
+std::string Block(const std::string& product, const std::string& serial = "AUSART") {
+    return "PRODUCT " + product + "\r\n"
+           "PROG_MEM_WORDS 2048x14\r\nPROG_MEM_ROM_WORDS 0\r\nEEPROM_DATA_MEM_BYTES 64\r\n"
+           "RAM_BYTES 128\r\nIO_PINS 22\r\nPACKAGES 28SP, 28SO, 28SS\r\nANALOG_CHANNELS 5 10bit\r\n"
+           "ANALOG_COMPARATORS 0\r\nDIGITAL_PWM 1\r\nDIGITAL_TIMERS 1-16bit, 2-8bit, 1-WDT\r\n"
+           "DIGITAL_SERIAL_IO " + serial + "\r\nMAX_SPEED_MHZ 20\r\nCCP_ECCP 1\r\n";
+}
+
+TEST(CatalogueLineSplit, SeparatorsRunTogetherAndNeverGiveEmptyTokens) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> tokens;
+    };
+    const Case cases[] = {
+        {"PACKAGES 18P, 18SO, 18SS", {"PACKAGES", "18P", "18SO", "18SS"}},
+        {"IO_PINS,16", {"IO_PINS", "16"}},
+        {"IO_PINS\t16", {"IO_PINS", "16"}},
+        {"  ,\t IO_PINS ,,\t 16 \n", {"IO_PINS", "16"}},
+        {"", {}},
+        {" , \t", {}},
+        {"// TODO: a comment", {"//", "TODO:", "a", "comment"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitCatalogueLine(c.line), c.tokens) << c.line;
+}
+
+TEST(CatalogueCellText, JoinedKeysKeepAllValuesOthersTheFirst) {
+    struct Case {
+        const char* line;
+        std::optional<std::string> cell;
+    };
+    const Case cases[] = {
+        {"PACKAGES 18P, 18SO, 18SS", "18P,18SO,18SS"},
+        {"ANALOG_CHANNELS 5 10bit", "5,10bit"},
+        {"DIGITAL_SERIAL_IO AUSART,MI2C/SPI", "AUSART,MI2C/SPI"},
+        {"DIGITAL_SERIAL_IO NONE", "NONE"},
+        {"DIGITAL_TIMERS 1-16bit, 2-8bit, 1-WDT", "1-16bit,2-8bit,1-WDT"},
+        {"PROG_MEM_WORDS 1024x14 extra", "1024x14"},
+        {"PRODUCT 16F877", "16F877"},
+        {"IO_PINS", ""},
+        // the tenth and later values of a line are dropped
+        {"PACKAGES 1 2 3 4 5 6 7 8 9 10 11", "1,2,3,4,5,6,7,8,9"},
+        {"product 16F877", std::nullopt},
+        {"// PRODUCT 16F877", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CatalogueCellText(SplitCatalogueLine(c.line)), c.cell) << c.line;
+}
+
+TEST(DeviceCatalogue, DefaultFileGivesEighteenDevicesInFileOrder) {
+    const std::string text = DefaultCatalogue();
+    ASSERT_EQ(text.size(), 5668u);
+    const MemoryGrid grid = Read(text);
+    ASSERT_EQ(grid.DeviceCount(), 18);
+    EXPECT_EQ(grid.rows[1][kColProduct], "16F627");
+    EXPECT_EQ(grid.rows[18][kColProduct], "16C77");
+    const DeviceRecord& f877 = grid.rows[13];
+    const DeviceRecord expected = {"16F877", "8192x14", "0",  "256",           "368", "33",
+                                   "40P,44L,44PQ,44PT",  "8,10bit", "0", "2", "1-16bit,2-8bit,1-WDT",
+                                   "AUSART,MI2C/SPI", "20", "2"};
+    EXPECT_EQ(f877, expected);
+    EXPECT_EQ(grid.rows[3][kColSerialIo], "NONE");
+    EXPECT_EQ(grid.rows[6][kColSerialIo], "MI2C/SPI");
+    for (const std::string& header : grid.rows[0]) EXPECT_EQ(header, "");  // the reader never writes row 0
+}
+
+TEST(DeviceCatalogue, CommaOrTabBetweenKeyAndValueReadsTheSame) {
+    const MemoryGrid spaces = Read("PRODUCT 16F84A\nPROG_MEM_WORDS 1024x14\n");
+    const MemoryGrid commas = Read("PRODUCT,16F84A\r\nPROG_MEM_WORDS,1024x14\r\n");
+    const MemoryGrid tabs = Read("PRODUCT\t16F84A\nPROG_MEM_WORDS\t1024x14");
+    EXPECT_EQ(commas.rows, spaces.rows);
+    EXPECT_EQ(tabs.rows, spaces.rows);
+    EXPECT_EQ(spaces.rows[1][kColProgramWords], "1024x14");
+}
+
+TEST(DeviceCatalogue, LineEndIsNotPartOfTheLastValue) {
+    const MemoryGrid grid = Read("PRODUCT 16F877\r\nCCP_ECCP 2\r\n");
+    EXPECT_EQ(grid.rows[1][kColProduct], "16F877");
+    EXPECT_EQ(grid.rows[1][1], "2");
+}
+
+TEST(DeviceCatalogue, OnlyCommentsGiveNoRows) {
+    const MemoryGrid grid = Read("// first\r\n\r\n// second\r\nNOT_A_KEY 12\r\n");
+    EXPECT_EQ(grid.DeviceCount(), 0);
+}
+
+TEST(DeviceCatalogue, ColumnFollowsPositionNotKeyName) {
+    // A missing key shifts later values left, an unknown one leaves no trace.
+    const MemoryGrid grid = Read("PRODUCT X\nRAM_BYTES 68\n// note\nWHATEVER 1\nIO_PINS 13\n");
+    EXPECT_EQ(grid.rows[1][1], "68");
+    EXPECT_EQ(grid.rows[1][2], "13");
+    EXPECT_EQ(grid.rows[1][kColRamBytes], "");
+}
+
+TEST(DeviceCatalogue, LowerCaseKeyStartsNoRowAndItsValuesFallOffTheEnd) {
+    std::string text = Block("16F870");
+    std::string second = Block("16F872", "MI2C/SPI");
+    second.replace(0, 7, "product");
+    text += "\r\n" + second + "\r\n" + Block("16F873");
+    const MemoryGrid grid = Read(text);
+    ASSERT_EQ(grid.DeviceCount(), 2);
+    EXPECT_EQ(grid.rows[1][kColProduct], "16F870");
+    EXPECT_EQ(grid.rows[1][kColSerialIo], "AUSART");  // not overwritten by the lost block
+    EXPECT_EQ(grid.rows[1][kColCcp], "1");
+    EXPECT_EQ(grid.rows[2][kColProduct], "16F873");
+}
+
+TEST(DeviceCatalogue, KnownKeysBeforeTheFirstProductFillNoRow) {
+    const MemoryGrid grid = Read("RAM_BYTES 68\nIO_PINS 13\n" + Block("16F870"));
+    ASSERT_EQ(grid.DeviceCount(), 1);
+    EXPECT_EQ(grid.rows[0], DeviceRecord{});
+    EXPECT_EQ(grid.rows[1][1], "2048x14");
+}
+
+TEST(DeviceCatalogue, SurplusKeysOfABlockAreDropped) {
+    std::string text = Block("16F870");
+    text += "CCP_ECCP 7\r\nRAM_BYTES 9\r\n";
+    const MemoryGrid grid = Read(text);
+    EXPECT_EQ(grid.rows[1][kColCcp], "1");
+}
+
+TEST(DeviceCatalogue, LongNamesAndLinesAreKeptWhole) {
+    const std::string name(5000, 'N');
+    const MemoryGrid grid = Read("PRODUCT " + name + "\n");
+    EXPECT_EQ(grid.rows[1][kColProduct], name);
+}
+
+// --- the file of the current folder --------------------------------------
+
+TEST(LoadDeviceCatalogue, FindsTheFileIgnoringLetterCase) {
+    test::TempFolder folder(true);
+    folder.Write("WIZPIC.INF", DefaultCatalogue());
+    test::ScriptedPrompt prompt;
+    MemoryGrid grid;
+    EXPECT_EQ(LoadDeviceCatalogue(grid), 1);
+    EXPECT_EQ(grid.DeviceCount(), 18);
+    EXPECT_GE(grid.sized, 1);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST(LoadDeviceCatalogue, MissingFileSaysHolaWithOkOnly) {
+    test::TempFolder folder(true);
+    test::ScriptedPrompt prompt;
+    MemoryGrid grid;
+    EXPECT_EQ(LoadDeviceCatalogue(grid), 0);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].kind, test::ShownBox::Message);
+    EXPECT_EQ(prompt.shown[0].text, "Hola");
+    EXPECT_EQ(grid.DeviceCount(), 0);
+}
+
+TEST(LoadDeviceCatalogue, AFolderOfThatNameCannotBeOpened) {
+    test::TempFolder folder(true);
+    folder.Write("wizpic.inf/inside", "x");
+    test::ScriptedPrompt prompt;
+    MemoryGrid grid;
+    EXPECT_EQ(LoadDeviceCatalogue(grid), 0);
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Hola"});
+}
+
+TEST(LoadDeviceCatalogue, EmptyFileFailsWithoutAMessage) {
+    test::TempFolder folder(true);
+    folder.Write("wizpic.inf", "");
+    test::ScriptedPrompt prompt;
+    MemoryGrid grid;
+    EXPECT_EQ(LoadDeviceCatalogue(grid), 0);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST(LoadDeviceCatalogue, OnlyCommentsSucceedWithNoRows) {
+    test::TempFolder folder(true);
+    folder.Write("wizpic.inf", "// nothing here\r\n// yet");
+    test::ScriptedPrompt prompt;
+    MemoryGrid grid;
+    EXPECT_EQ(LoadDeviceCatalogue(grid), 1);
+    EXPECT_EQ(grid.DeviceCount(), 0);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST(LeadingNumber, ReadsTheNumberAtTheStartLikePercentU) {
+    EXPECT_EQ(LeadingNumber("1024x14"), 1024u);
+    EXPECT_EQ(LeadingNumber("8,10bit"), 8u);
+    EXPECT_EQ(LeadingNumber("0"), 0u);
+    EXPECT_EQ(LeadingNumber("NONE"), std::nullopt);
+    EXPECT_EQ(LeadingNumber(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace trelvo

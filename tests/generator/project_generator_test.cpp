@@ -1,0 +1,282 @@
+#include "generator/project_generator.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "generator/file_system.h"
+#include "generator/settings.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_folder.h"
+
+namespace trelvo {
+namespace {
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using test::ReadFileBytes;
+using test::TempFolder;
+
+// Every name in a folder, for "nothing else was left behind" checks.
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A template folder (entered) and a separate place for projects.
+class Generator : public ::testing::Test {
+protected:
+    Generator() : templates(true) {}
+    void SetUp() override {
+        theSettings = WizardSettings{};
+        generator.ResetSettings();
+    }
+    void TearDown() override {
+        theSettings = WizardSettings{};
+        theGenerator = nullptr;
+    }
+
+    test::ScriptedPrompt prompt;
+    TempFolder templates;
+    TempFolder projects;
+    CProjectGenerator generator;
+};
+
+TEST_F(Generator, LoadManifestReadsEntriesInOrderSkippingCommentsAndEmptyLines) {
+    templates.Write("WIZPROJ.INF",
+                    "\r\n"
+                    "$$// main.c x.c\r\n"
+                    "main.c, $$PROJNAME$$.c third words ignored\r\n"
+                    "   \tmain.h\t\t\t$$PROJNAME$$.h\n"
+                    "\n"
+                    "piccode.c piccode.c // $$// trailing comment marker\r\n"
+                    "MAIN.C,,again.c");
+    templates.Write("MAIN.C", "void main(void)\r\n{\r\n}\r\n");
+    templates.Write("main.h", "#define X 1\n");
+    templates.Write("Wizinfo.Inf", "$$PROJNAME$$ Project Files\r\n");
+
+    ASSERT_EQ(generator.LoadManifest(), 1) << generator.LastError();
+    EXPECT_EQ(generator.outputNames, (std::vector<std::string>{"$$PROJNAME$$.c", "$$PROJNAME$$.h", "again.c"}));
+    ASSERT_EQ(generator.templateTexts.size(), 3u);
+    EXPECT_EQ(generator.templateTexts[0], "void main(void)\r\n{\r\n}\r\n");
+    EXPECT_EQ(generator.templateTexts[1], "#define X 1\n");
+    EXPECT_EQ(generator.templateTexts[2], generator.templateTexts[0]);
+    EXPECT_EQ(generator.projectInfo, "$$PROJNAME$$ Project Files\r\n");
+    EXPECT_TRUE(prompt.shown.empty());
+
+    // A second load starts over instead of appending.
+    ASSERT_EQ(generator.LoadManifest(), 1);
+    EXPECT_EQ(generator.outputNames.size(), 3u);
+}
+
+TEST_F(Generator, TemplateIsHeldUpToItsFirstNulByte) {
+    templates.Write("wizproj.inf", "a.c a.c\r\n");
+    templates.Write("a.c", std::string("before\0after", 12));
+    templates.Write("wizinfo.inf", "");
+    ASSERT_EQ(generator.LoadManifest(), 1);
+    EXPECT_EQ(generator.templateTexts[0], "before");
+}
+
+TEST_F(Generator, MissingManifestShowsTheErrorBoxAndFails) {
+    EXPECT_EQ(generator.LoadManifest(), 0);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.shown[0].text, "Error: Project info file was not found.");
+    EXPECT_THAT(generator.LastError(), HasSubstr("wizproj.inf"));
+    EXPECT_THAT(generator.LastError(), HasSubstr("it is missing"));
+}
+
+struct LoadFailure {
+    const char* what;
+    std::string manifest;
+    bool infoPresent;
+    std::vector<std::string> reasonParts;
+    std::size_t entriesKept;
+};
+
+void PrintTo(const LoadFailure& c, std::ostream* os) { *os << c.what; }
+
+class LoadManifestFailure : public Generator, public ::testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(LoadManifestFailure, FailsSilentlyWithAReason) {
+    templates.Write("wizproj.inf", GetParam().manifest);
+    templates.Write("main.c", "x");
+    fs::create_directory(templates / "folder.c");
+    if (GetParam().infoPresent) templates.Write("wizinfo.inf", "info");
+    EXPECT_EQ(generator.LoadManifest(), 0);
+    EXPECT_TRUE(prompt.shown.empty());
+    for (const std::string& part : GetParam().reasonParts) EXPECT_THAT(generator.LastError(), HasSubstr(part));
+    EXPECT_EQ(generator.outputNames.size(), GetParam().entriesKept);
+    EXPECT_EQ(generator.templateTexts.size(), GetParam().entriesKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadManifestFailure,
+    ::testing::Values(
+        LoadFailure{"missing template", "main.c a.c\r\nnothere.c b.c\r\n", true,
+                    {"template nothere.c", "line 2 of wizproj.inf", "it is missing"}, 1},
+        LoadFailure{"template that cannot be read", "folder.c a.c\r\n", true,
+                    {"template folder.c", "it is a folder, not a file"}, 0},
+        LoadFailure{"line of separators only", "main.c a.c\r\n , \t\r\n", true,
+                    {"Line 2 of wizproj.inf names no template"}, 1},
+        LoadFailure{"missing information file", "main.c a.c\r\n", false,
+                    {"project information file wizinfo.inf", "it is missing"}, 1}));
+
+TEST_F(Generator, UnreadableTemplateNamesTheReason) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop the superuser";
+    templates.Write("wizproj.inf", "main.c a.c\r\n");
+    templates.Write("main.c", "x");
+    templates.Write("wizinfo.inf", "");
+    chmod((templates / "main.c").c_str(), 0);
+    EXPECT_EQ(generator.LoadManifest(), 0);
+    EXPECT_THAT(generator.LastError(), HasSubstr("it is not readable"));
+}
+
+TEST_F(Generator, SetProjectPathDropsTheProjectFileName) {
+    theSettings.projectName = "demo";
+    generator.SetProjectPath("/work/demo/demo.dsp");
+    EXPECT_EQ(generator.projectFilePath, "/work/demo/demo.dsp");
+    EXPECT_EQ(generator.projectFolder, "/work/demo");
+
+    generator.SetProjectPath("/a/demo.dsp/demo/demo.dsp");
+    EXPECT_EQ(generator.projectFolder, "/a/demo");  // every occurrence goes
+
+    generator.SetProjectPath("/work/Demo/Demo.dsp");
+    EXPECT_EQ(generator.projectFolder, "/work/Demo/Demo.dsp");  // exact, case-sensitive
+
+    theSettings.projectName.clear();
+    generator.SetProjectPath("/work/demo/demo.dsp");
+    EXPECT_EQ(generator.projectFolder, "");
+}
+
+TEST_F(Generator, WritesEveryFileByteForByteIntoANewFolder) {
+    generator.projectFolder = projects / "demo";
+    generator.outputNames = {"demo.c", "demo.h", "make-demo.bat", "demo.c"};
+    generator.templateTexts = {"first\r\n", "#pragma once\r\n\r\n", "picc\r\n", "line 1\r\nline 2\r\n"};
+    ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
+    EXPECT_EQ(Entries(projects.path()), std::set<std::string>{"demo"});
+    EXPECT_EQ(Entries(projects / "demo"), (std::set<std::string>{"demo.c", "demo.h", "make-demo.bat"}));
+    EXPECT_EQ(ReadFileBytes(projects / "demo/demo.c"), "line 1\r\nline 2\r\n");  // a later entry replaces
+    EXPECT_EQ(ReadFileBytes(projects / "demo/demo.h"), "#pragma once\r\n\r\n");
+    EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(projects / "demo"));
+
+    struct stat info;
+    ASSERT_EQ(stat((projects / "demo").c_str(), &info), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask);
+}
+
+TEST_F(Generator, EmptyManifestCreatesOnlyTheFolder) {
+    generator.projectFolder = projects / "empty";
+    ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
+    EXPECT_TRUE(fs::is_directory(projects / "empty"));
+    EXPECT_TRUE(Entries(projects / "empty").empty());
+}
+
+TEST_F(Generator, NeverWritesIntoAnExistingFolder) {
+    projects.Write("demo/demo.c", "the user's own work");
+    generator.projectFolder = projects / "demo";
+    generator.outputNames = {"demo.c", "other.c"};
+    generator.templateTexts = {"generated", "generated"};
+    EXPECT_EQ(generator.WriteProjectFiles(), 0);
+    EXPECT_EQ(generator.LastError(), "Could not create the project folder " + projects / "demo" + ": it already exists.");
+    EXPECT_EQ(ReadFileBytes(projects / "demo/demo.c"), "the user's own work");
+    EXPECT_EQ(Entries(projects / "demo"), std::set<std::string>{"demo.c"});
+    EXPECT_EQ(Entries(projects.path()), std::set<std::string>{"demo"});
+}
+
+TEST_F(Generator, ExistingFileInThePlaceOfTheFolderIsKept) {
+    projects.Write("demo", "a file");
+    generator.projectFolder = projects / "demo";
+    EXPECT_EQ(generator.WriteProjectFiles(), 0);
+    EXPECT_THAT(generator.LastError(), HasSubstr("it already exists"));
+    EXPECT_EQ(ReadFileBytes(projects / "demo"), "a file");
+}
+
+struct WriteFailure {
+    const char* what;
+    std::vector<std::string> names;
+    std::string reasonPart;
+};
+
+void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.what; }
+
+class FailedWrite : public Generator, public ::testing::WithParamInterface<WriteFailure> {};
+
+TEST_P(FailedWrite, LeavesNothingBehind) {
+    generator.projectFolder = projects / "demo";
+    generator.outputNames = GetParam().names;
+    generator.templateTexts.assign(GetParam().names.size(), "text\r\n");
+    const std::string before = CurrentFolder();
+    EXPECT_EQ(generator.WriteProjectFiles(), 0);
+    EXPECT_THAT(generator.LastError(), HasSubstr(GetParam().reasonPart));
+    EXPECT_TRUE(Entries(projects.path()).empty()) << "left behind: " << *Entries(projects.path()).begin();
+    EXPECT_EQ(CurrentFolder(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedWrite,
+    ::testing::Values(
+        WriteFailure{"entry without output name", {"a.c", "b.c", ""}, "entry 3 of wizproj.inf gives no output file name"},
+        WriteFailure{"name outside the folder", {"a.c", "../escape.c"}, "which is not a file name inside the project folder"},
+        WriteFailure{"name too long half-way", {"a.c", "b.c", std::string(300, 'x') + ".c", "d.c"},
+                     "the name is too long. Nothing was written."}));
+
+TEST_F(Generator, MissingParentOrNoFolderChosenWritesNothing) {
+    EXPECT_EQ(generator.WriteProjectFiles(), 0);
+    EXPECT_THAT(generator.LastError(), HasSubstr("No project folder"));
+
+    generator.projectFolder = projects / "missing/demo";
+    EXPECT_EQ(generator.WriteProjectFiles(), 0);
+    EXPECT_EQ(generator.LastError(), "Could not create the project folder " + projects / "missing/demo" +
+                                         ": the folder " + projects / "missing" + " does not exist.");
+    EXPECT_TRUE(Entries(projects.path()).empty());
+}
+
+TEST_F(Generator, UnwritableParentNamesTheReason) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop the superuser";
+    chmod(projects.path().c_str(), 0555);
+    generator.projectFolder = projects / "demo";
+    EXPECT_EQ(generator.WriteProjectFiles(), 0);
+    EXPECT_EQ(generator.LastError(), "Could not create the project folder " + projects / "demo" + ": the folder " +
+                                         projects.path() + " is not writable.");
+}
+
+TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
+    templates.Write("WIZPROJ.INF", "\r\nmain.c\t\t\t$$PROJNAME$$.c\r\nmain.h\t\t\t$$PROJNAME$$.h");
+    templates.Write("MAIN.C",
+                    "#include \"$$PROJNAME$$.h\"\r\n$$IF(USE_TMR0)\r\nUINT16 ui16_Timer0Counter;\r\n$$ENDIF\r\n"
+                    "$$IF(USE_ADC)\r\nadc;\r\n$$ENDIF\r\nvoid on_init(void)\r\n{\r\n\tREG_OPTION_SET($$OPTION$$);\r\n}\r\n");
+    templates.Write("MAIN.H", "#define OSC_FREQUENCY $$OSC_FREQ$$\r\n");
+    templates.Write("WIZINFO.INF", "$$PROJNAME$$ Project Files\r\n");
+    theSettings.projectName = "demo";
+    theSettings.registers.INTCON = 0x20;
+    generator.SetProjectPath(projects / "demo/demo.dsp");
+
+    ASSERT_EQ(generator.LoadManifest(), 1) << generator.LastError();
+    generator.ExpandProject();
+    EXPECT_EQ(generator.ProjectInfoText(), "demo Project Files\r\n");
+    ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
+    EXPECT_EQ(ReadFileBytes(projects / "demo/demo.c"),
+              "#include \"demo.h\"\r\nUINT16 ui16_Timer0Counter;\r\nvoid on_init(void)\r\n{\r\n"
+              "\tREG_OPTION_SET(0xFF);\r\n}\r\n");
+    EXPECT_EQ(ReadFileBytes(projects / "demo/demo.h"), "#define OSC_FREQUENCY 4000000\r\n");
+
+    // A second run at the same place writes nothing.
+    ASSERT_TRUE(ChangeFolder(templates.path()));
+    ASSERT_EQ(generator.LoadManifest(), 1);
+    generator.ExpandProject();
+    EXPECT_EQ(generator.WriteProjectFiles(), 0);
+    EXPECT_THAT(generator.LastError(), HasSubstr("it already exists"));
+}
+
+}  // namespace
+}  // namespace trelvo

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "generator/delay.h"
+#include "generator/project_generator.h"
+#include "generator/settings.h"
+
+namespace trelvo {
+namespace {
+
+class Symbols : public ::testing::Test {
+protected:
+    void SetUp() override {
+        theSettings = WizardSettings{};
+        generator.ResetSettings();
+    }
+    void TearDown() override {
+        theSettings = WizardSettings{};
+        theGenerator = nullptr;
+    }
+
+    const SymbolMap& Build() {
+        generator.BuildSymbols();
+        return generator.symbols;
+    }
+    std::string Value(const std::string& name) {
+        const auto it = generator.symbols.find(name);
+        return it == generator.symbols.end() ? "<undefined>" : it->second;
+    }
+
+    CProjectGenerator generator;
+};
+
+TEST_F(Symbols, AtStartValuesHoldExactlyTheAlwaysDefinedSymbols) {
+    const SymbolMap& map = Build();
+    std::set<std::string> names;
+    for (const auto& entry : map) names.insert(entry.first);
+    const std::set<std::string> expected{
+        "DATE", "DATE_YEAR", "PROJNAME", "MICRO", "CONFIG_FUSES", "OSC_FREQ",
+        "GPIO", "TRIS", "PORTA", "PORTB", "PORTC", "PORTD", "PORTE", "TRISA", "TRISB", "TRISC", "TRISD", "TRISE",
+        "ADCON0", "ADCON1", "ADRESH", "ADRESL", "ADRES", "CCP1CON", "CCP2CON", "CCPR1H", "CCPR1L", "CCPR2H",
+        "CCPR2L", "EEADR", "EEADRH", "EECON1", "EECON2", "EEDATA", "EEDATH", "INTCON", "OPTION", "OPTION_REG",
+        "PCON", "PIE1", "PIE2", "PIR1", "PIR2", "PR2", "RCREG", "RCSTA", "SPBRG", "SSPADD", "SSPCON", "SSPCON2",
+        "SSPSTAT", "STATUS", "T1CON", "T2CON", "TMR0", "TMR1H", "TMR1L", "TMR2", "TXREG", "TXSTA", "CONFIG",
+        "PWM1_DC", "PWM2_DC", "TMR0_CNT_LIMIT", "TMR0_OFFSET", "TMR1_CNT_LIMIT", "TMR1_OFFSET", "TMR2_CNT_LIMIT",
+        "TMR2_OFFSET", "RS232_BAUDRATE", "RS232_BUFFER_SIZE", "I2C_BUFFER_SIZE",
+        "USE_HTML", "USE_HTML_HELP", "USE_LATEX", "USE_RTF", "INT_EXT_EDGE", "RS232_BUFFER_TXT"};
+    EXPECT_EQ(names, expected);
+
+    const std::vector<std::pair<std::string, std::string>> values{
+        {"OPTION", "0xFF"}, {"OPTION_REG", "0xFF"}, {"TRISE", "0x07"}, {"TXSTA", "0x02"}, {"CONFIG", "3FFF"},
+        {"STATUS", "0x18"}, {"OSC_FREQ", "4000000"}, {"EEADR", "0x00"}, {"TRIS", "0xFF"}, {"PR2", "0xFF"},
+        {"USE_HTML", "YES"}, {"USE_HTML_HELP", "NO"}, {"USE_LATEX", "NO"}, {"USE_RTF", "NO"},
+        {"INT_EXT_EDGE", "INT_EXT_EDGE_ON_RISING"}, {"RS232_BUFFER_TXT", "YES"}, {"PROJNAME", ""},
+        {"MICRO", ""}, {"CONFIG_FUSES", ""}, {"PWM1_DC", "0"}, {"TMR0_OFFSET", "0"}, {"RS232_BAUDRATE", "0"}};
+    for (const auto& [name, value] : values) EXPECT_EQ(Value(name), value) << name;
+}
+
+TEST_F(Symbols, DateIsEnglishWhateverTheLocale) {
+    // Switch to any other locale the machine has; the date stays in C.
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "C.UTF-8", ""}) {
+        if (std::setlocale(LC_ALL, name)) break;
+    }
+    Build();
+    std::setlocale(LC_ALL, before.c_str());
+    const std::regex date(
+        "(Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday), "
+        "(January|February|March|April|May|June|July|August|September|October|November|December) "
+        "[0-3][0-9], [0-9]{4}");
+    EXPECT_TRUE(std::regex_match(Value("DATE"), date)) << Value("DATE");
+    EXPECT_TRUE(std::regex_match(Value("DATE_YEAR"), std::regex("[0-9]{4}"))) << Value("DATE_YEAR");
+    EXPECT_EQ(Value("DATE").substr(Value("DATE").size() - 4), Value("DATE_YEAR"));
+}
+
+struct FlagCase {
+    const char* what;
+    std::function<void(WizardSettings&)> change;
+    std::set<std::string> flags;  // every USE_/HAS_/FLASH/RS232_BUFFER_ flag that must exist, no other
+};
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.what; }
+
+class RegisterFlags : public Symbols, public ::testing::WithParamInterface<FlagCase> {};
+
+bool IsFlag(const std::string& name) {
+    return (name.rfind("USE_", 0) == 0 && name.rfind("USE_HTML", 0) != 0 && name != "USE_LATEX" &&
+            name != "USE_RTF") ||
+           name.rfind("HAS_", 0) == 0 || name == "FLASH" ||
+           (name.rfind("RS232_BUFFER_", 0) == 0 && name != "RS232_BUFFER_SIZE");
+}
+
+TEST_P(RegisterFlags, DefineTheirFeatureSymbols) {
+    GetParam().change(theSettings);
+    std::set<std::string> flags;
+    for (const auto& [name, value] : Build())
+        if (IsFlag(name)) {
+            flags.insert(name);
+            EXPECT_EQ(value, "YES") << name;
+        }
+    std::set<std::string> expected = GetParam().flags;
+    if (!expected.count("RS232_BUFFER_ROUND")) expected.insert("RS232_BUFFER_TXT");
+    EXPECT_EQ(flags, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegisterFlags,
+    ::testing::Values(
+        FlagCase{"start values", [](WizardSettings&) {}, {}},
+        FlagCase{"PWM mode on CCP1", [](WizardSettings& s) { s.registers.CCP1CON = 0x3C; },
+                 {"USE_CCP1", "USE_PWM", "USE_PWM1"}},
+        FlagCase{"capture mode on CCP1", [](WizardSettings& s) { s.registers.CCP1CON = 0x04; }, {"USE_CCP1"}},
+        FlagCase{"PWM mode on CCP2", [](WizardSettings& s) { s.registers.CCP2CON = 0x0C; },
+                 {"USE_CCP2", "USE_PWM", "USE_PWM2"}},
+        FlagCase{"transmit interrupt", [](WizardSettings& s) { s.registers.PIE1 = 0x10; },
+                 {"USE_INT_TX", "USE_INTERRUPTS"}},
+        FlagCase{"serial port without interrupts", [](WizardSettings& s) { s.registers.RCSTA = 0x90; }, {"USE_RS232"}},
+        FlagCase{"receive interrupt", [](WizardSettings& s) { s.registers.PIE1 = 0x20; },
+                 {"USE_RS232_INT", "USE_INTERRUPTS"}},
+        FlagCase{"timer 0 interrupt", [](WizardSettings& s) { s.registers.INTCON = 0x20; },
+                 {"USE_TMR0", "USE_INTERRUPTS"}},
+        FlagCase{"external and port B interrupts", [](WizardSettings& s) { s.registers.INTCON = 0x18; },
+                 {"USE_INT_EXT", "USE_INT_PORTB", "USE_INTERRUPTS"}},
+        FlagCase{"timer 1 interrupt", [](WizardSettings& s) { s.registers.PIE1 = 0x01; },
+                 {"USE_TMR1", "USE_INTERRUPTS"}},
+        FlagCase{"capture/compare interrupts", [](WizardSettings& s) {
+                     s.registers.PIE1 = 0x04;
+                     s.registers.PIE2 = 0x01;
+                 },
+                 {"USE_INT_CCP1", "USE_INT_CCP2", "USE_INTERRUPTS"}},
+        FlagCase{"converter interrupt", [](WizardSettings& s) { s.registers.PIE1 = 0x40; },
+                 {"USE_ADC_INT", "USE_DELAY", "USE_INTERRUPTS"}},
+        FlagCase{"timer 2 task", [](WizardSettings& s) { s.useTimer2 = 1; }, {"USE_TMR2", "USE_INTERRUPTS"}},
+        FlagCase{"delay routines", [](WizardSettings& s) { s.useDelay = 1; }, {"USE_DELAY"}},
+        FlagCase{"converter on", [](WizardSettings& s) { s.registers.ADCON0 = 0x01; }, {"USE_ADC"}},
+        FlagCase{"converter configured but off", [](WizardSettings& s) { s.registers.ADCON0 = 0x40; }, {}},
+        FlagCase{"circular receive buffer", [](WizardSettings& s) { s.rs232CircularBuffer = 1; },
+                 {"RS232_BUFFER_ROUND"}},
+        FlagCase{"options and ports", [](WizardSettings& s) {
+                     s.hasGpio = s.hasPortA = s.hasPortB = s.hasPortC = s.hasPortD = s.hasPortE = 1;
+                     s.useComments = s.useSleepFunctions = s.useEepromFunctions = s.isFlash = 1;
+                     s.useI2cHardware = s.useI2cFirmware = 1;
+                 },
+                 {"HAS_GPIO", "HAS_PORTA", "HAS_PORTB", "HAS_PORTC", "HAS_PORTD", "HAS_PORTE", "USE_COMMENTS",
+                  "USE_SLEEP", "USE_EEPROMI", "FLASH", "USE_I2C_HARDWARE", "USE_I2C_FIRMWARE"}},
+        FlagCase{"software I2C", [](WizardSettings& s) { s.useI2cSoftware = 1; }, {"USE_I2C_SOFTWARE"}}));
+
+TEST_F(Symbols, PwmDutyCycleJoinsTheTenBits) {
+    theSettings.registers.CCP1CON = 0x3C;
+    theSettings.registers.CCPR1L = 0x7F;
+    theSettings.registers.CCP2CON = 0x1C;
+    theSettings.registers.CCPR2L = 0xFF;
+    Build();
+    EXPECT_EQ(Value("PWM1_DC"), "511");
+    EXPECT_EQ(Value("PWM2_DC"), "1021");
+}
+
+TEST_F(Symbols, ConverterInterruptSwitchesOnTheDelayRoutines) {
+    theSettings.registers.PIE1 = 0x40;
+    theSettings.delayMsCount = 0x12345;
+    theSettings.oscFrequency = 20000000;
+    Build();
+    EXPECT_EQ(theSettings.useDelay, 1);
+    EXPECT_EQ(Value("DELAY_MS"), "9029");  // low 16 bits of 0x12345
+    EXPECT_EQ(Value("DELAY_US"), "1");
+}
+
+TEST(DelayUsCount, MakesOnePassLastAMicrosecondWithinItsRange) {
+    EXPECT_EQ(DelayUsCount(0), 1u);
+    EXPECT_EQ(DelayUsCount(4000000), 1u);
+    EXPECT_EQ(DelayUsCount(20000000), 1u);
+    EXPECT_EQ(DelayUsCount(168000000), 1u);   // (42 - 33) / 9 = 1
+    EXPECT_EQ(DelayUsCount(172000000), 2u);   // (43 - 33) / 9 rounds up
+    EXPECT_EQ(DelayUsCount(4000000000u), 108u);
+}
+
+TEST_F(Symbols, ConverterSignalsSkipIncompleteEntries) {
+    theSettings.registers.ADCON0 = 0x41;
+    theSettings.adcSignalNames[0] = "TEMP";
+    theSettings.adcSignalChannels[0] = "CH0";
+    theSettings.adcSignalChannels[1] = "CH1";
+    theSettings.adcSignalNames[2] = "LIGHT";
+    theSettings.adcSignalChannels[2] = "CH2";
+    theSettings.adcSignalNames[3] = "NOCHANNEL";
+    Build();
+    EXPECT_EQ(Value("ADC_SIGNALS_DEF_0"), "ADC_CH0_TEMP");
+    EXPECT_EQ(Value("ADC_CHANNELS_0"), "ADC_CH0");
+    EXPECT_EQ(Value("ADC_I_0"), "0");
+    EXPECT_EQ(Value("ADC_SIGNALS_DEF_1"), "ADC_CH2_LIGHT");
+    EXPECT_EQ(Value("ADC_CHANNELS_1"), "ADC_CH2");
+    EXPECT_EQ(Value("ADC_I_1"), "1");
+    EXPECT_EQ(Value("ADC_SIGNALS_DEF_2"), "<undefined>");
+    for (const char* count : {"ADC_SIGNALS", "ADC_CHANNELS", "ADC_SIGNALS_DEF", "ADC_I"}) EXPECT_EQ(Value(count), "2");
+    EXPECT_EQ(Value("ADCON0"), "0x41");
+}
+
+TEST_F(Symbols, SoftwareI2cPinsNameTheDirectionBitAndThePin) {
+    theSettings.useI2cSoftware = 1;
+    Build();
+    EXPECT_EQ(Value("I2C_SCL_IO"), "TRISB2");
+    EXPECT_EQ(Value("I2C_SCL_PIN"), "RB2");
+    EXPECT_EQ(Value("I2C_SDA_IO"), "TRISB1");
+    EXPECT_EQ(Value("I2C_SDA_PIN"), "RB1");
+
+    theSettings.i2cSclPort = "C";
+    theSettings.i2cSclPin = "3";
+    theSettings.i2cSdaPort = "C";
+    theSettings.i2cSdaPin = "4";
+    Build();
+    EXPECT_EQ(Value("I2C_SCL_IO"), "TRISC3");
+    EXPECT_EQ(Value("I2C_SCL_PIN"), "RC3");
+    EXPECT_EQ(Value("I2C_SDA_IO"), "TRISC4");
+    EXPECT_EQ(Value("I2C_SDA_PIN"), "RC4");
+}
+
+TEST_F(Symbols, TextsCountsAndSwitchesComeFromTheirFields) {
+    theSettings.registers.TRIS = 0x3F;
+    theSettings.registers.GPIO = 0x05;
+    theSettings.registers.OPTION = 0xBF;
+    theSettings.registers.CONFIG = 0x0012;
+    theSettings.projectName = "demo";
+    theSettings.micro = "16F877";
+    theSettings.configFuses = "HS & WDTDIS";
+    theSettings.useHtmlHelp = 1;
+    theSettings.tmr0Offset = -6;
+    theSettings.tmr1CountLimit = 25;
+    theSettings.rs232BaudRate = 4294967295u;
+    theSettings.oscFrequency = 20000000;
+    Build();
+    EXPECT_EQ(Value("TRIS"), "0x3F");
+    EXPECT_EQ(Value("GPIO"), "0x05");
+    EXPECT_EQ(Value("OPTION_REG"), "0xBF");
+    EXPECT_EQ(Value("INT_EXT_EDGE"), "INT_EXT_EDGE_ON_FALLING");
+    EXPECT_EQ(Value("CONFIG"), "12");
+    EXPECT_EQ(Value("PROJNAME"), "demo");
+    EXPECT_EQ(Value("MICRO"), "16F877");
+    EXPECT_EQ(Value("CONFIG_FUSES"), "HS & WDTDIS");
+    EXPECT_EQ(Value("USE_HTML_HELP"), "YES");
+    EXPECT_EQ(Value("HHC_PATH"), "\"\"");
+    EXPECT_EQ(Value("TMR0_OFFSET"), "-6");
+    EXPECT_EQ(Value("TMR1_CNT_LIMIT"), "25");
+    EXPECT_EQ(Value("RS232_BAUDRATE"), "4294967295");
+    EXPECT_EQ(Value("OSC_FREQ"), "20000000");
+}
+
+TEST_F(Symbols, SetSymbolFormatsLikeTheCConversion) {
+    generator.SetSymbol("A", -7, "%d");
+    generator.SetSymbol("B", 65535, "%u");
+    generator.SetSymbol("C", 0x5, "0x%02X");
+    generator.SetSymbol("D", 0x3FFF, "%02X");
+    generator.SetSymbol("E", 0xAB, "%x");
+    generator.SetSymbol("A", 3, "%d");  // a second store replaces the value
+    EXPECT_EQ(Value("A"), "3");
+    EXPECT_EQ(Value("B"), "65535");
+    EXPECT_EQ(Value("C"), "0x05");
+    EXPECT_EQ(Value("D"), "3FFF");
+    EXPECT_EQ(Value("E"), "ab");
+}
+
+TEST_F(Symbols, ResetMakesThisGeneratorCurrentAndRecordsTheFolder) {
+    EXPECT_EQ(theGenerator, &generator);
+    EXPECT_FALSE(generator.startFolder.empty());
+    EXPECT_EQ(theSettings.oscFrequency, 4000000u);
+}
+
+}  // namespace
+}  // namespace trelvo

@@ -1,0 +1,218 @@
+#include "shell/property_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "shell/string_table.h"
+#include "shell/tool_tip.h"
+#include "support/qt_test_page.h"
+#include "support/scripted_prompt.h"
+
+namespace trelvo {
+namespace {
+
+using test::ScriptedPrompt;
+using test::TestPage;
+
+class PropertyPageTest : public testing::Test {
+protected:
+    void SetUp() override { page.Create(); }
+    QLineEdit* Number() { return page.Edit(20); }
+    QLineEdit* Count() { return page.Edit(22); }
+    ScriptedPrompt prompt;
+    TestPage page{"Test::Page"};
+};
+
+TEST_F(PropertyPageTest, IsCreatedOnceAndCountsItsActivations) {
+    EXPECT_EQ(page.creations, 1);
+    page.Create();
+    page.Activate();
+    page.Activate();
+    page.Activate();
+    EXPECT_EQ(page.creations, 1);
+    EXPECT_EQ(page.activationsSeen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(page.ActivationCount(), 3);
+}
+
+TEST_F(PropertyPageTest, GivesTypedAccessByNumber) {
+    EXPECT_NE(page.Edit(20), nullptr);
+    EXPECT_NE(page.CheckBox(25), nullptr);
+    EXPECT_NE(page.Radio(27), nullptr);
+    EXPECT_NE(page.Combo(30), nullptr);
+    EXPECT_NE(page.Button(31), nullptr);
+    EXPECT_NE(page.Label(10), nullptr);
+    EXPECT_NE(page.Group(26), nullptr);
+    EXPECT_EQ(page.CheckBox(20), nullptr) << "the wrong kind";
+    EXPECT_EQ(page.Control(4711), nullptr) << "no such number";
+    EXPECT_EQ(page.FirstControl(), page.Label(10));
+}
+
+TEST_F(PropertyPageTest, LoadingWritesTheMembersWithoutChangeSignals) {
+    page.number = 0.2f;
+    page.count = 42;
+    page.listIndex = 1;
+    QSignalSpy numberChanged(Number(), &QLineEdit::textChanged);
+    QSignalSpy listChanged(page.Combo(30), &QComboBox::currentIndexChanged);
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_EQ(Number()->text(), QStringLiteral("0.2"));
+    EXPECT_EQ(Count()->text(), QStringLiteral("42"));
+    EXPECT_EQ(page.Combo(30)->currentIndex(), 1);
+    EXPECT_EQ(numberChanged.count(), 0);
+    EXPECT_EQ(listChanged.count(), 0);
+
+    page.number = 4.0f;
+    page.listIndex = 7;
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_EQ(Number()->text(), QStringLiteral("4"));
+    EXPECT_EQ(page.Combo(30)->currentIndex(), -1) << "an index outside the list selects nothing";
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+struct NumberCase {
+    const char* text;
+    bool valid;
+    float value;
+};
+
+TEST_F(PropertyPageTest, SavingValidatesADecimalNumberAgainstItsRange) {
+    const NumberCase cases[] = {
+        {"4", true, 4.0f},          {" 12.5 ", true, 12.5f},     {"0", true, 0.0f},
+        {"100000000", true, 1e8f},  {"1e3", true, 1000.0f},      {"+3", true, 3.0f},
+        {"0.19", true, 0.19f},      {"", false, 0},              {"abc", false, 0},
+        {"4x", false, 0},           {"-1", false, 0},            {"100000100", false, 0},
+        {"nan", false, 0},          {"inf", false, 0},           {"1e400", false, 0},
+        {"4,5", false, 0},
+    };
+    for (const NumberCase& c : cases) {
+        page.number = 77.0f;
+        prompt.shown.clear();
+        Number()->setText(QString::fromLatin1(c.text));
+        Count()->setText(QStringLiteral("10"));
+        EXPECT_EQ(page.UpdateData(true), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(page.number, c.value) << c.text;
+            EXPECT_TRUE(prompt.shown.empty()) << c.text;
+        } else {
+            EXPECT_EQ(page.number, 77.0f) << "keeps its last valid value: " << c.text;
+            ASSERT_EQ(prompt.shown.size(), 1u) << c.text;
+            EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Error);
+            EXPECT_EQ(prompt.shown[0].text, "Please enter a number from 0 to 100000000 for \"Frequency\".");
+        }
+    }
+}
+
+TEST_F(PropertyPageTest, SavingValidatesAnUnsignedNumberAndStopsAtTheFirstFailure) {
+    const NumberCase cases[] = {
+        {"1", true, 1}, {"255", true, 255}, {"0", false, 0},   {"256", false, 0},
+        {"-1", false, 0}, {"1.5", false, 0}, {"4294967296", false, 0}, {"", false, 0},
+    };
+    for (const NumberCase& c : cases) {
+        page.count = 9;
+        page.listIndex = 5;
+        prompt.shown.clear();
+        Number()->setText(QStringLiteral("3"));
+        Count()->setText(QString::fromLatin1(c.text));
+        page.Combo(30)->setCurrentIndex(2);
+        EXPECT_EQ(page.UpdateData(true), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(page.count, static_cast<unsigned>(c.value));
+            EXPECT_EQ(page.listIndex, 2);
+        } else {
+            EXPECT_EQ(page.count, 9u) << c.text;
+            EXPECT_EQ(page.listIndex, 5) << "the exchange stops at the failing field";
+            ASSERT_EQ(prompt.Texts(), std::vector<std::string>{
+                "Please enter a whole number from 1 to 255 for \"Buffer size\"."}) << c.text;
+        }
+    }
+}
+
+TEST_F(PropertyPageTest, AFailedFieldGetsTheFocusWithItsTextSelected) {
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    Number()->setText(QStringLiteral("oops"));
+    page.Button(31)->setFocus();
+    EXPECT_FALSE(page.UpdateData(true));
+    EXPECT_TRUE(Number()->hasFocus());
+    EXPECT_EQ(Number()->selectedText(), QStringLiteral("oops"));
+    page.hide();
+}
+
+TEST_F(PropertyPageTest, RadioHelpersCheckOneAndCanClearAGroup) {
+    page.CheckRadioButton(27, 28, 28);
+    EXPECT_EQ(page.GetCheckedRadioButton(27, 28), 28);
+    page.CheckRadioButton(27, 28, 27);
+    EXPECT_FALSE(page.IsChecked(28));
+    EXPECT_EQ(page.GetCheckedRadioButton(27, 28), 27);
+    page.CheckRadioButton(27, 28, 0);
+    EXPECT_EQ(page.GetCheckedRadioButton(27, 28), 0) << "an exclusive group can still be cleared";
+    page.Radio(28)->click();
+    EXPECT_EQ(page.GetCheckedRadioButton(27, 28), 28) << "the group is still exclusive";
+}
+
+TEST_F(PropertyPageTest, EnableFromWindowSwitchesTheWindowAndEveryLaterSibling) {
+    EnableFromWindow(page.Control(25), false);
+    for (const auto& c : page.Controls()) {
+        const bool later = c.spec.id >= 25;
+        EXPECT_EQ(c.widget->isEnabled(), !later) << c.spec.id;
+    }
+    EnableFromWindow(page.FirstControl(), true);
+    for (const auto& c : page.Controls()) EXPECT_TRUE(c.widget->isEnabled()) << c.spec.id;
+    EnableFromWindow(page.FirstControl(), false);
+    for (const auto& c : page.Controls()) EXPECT_FALSE(c.widget->isEnabled()) << c.spec.id;
+    EXPECT_TRUE(page.isEnabled()) << "the page itself is not a sibling";
+    EnableFromWindow(nullptr, true);  // no window: nothing happens
+}
+
+TEST_F(PropertyPageTest, EndDialogAsksTheSheetForTheResult) {
+    struct Ending : TestPage {
+        Ending() : TestPage("Test::Ending") {}
+        void End() { EndDialog(); }
+    } ending;
+    QSignalSpy ended(&ending, &CPropertyPage::endDialogRequested);
+    ending.End();
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended.at(0).at(0).toInt(), CPropertyPage::kCancel);
+}
+
+TEST(PageToolTip, ShowsTheControlsTipInTheTooltipLookAndHidesOnLeave) {
+    RegisterStrings({{66025, "Enable\nSwitches the feature on."}});
+    DialogSpec spec = test::TestDialog(901, "Test::Tips");
+    spec.controls.push_back({66025, ControlKind::CheckBox, "", 7, 100, 60, 10});
+    TestPage page(spec);
+    page.Create();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QWidget* check = page.Control(66025);
+    EXPECT_EQ(page.CheckBox(66025)->text(), QStringLiteral("Enable"));
+    CToolTip* tip = page.ToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->margin(), 5);
+    EXPECT_EQ(tip->palette().color(QPalette::Window), QColor(228, 233, 255));
+    EXPECT_EQ(tip->palette().color(QPalette::WindowText), QColor(89, 79, 191));
+    EXPECT_EQ(CToolTip::kPopDownMs, 20000);
+
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), check->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(check, &help);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->text(), QStringLiteral("Switches the feature on."));
+    EXPECT_EQ(tip->ShownFor(), check);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(check, &leave);
+    EXPECT_FALSE(tip->isVisible());
+
+    QHelpEvent noTip(QEvent::ToolTip, QPoint(5, 5), page.Control(31)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(page.Control(31), &noTip);
+    EXPECT_FALSE(tip->isVisible()) << "a control without a tooltip shows none";
+    page.hide();
+}
+
+}  // namespace
+}  // namespace trelvo
