@@ -1,1 +1,530 @@
-/* PICCODE.C */
+/**
+ * @file piccode.c
+ * @brief Peripheral routines of $$PROJNAME$$: I2C bus, sleep mode, data
+ *        EEPROM, converter, PWM, delays and serial output.
+ *
+ * Created: $$DATE$$
+ *
+ * Copyright (c) $$DATE_YEAR$$. All rights reserved.
+ */
+
+#include "pic.h"
+#include "$$PROJNAME$$.h"
+#include "piccode.h"
+
+$$IF(USE_ADC)
+/* The converter's channels and readings, adc, are defined in $$PROJNAME$$.c
+ * (in bank 1) and declared in piccode.h. */
+
+$$ENDIF
+$$IF(USE_I2C_SOFTWARE)
+/** The I2C data buffer. */
+UBYTE i8_I2CData[ I2C_BUFFER_SIZE ];
+
+/**
+ * Stop condition: data goes high while the clock is high; then waits the
+ * bus-free time before the next start.
+ */
+void i2c_stop( void )
+{
+	I2C_SCL_LOW();
+	I2C_SDA_LOW();
+	I2C_DELAY_5uS();
+	I2C_SCL_DIR_INPUT();            /* clock released high */
+	i2c_wait_for_scl();
+	I2C_DELAY_5uS();                /* stop set-up time, 4 us */
+	I2C_SDA_DIR_INPUT();            /* data released high: stop */
+	I2C_DELAY_5uS();                /* bus-free time, 4.7 us */
+}
+
+/**
+ * Waits for a released clock line that a slave may still hold low (clock
+ * stretching).
+ * @return TRUE on a bus error: the clock is still low after 10 us
+ */
+UBYTE i2c_wait_for_scl( void )
+{
+	if( !I2C_SCL )
+	{
+		I2C_DELAY_10uS();
+		if( !I2C_SCL )
+			return TRUE;
+	}
+	return FALSE;
+}
+
+/**
+ * Clocks in the acknowledge bit of the slave.
+ * @return 0 when the slave acknowledged, 1 when it did not, I2C_ERROR on a
+ *         bus error
+ */
+UBYTE i2c_read_acknowledge( void )
+{
+	UBYTE ack;
+
+	I2C_SCL_LOW();
+	I2C_SDA_DIR_INPUT();            /* data released: the slave drives it */
+	I2C_DELAY_5uS();
+	I2C_SCL_DIR_INPUT();            /* clock released */
+	if( i2c_wait_for_scl() )
+		return I2C_ERROR;
+	I2C_DELAY_4uS();
+	ack = I2C_SDA;
+	I2C_SCL_LOW();
+	return ack;
+}
+
+/**
+ * Clocks out the acknowledge bit after a received byte.
+ * @param more TRUE when more bytes are to be read (data low, acknowledge),
+ *             FALSE after the last byte (data high, no acknowledge)
+ */
+void i2c_send_acknowledge( UBYTE more )
+{
+	I2C_SCL_LOW();
+	if( more )
+	{
+		I2C_SDA_LOW();
+	}
+	else
+	{
+		I2C_SDA_DIR_INPUT();
+	}
+	I2C_DELAY_5uS();
+	I2C_SCL_DIR_INPUT();
+	i2c_wait_for_scl();
+	I2C_DELAY_4uS();
+	I2C_SCL_LOW();
+	I2C_SDA_DIR_INPUT();            /* release the data line for the slave */
+}
+
+/**
+ * Sends one byte, most significant bit first.
+ * @return the acknowledge of the slave (see i2c_read_acknowledge()), or
+ *         I2C_ERROR on a bus error
+ */
+UBYTE i2c_send_byte( UBYTE byte )
+{
+	UBYTE i;
+
+	for( i = 8; i != 0; i-- )
+	{
+		I2C_SCL_LOW();
+		if( byte & 0x80 )
+		{
+			I2C_SDA_DIR_INPUT();
+		}
+		else
+		{
+			I2C_SDA_LOW();
+		}
+		byte <<= 1;
+		I2C_DELAY_5uS();            /* clock low time, 4.7 us */
+		I2C_SCL_DIR_INPUT();
+		if( i2c_wait_for_scl() )
+			return I2C_ERROR;
+		I2C_DELAY_4uS();            /* clock high time, 4 us */
+	}
+	return i2c_read_acknowledge();
+}
+
+/**
+ * Reads one byte, most significant bit first. The caller sends the
+ * acknowledge with i2c_send_acknowledge().
+ * @return the byte, or I2C_ERROR on a bus error
+ */
+UBYTE i2c_read_byte( void )
+{
+	UBYTE i;
+	UBYTE byte = 0;
+
+	I2C_SDA_DIR_INPUT();
+	for( i = 8; i != 0; i-- )
+	{
+		I2C_SCL_LOW();
+		I2C_DELAY_5uS();
+		I2C_SCL_DIR_INPUT();
+		if( i2c_wait_for_scl() )
+			return I2C_ERROR;
+		I2C_DELAY_4uS();
+		byte <<= 1;
+		if( I2C_SDA )
+			byte |= 0x01;
+	}
+	I2C_SCL_LOW();
+	return byte;
+}
+
+/**
+ * Start condition (data goes low while the clock is high), then sends the
+ * control byte: the slave address and the read/write bit.
+ * @return the acknowledge of the control byte, or I2C_ERROR on a bus error
+ */
+UBYTE i2c_open( UBYTE control )
+{
+	I2C_SDA_DIR_INPUT();            /* data high */
+	I2C_SCL_DIR_INPUT();            /* clock high */
+	if( i2c_wait_for_scl() )
+		return I2C_ERROR;
+	I2C_DELAY_5uS();                /* start set-up time, 4.7 us */
+	I2C_SDA_LOW();                  /* start */
+	I2C_DELAY_4uS();                /* start hold time, 4 us */
+	I2C_SCL_LOW();
+	return i2c_send_byte( control );
+}
+
+$$ENDIF
+$$IF(USE_SLEEP)
+/**
+ * Prepares the device for sleep: every port pin high, Timer 1 and Timer 2
+ * off.
+ */
+void on_sleep_mode( void )
+{
+$$IF(USE_COMMENTS)
+	/* TODO: put the outside hardware into its low-power state. */
+$$ENDIF
+$$IF(HAS_PORTA)
+	PORT_A_SET( 0xFF );
+$$ENDIF
+$$IF(HAS_PORTB)
+	PORT_B_SET( 0xFF );
+$$ENDIF
+$$IF(HAS_PORTC)
+	PORT_C_SET( 0xFF );
+$$ENDIF
+	T1CON &= ~0x01;                 /* TMR1ON: Timer 1 off */
+	T2CON &= ~0x04;                 /* TMR2ON: Timer 2 off */
+}
+
+/**
+ * Called after each wake-up; sets the device up again.
+ * @return SLEEP_CONTINUE (0) to go back to sleep, SLEEP_WAKEUP to leave
+ *         sleep_mode()
+ */
+UBYTE on_wake_up( void )
+{
+	on_init();
+	/* TODO: return SLEEP_WAKEUP when the cause of the wake-up needs the
+	 * device awake. */
+	return SLEEP_CONTINUE;
+}
+
+/**
+ * Sleeps until on_wake_up() asks to stay awake. The device wakes on a
+ * watchdog time-out, an external reset or an enabled interrupt.
+ */
+void sleep_mode( void )
+{
+	while( on_wake_up() == SLEEP_CONTINUE )
+	{
+		on_sleep_mode();
+		sleep();
+		nop();                      /* executed after the wake-up */
+	}
+}
+
+$$ENDIF
+$$IF(USE_EEPROMI)
+/**
+ * Reads one byte of the data EEPROM.
+ */
+UBYTE _EEPROMRead( UBYTE addr )
+{
+	REG_EEADR_SET( addr );
+	EECON1 &= 0x7F;                 /* EEPGD clear: data memory */
+	RD = 1;
+	return REG_EEDATA;
+}
+
+/**
+ * Writes one byte of the data EEPROM with the required sequence: 0x55 and
+ * 0xAA into EECON2, then WR. Interrupts are disabled during the sequence
+ * and restored afterwards; the routine returns when the write is complete.
+ */
+void _EEPROMWrite( UBYTE addr, UBYTE data )
+{
+	UBYTE gie;
+
+	while( WR )                     /* a write still in progress */
+		CLRWDT();
+	REG_EEADR_SET( addr );
+	REG_EEDATA_SET( data );
+	EECON1 &= 0x7F;                 /* EEPGD clear: data memory */
+	WREN = 1;
+	gie = INTERRUPT_GLOBAL_ENABLED;
+	INTERRUPT_GLOBAL_DISABLE();
+	REG_EECON2_SET( 0x55 );
+	REG_EECON2_SET( 0xAA );
+	WR = 1;
+	if( gie )
+		INTERRUPT_GLOBAL_ENABLE();
+	WREN = 0;
+	while( WR )                     /* WR clears when the write is done */
+		CLRWDT();
+}
+
+/**
+ * Reads size bytes of the data EEPROM from addr on into data.
+ */
+void EEPROMRead( UBYTE addr, UBYTE size, UBYTE *data )
+{
+	while( size-- )
+		*data++ = _EEPROMRead( addr++ );
+}
+
+/**
+ * Writes size bytes from data into the data EEPROM from addr on.
+ */
+void EEPROMWrite( UBYTE addr, UBYTE size, const UBYTE *data )
+{
+	while( size-- )
+		_EEPROMWrite( addr++, *data++ );
+}
+
+$$ENDIF
+$$IF(USE_ADC)
+/**
+ * Puts the channel-select bits of each signal into its slot.
+ */
+void adc_init_channels( void )
+{
+$$BEGINLOOP(ADC_I)
+	adc.ui8_Channel[$$ADC_SIGNALS_DEF$$] = $$ADC_CHANNELS$$;
+$$ENDLOOP
+}
+
+/**
+ * Moves on to the next signal and starts its conversion; after the last
+ * signal the index goes back to the first and nothing is started.
+ * @return the new index
+ */
+UBYTE adc_continue( void )
+{
+	if( ++adc.ui8_Index < ADC_SIGNALS )
+		adc_start( ADC_AUTO );
+	else
+		adc.ui8_Index = 0;
+	return adc.ui8_Index;
+}
+
+/**
+ * Waits for the running conversion to end.
+ * @return the reading: 10 bits (ADRESH:ADRESL) when ADCON1 bit 7 (ADFM)
+ *         selects right justification, otherwise the 8 bits of ADRESH
+ */
+UINT16 adc_get_adres( void )
+{
+	while( ADGO )
+		continue;
+#ifdef ADC_10BIT_RESULT
+	if( ADCON1 & 0x80 )
+		return ( (UINT16)ADRESH << 8 ) | ADRESL;
+	return ADRESH;
+#else
+	return ADRES;
+#endif
+}
+
+/**
+ * Selects a channel, waits the acquisition time and starts a conversion.
+ * @param channel ADC_CH0 to ADC_CH7, or ADC_AUTO for the channel of the
+ *                current signal
+ */
+void adc_start( UBYTE channel )
+{
+	if( channel == ADC_AUTO )
+		channel = adc.ui8_Channel[ adc.ui8_Index ];
+	REG_ADCON0_SET( ( REG_ADCON0 & 0xC7 ) | ( channel & ADC_CHANNEL_MASK ) );
+	/* the holding capacitor charges to the new channel */
+#ifdef DELAY_FUNCTIONS
+	delay_us( 100 );
+#else
+	{
+		UBYTE i;
+		for( i = 10; i != 0; i-- )
+			I2C_DELAY_10uS();
+	}
+#endif
+	ADGO = 1;
+}
+
+/**
+ * Reads the converter.
+ * @param channel ADC_AUTO converts every signal in turn into
+ *                adc.ui16_Signal[]; a channel (ADC_CH0 to ADC_CH7) is
+ *                converted once
+ * @return the reading (of the last signal for ADC_AUTO)
+ */
+UINT16 adc_read( UBYTE channel )
+{
+	if( channel == ADC_AUTO )
+	{
+		for( adc.ui8_Index = 0; adc.ui8_Index < ADC_SIGNALS; adc.ui8_Index++ )
+		{
+			adc_start( ADC_AUTO );
+			adc.ui16_Signal[ adc.ui8_Index ] = adc_get_adres();
+		}
+		adc.ui8_Index = 0;
+		return adc.ui16_Signal[ ADC_SIGNALS - 1 ];
+	}
+	adc_start( channel );
+	return adc_get_adres();
+}
+
+$$ENDIF
+$$IF(USE_PWM1)
+/**
+ * Loads the 10-bit duty cycle of PWM 1: the upper 8 bits into CCPR1L, the
+ * lower 2 bits into CCP1CON bits 5:4.
+ * @param dc duty cycle, 0 to 1023, in Timer 2 input clocks
+ */
+void pwm1_dc_setup( UINT16 dc )
+{
+	CCPR1L = (UBYTE)( dc >> 2 );
+	REG_CCP1CON_SET( ( REG_CCP1CON & 0xCF ) | ( ( (UBYTE)dc & 0x03 ) << 4 ) );
+}
+
+$$ENDIF
+$$IF(USE_PWM2)
+/**
+ * Loads the 10-bit duty cycle of PWM 2: the upper 8 bits into CCPR2L, the
+ * lower 2 bits into CCP2CON bits 5:4.
+ * @param dc duty cycle, 0 to 1023, in Timer 2 input clocks
+ */
+void pwm2_dc_setup( UINT16 dc )
+{
+	CCPR2L = (UBYTE)( dc >> 2 );
+	REG_CCP2CON_SET( ( REG_CCP2CON & 0xCF ) | ( ( (UBYTE)dc & 0x03 ) << 4 ) );
+}
+
+$$ENDIF
+$$IF(USE_DELAY)
+/**
+ * Waits at least ms milliseconds, clearing the watchdog on the way.
+ * Each pass of the outer loop waits one millisecond: 33 instruction cycles of
+ * its own (the reload of a, CLRWDT, the padding, the decrement of ms
+ * and the jump back) and 9 cycles for each pass of the inner loop, which
+ * counts a down from DELAY_MS.
+ * @param ms milliseconds to wait; 0 returns at once
+ */
+void delay_ms( UINT16 ms )
+{
+	volatile UINT16 a;
+
+	if( ms == 0 )
+		return;
+#asm
+delay_ms_pass:
+#endasm
+	a = $$DELAY_MS$$;
+#asm
+; ?a_delay_ms holds the function's auto variable a, ?_delay_ms its
+; argument ms; both are 16 bits, low byte first
+	clrwdt                              ; 1 cycle
+	bcf     3,5                         ; 1  bank 0: the function's own variables
+	bcf     3,6                         ; 1
+delay_ms_inner:                         ; 9 cycles a pass, 8 for the last one
+	movlw   1                           ; 1  a = a - 1
+	subwf   ?a_delay_ms+0,f             ; 1
+	btfss   3,0                         ; 2  with decf: a borrow (C clear)
+										; also counts the high byte down
+	decf    ?a_delay_ms+1,f
+	movf    ?a_delay_ms+0,w             ; 1  a == 0?
+	iorwf   ?a_delay_ms+1,w             ; 1
+	btfss   3,2                         ; 1
+	goto    delay_ms_inner              ; 2
+	goto    $+1                         ; 22 cycles of padding
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	movlw   1                           ; 1  ms = ms - 1
+	subwf   ?_delay_ms+0,f              ; 1
+	btfss   3,0                         ; 2  with decf, as above
+	decf    ?_delay_ms+1,f
+	movf    ?_delay_ms+0,w              ; 1  ms == 0?
+	iorwf   ?_delay_ms+1,w              ; 1
+	btfss   3,2                         ; 1
+	goto    delay_ms_pass               ; 2  no: the next pass reloads a
+#endasm
+}
+
+/**
+ * Waits at least us microseconds, clearing the watchdog on the way.
+ * Each pass of the outer loop waits one microsecond: 33 instruction cycles of
+ * its own (the reload of a, CLRWDT, the padding, the decrement of us
+ * and the jump back) and 9 cycles for each pass of the inner loop, which
+ * counts a down from DELAY_US. One pass takes at least 42 cycles, so at a
+ * clock below 42 MHz it lasts longer than a microsecond and short delays
+ * come out longer than asked.
+ * @param us microseconds to wait; 0 returns at once
+ */
+void delay_us( UINT16 us )
+{
+	volatile UINT16 a;
+
+	if( us == 0 )
+		return;
+#asm
+delay_us_pass:
+#endasm
+	a = $$DELAY_US$$;
+#asm
+; ?a_delay_us holds the function's auto variable a, ?_delay_us its
+; argument us; both are 16 bits, low byte first
+	clrwdt                              ; 1 cycle
+	bcf     3,5                         ; 1  bank 0: the function's own variables
+	bcf     3,6                         ; 1
+delay_us_inner:                         ; 9 cycles a pass, 8 for the last one
+	movlw   1                           ; 1  a = a - 1
+	subwf   ?a_delay_us+0,f             ; 1
+	btfss   3,0                         ; 2  with decf: a borrow (C clear)
+										; also counts the high byte down
+	decf    ?a_delay_us+1,f
+	movf    ?a_delay_us+0,w             ; 1  a == 0?
+	iorwf   ?a_delay_us+1,w             ; 1
+	btfss   3,2                         ; 1
+	goto    delay_us_inner              ; 2
+	goto    $+1                         ; 22 cycles of padding
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	movlw   1                           ; 1  us = us - 1
+	subwf   ?_delay_us+0,f              ; 1
+	btfss   3,0                         ; 2  with decf, as above
+	decf    ?_delay_us+1,f
+	movf    ?_delay_us+0,w              ; 1  us == 0?
+	iorwf   ?_delay_us+1,w              ; 1
+	btfss   3,2                         ; 1
+	goto    delay_us_pass               ; 2  no: the next pass reloads a
+#endasm
+}
+
+$$ENDIF
+$$IF(USE_RS232)
+/**
+ * Sends one byte; printf() writes through it.
+ */
+void putch( char c )
+{
+	CLRWDT();
+	while( !RS232_TX_FREE )
+		CLRWDT();
+	RS232_TX_DATA = c;
+}
+
+$$ENDIF

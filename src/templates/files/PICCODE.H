@@ -1,1 +1,154 @@
-/* PICCODE.H */
+/**
+ * @file piccode.h
+ * @brief Peripheral routines of $$PROJNAME$$: converter types, I2C lines and
+ *        bus timing, and the prototypes of piccode.c.
+ */
+#ifndef _PICCODE_H_
+#define _PICCODE_H_
+
+#include "$$PROJNAME$$.h"
+
+$$IF(USE_ADC)
+/** Channel argument of adc_start() and adc_read(): the signal of the current
+ *  index (adc_start) or every signal in turn (adc_read). */
+#define ADC_AUTO            255
+/** Number of converter signals. */
+#define ADC_SIGNALS         $$ADC_SIGNALS$$
+
+/** The converter signals, named after their channel and their use; each is
+ *  the index of its slot in the ADC structure. */
+typedef enum ADCSIGNALS
+{
+$$BEGINLOOP(ADC_I)
+	$$ADC_SIGNALS_DEF$$,
+$$ENDLOOP
+} ADCSIGNAL;
+
+/** Converter channels and readings. */
+typedef struct
+{
+	UBYTE  ui8_Index;                       /**< signal being converted */
+	UBYTE  ui8_Channel[ ADC_SIGNALS ];      /**< channel-select bits (ADC_CHn) of each signal */
+	UINT16 ui16_Signal[ ADC_SIGNALS ];      /**< latest reading of each signal */
+} ADC;
+
+/** The converter's channels and readings (defined in $$PROJNAME$$.c). */
+extern bank1 ADC adc;
+$$ENDIF
+
+/** Size of the I2C data buffer in bytes. */
+#define I2C_BUFFER_SIZE     $$I2C_BUFFER_SIZE$$
+/** Returned by the bus routines when the clock line is held low (bus error).
+ *  i2c_read_byte() cannot tell it from a received 0xFF. */
+#define I2C_ERROR           0xFF
+#define I2C_OUTPUT          0       /**< direction bit: line driven */
+#define I2C_INPUT           1       /**< direction bit: line released */
+
+$$IF(USE_I2C_SOFTWARE)
+/** @name I2C lines on two port pins, driven by software */
+/*@{*/
+#define I2C_SCL             $$I2C_SCL_PIN$$
+#define I2C_SCL_DIR         $$I2C_SCL_IO$$
+#define I2C_SDA             $$I2C_SDA_PIN$$
+#define I2C_SDA_DIR         $$I2C_SDA_IO$$
+#define I2C_SCL_HIGH()      { I2C_SCL = 1; I2C_SCL_DIR = I2C_OUTPUT; }
+#define I2C_SCL_LOW()       { I2C_SCL = 0; I2C_SCL_DIR = I2C_OUTPUT; }
+#define I2C_SDA_HIGH()      { I2C_SDA = 1; I2C_SDA_DIR = I2C_OUTPUT; }
+#define I2C_SDA_LOW()       { I2C_SDA = 0; I2C_SDA_DIR = I2C_OUTPUT; }
+/*@}*/
+$$ENDIF
+$$IF(USE_I2C_FIRMWARE)
+/** @name I2C lines on the SSP pins (SCL on RC3, SDA on RC4), open drain:
+ *  a line is high when released and low when driven. */
+/*@{*/
+#define I2C_SCL             RC3
+#define I2C_SCL_DIR         TRISC3
+#define I2C_SDA             RC4
+#define I2C_SDA_DIR         TRISC4
+#define I2C_SCL_HIGH()      { I2C_SCL_DIR = I2C_INPUT; }
+#define I2C_SCL_LOW()       { I2C_SCL = 0; I2C_SCL_DIR = I2C_OUTPUT; }
+#define I2C_SDA_HIGH()      { I2C_SDA_DIR = I2C_INPUT; }
+#define I2C_SDA_LOW()       { I2C_SDA = 0; I2C_SDA_DIR = I2C_OUTPUT; }
+/*@}*/
+$$ENDIF
+
+/** @name Direction of the I2C lines; a released line is pulled high */
+/*@{*/
+#define I2C_SCL_DIR_INPUT()     { I2C_SCL_DIR = I2C_INPUT; }
+#define I2C_SCL_DIR_OUTPUT()    { I2C_SCL_DIR = I2C_OUTPUT; }
+#define I2C_SDA_DIR_INPUT()     { I2C_SDA_DIR = I2C_INPUT; }
+#define I2C_SDA_DIR_OUTPUT()    { I2C_SDA_DIR = I2C_OUTPUT; }
+/*@}*/
+
+/** Two instruction cycles in one instruction word. */
+#define GOTO_1              asm("goto $+1")
+
+/** @name I2C bus delays (100 kHz bus), built from instruction cycles of the
+ *  oscillator OSC_FREQUENCY (four clocks a cycle) */
+/*@{*/
+#if OSC_FREQUENCY <= 4000000UL
+#define I2C_DELAY_1uS()     nop()
+#define I2C_DELAY_4uS()     { GOTO_1; GOTO_1; }
+#elif OSC_FREQUENCY <= 8000000UL
+#define I2C_DELAY_1uS()     { GOTO_1; }
+#define I2C_DELAY_4uS()     { GOTO_1; GOTO_1; GOTO_1; GOTO_1; }
+#elif OSC_FREQUENCY <= 16000000UL
+#define I2C_DELAY_1uS()     { GOTO_1; GOTO_1; }
+#define I2C_DELAY_4uS()     { GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
+							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; }
+#else
+#define I2C_DELAY_1uS()     { GOTO_1; GOTO_1; nop(); }
+#define I2C_DELAY_4uS()     { GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
+							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; }
+#endif
+#define I2C_DELAY_5uS()     { I2C_DELAY_1uS(); I2C_DELAY_4uS(); }
+#define I2C_DELAY_10uS()    { I2C_DELAY_5uS(); I2C_DELAY_5uS(); }
+/*@}*/
+
+/** The I2C data buffer. */
+extern UBYTE i8_I2CData[];
+
+$$IF(USE_I2C_SOFTWARE)
+void  i2c_stop( void );
+UBYTE i2c_wait_for_scl( void );
+UBYTE i2c_read_acknowledge( void );
+void  i2c_send_acknowledge( UBYTE more );
+UBYTE i2c_send_byte( UBYTE byte );
+UBYTE i2c_read_byte( void );
+UBYTE i2c_open( UBYTE control );
+$$ENDIF
+$$IF(USE_SLEEP)
+void  on_sleep_mode( void );
+UBYTE on_wake_up( void );
+void  sleep_mode( void );
+$$ENDIF
+$$IF(USE_EEPROMI)
+UBYTE _EEPROMRead( UBYTE addr );
+void  _EEPROMWrite( UBYTE addr, UBYTE data );
+void  EEPROMRead( UBYTE addr, UBYTE size, UBYTE *data );
+void  EEPROMWrite( UBYTE addr, UBYTE size, const UBYTE *data );
+$$ENDIF
+$$IF(USE_ADC)
+void   adc_init_channels( void );
+UBYTE  adc_continue( void );
+UINT16 adc_get_adres( void );
+void   adc_start( UBYTE channel );
+UINT16 adc_read( UBYTE channel );
+$$ENDIF
+$$IF(USE_PWM1)
+void  pwm1_dc_setup( UINT16 dc );
+$$ENDIF
+$$IF(USE_PWM2)
+void  pwm2_dc_setup( UINT16 dc );
+$$ENDIF
+$$IF(USE_DELAY)
+/** The delay routines are part of this project. */
+#define DELAY_FUNCTIONS     1
+void  delay_ms( UINT16 ms );
+void  delay_us( UINT16 us );
+$$ENDIF
+$$IF(USE_RS232)
+void  putch( char c );
+$$ENDIF
+
+#endif /* _PICCODE_H_ */

@@ -1,0 +1,41 @@
+#include "app/wizard_app.h"
+
+#include "generator/project_generator.h"
+#include "generator/prompt.h"
+#include "generator/settings.h"
+#include "shell/qt_prompt.h"
+#include "shell/string_table.h"
+#include "shell/tree_prop_sheet.h"
+
+namespace trelvo {
+
+int RunWizard(CProjectGenerator& generator, const PageFactory& pages) {
+    CTreePropSheet sheet(LoadString(3056));
+    for (std::unique_ptr<CPropertyPage>& page : pages()) sheet.AddPage(page.release());
+    sheet.SetEmptyPageText(LoadString(3057));
+    sheet.SetTreeImages(CTreePropSheet::DefaultTreeImages());
+    sheet.SetStartPage(0);
+
+    generator.ResetSettings();
+    if (!generator.PrepareTemplateFolder()) {
+        // Going on would read and write the templates in the wrong folder.
+        ShowError(generator.LastError());
+        return 0;
+    }
+    if (!generator.EnsureTemplates()) return 0;
+    return sheet.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+bool CWizardApp::InitInstance() {
+    CQtPrompt prompt;
+    Prompt* previous = SetPrompt(&prompt);
+    {
+        CProjectGenerator generator;
+        RunWizard(generator);
+        if (theGenerator == &generator) theGenerator = nullptr;
+    }
+    SetPrompt(previous);
+    return false;
+}
+
+}  // namespace trelvo

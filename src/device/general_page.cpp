@@ -1,0 +1,319 @@
+#include "device/general_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <filesystem>
+
+#include "device/device_choice.h"
+#include "generator/project_generator.h"
+#include "generator/prompt.h"
+#include "generator/settings.h"
+#include "shell/finish_flow.h"
+#include "shell/grid_ctrl.h"
+#include "shell/string_table.h"
+
+namespace trelvo {
+
+namespace {
+
+enum : int {
+    kProjectLabel = 3014,
+    kProjectPath = 1003,
+    kChooseProject = 3000,
+    kSelectionLabel = 1001,
+    kDeviceGrid = 1018,
+    kFrequencyLabel = 3015,
+    kFrequency = 1005,
+    kMhzLabel = 3016,
+    kEepromFunctions = 1155,
+    kSleepFunctions = 1156,
+    kComments = 1158,
+    kDelayFunctions = 1157,
+    kFusesGroup = 3017,
+    kPowerUpTimer = 1002,
+    kBrownOut = 1006,
+    kWatchdog = 1007,
+    kLowVoltageProgramming = 1012,
+    kDataCodeProtect = 1013,
+    kDebugger = 1015,
+    kFlashWriteLabel = 3019,
+    kFlashWrite = 1014,
+    kOscillatorGroup = 3018,
+    kOscLp = 1008,
+    kOscXt = 1009,
+    kOscHs = 1010,
+    kOscRc = 1011,
+    kCodeProtectLabel = 3020,
+    kCodeProtect = 1016,
+};
+
+const StringTableEntries texts{
+    {kProjectPath,
+     "Give a name to your project. Please avoid spaces and no more than 8 characters as this will be the "
+     "name of the main C file."},
+    {kSelectionLabel, "Selection:\nSelect the PIC from the list below that best fit your application's requirements."},
+    {kFrequency, "Time sensitive peripherals settings are based from this value."},
+    {kEepromFunctions, "Include EEPROM Functions\nIncludes support functions to write/read from internal EEPROM."},
+    {kSleepFunctions, "Include Sleep Functions\nIncludes support functions to handle power savings (sleep mode)."},
+    {kComments, "Include Comments in Source\nIncludes comments for functions and variables."},
+    {kDelayFunctions, "Use Delays Functions\nIncludes the C Sleep function"},
+    {kPowerUpTimer,
+     "Power Up Timer:\nProvides a fix delay of 72 ms on power-up. It keeps the PIC in reset while the power "
+     "supply stabilizes."},
+    {kBrownOut, "Brown Out Reset:\nPIC gets into a reset state if Vdd drops below ~4V (Vbor)."},
+    {kWatchdog,
+     "Watchdog Timer:\nEnables the free running on-chip RC oscillator. A WDT time-out will generate a device "
+     "reset. If enabled, don't forget to use the CLRWDT instruction in your code."},
+    {kLowVoltageProgramming,
+     "Low Voltage Programming:\nEnables low voltage in-circuit programming. It will disable RB3 as a general "
+     "I/O pin."},
+    {kDataCodeProtect, "Data Code Protect:\nEnable to protect the data EEPROM memory."},
+    {kDebugger,
+     "Debug (ICD):\nEnable to allow simple debugging functions when used with MPLAB. Some PIC resources will "
+     "not be available for general use."},
+    {kOscLp, "LP : Low Power\nSelect for Low Power crystals for frequencies between 32 KHz and 200 KHz."},
+    {kOscXt, "XT: 4MHz or less\nSelect for regular crystals between frequency range of 200 KHz to 4 MHz."},
+    {kOscHs, "HS : > 4MHz\nSelect for High Speed crystals for frequencies greater than 4 MHz."},
+    {kOscRc,
+     "RC : Resistor/Capacitor\nSelect to enable the Resistor/Capacitor oscillator for timing insensitive "
+     "applications. A external resistor and capacitor are required. Recommended values are: 3KOhms < R < "
+     "100KOhms, C > 20pF."},
+};
+
+const char* const kMissingProjectMessage = "Please select a name and location for your PIC project.";
+const char* const kCatalogueFailedMessage = "Could not process PIC Info file.";
+
+DialogSpec Dialog129() {
+    using K = ControlKind;
+    return {129,
+            "Micro::General Settings",
+            332,
+            225,
+            {
+                {kProjectLabel, K::Label, "Project Name:", 103, 9, 54, 9, kAlignRight},
+                {kProjectPath, K::Edit, "", 159, 7, 146, 12, kReadOnly | kAutoHScroll},
+                {kDeviceGrid, K::Grid, "", 7, 25, 318, 65},
+                {kSelectionLabel, K::Label, "Selection:", 7, 12, 89, 9},
+                {kPowerUpTimer, K::CheckBox, "Power Up Timer:", 124, 109, 91, 10},
+                {kFrequencyLabel, K::Label, "Oscillator Frequency:", 7, 95, 68, 8},
+                {kFrequency, K::Edit, "", 7, 105, 47, 12, kAlignRight | kAutoHScroll},
+                {kMhzLabel, K::Label, "MHz", 58, 107, 15, 8},
+                {kFusesGroup, K::GroupBox, "Fuses", 118, 98, 207, 120},
+                {kBrownOut, K::CheckBox, "Brown Out Reset:", 124, 122, 91, 10},
+                {kWatchdog, K::CheckBox, "Watchdog Timer:", 124, 135, 91, 10},
+                {kOscillatorGroup, K::GroupBox, "Oscillator", 223, 109, 98, 73},
+                {kOscLp, K::RadioButton, "LP : Low Power", 229, 122, 86, 10, kGroupStart},
+                {kOscXt, K::RadioButton, "XT: 4MHz or less", 229, 136, 86, 10},
+                {kOscHs, K::RadioButton, "HS : > 4MHz", 229, 150, 86, 10},
+                {kOscRc, K::RadioButton, "RC : Resistor/Capacitor", 229, 164, 89, 10},
+                {kLowVoltageProgramming, K::CheckBox, "Low Voltage Programming:", 124, 148, 96, 10},
+                {kDataCodeProtect, K::CheckBox, "Data Code Protect:", 124, 161, 91, 10},
+                {kFlashWriteLabel, K::Label, "Flash Memory Write:", 124, 188, 91, 10},
+                {kFlashWrite, K::DropDownList, "", 124, 198, 91, 73},
+                {kDebugger, K::CheckBox, "Debug (ICD):", 124, 174, 91, 10},
+                {kCodeProtectLabel, K::Label, "Code Protection:", 225, 188, 67, 8},
+                {kCodeProtect, K::DropDownList, "", 225, 198, 91, 73},
+                {kEepromFunctions, K::CheckBox, "Include EEPROM Functions", 7, 135, 104, 10},
+                {kSleepFunctions, K::CheckBox, "Include Sleep Functions", 7, 150, 93, 10},
+                {kComments, K::CheckBox, "Include Comments in Source", 7, 165, 104, 10},
+                {kChooseProject, K::PushButton, "...", 307, 7, 18, 12},
+                {kDelayFunctions, K::CheckBox, "Use Delays Functions", 7, 179, 104, 10},
+            }};
+}
+
+// The catalogue reader writes straight into the page's grid. Cell texts are
+// single-byte text, kept byte for byte.
+class GridCatalogue : public CatalogueGrid {
+public:
+    explicit GridCatalogue(CGridCtrl& grid) : grid(grid) {}
+    int AppendRow() override { return grid.InsertRow(); }
+    void SetCellText(int row, int column, const std::string& text) override {
+        grid.SetItemText(row, column, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    void SizeToContents() override { grid.AutoSize(); }
+
+private:
+    CGridCtrl& grid;
+};
+
+}  // namespace
+
+CWizDlg1::CWizDlg1(QWidget* parent) : CPropertyPage(Dialog129(), parent) {}
+
+void CWizDlg1::OnCreate() {
+    // "Power Up Timer:" comes before its frame in the dialog order, so the
+    // frame lies above it: frames must let clicks through to what they hold.
+    Group(kFusesGroup)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Group(kOscillatorGroup)->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    selectedRow = 0;
+    SetUpGrid();
+    GridCatalogue catalogue(*Grid(kDeviceGrid));
+    if (!LoadDeviceCatalogue(catalogue)) {
+        ShowError(kCatalogueFailedMessage, "Error");
+        EndDialog(kCancel);
+    }
+    theSettings.deviceSelected = 0;
+    firstLeaveDone = false;
+    UpdateData(false);
+
+    connect(Button(kChooseProject), &QPushButton::clicked, this, [this] { ChooseProjectFile(); });
+    connect(Edit(kFrequency), &QLineEdit::textEdited, this, [this] { FrequencyChanged(); });
+    connect(Grid(kDeviceGrid), &CGridCtrl::focusCellChanged, this, &CWizDlg1::DeviceChosen);
+}
+
+void CWizDlg1::SetUpGrid() {
+    CGridCtrl* grid = Grid(kDeviceGrid);
+    grid->SetColumnCount(kCatalogueColumns);
+    grid->SetRowCount(1);
+    grid->SetFixedRowCount(1);
+    grid->SetEditable(false);
+    for (int column = 0; column < kCatalogueColumns; ++column)
+        grid->SetItemText(0, column, QString::fromLatin1(kCatalogueHeaders[column]));
+    grid->AutoSize();
+    grid->Refresh();
+}
+
+void CWizDlg1::DoDataExchange(DataExchange& dx) {
+    dx.Float(kFrequency, oscMHz, 0, 100000000);
+    dx.ComboIndex(kFlashWrite, flashWriteIndex);
+    dx.ComboIndex(kCodeProtect, codeProtectIndex);
+}
+
+void CWizDlg1::OnActivate(int activation) { ShowSettings(activation >= 2); }
+
+// What the page shows each time it becomes active (page values from the
+// second time on), and after every device choice.
+void CWizDlg1::ShowSettings(bool writePageValues) {
+    if (writePageValues) UpdateData(false);
+    if (!theSettings.deviceSelected) return;
+    SetCheck(kEepromFunctions, theSettings.useEepromFunctions != 0);
+    SetCheck(kSleepFunctions, theSettings.useSleepFunctions != 0);
+    SetCheck(kComments, theSettings.useComments != 0);
+    FuseControls controls;
+    ShowFuseControls(theSettings, controls);
+    ShowControls(controls);
+    UpdateData(false);
+}
+
+void CWizDlg1::ChooseProjectFile() {
+    FileOpenRequest request;
+    request.defaultExtension = "dsp";
+    request.filter = "Project Files(*.dsp)|*.dsp|All Files(*.*)|*.*|";
+    request.initialFolder = theGenerator ? theGenerator->startFolder : std::string();
+    request.initialName.clear();
+    request.allowNewFile = true;
+    const std::optional<std::string> chosen = CurrentPrompt().OpenFile(request);
+    if (!chosen) return;
+
+    std::string path = *chosen;
+    theSettings.projectName = Truncated(std::filesystem::path(path).stem().string(), kProjectNameMax);
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return;
+    path.insert(slash + 1, theSettings.projectName + "/");
+    Edit(kProjectPath)->setText(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
+    if (theGenerator) theGenerator->SetProjectPath(path);
+}
+
+DeviceRecord CWizDlg1::RowCells(int row) const {
+    DeviceRecord cells;
+    const CGridCtrl* grid = Grid(kDeviceGrid);
+    for (int column = 0; column < kCatalogueColumns; ++column)
+        cells[column] = grid->GetItemText(row, column).toLatin1().toStdString();
+    return cells;
+}
+
+void CWizDlg1::DeviceChosen(int row, int column) {
+    CGridCtrl* grid = Grid(kDeviceGrid);
+    if (column != kColProduct || row < grid->GetFixedRowCount() || row >= grid->GetRowCount()) return;
+
+    for (int c = 0; c < grid->GetColumnCount(); ++c) {
+        grid->SetItemBkColour(selectedRow, c);
+        grid->SetItemFgColour(selectedRow, c);
+        grid->SetItemBkColour(row, c, SelectedRowBackground());
+        grid->SetItemFgColour(row, c, SelectedRowText());
+    }
+    selectedRow = row;
+    SelectDevice(theSettings, RowCells(row));
+
+    QComboBox* flashWrite = Combo(kFlashWrite);
+    QComboBox* codeProtect = Combo(kCodeProtect);
+    const ProtectionLists lists = FillProtectionLists(theSettings);
+    {
+        const QSignalBlocker quietFlash(flashWrite);
+        const QSignalBlocker quietProtect(codeProtect);
+        flashWrite->clear();
+        codeProtect->clear();
+        for (const std::string& entry : lists.flashWrite) flashWrite->addItem(QString::fromStdString(entry));
+        for (const std::string& entry : lists.codeProtect) codeProtect->addItem(QString::fromStdString(entry));
+    }
+
+    theSettings.deviceSelected = 1;
+    grid->Refresh();
+    ShowSettings(true);
+}
+
+void CWizDlg1::FrequencyChanged() {
+    if (!UpdateData(true)) return;
+    const int oscillator = OscillatorForFrequency(oscMHz);
+    CheckRadioButton(kOscLp, kOscRc, kOscLp + oscillator);
+    const int checked = GetCheckedRadioButton(kOscLp, kOscRc);
+    SetOscillatorBits(theSettings, checked ? checked - kOscLp : oscillator);
+}
+
+bool CWizDlg1::OnLeave() {
+    if (theSettings.projectName.empty() && firstLeaveDone) {
+        ShowError(kMissingProjectMessage);
+        ChooseProjectFile();
+        return false;
+    }
+    firstLeaveDone = true;
+    if (!theSettings.deviceSelected) {
+        Grid(kDeviceGrid)->SetFocusCell(0, 0);
+        return false;
+    }
+    ApplyFusesAndClock(theSettings, ReadControls(), oscMHz);
+    return UpdateData(true);
+}
+
+// Finishing the wizard generates the project; a failure keeps the sheet
+// open with every choice in place.
+bool CWizDlg1::OnOk() { return theGenerator && RunFinishFlow(*theGenerator, this); }
+
+FuseControls CWizDlg1::ReadControls() const {
+    FuseControls k;
+    k.eepromFunctions = IsChecked(kEepromFunctions);
+    k.sleepFunctions = IsChecked(kSleepFunctions);
+    k.comments = IsChecked(kComments);
+    k.delayFunctions = IsChecked(kDelayFunctions);
+    const int checked = GetCheckedRadioButton(kOscLp, kOscRc);
+    k.oscillator = checked ? checked - kOscLp : -1;
+    k.watchdog = IsChecked(kWatchdog);
+    k.powerUpTimer = IsChecked(kPowerUpTimer);
+    k.brownOut = IsChecked(kBrownOut);
+    k.lowVoltageProgramming = IsChecked(kLowVoltageProgramming);
+    k.dataCodeProtect = IsChecked(kDataCodeProtect);
+    k.debugger = IsChecked(kDebugger);
+    k.flashWriteIndex = Combo(kFlashWrite)->currentIndex();
+    k.codeProtectIndex = Combo(kCodeProtect)->currentIndex();
+    return k;
+}
+
+void CWizDlg1::ShowControls(const FuseControls& k) {
+    CheckRadioButton(kOscLp, kOscRc, k.oscillator >= 0 ? kOscLp + k.oscillator : 0);
+    SetCheck(kWatchdog, k.watchdog);
+    SetCheck(kPowerUpTimer, k.powerUpTimer);
+    SetCheck(kBrownOut, k.brownOut);
+    SetCheck(kLowVoltageProgramming, k.lowVoltageProgramming);
+    SetCheck(kDataCodeProtect, k.dataCodeProtect);
+    SetCheck(kDebugger, k.debugger);
+    flashWriteIndex = k.flashWriteIndex;
+    codeProtectIndex = k.codeProtectIndex;
+}
+
+}  // namespace trelvo

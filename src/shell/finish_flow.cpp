@@ -1,0 +1,32 @@
+#include "shell/finish_flow.h"
+
+#include "generator/project_generator.h"
+#include "generator/prompt.h"
+#include "shell/project_info_dialog.h"
+
+namespace trelvo {
+namespace {
+
+void ReportFailure(const CProjectGenerator& generator, const char* fallback) {
+    ShowError(generator.LastError().empty() ? std::string(fallback) : generator.LastError());
+}
+
+}  // namespace
+
+bool RunFinishFlow(CProjectGenerator& generator, QWidget* parent) {
+    if (!generator.LoadManifest()) {
+        ReportFailure(generator, "The project templates could not be read.");
+        return false;
+    }
+    CProjectInfoDialog dialog(parent);
+    generator.ExpandProject();
+    dialog.SetText(generator.ProjectInfoText());
+    if (!dialog.Text().empty() && dialog.exec() != QDialog::Accepted) return false;
+    if (!generator.WriteProjectFiles()) {
+        ReportFailure(generator, "The project could not be written.");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace trelvo

@@ -1,0 +1,93 @@
+// The wizard's property sheet: a tree of pages built from their "Group::Page"
+// captions, a caption bar above the shown page, OK and Cancel.
+//
+// Protocol: a page is created when first shown and activated each time it is
+// shown. Choosing another tree node asks the shown page to leave first; a
+// refusal keeps the page and the tree selection. When the sheet starts it
+// shows the start page and sends it one leave request. OK sends the shown
+// page a leave request, then every created page its OK call in page order;
+// a refusal anywhere keeps the sheet open. Cancel (or Escape, or the close
+// box) ends the sheet with nothing asked.
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+
+#include <array>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace trelvo {
+
+class CPropertyPage;
+
+class CTreePropSheet : public QDialog {
+    Q_OBJECT
+public:
+    explicit CTreePropSheet(const QString& title, QWidget* parent = nullptr);
+    ~CTreePropSheet() override;
+
+    // The sheet takes ownership. The page's caption places it in the tree.
+    void AddPage(CPropertyPage* page);
+    int PageCount() const { return static_cast<int>(pages.size()); }
+    CPropertyPage* Page(int index) const;
+    // The page shown, null while a group node is selected.
+    CPropertyPage* ActivePage() const { return activePage; }
+
+    // "%s" stands for the name of the selected group node.
+    void SetEmptyPageText(const QString& pattern) { emptyPageText = pattern; }
+    QString EmptyPageText() const { return emptyPageText; }
+    void SetStartPage(int index) { startIndex = index; }
+    // Two images: group nodes, then pages.
+    void SetTreeImages(const std::array<QPixmap, 2>& images);
+    static std::array<QPixmap, 2> DefaultTreeImages();
+
+    // The normal page change to a page or a group node; false when the
+    // shown page refused to leave.
+    bool SelectPage(int index);
+    bool SelectNode(QTreeWidgetItem* node);
+
+    QTreeWidget* Tree() const { return tree; }
+    QTreeWidgetItem* NodeOfPage(int index) const;
+    QLabel* CaptionBar() const { return captionBar; }
+    QLabel* EmptyPage() const { return emptyPage; }
+    QPushButton* OkButton() const { return okButton; }
+    QPushButton* CancelButton() const { return cancelButton; }
+
+    int exec() override;
+
+public slots:
+    void accept() override;
+
+private:
+    void TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void ShowNode(QTreeWidgetItem* node);
+    void PageEndsDialog(int result);
+    void Start();
+    void FitPageArea();
+
+    std::vector<CPropertyPage*> pages;
+    std::vector<QTreeWidgetItem*> pageNodes;
+    CPropertyPage* activePage = nullptr;
+    QTreeWidgetItem* shownNode = nullptr;
+    QString emptyPageText;
+    int startIndex = 0;
+    std::array<QPixmap, 2> images;
+    bool running = false;
+    bool endRequested = false;
+    int endResult = Rejected;
+
+    QTreeWidget* tree = nullptr;
+    QLabel* captionBar = nullptr;
+    QStackedWidget* stack = nullptr;
+    QLabel* emptyPage = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+};
+
+}  // namespace trelvo

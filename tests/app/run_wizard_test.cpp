@@ -1,0 +1,327 @@
+#include "app/wizard_app.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "generator/file_system.h"
+#include "generator/project_generator.h"
+#include "generator/settings.h"
+#include "shell/finish_flow.h"
+#include "shell/project_info_dialog.h"
+#include "shell/tree_prop_sheet.h"
+#include "support/qt_modal.h"
+#include "support/qt_test_page.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_folder.h"
+#include "templates/default_templates.h"
+
+namespace trelvo {
+namespace {
+namespace fs = std::filesystem;
+using test::ScriptedPrompt;
+using test::TempFolder;
+using test::TestPage;
+using testing::HasSubstr;
+
+std::size_t FileCount(const std::string& folder) {
+    std::error_code ec;
+    std::size_t count = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file()) ++count;
+    return count;
+}
+
+// A test page whose OK handler is the finish flow, as the general page's is.
+class FinishingPage : public TestPage {
+public:
+    FinishingPage() : TestPage("Micro::General Settings") {
+        onOk = [this] { return RunFinishFlow(*theGenerator, this); };
+    }
+};
+
+class RunWizardTest : public testing::Test {
+public:
+    void SetUp() override { theSettings = WizardSettings{}; }
+    void TearDown() override { theGenerator = nullptr; }
+
+    std::string TemplatePath() const { return start / "template"; }
+    std::string ProjectPath() const { return start / "demo"; }
+
+    // Runs the wizard with a finishing page and a second page; `act` drives
+    // the sheet, which is cancelled afterwards if still open.
+    int Run(const std::function<void(CTreePropSheet*)>& act) {
+        test::WhenModal<CTreePropSheet>([act](CTreePropSheet* sheet) {
+            act(sheet);
+            if (sheet->isVisible()) sheet->reject();
+        });
+        return RunWizard(generator, [this] {
+            WizardPages pages;
+            auto finishing = std::make_unique<FinishingPage>();
+            page = finishing.get();
+            pages.push_back(std::move(finishing));
+            pages.push_back(std::make_unique<TestPage>("Timers::Timer 0 [8 bits]"));
+            return pages;
+        });
+    }
+    // What the general page does when the user picks the project file.
+    void ChooseProject(const std::string& path) {
+        const std::string leaf = fs::path(path).stem().string();
+        theSettings.projectName = leaf;
+        generator.SetProjectPath(path);
+    }
+    // Writes the defaults into the template folder before the run.
+    void PrepareDefaults() {
+        fs::create_directory(TemplatePath());
+        ASSERT_TRUE(ChangeFolderForSetUp(TemplatePath()));
+        ASSERT_EQ(WriteDefaultTemplates(), 1);
+        ASSERT_TRUE(ChangeFolderForSetUp(start.path()));
+    }
+    static bool ChangeFolderForSetUp(const std::string& folder) {
+        std::error_code ec;
+        fs::current_path(folder, ec);
+        return !ec;
+    }
+    void ClickOk(CTreePropSheet* sheet) { QTest::mouseClick(sheet->OkButton(), Qt::LeftButton); }
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> errors;
+        for (const auto& box : prompt.shown)
+            if (box.kind == test::ShownBox::Message && box.icon == PromptIcon::Error) errors.push_back(box.text);
+        return errors;
+    }
+
+    TempFolder start{true};
+    ScriptedPrompt prompt;
+    CProjectGenerator generator;
+    FinishingPage* page = nullptr;
+};
+
+TEST_F(RunWizardTest, FirstStartWritesTheFourteenDefaultsWithoutAQuestionAndOpensTheSheet) {
+    bool opened = false;
+    const int result = Run([&](CTreePropSheet* sheet) {
+        opened = true;
+        EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Trelvo Wizard"));
+        EXPECT_EQ(sheet->PageCount(), 2);
+        EXPECT_EQ(sheet->ActivePage(), page) << "the first page is the start page";
+        EXPECT_EQ(page->leaveRequests, 1);
+        EXPECT_EQ(theGenerator, &generator);
+        EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(TemplatePath()));
+        QTest::mouseClick(sheet->CancelButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(FileCount(TemplatePath()), 14u);
+    EXPECT_EQ(generator.startFolder, start.path());
+    EXPECT_EQ(theSettings.oscFrequency, 4000000u) << "the settings were reset";
+}
+
+TEST_F(RunWizardTest, AMissingCatalogueIsAskedForAndYesWritesTheDefaultsBeforeTheSheet) {
+    start.Write("template/wizproj.inf", "mine\r\n");
+    prompt.AnswerYes();
+    bool opened = false;
+    Run([&](CTreePropSheet*) { opened = true; });
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].kind, test::ShownBox::Question);
+    EXPECT_THAT(prompt.shown[0].text, HasSubstr("(wizproj.inf/wizpic.inf)"));
+    EXPECT_THAT(prompt.shown[0].text, HasSubstr("[" + TemplatePath() + "]"));
+    EXPECT_EQ(FileCount(TemplatePath()), 14u);
+}
+
+TEST_F(RunWizardTest, NoToTheQuestionEndsWithoutASheet) {
+    start.Write("template/wizproj.inf", "mine\r\n");
+    prompt.AnswerNo();
+    const auto noSheet = test::ExpectNoModal<CTreePropSheet>();
+    EXPECT_EQ(RunWizard(generator, [] {
+                  WizardPages pages;
+                  pages.push_back(std::make_unique<TestPage>("Micro::General Settings"));
+                  return pages;
+              }),
+              0);
+    EXPECT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(FileCount(TemplatePath()), 1u);
+    EXPECT_EQ(test::ReadFileBytes(TemplatePath() + "/wizproj.inf"), "mine\r\n");
+}
+
+TEST_F(RunWizardTest, DefaultsThatCannotBeWrittenAreAskedForTwiceThenNamedWithoutASheet) {
+    fs::create_directories(TemplatePath() + "/wizpic.inf");
+    prompt.AnswerYes();
+    prompt.AnswerYes();
+    const auto noSheet = test::ExpectNoModal<CTreePropSheet>();
+    EXPECT_EQ(RunWizard(generator, [] { return WizardPages{}; }), 0);
+    ASSERT_EQ(prompt.shown.size(), 3u);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors()[0], HasSubstr("\"wizpic.inf\""));
+    EXPECT_THAT(Errors()[0], HasSubstr(TemplatePath()));
+}
+
+TEST_F(RunWizardTest, ATemplateFolderThatCannotBeMadeIsReportedWithoutASheet) {
+    start.Write("template", "a file in the folder's way");
+    const auto noSheet = test::ExpectNoModal<CTreePropSheet>();
+    EXPECT_EQ(RunWizard(generator, [] { return WizardPages{}; }), 0);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors()[0], HasSubstr(TemplatePath()));
+    EXPECT_EQ(FileCount(start.path()), 1u) << "no default template lands in the start folder";
+}
+
+TEST_F(RunWizardTest, OkShowsTheProjectInformationAndWritesTheProject) {
+    QString shownText;
+    const int result = Run([&](CTreePropSheet* sheet) {
+        ChooseProject(ProjectPath() + "/demo.dsp");
+        test::WhenModal<CProjectInfoDialog>([&](CProjectInfoDialog* info) {
+            EXPECT_EQ(info->windowTitle(), QStringLiteral("Project Information"));
+            EXPECT_TRUE(info->TextField()->isReadOnly());
+            EXPECT_EQ(info->TextField()->lineWrapMode(), QPlainTextEdit::NoWrap);
+            EXPECT_TRUE(info->OkButton()->isDefault());
+            shownText = info->TextField()->toPlainText();
+            if (const char* folder = std::getenv("TRELVO_SCREENSHOT_DIR"))
+                info->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/project-information.png"));
+            QTest::mouseClick(info->OkButton(), Qt::LeftButton);
+        });
+        ClickOk(sheet);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(shownText.startsWith(QStringLiteral("demo Project Files\n"))) << shownText.toStdString();
+    EXPECT_EQ(FileCount(ProjectPath()), 11u);
+    EXPECT_TRUE(fs::is_regular_file(ProjectPath() + "/demo.c"));
+    EXPECT_TRUE(fs::is_regular_file(ProjectPath() + "/make-demo.bat"));
+}
+
+TEST_F(RunWizardTest, CancelWritesNothing) {
+    const int result = Run([&](CTreePropSheet* sheet) {
+        ChooseProject(ProjectPath() + "/demo.dsp");
+        QTest::mouseClick(sheet->CancelButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(fs::exists(ProjectPath()));
+    EXPECT_EQ(page->okCalls, 0);
+}
+
+TEST_F(RunWizardTest, ClosingTheProjectInformationWritesNothingAndKeepsTheSheetOpen) {
+    for (const bool escape : {false, true}) {
+        const int result = Run([&](CTreePropSheet* sheet) {
+            ChooseProject(ProjectPath() + "/demo.dsp");
+            test::WhenModal<CProjectInfoDialog>([&](CProjectInfoDialog* info) {
+                if (escape) QTest::keyClick(info, Qt::Key_Escape);
+                else info->close();  // the close box
+            });
+            ClickOk(sheet);
+            EXPECT_TRUE(sheet->isVisible()) << "the user backed out; the choices stay";
+            EXPECT_FALSE(fs::exists(ProjectPath()));
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(fs::exists(ProjectPath()));
+        EXPECT_TRUE(Errors().empty());
+    }
+}
+
+TEST_F(RunWizardTest, AnInformationTextThatExpandsToNothingWritesWithoutTheDialog) {
+    PrepareDefaults();
+    // No device chosen: the device name is empty, and so is the whole text.
+    start.Write("template/WIZINFO.INF", "$$MICRO$$");
+    const auto noDialog = test::ExpectNoModal<CProjectInfoDialog>();
+    const int result = Run([&](CTreePropSheet* sheet) {
+        ChooseProject(ProjectPath() + "/demo.dsp");
+        ClickOk(sheet);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(FileCount(ProjectPath()), 11u);
+}
+
+// Every failure of the finish flow: an error box naming the file or folder
+// and the reason; the sheet stays open and nothing is written.
+struct FailureCase {
+    const char* name;
+    std::function<void(RunWizardTest&)> arrange;  // inside the running sheet
+    std::vector<std::string> mentions;
+};
+
+TEST_F(RunWizardTest, EveryFinishFailureIsReportedAndKeepsTheSheetOpen) {
+    const std::string demo = "/demo.dsp";
+    const FailureCase cases[] = {
+        {"missing template", [](RunWizardTest& t) { fs::remove(t.TemplatePath() + "/MAIN.C"); },
+         {"main.c", "missing"}},
+        {"missing information file", [](RunWizardTest& t) { fs::remove(t.TemplatePath() + "/WIZINFO.INF"); },
+         {"wizinfo.inf", "missing"}},
+        {"missing manifest", [](RunWizardTest& t) { fs::remove(t.TemplatePath() + "/WIZPROJ.INF"); },
+         {"wizproj.inf", "missing"}},
+        {"project folder exists", [](RunWizardTest& t) { fs::create_directory(t.ProjectPath()); },
+         {"demo", "already exists"}},
+        {"parent folder missing",
+         [](RunWizardTest& t) { t.ChooseProject(t.start / "nowhere/demo/demo.dsp"); },
+         {"nowhere", "does not exist"}},
+        {"output name leaves the project folder",
+         [](RunWizardTest& t) { t.start.Write("template/WIZPROJ.INF", "main.c ../outside.c\r\n"); },
+         {"../outside.c"}},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ChangeFolderForSetUp(start.path()));  // each case is a fresh start
+        fs::remove_all(TemplatePath());
+        fs::remove_all(ProjectPath());
+        prompt.shown.clear();
+        theSettings = WizardSettings{};
+        bool stayedOpen = false;
+        const int result = Run([&](CTreePropSheet* sheet) {
+            ChooseProject(ProjectPath() + demo);
+            c.arrange(*this);
+            test::WhenModal<CProjectInfoDialog>(
+                [](CProjectInfoDialog* info) { QTest::mouseClick(info->OkButton(), Qt::LeftButton); }, 2000);
+            const bool projectExisted = fs::exists(ProjectPath());
+            ClickOk(sheet);
+            stayedOpen = sheet->isVisible();
+            EXPECT_EQ(fs::exists(ProjectPath()), projectExisted) << "nothing is written";
+            if (projectExisted) {
+                EXPECT_EQ(FileCount(ProjectPath()), 0u);
+            }
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_FALSE(Errors().empty());
+        const std::string error = Errors().back();
+        for (const std::string& word : c.mentions) {
+            std::string lower = error;
+            for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            EXPECT_THAT(lower, HasSubstr(word)) << error;
+        }
+        EXPECT_FALSE(fs::exists(start / "outside.c"));
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(RunWizardTest, ASecondOkAfterAFailureRunsTheWholeFlowAfresh) {
+    fs::create_directory(ProjectPath());
+    const std::string other = start / "other";
+    const int result = Run([&](CTreePropSheet* sheet) {
+        ChooseProject(ProjectPath() + "/demo.dsp");
+        test::WhenModal<CProjectInfoDialog>(
+            [](CProjectInfoDialog* info) { QTest::mouseClick(info->OkButton(), Qt::LeftButton); });
+        ClickOk(sheet);
+        ASSERT_TRUE(sheet->isVisible());
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_THAT(Errors()[0], HasSubstr("already exists"));
+        // Another location, chosen on the still open sheet.
+        ChooseProject(other + "/other.dsp");
+        test::WhenModal<CProjectInfoDialog>([](CProjectInfoDialog* info) {
+            EXPECT_TRUE(info->TextField()->toPlainText().startsWith(QStringLiteral("other Project Files")));
+            QTest::mouseClick(info->OkButton(), Qt::LeftButton);
+        });
+        ClickOk(sheet);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(page->okCalls, 2);
+    EXPECT_EQ(generator.outputNames.size(), 11u) << "nothing appended twice";
+    EXPECT_EQ(FileCount(other), 11u);
+    EXPECT_TRUE(fs::is_regular_file(other + "/other.c"));
+    EXPECT_EQ(FileCount(ProjectPath()), 0u) << "the existing folder is left alone";
+}
+
+}  // namespace
+}  // namespace trelvo

@@ -1,0 +1,492 @@
+#include "device/general_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "generator/project_generator.h"
+#include "generator/settings.h"
+#include "shell/grid_ctrl.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_folder.h"
+#include "templates/default_templates.h"
+
+namespace trelvo {
+namespace {
+
+using testing::ElementsAre;
+using Strings = std::vector<std::string>;
+
+Strings Entries(const QComboBox* combo) {
+    Strings entries;
+    for (int i = 0; i < combo->count(); ++i) entries.push_back(combo->itemText(i).toStdString());
+    return entries;
+}
+
+// The general page on its own, over a template folder holding the default
+// files, with the settings just reset.
+class GeneralPage : public testing::Test {
+protected:
+    void SetUp() override { Start(true); }
+    void TearDown() override {
+        if (page) page->hide();
+        page.reset();
+        theGenerator = nullptr;
+    }
+
+    void Start(bool withCatalogue) {
+        if (withCatalogue) {
+            ASSERT_EQ(WriteDefaultTemplates(), 1);
+        }
+        theSettings = WizardSettings{};
+        ApplyResetValues(theSettings);
+        generator.startFolder = folder.path();
+        theGenerator = &generator;
+        page = std::make_unique<CWizDlg1>();
+        page->resize(page->DialogSize());
+        page->Activate();
+        page->show();
+    }
+
+    CGridCtrl* Grid() const { return page->Grid(1018); }
+    QLineEdit* Frequency() const { return page->Edit(1005); }
+
+    int RowOf(const std::string& device) const {
+        for (int row = 1; row < Grid()->GetRowCount(); ++row)
+            if (Grid()->GetItemText(row, 0).toStdString() == device) return row;
+        ADD_FAILURE() << "no row for " << device;
+        return -1;
+    }
+
+    void ClickCell(int row, int column) {
+        const QModelIndex index = Grid()->model()->index(row - Grid()->GetFixedRowCount(), column);
+        Grid()->scrollTo(index);
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->visualRect(index).center());
+    }
+    void Choose(const std::string& device) { ClickCell(RowOf(device), 0); }
+
+    void TypeFrequency(const QString& text) {
+        Frequency()->setFocus();
+        Frequency()->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(Frequency(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(Frequency(), text);
+    }
+
+    int CheckedOscillator() const {
+        for (int id = 1008; id <= 1011; ++id)
+            if (page->Radio(id)->isChecked()) return id;
+        return 0;
+    }
+
+    bool IsSelectedColour(int row) const {
+        for (int column = 0; column < Grid()->GetColumnCount(); ++column) {
+            if (Grid()->GetItemBkColour(row, column) != CWizDlg1::SelectedRowBackground()) return false;
+            if (Grid()->GetItemFgColour(row, column) != CWizDlg1::SelectedRowText()) return false;
+        }
+        return true;
+    }
+    bool HasDefaultColours(int row) const {
+        for (int column = 0; column < Grid()->GetColumnCount(); ++column)
+            if (Grid()->GetItemBkColour(row, column).isValid() || Grid()->GetItemFgColour(row, column).isValid())
+                return false;
+        return true;
+    }
+
+    test::TempFolder folder{true};
+    test::ScriptedPrompt prompt;
+    CProjectGenerator generator;
+    std::unique_ptr<CWizDlg1> page;
+};
+
+TEST_F(GeneralPage, ShowsTheCatalogueUnderItsHeaders) {
+    ASSERT_EQ(Grid()->GetColumnCount(), 14);
+    EXPECT_EQ(Grid()->GetFixedRowCount(), 1);
+    EXPECT_EQ(Grid()->GetRowCount(), 19);
+    EXPECT_EQ(Grid()->GetItemText(0, 0), "Product");
+    EXPECT_EQ(Grid()->GetItemText(0, 13), "CCP/ECCP");
+    EXPECT_EQ(Grid()->GetItemText(1, 0), "16F627");
+    EXPECT_EQ(Grid()->GetItemText(13, 6), "40P,44L,44PQ,44PT");
+    EXPECT_EQ(Grid()->GetItemText(18, 0), "16C77");
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(theSettings.deviceSelected, 0);
+    EXPECT_EQ(Frequency()->text(), "4");
+    EXPECT_EQ(page->Edit(1003)->text(), "");
+    EXPECT_EQ(page->Combo(1014)->count(), 0);
+    EXPECT_EQ(page->Combo(1016)->count(), 0);
+    EXPECT_EQ(CheckedOscillator(), 0);
+    for (int id : {1002, 1006, 1007, 1012, 1013, 1015, 1155, 1156, 1157, 1158})
+        EXPECT_FALSE(page->CheckBox(id)->isChecked()) << id;
+}
+
+TEST_F(GeneralPage, ControlsCarryTheirCaptionsAndTooltips) {
+    struct Case {
+        int id;
+        const char* caption;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {3014, "Project Name:", ""},
+        {1003, "", "Give a name to your project. Please avoid spaces and no more than 8 characters as this will be "
+                   "the name of the main C file."},
+        {3000, "...", ""},
+        {1001, "Selection:", "Select the PIC from the list below that best fit your application's requirements."},
+        {3015, "Oscillator Frequency:", ""},
+        {1005, "", "Time sensitive peripherals settings are based from this value."},
+        {1155, "Include EEPROM Functions", "Includes support functions to write/read from internal EEPROM."},
+        {1157, "Use Delays Functions", "Includes the C Sleep function"},
+        {1007, "Watchdog Timer:",
+         "Enables the free running on-chip RC oscillator. A WDT time-out will generate a device reset. If "
+         "enabled, don't forget to use the CLRWDT instruction in your code."},
+        {1011, "RC : Resistor/Capacitor",
+         "Select to enable the Resistor/Capacitor oscillator for timing insensitive applications. A external "
+         "resistor and capacitor are required. Recommended values are: 3KOhms < R < 100KOhms, C > 20pF."},
+        {1015, "Debug (ICD):",
+         "Enable to allow simple debugging functions when used with MPLAB. Some PIC resources will not be "
+         "available for general use."},
+        {3019, "Flash Memory Write:", ""},
+        {3020, "Code Protection:", ""},
+    };
+    for (const Case& k : cases) {
+        QWidget* control = page->Control(k.id);
+        ASSERT_NE(control, nullptr) << k.id;
+        EXPECT_EQ(control->toolTip().toStdString(), k.tooltip) << k.id;
+        QString caption;
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) caption = button->text();
+        if (auto* label = qobject_cast<QLabel*>(control)) caption = label->text();
+        if (k.caption[0]) {
+            EXPECT_EQ(caption.toStdString(), k.caption) << k.id;
+        }
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << k.id;
+    }
+    EXPECT_EQ(page->Caption(), "Micro::General Settings");
+    EXPECT_EQ(page->DialogId(), 129);
+}
+
+TEST_F(GeneralPage, EveryControlIsReachableByTheMouse) {
+    // What a click at the middle of each control lands on.
+    for (const BuiltControl& control : page->Controls()) {
+        if (control.spec.kind == ControlKind::GroupBox) continue;  // frames hold other controls
+        const QRect area = control.widget->geometry();
+        QWidget* hit = page->childAt(area.center());
+        while (hit && hit != control.widget && hit->parentWidget() != page.get()) hit = hit->parentWidget();
+        EXPECT_EQ(hit, control.widget) << control.spec.id;
+    }
+}
+
+TEST_F(GeneralPage, TabOrderFollowsTheDialogOrder) {
+    const int order[] = {3014, 1003, 1018, 1001, 1002, 3015, 1005, 3016, 3017, 1006, 1007, 3018, 1008, 1009,
+                         1010, 1011, 1012, 1013, 3019, 1014, 1015, 3020, 1016, 1155, 1156, 1158, 3000, 1157};
+    const auto& controls = page->Controls();
+    ASSERT_EQ(controls.size(), std::size(order));
+    for (std::size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(controls[i].spec.id, order[i]) << i;
+}
+
+TEST_F(GeneralPage, ChoosingDeviceRowsFillsSettingsAndLists) {
+    struct Case {
+        const char* device;
+        std::uint32_t progMemTop;
+        int aRevision, flash, mi2c, i2c;
+        int ports[6];  // GPIO, A..E
+        Strings flashWrite, codeProtect;
+    };
+    const Strings big = {"Protect All", "Protect Upper Half", "Protect Top 256 bytes", "Unprotect"};
+    const Case cases[] = {
+        {"16F877", 8191, 0, 1, 1, 0, {0, 1, 1, 1, 1, 1}, {"Disabled", "Enabled"}, big},
+        {"16F877A", 8191, 1, 1, 1, 0, {0, 1, 1, 1, 1, 1},
+         {"Protect 00 - 0x1FFF", "Protect 00 - 0x0FFF", "Protect 00 - 0x00FF", "Enabled"}, {"Protect", "Unprotect"}},
+        {"16F84A", 1023, 1, 1, 0, 0, {0, 1, 1, 0, 0, 0},
+         {"Protect 00 - 0x03FF", "Protect 00 - 0x01FF", "Protect 00 - 0x00FF", "Enabled"}, {"Protect", "Unprotect"}},
+        {"16F627", 1023, 0, 1, 0, 0, {0, 1, 1, 0, 0, 0}, {"Disabled", "Enabled"}, {"Protect", "Unprotect"}},
+        {"16F872", 2047, 0, 1, 1, 0, {0, 1, 1, 1, 0, 0}, {"Disabled", "Enabled"}, {"Protect", "Unprotect"}},
+        {"16C77", 8191, 0, 0, 0, 1, {0, 1, 1, 1, 1, 1}, {"Disabled", "Enabled"}, big},
+    };
+    int previous = 0;
+    for (const Case& k : cases) {
+        const int row = RowOf(k.device);
+        ClickCell(row, 0);
+        EXPECT_EQ(page->SelectedRow(), row) << k.device;
+        EXPECT_TRUE(IsSelectedColour(row)) << k.device;
+        if (previous) {
+            EXPECT_TRUE(HasDefaultColours(previous)) << k.device;
+        }
+        previous = row;
+
+        EXPECT_EQ(theSettings.deviceSelected, 1);
+        EXPECT_EQ(theSettings.micro, k.device);
+        EXPECT_EQ(theSettings.progMemTop, k.progMemTop) << k.device;
+        EXPECT_EQ(theSettings.isARevision, k.aRevision) << k.device;
+        EXPECT_EQ(theSettings.isFlash, k.flash) << k.device;
+        EXPECT_EQ(theSettings.hasMi2c, k.mi2c) << k.device;
+        EXPECT_EQ(theSettings.hasI2c, k.i2c) << k.device;
+        const int ports[6] = {theSettings.hasGpio,  theSettings.hasPortA, theSettings.hasPortB,
+                              theSettings.hasPortC, theSettings.hasPortD, theSettings.hasPortE};
+        EXPECT_TRUE(std::equal(ports, ports + 6, k.ports)) << k.device;
+        EXPECT_EQ(page->CheckBox(1155)->isChecked(), k.flash == 1) << k.device;
+        EXPECT_EQ(Entries(page->Combo(1014)), k.flashWrite) << k.device;
+        EXPECT_EQ(Entries(page->Combo(1016)), k.codeProtect) << k.device;
+    }
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(GeneralPage, ClickOutsideTheProductColumnChoosesNothing) {
+    Choose("16F877");
+    const int chosen = page->SelectedRow();
+    const int other = RowOf("16F627");
+    ClickCell(other, 4);  // "RAM"
+    EXPECT_EQ(page->SelectedRow(), chosen);
+    EXPECT_EQ(theSettings.micro, "16F877");
+    EXPECT_TRUE(IsSelectedColour(chosen));
+    EXPECT_TRUE(HasDefaultColours(other));
+}
+
+TEST_F(GeneralPage, KeyboardMoveIntoTheProductColumnChoosesTheDevice) {
+    Choose("16F877");
+    Grid()->setFocus();
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    EXPECT_EQ(theSettings.micro, "16F877A");
+    EXPECT_EQ(page->SelectedRow(), RowOf("16F877A"));
+}
+
+TEST_F(GeneralPage, FirstChoiceAfterResetShowsTheResetFuses) {
+    Choose("16F877");
+    EXPECT_EQ(CheckedOscillator(), 1011);  // RC
+    for (int id : {1006, 1007, 1012}) EXPECT_TRUE(page->CheckBox(id)->isChecked()) << id;
+    for (int id : {1002, 1013, 1015}) EXPECT_FALSE(page->CheckBox(id)->isChecked()) << id;
+    EXPECT_EQ(page->Combo(1014)->currentText(), "Enabled");
+    EXPECT_EQ(page->Combo(1016)->currentText(), "Unprotect");
+    EXPECT_EQ(Frequency()->text(), "4");
+    EXPECT_TRUE(page->CheckBox(1155)->isChecked());
+    EXPECT_FALSE(page->CheckBox(1156)->isChecked());
+    EXPECT_TRUE(page->CheckBox(1158)->isChecked());
+    EXPECT_FALSE(page->CheckBox(1157)->isChecked());
+}
+
+TEST_F(GeneralPage, TypedFrequencyChoosesTheOscillator) {
+    Choose("16F877");
+    struct Case {
+        const char* text;
+        int radio;
+        std::uint16_t bits;
+    };
+    const Case cases[] = {{"0.19", 1008, 0}, {"0.2", 1009, 1}, {"4", 1009, 1}, {"4.01", 1010, 2}, {"20", 1010, 2}};
+    for (const Case& k : cases) {
+        TypeFrequency(k.text);
+        EXPECT_EQ(CheckedOscillator(), k.radio) << k.text;
+        EXPECT_EQ(theSettings.registers.CONFIG & 3, k.bits) << k.text;
+        EXPECT_EQ(theSettings.registers.CONFIG & ~3, 0x3FFC) << k.text;
+        EXPECT_EQ(page->OscMHz(), QString(k.text).toFloat()) << k.text;
+    }
+    EXPECT_TRUE(prompt.shown.empty()) << prompt.Texts().front();
+}
+
+TEST_F(GeneralPage, EmptyFrequencyRaisesTheNumberMessageAndChangesNothing) {
+    Choose("16F877");
+    TypeFrequency("4.01");
+    const std::uint16_t config = theSettings.registers.CONFIG;
+    TypeFrequency("");
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_THAT(prompt.shown[0].text, testing::HasSubstr("number"));
+    EXPECT_EQ(CheckedOscillator(), 1010);
+    EXPECT_EQ(theSettings.registers.CONFIG, config);
+    EXPECT_EQ(page->OscMHz(), 4.01f);
+
+    // Leaving is refused while the field holds no number.
+    theSettings.projectName = "demo";
+    EXPECT_FALSE(page->RequestLeave());
+}
+
+TEST_F(GeneralPage, FirstLeaveAfterStartIsRefusedWithoutAMessage) {
+    EXPECT_FALSE(page->RequestLeave());
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(Grid()->FocusRow(), 1);
+    EXPECT_EQ(Grid()->FocusColumn(), 0);
+    EXPECT_EQ(theSettings.deviceSelected, 0);
+}
+
+TEST_F(GeneralPage, MissingNameShowsTheMessageThenTheFileDialog) {
+    EXPECT_FALSE(page->RequestLeave());  // the sheet's own request at start
+    Choose("16F877");
+    prompt.ChooseFile(folder / "projects/demo.dsp");
+    EXPECT_FALSE(page->RequestLeave());
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_EQ(prompt.shown[0].kind, test::ShownBox::Message);
+    EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.shown[0].text, "Please select a name and location for your PIC project.");
+    ASSERT_EQ(prompt.shown[1].kind, test::ShownBox::FileOpen);
+    const FileOpenRequest& request = prompt.shown[1].request;
+    EXPECT_EQ(request.defaultExtension, "dsp");
+    EXPECT_EQ(request.filter, "Project Files(*.dsp)|*.dsp|All Files(*.*)|*.*|");
+    EXPECT_EQ(request.initialFolder, folder.path());
+    EXPECT_EQ(request.initialName, "");
+    EXPECT_TRUE(request.allowNewFile);
+
+    EXPECT_EQ(theSettings.projectName, "demo");
+    const std::string path = folder / "projects/demo/demo.dsp";
+    EXPECT_EQ(page->Edit(1003)->text().toStdString(), path);
+    EXPECT_EQ(generator.projectFilePath, path);
+
+    EXPECT_TRUE(page->RequestLeave());  // the name is there now
+    EXPECT_EQ(prompt.shown.size(), 2u);
+}
+
+TEST_F(GeneralPage, CancelledFileDialogChangesNothing) {
+    prompt.CancelFile();
+    QTest::mouseClick(page->Button(3000), Qt::LeftButton);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].kind, test::ShownBox::FileOpen);
+    EXPECT_EQ(theSettings.projectName, "");
+    EXPECT_EQ(page->Edit(1003)->text(), "");
+}
+
+TEST_F(GeneralPage, ProjectFileGetsAFolderOfItsOwn) {
+    struct Case {
+        std::string chosen;
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"/work/demo.dsp", "demo", "/work/demo/demo.dsp"},
+        {"/a/b/My Project.v2.dsp", "My Project.v2", "/a/b/My Project.v2/My Project.v2.dsp"},
+        {"/top.dsp", "top", ""},  // a file in the root keeps no folder: only the name changes
+    };
+    for (const Case& k : cases) {
+        page->Edit(1003)->clear();
+        prompt.ChooseFile(k.chosen);
+        QTest::mouseClick(page->Button(3000), Qt::LeftButton);
+        EXPECT_EQ(theSettings.projectName, k.name) << k.chosen;
+        EXPECT_EQ(page->Edit(1003)->text().toStdString(), k.shown) << k.chosen;
+    }
+}
+
+TEST_F(GeneralPage, LeavingComputesTheFusesAndClock) {
+    EXPECT_FALSE(page->RequestLeave());
+    Choose("16F877");
+    theSettings.projectName = "demo";
+    QTest::mouseClick(page->CheckBox(1157), Qt::LeftButton);
+    ASSERT_TRUE(page->RequestLeave());
+    EXPECT_EQ(theSettings.oscFrequency, 4000000u);
+    EXPECT_EQ(theSettings.cycleTime, 1e-6f);
+    EXPECT_EQ(theSettings.registers.CONFIG, 0x3FFF);
+    EXPECT_EQ(theSettings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS");
+    EXPECT_EQ(theSettings.useDelay, 1);
+    EXPECT_EQ(theSettings.delayMsCount, 108u);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(GeneralPage, DelayOutOfRangeIsReportedButLeavingGoesOn) {
+    EXPECT_FALSE(page->RequestLeave());
+    Choose("16F877");
+    theSettings.projectName = "demo";
+    QTest::mouseClick(page->CheckBox(1157), Qt::LeftButton);
+    TypeFrequency("0.1");
+    EXPECT_TRUE(page->RequestLeave());
+    EXPECT_EQ(prompt.Texts(), Strings{"Delay functions are not compatible with the specified clock frequency."});
+    EXPECT_EQ(theSettings.useDelay, 0);
+    EXPECT_TRUE(page->CheckBox(1157)->isChecked());
+    EXPECT_EQ(theSettings.configFuses, "UNPROTECT&LP&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS");
+}
+
+TEST_F(GeneralPage, ProtectionChoiceIsShownAgainOnReturn) {
+    EXPECT_FALSE(page->RequestLeave());
+    Choose("16F877");
+    theSettings.projectName = "demo";
+    for (int index : {1, 2}) {
+        page->Combo(1016)->setCurrentIndex(index);
+        page->Combo(1014)->setCurrentIndex(0);
+        QTest::mouseClick(page->CheckBox(1002), Qt::LeftButton);
+        const bool powerUp = page->CheckBox(1002)->isChecked();
+        ASSERT_TRUE(page->RequestLeave());
+        EXPECT_EQ(theSettings.registers.CONFIG & 0x3030, index == 1 ? 0x1010 : 0x2020);
+        EXPECT_EQ(theSettings.configFuses.rfind(index == 1 ? "PROTECT50&" : "PROTECT_TOP&", 0), 0u);
+
+        page->Combo(1016)->setCurrentIndex(3);  // changed, then the page is left for another
+        page->Combo(1014)->setCurrentIndex(1);
+        page->CheckBox(1002)->setChecked(!powerUp);
+        page->Activate();  // back again: everything as stored at the leave
+        EXPECT_EQ(page->Combo(1016)->currentIndex(), index);
+        EXPECT_EQ(page->Combo(1014)->currentText(), "Disabled");
+        EXPECT_EQ(page->CheckBox(1002)->isChecked(), powerUp);
+    }
+}
+
+TEST_F(GeneralPage, ANewDeviceResetsTheOptionsButKeepsDelays) {
+    EXPECT_FALSE(page->RequestLeave());
+    Choose("16F877");
+    QTest::mouseClick(page->CheckBox(1156), Qt::LeftButton);
+    QTest::mouseClick(page->CheckBox(1158), Qt::LeftButton);
+    QTest::mouseClick(page->CheckBox(1157), Qt::LeftButton);
+    QTest::mouseClick(page->CheckBox(1007), Qt::LeftButton);  // not stored: lost on a new choice
+    TypeFrequency("20");
+    Choose("16C77");
+    EXPECT_FALSE(page->CheckBox(1155)->isChecked());
+    EXPECT_FALSE(page->CheckBox(1156)->isChecked());
+    EXPECT_TRUE(page->CheckBox(1158)->isChecked());
+    EXPECT_TRUE(page->CheckBox(1157)->isChecked());
+    EXPECT_TRUE(page->CheckBox(1007)->isChecked());
+    EXPECT_EQ(CheckedOscillator(), 1010);  // the frequency field wrote the oscillator bits
+    EXPECT_EQ(Frequency()->text(), "20");
+}
+
+TEST_F(GeneralPage, ShortListLeavesTheProtectionUnselectedAndItsBitsKept) {
+    EXPECT_FALSE(page->RequestLeave());
+    Choose("16F877");
+    theSettings.projectName = "demo";
+    page->Combo(1016)->setCurrentIndex(2);  // "Protect Top 256 bytes"
+    ASSERT_TRUE(page->RequestLeave());
+    Choose("16F627");
+    EXPECT_EQ(page->Combo(1016)->currentIndex(), -1);
+    ASSERT_TRUE(page->RequestLeave());
+    EXPECT_EQ(theSettings.registers.CONFIG & 0x3030, 0x2020);
+    EXPECT_EQ(theSettings.configFuses, "PROTECT_TOP&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN");
+}
+
+class GeneralPageWithoutCatalogue : public GeneralPage {
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(GeneralPageWithoutCatalogue, MissingCatalogueEndsTheWizardWithCancel) {
+    theSettings = WizardSettings{};
+    ApplyResetValues(theSettings);
+    theGenerator = &generator;
+    page = std::make_unique<CWizDlg1>();
+    QSignalSpy ended(page.get(), &CPropertyPage::endDialogRequested);
+    page->Activate();
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_EQ(prompt.shown[0].text, "Hola");
+    EXPECT_EQ(prompt.shown[0].icon, PromptIcon::None);
+    EXPECT_EQ(prompt.shown[1].text, "Could not process PIC Info file.");
+    EXPECT_EQ(prompt.shown[1].caption, "Error");
+    EXPECT_EQ(prompt.shown[1].icon, PromptIcon::Error);
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended.at(0).at(0).toInt(), CPropertyPage::kCancel);
+    EXPECT_EQ(Grid()->GetRowCount(), 1);
+    EXPECT_EQ(Grid()->GetItemText(0, 0), "Product");
+}
+
+TEST_F(GeneralPageWithoutCatalogue, EmptyCatalogueGivesOnlyTheErrorBox) {
+    folder.Write("wizpic.inf", "");
+    theSettings = WizardSettings{};
+    ApplyResetValues(theSettings);
+    theGenerator = &generator;
+    page = std::make_unique<CWizDlg1>();
+    QSignalSpy ended(page.get(), &CPropertyPage::endDialogRequested);
+    page->Activate();
+    EXPECT_EQ(prompt.Texts(), Strings{"Could not process PIC Info file."});
+    EXPECT_EQ(ended.count(), 1);
+}
+
+}  // namespace
+}  // namespace trelvo

@@ -1,0 +1,121 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "generator/file_system.h"
+#include "generator/project_generator.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_folder.h"
+
+namespace trelvo {
+namespace {
+namespace fs = std::filesystem;
+using test::ScriptedPrompt;
+using test::TempFolder;
+using testing::HasSubstr;
+
+std::size_t FileCount(const std::string& folder) {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file()) ++count;
+    return count;
+}
+
+class TemplateFolderTest : public testing::Test {
+protected:
+    void SetUp() override { generator.startFolder = start.path(); }
+    std::string TemplatePath() const { return start / "template"; }
+    TempFolder start{true};
+    ScriptedPrompt prompt;
+    CProjectGenerator generator;
+};
+
+TEST_F(TemplateFolderTest, ANewFolderGetsTheFourteenDefaultsWithoutAQuestion) {
+    ASSERT_TRUE(generator.PrepareTemplateFolder());
+    EXPECT_EQ(generator.templateFolder, TemplatePath());
+    EXPECT_EQ(generator.templateFolderCreated, 1);
+    EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(TemplatePath()));
+    EXPECT_EQ(generator.EnsureTemplates(), 1);
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(FileCount(TemplatePath()), 14u);
+    EXPECT_TRUE(FileExistsIgnoringCase("wizproj.inf"));
+    EXPECT_TRUE(FileExistsIgnoringCase("wizpic.inf"));
+}
+
+TEST_F(TemplateFolderTest, AFolderWithBothFilesIsUsedAsItIs) {
+    start.Write("template/WIZPROJ.INF", "mine");
+    start.Write("template/wizpic.inf", "mine too");
+    ASSERT_TRUE(generator.PrepareTemplateFolder());
+    EXPECT_EQ(generator.templateFolderCreated, 0);
+    EXPECT_EQ(generator.EnsureTemplates(), 1);
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(FileCount(TemplatePath()), 2u);
+    EXPECT_EQ(test::ReadFileBytes(start / "template/WIZPROJ.INF"), "mine");
+}
+
+TEST_F(TemplateFolderTest, AMissingCatalogueAsksWithTheFullPathAndYesWritesTheDefaults) {
+    start.Write("template/wizproj.inf", "mine");
+    start.Write("template/MAIN.C", "my main");
+    ASSERT_TRUE(generator.PrepareTemplateFolder());
+    prompt.AnswerYes();
+    EXPECT_EQ(generator.EnsureTemplates(), 1);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].kind, test::ShownBox::Question);
+    EXPECT_EQ(prompt.shown[0].text,
+              "Important configuration file not found (wizproj.inf/wizpic.inf). \"Do you want to create default "
+              "templates?\n NOTE: any template file in folder [" + TemplatePath() +
+              "] with the same name as a default template will be overwritten.");
+    EXPECT_EQ(FileCount(TemplatePath()), 14u) << "the user's wizproj.inf is replaced, not doubled";
+    EXPECT_NE(test::ReadFileBytes(start / "template/MAIN.C"), "my main");
+    EXPECT_NE(test::ReadFileBytes(start / "template/wizproj.inf"), "mine");
+}
+
+TEST_F(TemplateFolderTest, NoToTheQuestionWritesNothing) {
+    start.Write("template/wizproj.inf", "mine");
+    ASSERT_TRUE(generator.PrepareTemplateFolder());
+    prompt.AnswerNo();
+    EXPECT_EQ(generator.EnsureTemplates(), 0);
+    EXPECT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(FileCount(TemplatePath()), 1u);
+    EXPECT_EQ(test::ReadFileBytes(start / "template/wizproj.inf"), "mine");
+}
+
+TEST_F(TemplateFolderTest, AFileThatCannotBeWrittenIsAskedForTwiceThenNamed) {
+    fs::create_directories(TemplatePath() + "/wizpic.inf");  // a folder in the file's way
+    ASSERT_TRUE(generator.PrepareTemplateFolder());
+    prompt.AnswerYes();
+    prompt.AnswerYes();
+    prompt.AnswerYes();
+    EXPECT_EQ(generator.EnsureTemplates(), 0);
+    ASSERT_EQ(prompt.shown.size(), 3u);
+    EXPECT_EQ(prompt.shown[0].kind, test::ShownBox::Question);
+    EXPECT_EQ(prompt.shown[1].kind, test::ShownBox::Question);
+    EXPECT_EQ(prompt.shown[2].kind, test::ShownBox::Message);
+    EXPECT_EQ(prompt.shown[2].icon, PromptIcon::Error);
+    EXPECT_THAT(prompt.shown[2].text, HasSubstr("\"wizpic.inf\""));
+    EXPECT_THAT(prompt.shown[2].text, HasSubstr(TemplatePath()));
+    EXPECT_EQ(generator.LastError(), prompt.shown[2].text);
+}
+
+TEST_F(TemplateFolderTest, ANewFolderThatCannotTakeAFileEndsWithoutAQuestion) {
+    // The folder is new, so nothing is asked; the manifest's place is taken
+    // after the folder was made (a folder of that name).
+    ASSERT_TRUE(generator.PrepareTemplateFolder());
+    fs::create_directory("WIZPROJ.INF");
+    EXPECT_EQ(generator.EnsureTemplates(), 0);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Error);
+    EXPECT_THAT(prompt.shown[0].text, HasSubstr("\"wizproj.inf\""));
+}
+
+TEST_F(TemplateFolderTest, ATemplateFolderThatCannotBeEnteredIsReported) {
+    start.Write("template", "a file, not a folder");
+    EXPECT_FALSE(generator.PrepareTemplateFolder());
+    EXPECT_EQ(generator.templateFolderCreated, 0);
+    EXPECT_THAT(generator.LastError(), HasSubstr(TemplatePath()));
+    EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(start.path())) << "stays where it was";
+}
+
+}  // namespace
+}  // namespace trelvo

@@ -1,0 +1,28 @@
+// "Settings in" files of whole-project cases: one "field = value" line per
+// setting, applied to a WizardSettings on top of the reset values.
+//
+//   # a comment
+//   projectName = demo
+//   oscFrequency = 20000000
+//   registers.ADCON0 = 0x81
+//   adcSignalNames[0] = TEMP
+//
+// Field names are those of WizardSettings and RegisterImage; numbers are
+// decimal or 0x-hexadecimal; a text value is the rest of the line after
+// "= ", trimmed.
+#pragma once
+
+#include <string>
+
+#include "generator/settings.h"
+
+namespace trelvo::test {
+
+// Applies the lines of text to settings. Returns an empty string on success,
+// else a message naming the first bad line.
+std::string ApplySettingsText(const std::string& text, WizardSettings& settings);
+
+// Reads the file and applies it; a message when it cannot be read.
+std::string ApplySettingsFile(const std::string& path, WizardSettings& settings);
+
+}  // namespace trelvo::test

@@ -1,0 +1,465 @@
+// Projects generated from the default template set: what the sources hold
+// for typical settings, and that every one of them compiles and links on the
+// host against the stand-in "pic.h".
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "device/fuses.h"
+#include "project_fixture.h"
+
+namespace trelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+WizardSettings StartValues(const std::string& name) {
+    WizardSettings s;
+    ApplyResetValues(s);
+    s.projectName = name;
+    return s;
+}
+
+// The device part of what the general page stores for a device.
+void Device16F877A(WizardSettings& s) {
+    s.micro = "16F877A";
+    s.configFuses = "UNPROTECT&HS&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS";
+    s.hasPortA = s.hasPortB = s.hasPortC = s.hasPortD = s.hasPortE = 1;
+    s.isFlash = 1;
+    s.isARevision = 1;
+    s.hasMi2c = 1;
+    s.ccpCount = 2;
+}
+
+// A 16F877A at 20 MHz with every feature on.
+WizardSettings EverythingOn(const std::string& name) {
+    WizardSettings s = StartValues(name);
+    Device16F877A(s);
+    s.oscFrequency = 20000000;
+    s.useComments = s.useSleepFunctions = s.useEepromFunctions = s.useDelay = 1;
+    s.delayMsCount = DelayMsCount(s.oscFrequency);
+    RegisterImage& r = s.registers;
+    // converter: three signals, right-justified, with its interrupt
+    r.ADCON0 = 0x81;
+    r.ADCON1 = 0x82;
+    s.adcSignalNames[0] = "TEMP";
+    s.adcSignalChannels[0] = "CH0";
+    s.adcSignalNames[1] = "LIGHT";
+    s.adcSignalChannels[1] = "CH1";
+    s.adcSignalNames[3] = "BATTERY";
+    s.adcSignalChannels[3] = "CH4";
+    r.PIE1 = 0x40 | 0x20 | 0x10 | 0x04 | 0x01;  // ADIE RCIE TXIE CCP1IE TMR1IE
+    r.PIE2 = 0x01;                              // CCP2IE
+    // RS232 9600 baud, circular buffer
+    r.RCSTA = 0x90;
+    r.TXSTA = 0x24;
+    r.SPBRG = 129;
+    r.TRISC = 0xBF;
+    s.rs232BaudRate = 9600;
+    s.rs232BufferSize = 16;
+    s.rs232CircularBuffer = 1;
+    // both PWM units
+    r.CCP1CON = 0x3C;
+    r.CCPR1L = 0x7F;
+    r.CCP2CON = 0x2C;
+    r.CCPR2L = 0x40;
+    r.T2CON = 0x05;
+    r.PR2 = 0xFF;
+    // timers 0, 1 and 2, external and port B interrupts on the rising edge
+    r.INTCON = 0x20 | 0x10 | 0x08;
+    r.OPTION = 0xC7;
+    r.T1CON = 0x31;
+    s.tmr0CountLimit = 76;
+    s.tmr0Offset = 6;
+    s.tmr1CountLimit = 10;
+    s.tmr1Offset = 3036;
+    s.useTimer2 = 1;
+    s.tmr2CountLimit = 100;
+    s.tmr2Offset = 0;
+    return s;
+}
+
+struct ProjectCase {
+    const char* name;
+    std::function<WizardSettings()> settings;
+    bool flash;  // the stand-in header then has ADRESH:ADRESL instead of ADRES
+};
+
+void PrintTo(const ProjectCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<ProjectCase> Cases() {
+    return {
+        {"start", [] { return StartValues("start"); }, false},
+        {"everything", [] { return EverythingOn("everything"); }, true},
+        {"rs232text",
+         [] {
+             WizardSettings s = StartValues("rs232text");
+             Device16F877A(s);
+             s.registers.RCSTA = 0x90;
+             s.registers.TXSTA = 0x24;
+             s.registers.SPBRG = 25;
+             s.registers.PIE1 = 0x20;
+             s.rs232BaudRate = 9600;
+             s.rs232BufferSize = 32;
+             s.rs232CircularBuffer = 0;
+             return s;
+         },
+         true},
+        {"i2csoftware",
+         [] {
+             WizardSettings s = StartValues("i2csoftware");
+             Device16F877A(s);
+             s.useI2cSoftware = 1;
+             s.i2cSclPort = "C";
+             s.i2cSclPin = "3";
+             s.i2cSdaPort = "D";
+             s.i2cSdaPin = "7";
+             s.i2cBufferSize = 8;
+             return s;
+         },
+         true},
+        {"i2cfirmware",
+         [] {
+             WizardSettings s = StartValues("i2cfirmware");
+             Device16F877A(s);
+             s.useI2cFirmware = 1;
+             s.registers.SSPCON = 0x3B;
+             s.i2cBufferSize = 8;
+             return s;
+         },
+         true},
+        {"i2chardware",
+         [] {
+             WizardSettings s = StartValues("i2chardware");
+             Device16F877A(s);
+             s.useI2cHardware = 1;
+             s.registers.SSPCON = 0x28;
+             return s;
+         },
+         true},
+        {"pic16f84a",
+         [] {
+             WizardSettings s = StartValues("pic16f84a");
+             s.micro = "16F84A";
+             s.configFuses = "UNPROTECT&XT&WDTDIS&PWRTEN&BORDIS&LVPDIS&DUNPROT&WRTEN&DEBUGDIS";
+             s.hasPortA = s.hasPortB = 1;
+             s.isFlash = 1;
+             s.useEepromFunctions = s.useSleepFunctions = s.useDelay = s.useComments = 1;
+             s.delayMsCount = DelayMsCount(s.oscFrequency);
+             s.registers.INTCON = 0x20 | 0x10;
+             s.registers.OPTION = 0x83;
+             s.registers.TRISB = 0x01;
+             s.tmr0CountLimit = 125;
+             s.tmr0Offset = 6;
+             return s;
+         },
+         true},
+        {"pic16c77",
+         [] {
+             WizardSettings s = StartValues("pic16c77");
+             s.micro = "16C77";
+             s.configFuses = "PROTECT&HS&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS";
+             s.oscFrequency = 8000000;
+             s.hasPortA = s.hasPortB = s.hasPortC = s.hasPortD = s.hasPortE = 1;
+             s.registers.ADCON0 = 0x41;
+             s.registers.ADCON1 = 0x04;
+             s.adcSignalNames[0] = "POT";
+             s.adcSignalChannels[0] = "CH0";
+             s.adcSignalNames[1] = "SUPPLY";
+             s.adcSignalChannels[1] = "CH3";
+             s.registers.CCP1CON = 0x0C;
+             s.registers.CCPR1L = 0x20;
+             s.registers.T2CON = 0x04;
+             s.registers.PIE1 = 0x01;
+             s.registers.T1CON = 0x01;
+             s.tmr1CountLimit = 4;
+             s.tmr1Offset = 15536;
+             return s;
+         },
+         false},
+    };
+}
+
+std::string Read(const std::string& folder, const std::string& name) {
+    return test::ReadFileBytes(folder + "/" + name);
+}
+
+// The body of a function definition "<head>\r\n{\r\n ... \r\n}\r\n".
+std::string Body(const std::string& source, const std::string& head) {
+    const std::size_t at = source.find(head + "\r\n{\r\n");
+    if (at == std::string::npos) return "<no " + head + ">";
+    const std::size_t begin = at + head.size() + 5;
+    const std::size_t end = source.find("\r\n}\r\n", begin - 2);
+    return source.substr(begin, end + 2 - begin);
+}
+
+// Lines of a text with CR LF line ends.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// Names of the functions a C source defines (a line "type name( ... )" at
+// the left margin followed by a line "{").
+std::vector<std::string> DefinedFunctions(const std::string& source) {
+    static const std::regex head(R"(^[A-Za-z_][A-Za-z0-9_ ]*[ *]([A-Za-z_][A-Za-z0-9_]*)\(.*\)$)");
+    std::vector<std::string> names;
+    const std::vector<std::string> lines = Lines(source);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        std::smatch match;
+        if (lines[i + 1] == "{" && std::regex_match(lines[i], match, head)) names.push_back(match[1]);
+    }
+    return names;
+}
+
+// The value of "#define name value" in a generated source, or "<none>".
+std::string Define(const std::string& source, const std::string& name) {
+    const std::regex line("(^|\r\n)#define " + name + "[ \t]+([^\r]*)\r\n");
+    std::smatch match;
+    return std::regex_search(source, match, line) ? match[2].str() : "<none>";
+}
+
+class GeneratedProject : public ::testing::TestWithParam<ProjectCase> {
+protected:
+    test::TempFolder out;
+};
+
+TEST_P(GeneratedProject, CompilesAndLinksOnTheHostWithoutWarnings) {
+    const std::string log = out / "build.log";
+    if (!test::ToolInstalled("gcc", log)) return;
+    const WizardSettings settings = GetParam().settings();
+    const std::string project = test::GenerateProject(settings, out.path());
+    ASSERT_FALSE(project.empty());
+
+    // Warnings count as errors. The one exception: the delay counter is
+    // read only by the assembly that the host build leaves out.
+    const std::string flags = std::string("-std=c99 -Wall -Werror -Wno-unused-but-set-variable") +
+                              (GetParam().flash ? " -DPIC_FLASH_DEVICE" : "") + " -I'" + project + "' -I'" +
+                              test::HostFolder() + "'";
+    std::string objects;
+    for (const std::string& source : {settings.projectName + ".c", std::string("piccode.c")}) {
+        const std::string host = out / ("host_" + source);
+        out.Write("host_" + source, test::WithoutAsmBlocks(Read(project, source)));
+        const std::string object = host + ".o";
+        ASSERT_EQ(test::Run("gcc " + flags + " -c '" + host + "' -o '" + object + "'", log), 0)
+            << source << " does not compile:\n" << test::ReadFileBytes(log);
+        objects += " '" + object + "'";
+    }
+    ASSERT_EQ(test::Run("gcc " + flags + " '" + test::HostFolder() + "/pic_host.c'" + objects + " -o '" +
+                            (out / "firmware") + "'",
+                        log),
+              0)
+        << "the project does not link:\n" << test::ReadFileBytes(log);
+}
+
+TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPath) {
+    const WizardSettings settings = GetParam().settings();
+    const std::string project = test::GenerateProject(settings, out.path());
+    ASSERT_FALSE(project.empty());
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(project)) {
+        ++files;
+        const std::string text = test::ReadFileBytes(entry.path().string());
+        std::string rest = text;
+        if (entry.path().filename() == settings.projectName + ".doxygen") {
+            const std::size_t at = rest.find("$$HHC_PATH$$");
+            if (at != std::string::npos) rest.erase(at, 12);
+        }
+        EXPECT_EQ(rest.find("$$"), std::string::npos)
+            << entry.path().filename() << ": " << rest.substr(rest.find("$$"), 60);
+        EXPECT_EQ(text.find("$$IF"), std::string::npos) << entry.path().filename();
+    }
+    EXPECT_EQ(files, 11u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, GeneratedProject, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ProjectContents : public ::testing::Test {
+protected:
+    test::TempFolder out;
+};
+
+TEST_F(ProjectContents, StartValuesGiveTheBareScheduler) {
+    const std::string project = test::GenerateProject(StartValues("demo"), out.path());
+    ASSERT_FALSE(project.empty());
+    const std::string main = Read(project, "demo.c");
+    EXPECT_EQ(Body(main, "void on_init( void )"), "\tREG_OPTION_SET(0xFF);\r\n");
+    EXPECT_EQ(Body(main, "void interrupt isr( void )"), "");
+    EXPECT_EQ(Body(main, "void on_command( void )"), "");
+    EXPECT_THAT(DefinedFunctions(main), ElementsAre("on_command", "on_idle", "on_init", "isr", "main"));
+    EXPECT_THAT(main, Not(HasSubstr("case ")));
+    EXPECT_THAT(main, HasSubstr("__CONFIG();\r\n"));
+    EXPECT_THAT(DefinedFunctions(Read(project, "piccode.c")), ElementsAre());
+    EXPECT_THAT(Read(project, "typedefs.h"), Not(HasSubstr("ADRESH")));
+}
+
+TEST_F(ProjectContents, AdcSignalsBecomeEnumerationMembersAndChannelSlots) {
+    WizardSettings s = StartValues("demo");
+    Device16F877A(s);
+    s.registers.ADCON0 = 0x81;
+    s.adcSignalNames[0] = "TEMP";
+    s.adcSignalChannels[0] = "CH0";
+    s.adcSignalNames[1] = "LIGHT";
+    s.adcSignalChannels[1] = "CH1";
+    const std::string project = test::GenerateProject(s, out.path());
+    ASSERT_FALSE(project.empty());
+    EXPECT_THAT(Read(project, "piccode.h"),
+                HasSubstr("typedef enum ADCSIGNALS\r\n{\r\n\tADC_CH0_TEMP,\r\n\tADC_CH1_LIGHT,\r\n} ADCSIGNAL;\r\n"));
+    EXPECT_EQ(Define(Read(project, "piccode.h"), "ADC_SIGNALS"), "2");
+    const std::string piccode = Read(project, "piccode.c");
+    EXPECT_EQ(Body(piccode, "void adc_init_channels( void )"),
+              "\tadc.ui8_Channel[ADC_CH0_TEMP] = ADC_CH0;\r\n\tadc.ui8_Channel[ADC_CH1_LIGHT] = ADC_CH1;\r\n");
+    // adc has one definition, the one in bank 1 of the main source
+    EXPECT_THAT(Read(project, "demo.c"), HasSubstr("\r\nbank1 ADC adc;\r\n"));
+    EXPECT_THAT(piccode, Not(HasSubstr("ADC adc;")));
+    // without the delay routines the acquisition wait does not need them
+    EXPECT_THAT(Read(project, "piccode.h"), Not(HasSubstr("delay_us")));
+}
+
+TEST_F(ProjectContents, BatchFileCompilesForTheDeviceAndSkipsDocumentationOnNodoc) {
+    WizardSettings s = StartValues("demo");
+    s.micro = "16F877";
+    const std::string project = test::GenerateProject(s, out.path());
+    ASSERT_FALSE(project.empty());
+    const std::vector<std::string> lines = Lines(Read(project, "make-demo.bat"));
+    EXPECT_THAT(lines, ::testing::Contains("picc -16F877 demo.c piccode.c"));
+    EXPECT_THAT(lines, ::testing::Contains("doxygen demo.doxygen"));
+    EXPECT_THAT(lines, ::testing::Contains("if \"%1\" == \"NODOC\" goto end"));
+    EXPECT_THAT(lines, ::testing::Contains("echo Build failed due to errors"));
+    EXPECT_EQ(lines.front(), "@echo off");
+    EXPECT_EQ(lines.back(), ":end");
+}
+
+TEST_F(ProjectContents, DoxygenFileNamesTheFilesTheManifestWritesAndKeepsTheHelpCompilerUnfilled) {
+    const std::string project = test::GenerateProject(StartValues("Demo"), out.path());
+    ASSERT_FALSE(project.empty());
+    const std::vector<std::string> lines = Lines(Read(project, "Demo.doxygen"));
+    EXPECT_THAT(lines, ::testing::Contains("HHC_LOCATION           = $$HHC_PATH$$"));
+    EXPECT_THAT(lines, ::testing::Contains("PROJECT_NAME           = \"Demo Software Documentation\""));
+    EXPECT_THAT(lines, ::testing::Contains("GENERATE_HTML          = YES"));
+    EXPECT_THAT(lines, ::testing::Contains("GENERATE_HTMLHELP      = NO"));
+    // the header, footer and style sheet it names exist under exactly these names
+    for (const char* key : {"HTML_HEADER            = ", "HTML_FOOTER            = ", "HTML_STYLESHEET        = "}) {
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const std::string& l) { return l.rfind(key, 0) == 0; });
+        ASSERT_NE(line, lines.end()) << key;
+        const std::string file = line->substr(std::string(key).size());
+        EXPECT_TRUE(fs::is_regular_file(project + "/" + file)) << file;
+    }
+}
+
+TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
+    const std::string project = test::GenerateProject(EverythingOn("demo"), out.path());
+    ASSERT_FALSE(project.empty());
+    const std::string main = Read(project, "demo.c");
+    std::vector<std::string> statements;
+    for (const std::string& line : Lines(Body(main, "void on_init( void )")))
+        if (line.rfind("\t/*", 0) != 0 && line.rfind("\t *", 0) != 0) statements.push_back(line);
+    EXPECT_THAT(statements, ElementsAreArray(std::vector<std::string>{
+                                "\tREG_OPTION_SET(0xC7);",
+                                "\tPORT_A_IO_SET(0xFF);", "\tPORT_A_SET(0x00);",
+                                "\tPORT_B_IO_SET(0xFF);", "\tPORT_B_SET(0x00);",
+                                "\tPORT_C_IO_SET(0xBF);", "\tPORT_C_SET(0x00);",
+                                "\tPORT_D_IO_SET(0xFF);", "\tPORT_D_SET(0x00);",
+                                "\tPORT_E_IO_SET(0x07);", "\tPORT_E_SET(0x00);",
+                                "\tREG_ADCON0_SET(0x81);", "\tREG_ADCON1_SET(0x82);", "\tadc_init_channels();",
+                                "\tADC_EVENT_FLAG_CLEAR();", "\tADC_EVENT_ENABLE();",
+                                "\tPORT_C_IO_7_SET(IO_INPUT);", "\tPORT_C_IO_6_SET(IO_INPUT);",
+                                "\tREG_SPBRG_SET(0x81);", "\tREG_TXSTA_SET(0x24);", "\tREG_RCSTA_SET(0x90);",
+                                "\tRS232_RX_EVENT_ENABLE();",
+                                "\tREG_PR2_SET(0xFF);", "\tREG_T2CON_SET(0x05);",
+                                "\tpwm1_dc_setup( 511 );", "\tPORT_C_IO_2_SET(IO_OUTPUT);",
+                                "\tpwm2_dc_setup( 258 );", "\tPORT_C_IO_1_SET(IO_OUTPUT);",
+                                "\tREG_CCP1CON_SET(0x3C);", "\tCCP1_EVENT_ENABLE();",
+                                "\tREG_CCP2CON_SET(0x2C);", "\tCCP2_EVENT_ENABLE();",
+                                "\tTIMER0_SET(6);", "\tTIMER0_EVENT_ENABLE();",
+                                "\ttimer1_clone = 3036;", "\tREG_T1CON_SET(0x31);", "\tTIMER1_EVENT_ENABLE();",
+                                "\tTIMER2_SET(0);", "\tREG_T2CON_SET(0x05);", "\tTIMER2_EVENT_ENABLE();",
+                                "\tINTERRUPT_EXTERNAL_EVENT_ENABLE();",
+                                "\tINTERRUPT_EXTERNAL_EDGE_SET(INT_EXT_EDGE_ON_RISING);",
+                                "\tINTERRUPT_PORTB_EVENT_ENABLE();",
+                                "\tINTERRUPT_PERIPHERAL_ENABLE();", "\tINTERRUPT_GLOBAL_ENABLE();"}));
+
+    // the interrupt sources are tested in their order, and every task has its case
+    std::vector<std::string> sources;
+    static const std::regex test(R"(^\tif\( (\w+)_ENABLED && \w+_FLAG \)$)");
+    for (const std::string& line : Lines(Body(main, "void interrupt isr( void )"))) {
+        std::smatch match;
+        if (std::regex_match(line, match, test)) sources.push_back(match[1]);
+    }
+    EXPECT_THAT(sources, ElementsAre("TIMER0_EVENT", "TIMER1_EVENT", "TIMER2_EVENT", "INTERRUPT_EXTERNAL_EVENT",
+                                     "ADC_EVENT", "RS232_TX_EVENT", "RS232_RX_EVENT", "INTERRUPT_PORTB_EVENT",
+                                     "CCP1_EVENT", "CCP2_EVENT"));
+    std::vector<std::string> cases;
+    for (const std::string& line : Lines(Body(main, "void main( void )")))
+        if (line.find("case TASK_") != std::string::npos) cases.push_back(line.substr(line.find("TASK_")));
+    EXPECT_THAT(cases, ElementsAre("TASK_TIMER0:", "TASK_TIMER1:", "TASK_TIMER2:", "TASK_INT_EXT:", "TASK_ADC:",
+                                   "TASK_COMMAND:", "TASK_INT_PORTB:", "TASK_INT_CCP1:", "TASK_INT_CCP2:",
+                                   "TASK_INT_TX:"));
+    EXPECT_THAT(DefinedFunctions(main),
+                ElementsAre("on_command", "on_adc", "on_interrupt_portb", "on_interrupt_ext", "on_ccp1", "on_ccp2",
+                            "on_tx", "on_timer0", "on_timer1", "on_timer2", "on_idle", "on_init", "isr", "main"));
+    EXPECT_THAT(DefinedFunctions(Read(project, "piccode.c")),
+                ElementsAre("on_sleep_mode", "on_wake_up", "sleep_mode", "_EEPROMRead", "_EEPROMWrite",
+                            "EEPROMRead", "EEPROMWrite", "adc_init_channels", "adc_continue", "adc_get_adres",
+                            "adc_start", "adc_read", "pwm1_dc_setup", "pwm2_dc_setup", "delay_ms", "delay_us",
+                            "putch"));
+}
+
+TEST_F(ProjectContents, SoftwareI2cDrivesTheChosenPins) {
+    WizardSettings s = StartValues("demo");
+    Device16F877A(s);
+    s.useI2cSoftware = 1;
+    s.i2cSclPort = "C";
+    s.i2cSclPin = "3";
+    s.i2cSdaPort = "C";
+    s.i2cSdaPin = "4";
+    s.i2cBufferSize = 12;
+    const std::string project = test::GenerateProject(s, out.path());
+    ASSERT_FALSE(project.empty());
+    const std::string header = Read(project, "piccode.h");
+    EXPECT_EQ(Define(header, "I2C_SCL"), "RC3");
+    EXPECT_EQ(Define(header, "I2C_SCL_DIR"), "TRISC3");
+    EXPECT_EQ(Define(header, "I2C_SDA"), "RC4");
+    EXPECT_EQ(Define(header, "I2C_SDA_DIR"), "TRISC4");
+    EXPECT_EQ(Define(header, "I2C_BUFFER_SIZE"), "12");
+    EXPECT_THAT(DefinedFunctions(Read(project, "piccode.c")),
+                ElementsAre("i2c_stop", "i2c_wait_for_scl", "i2c_read_acknowledge", "i2c_send_acknowledge",
+                            "i2c_send_byte", "i2c_read_byte", "i2c_open"));
+}
+
+TEST_F(ProjectContents, DoxygenBuildsTheDocumentationInTheProjectFolder) {
+    const std::string log = out / "doxygen.log";
+    if (!test::ToolInstalled("doxygen", log)) return;
+    const std::string project = test::GenerateProject(EverythingOn("demo"), out.path());
+    ASSERT_FALSE(project.empty());
+    const int status = test::Run("cd '" + project + "' && doxygen demo.doxygen", log);
+    const std::string output = test::ReadFileBytes(log);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_THAT(output, Not(HasSubstr("error"))) << output;
+    EXPECT_THAT(output, Not(HasSubstr("warning"))) << output;
+    EXPECT_TRUE(fs::is_regular_file(project + "/doxydoc/index.html"));
+    const std::string index = test::ReadFileBytes(project + "/doxydoc/index.html");
+    EXPECT_THAT(index, HasSubstr("<title>demo</title>"));
+    EXPECT_THAT(index, HasSubstr("demo Software Project"));
+    EXPECT_TRUE(fs::is_regular_file(project + "/doxydoc/demo.css"));
+}
+
+}  // namespace
+}  // namespace trelvo
