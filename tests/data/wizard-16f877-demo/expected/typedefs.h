@@ -36,8 +36,8 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
  * TIMERn_COUNTER_LIMIT interrupts the timer task runs once.
  */
 /*@{*/
-#define TIMER0_COUNTER_LIMIT        62
-#define TIMER0_OFFSET               6
+#define TIMER0_COUNTER_LIMIT        0
+#define TIMER0_OFFSET               0
 #define TIMER1_COUNTER_LIMIT        0
 #define TIMER1_OFFSET               0
 #define TIMER2_COUNTER_LIMIT        0

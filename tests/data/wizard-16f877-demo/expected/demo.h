@@ -54,27 +54,6 @@ typedef struct
 	UBYTE ui8_Counter;              /**< number of waiting tasks */
 } TASKS;
 
-/** Size of the RS232 receive buffer in bytes. */
-#define RS232_BUFFER_SIZE   32
-
-/** RS232 receive buffer. */
-typedef struct
-{
-	UBYTE ui8_Index;                            /**< position of the next received byte */
-	UBYTE ui8_Buffer[ RS232_BUFFER_SIZE ];      /**< received bytes; the first one is the command */
-} RS232;
-
-/** Commands understood by on_command(), the first byte of a message. */
-typedef enum RS232COMMANDS
-{
-	RS232_CMD_REBOOT = 1,       /**< stop until the watchdog resets the device */
-	RS232_CMD_VERSIONID,        /**< report the firmware version */
-	RS232_CMD_EEPROMWRITE,      /**< write bytes into the data EEPROM */
-	RS232_CMD_EEPROMREAD,       /**< read bytes of the data EEPROM */
-	RS232_CMD_DAQ,              /**< start a data acquisition */
-	RS232_CMD_ADCREAD,          /**< read a converter channel */
-	RS232_CMD_USER1             /**< first command of the application */
-} RS232COMMAND;
 
 /** Sets up the registers and peripherals; called at start and after sleep. */
 void on_init( void );

@@ -8,30 +8,6 @@
 
 #include "demo.h"
 
-/** Channel argument of adc_start() and adc_read(): the signal of the current
- *  index (adc_start) or every signal in turn (adc_read). */
-#define ADC_AUTO            255
-/** Number of converter signals. */
-#define ADC_SIGNALS         2
-
-/** The converter signals, named after their channel and their use; each is
- *  the index of its slot in the ADC structure. */
-typedef enum ADCSIGNALS
-{
-	ADC_CH0_TEMP,
-	ADC_CH1_LIGHT,
-} ADCSIGNAL;
-
-/** Converter channels and readings. */
-typedef struct
-{
-	UBYTE  ui8_Index;                       /**< signal being converted */
-	UBYTE  ui8_Channel[ ADC_SIGNALS ];      /**< channel-select bits (ADC_CHn) of each signal */
-	UINT16 ui16_Signal[ ADC_SIGNALS ];      /**< latest reading of each signal */
-} ADC;
-
-/** The converter's channels and readings (defined in demo.c). */
-extern bank1 ADC adc;
 
 /** Size of the I2C data buffer in bytes. */
 #define I2C_BUFFER_SIZE     0
@@ -82,16 +58,5 @@ UBYTE _EEPROMRead( UBYTE addr );
 void  _EEPROMWrite( UBYTE addr, UBYTE data );
 void  EEPROMRead( UBYTE addr, UBYTE size, UBYTE *data );
 void  EEPROMWrite( UBYTE addr, UBYTE size, const UBYTE *data );
-void   adc_init_channels( void );
-UBYTE  adc_continue( void );
-UINT16 adc_get_adres( void );
-void   adc_start( UBYTE channel );
-UINT16 adc_read( UBYTE channel );
-void  pwm1_dc_setup( UINT16 dc );
-/** The delay routines are part of this project. */
-#define DELAY_FUNCTIONS     1
-void  delay_ms( UINT16 ms );
-void  delay_us( UINT16 us );
-void  putch( char c );
 
 #endif /* _PICCODE_H_ */
