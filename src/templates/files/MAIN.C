@@ -92,7 +92,9 @@ $$ENDIF
 $$IF(USE_ADC_INT)
 /**
  * A conversion is complete (TASK_ADC): stores the reading of the current
- * signal and starts the conversion of the next one.
+ * signal and starts the conversion of the next one. After the last signal
+ * the round ends; adc_start( ADC_AUTO ) starts the next round (and the
+ * first one).
  */
 void on_adc( void )
 {
@@ -203,7 +205,10 @@ $$ENDIF
 void on_init( void )
 {
 $$IF(USE_COMMENTS)
-	/* TODO: add the set-up of your own hardware at the end. */
+	/* TODO: set up your own hardware before the interrupts are enabled
+	 * at the end. On the devices with a converter, port A (and E) start
+	 * as analog inputs: without the converter, ADCON1 = 0x06 makes them
+	 * digital. */
 $$ENDIF
 	REG_OPTION_SET($$OPTION$$);
 $$IF(HAS_GPIO)

@@ -419,19 +419,22 @@ delay_ms_pass:
 #endasm
 	a = $$DELAY_MS$$;
 #asm
-	clrwdt                      ; 1 cycle
-	bcf     3,5                 ; 1  bank 0: the function's own variables
-	bcf     3,6                 ; 1
-delay_ms_inner:                  ; 9 cycles a pass, 8 for the last one
-	movlw   1                   ; 1  a = a - 1
-	subwf   ?a_delay_ms+0,f       ; 1
-	btfss   3,0                 ; 2  borrow from the high byte?
-	decf    ?a_delay_ms+1,f       ;
-	movf    ?a_delay_ms+0,w       ; 1  a == 0?
-	iorwf   ?a_delay_ms+1,w       ; 1
-	btfss   3,2                 ; 1
-	goto    delay_ms_inner        ; 2
-	goto    $+1                 ; 22 cycles of padding
+; ?a_delay_ms holds the function's auto variable a, ?_delay_ms its
+; argument ms; both are 16 bits, low byte first
+	clrwdt                              ; 1 cycle
+	bcf     3,5                         ; 1  bank 0: the function's own variables
+	bcf     3,6                         ; 1
+delay_ms_inner:                         ; 9 cycles a pass, 8 for the last one
+	movlw   1                           ; 1  a = a - 1
+	subwf   ?a_delay_ms+0,f             ; 1
+	btfss   3,0                         ; 2  with decf: a borrow (C clear)
+										; also counts the high byte down
+	decf    ?a_delay_ms+1,f
+	movf    ?a_delay_ms+0,w             ; 1  a == 0?
+	iorwf   ?a_delay_ms+1,w             ; 1
+	btfss   3,2                         ; 1
+	goto    delay_ms_inner              ; 2
+	goto    $+1                         ; 22 cycles of padding
 	goto    $+1
 	goto    $+1
 	goto    $+1
@@ -442,14 +445,14 @@ delay_ms_inner:                  ; 9 cycles a pass, 8 for the last one
 	goto    $+1
 	goto    $+1
 	goto    $+1
-	movlw   1                   ; 1  ms = ms - 1
-	subwf   ?_delay_ms+0,f        ; 1
-	btfss   3,0                 ; 2
-	decf    ?_delay_ms+1,f        ;
-	movf    ?_delay_ms+0,w        ; 1  ms == 0?
-	iorwf   ?_delay_ms+1,w        ; 1
-	btfss   3,2                 ; 1
-	goto    delay_ms_pass         ; 2  no: the next pass reloads a
+	movlw   1                           ; 1  ms = ms - 1
+	subwf   ?_delay_ms+0,f              ; 1
+	btfss   3,0                         ; 2  with decf, as above
+	decf    ?_delay_ms+1,f
+	movf    ?_delay_ms+0,w              ; 1  ms == 0?
+	iorwf   ?_delay_ms+1,w              ; 1
+	btfss   3,2                         ; 1
+	goto    delay_ms_pass               ; 2  no: the next pass reloads a
 #endasm
 }
 
@@ -474,19 +477,22 @@ delay_us_pass:
 #endasm
 	a = $$DELAY_US$$;
 #asm
-	clrwdt                      ; 1 cycle
-	bcf     3,5                 ; 1  bank 0: the function's own variables
-	bcf     3,6                 ; 1
-delay_us_inner:                  ; 9 cycles a pass, 8 for the last one
-	movlw   1                   ; 1  a = a - 1
-	subwf   ?a_delay_us+0,f       ; 1
-	btfss   3,0                 ; 2  borrow from the high byte?
-	decf    ?a_delay_us+1,f       ;
-	movf    ?a_delay_us+0,w       ; 1  a == 0?
-	iorwf   ?a_delay_us+1,w       ; 1
-	btfss   3,2                 ; 1
-	goto    delay_us_inner        ; 2
-	goto    $+1                 ; 22 cycles of padding
+; ?a_delay_us holds the function's auto variable a, ?_delay_us its
+; argument us; both are 16 bits, low byte first
+	clrwdt                              ; 1 cycle
+	bcf     3,5                         ; 1  bank 0: the function's own variables
+	bcf     3,6                         ; 1
+delay_us_inner:                         ; 9 cycles a pass, 8 for the last one
+	movlw   1                           ; 1  a = a - 1
+	subwf   ?a_delay_us+0,f             ; 1
+	btfss   3,0                         ; 2  with decf: a borrow (C clear)
+										; also counts the high byte down
+	decf    ?a_delay_us+1,f
+	movf    ?a_delay_us+0,w             ; 1  a == 0?
+	iorwf   ?a_delay_us+1,w             ; 1
+	btfss   3,2                         ; 1
+	goto    delay_us_inner              ; 2
+	goto    $+1                         ; 22 cycles of padding
 	goto    $+1
 	goto    $+1
 	goto    $+1
@@ -497,14 +503,14 @@ delay_us_inner:                  ; 9 cycles a pass, 8 for the last one
 	goto    $+1
 	goto    $+1
 	goto    $+1
-	movlw   1                   ; 1  us = us - 1
-	subwf   ?_delay_us+0,f        ; 1
-	btfss   3,0                 ; 2
-	decf    ?_delay_us+1,f        ;
-	movf    ?_delay_us+0,w        ; 1  us == 0?
-	iorwf   ?_delay_us+1,w        ; 1
-	btfss   3,2                 ; 1
-	goto    delay_us_pass         ; 2  no: the next pass reloads a
+	movlw   1                           ; 1  us = us - 1
+	subwf   ?_delay_us+0,f              ; 1
+	btfss   3,0                         ; 2  with decf, as above
+	decf    ?_delay_us+1,f
+	movf    ?_delay_us+0,w              ; 1  us == 0?
+	iorwf   ?_delay_us+1,w              ; 1
+	btfss   3,2                         ; 1
+	goto    delay_us_pass               ; 2  no: the next pass reloads a
 #endasm
 }
 

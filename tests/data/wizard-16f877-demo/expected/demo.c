@@ -59,7 +59,10 @@ void on_idle( void )
  */
 void on_init( void )
 {
-	/* TODO: add the set-up of your own hardware at the end. */
+	/* TODO: set up your own hardware before the interrupts are enabled
+	 * at the end. On the devices with a converter, port A (and E) start
+	 * as analog inputs: without the converter, ADCON1 = 0x06 makes them
+	 * digital. */
 	REG_OPTION_SET(0xFF);
 	PORT_A_IO_SET(0xFF);
 	PORT_A_SET(0x00);
