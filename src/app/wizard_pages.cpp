@@ -1,11 +1,14 @@
 #include "app/wizard_pages.h"
 
+#include "device/general_page.h"
+
 namespace trelvo {
 
 WizardPages CreateWizardPages() {
     WizardPages pages;
     // One line per page, in the order of the tree; the first is the start
     // page. Constructing a page writes nothing into the settings record.
+    pages.push_back(std::make_unique<CWizDlg1>());
     return pages;
 }
 

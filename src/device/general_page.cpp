@@ -13,6 +13,7 @@
 #include "generator/project_generator.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
+#include "shell/finish_flow.h"
 #include "shell/grid_ctrl.h"
 #include "shell/string_table.h"
 
@@ -280,7 +281,9 @@ bool CWizDlg1::OnLeave() {
     return UpdateData(true);
 }
 
-bool CWizDlg1::OnOk() { return true; }
+// Finishing the wizard generates the project; a failure keeps the sheet
+// open with every choice in place.
+bool CWizDlg1::OnOk() { return theGenerator && RunFinishFlow(*theGenerator, this); }
 
 FuseControls CWizDlg1::ReadControls() const {
     FuseControls k;
