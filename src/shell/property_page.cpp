@@ -223,6 +223,11 @@ CPropertyPage::CPropertyPage(DialogSpec spec, QWidget* parent) : QWidget(parent)
 
 CPropertyPage::~CPropertyPage() = default;
 
+void CPropertyPage::hideEvent(QHideEvent* event) {
+    tip->hide();  // a tooltip never outlives its page on screen
+    QWidget::hideEvent(event);
+}
+
 QSize CPropertyPage::DialogSize() const { return DialogUnits(font()).Size(dialog.width, dialog.height); }
 
 void CPropertyPage::Create() {

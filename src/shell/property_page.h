@@ -189,6 +189,7 @@ protected:
     virtual void DoDataExchange(DataExchange& dx) { (void)dx; }
     // Ends the sheet's dialog (Cancel unless told otherwise).
     void EndDialog(int result = kCancel) { emit endDialogRequested(result); }
+    void hideEvent(QHideEvent* event) override;
 
 private:
     int IndexOf(int id) const;

@@ -208,6 +208,12 @@ TEST(PageToolTip, ShowsTheControlsTipInTheTooltipLookAndHidesOnLeave) {
     QApplication::sendEvent(check, &leave);
     EXPECT_FALSE(tip->isVisible());
 
+    QApplication::sendEvent(check, &help);
+    ASSERT_TRUE(tip->isVisible());
+    page.hide();
+    EXPECT_FALSE(tip->isVisible()) << "hiding the page hides its tooltip";
+    page.show();
+
     QHelpEvent noTip(QEvent::ToolTip, QPoint(5, 5), page.Control(31)->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(page.Control(31), &noTip);
     EXPECT_FALSE(tip->isVisible()) << "a control without a tooltip shows none";
