@@ -4,9 +4,9 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
