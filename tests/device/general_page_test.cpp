@@ -170,6 +170,11 @@ TEST_F(GeneralPage, ControlsCarryTheirCaptionsAndTooltips) {
         }
         EXPECT_FALSE(control->accessibleName().isEmpty()) << k.id;
     }
+    for (const BuiltControl& control : page->Controls())
+        EXPECT_FALSE(control.widget->accessibleName().isEmpty()) << control.spec.id;
+    EXPECT_EQ(page->Grid(1018)->accessibleName(), "Selection");
+    EXPECT_EQ(page->Edit(1005)->accessibleName(), "Oscillator Frequency");
+    EXPECT_EQ(page->Edit(1003)->accessibleName(), "Project Name");
     EXPECT_EQ(page->Caption(), "Micro::General Settings");
     EXPECT_EQ(page->DialogId(), 129);
 }

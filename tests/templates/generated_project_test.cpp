@@ -163,6 +163,15 @@ std::vector<ProjectCase> Cases() {
              return s;
          },
          true},
+        {"adcwithoutsignals",
+         [] {
+             WizardSettings s = StartValues("adcwithoutsignals");
+             Device16F877A(s);
+             s.registers.ADCON0 = 0x81;
+             s.registers.ADCON1 = 0x80;
+             return s;
+         },
+         true},
         {"pic16c77",
          [] {
              WizardSettings s = StartValues("pic16c77");
@@ -239,32 +248,39 @@ protected:
     test::TempFolder out;
 };
 
-TEST_P(GeneratedProject, CompilesAndLinksOnTheHostWithoutWarnings) {
+// Compiles the project's two C sources with the host compiler (the "#asm"
+// blocks removed) and links them with the stand-in registers. Returns an
+// empty text on success, else what went wrong with the compiler's output.
+// Warnings count as errors, but one: the delay counter is read only by the
+// assembly that the host build leaves out.
+std::string BuildOnHost(const std::string& project, const std::string& name, bool flash,
+                        const test::TempFolder& out) {
     const std::string log = out / "build.log";
-    if (!test::ToolInstalled("gcc", log)) return;
-    const WizardSettings settings = GetParam().settings();
-    const std::string project = test::GenerateProject(settings, out.path());
-    ASSERT_FALSE(project.empty());
-
-    // Warnings count as errors. The one exception: the delay counter is
-    // read only by the assembly that the host build leaves out.
     const std::string flags = std::string("-std=c99 -Wall -Werror -Wno-unused-but-set-variable") +
-                              (GetParam().flash ? " -DPIC_FLASH_DEVICE" : "") + " -I'" + project + "' -I'" +
+                              (flash ? " -DPIC_FLASH_DEVICE" : "") + " -I'" + project + "' -I'" +
                               test::HostFolder() + "'";
     std::string objects;
-    for (const std::string& source : {settings.projectName + ".c", std::string("piccode.c")}) {
+    for (const std::string& source : {name + ".c", std::string("piccode.c")}) {
         const std::string host = out / ("host_" + source);
         out.Write("host_" + source, test::WithoutAsmBlocks(Read(project, source)));
         const std::string object = host + ".o";
-        ASSERT_EQ(test::Run("gcc " + flags + " -c '" + host + "' -o '" + object + "'", log), 0)
-            << source << " does not compile:\n" << test::ReadFileBytes(log);
+        if (test::Run("gcc " + flags + " -c '" + host + "' -o '" + object + "'", log) != 0)
+            return source + " does not compile:\n" + test::ReadFileBytes(log);
         objects += " '" + object + "'";
     }
-    ASSERT_EQ(test::Run("gcc " + flags + " '" + test::HostFolder() + "/pic_host.c'" + objects + " -o '" +
-                            (out / "firmware") + "'",
-                        log),
-              0)
-        << "the project does not link:\n" << test::ReadFileBytes(log);
+    if (test::Run("gcc " + flags + " '" + test::HostFolder() + "/pic_host.c'" + objects + " -o '" +
+                      (out / "firmware") + "'",
+                  log) != 0)
+        return "the project does not link:\n" + test::ReadFileBytes(log);
+    return {};
+}
+
+TEST_P(GeneratedProject, CompilesAndLinksOnTheHostWithoutWarnings) {
+    if (!test::ToolInstalled("gcc", out / "gcc.log")) return;
+    const WizardSettings settings = GetParam().settings();
+    const std::string project = test::GenerateProject(settings, out.path());
+    ASSERT_FALSE(project.empty());
+    EXPECT_EQ(BuildOnHost(project, settings.projectName, GetParam().flash, out), "");
 }
 
 TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPath) {
@@ -320,7 +336,7 @@ TEST_F(ProjectContents, AdcSignalsBecomeEnumerationMembersAndChannelSlots) {
     const std::string project = test::GenerateProject(s, out.path());
     ASSERT_FALSE(project.empty());
     EXPECT_THAT(Read(project, "piccode.h"),
-                HasSubstr("typedef enum ADCSIGNALS\r\n{\r\n\tADC_CH0_TEMP,\r\n\tADC_CH1_LIGHT,\r\n} ADCSIGNAL;\r\n"));
+                HasSubstr("typedef enum ADCSIGNALS\r\n{\r\n\tADC_CH0_TEMP,\r\n\tADC_CH1_LIGHT,\r\n\tADC_SIGNAL_COUNT"));
     EXPECT_EQ(Define(Read(project, "piccode.h"), "ADC_SIGNALS"), "2");
     const std::string piccode = Read(project, "piccode.c");
     EXPECT_EQ(Body(piccode, "void adc_init_channels( void )"),
@@ -330,6 +346,30 @@ TEST_F(ProjectContents, AdcSignalsBecomeEnumerationMembersAndChannelSlots) {
     EXPECT_THAT(piccode, Not(HasSubstr("ADC adc;")));
     // without the delay routines the acquisition wait does not need them
     EXPECT_THAT(Read(project, "piccode.h"), Not(HasSubstr("delay_us")));
+}
+
+TEST_F(ProjectContents, BufferSizesTheDeviceCannotIndexStopTheBuildWithAClearMessage) {
+    if (!test::ToolInstalled("gcc", out / "gcc.log")) return;
+    struct Case {
+        const char* name;
+        std::function<void(WizardSettings&)> set;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"rs232empty", [](WizardSettings& s) { s.registers.RCSTA = 0x90; s.rs232BufferSize = 0; },
+              "RS232_BUFFER_SIZE must be 1 to 255"},
+             {"rs232huge", [](WizardSettings& s) { s.registers.RCSTA = 0x90; s.rs232BufferSize = 300; },
+              "RS232_BUFFER_SIZE must be 1 to 255"},
+             {"i2cempty", [](WizardSettings& s) { s.useI2cSoftware = 1; s.i2cBufferSize = 0; },
+              "I2C_BUFFER_SIZE must be 1 or more"}}) {
+        SCOPED_TRACE(c.name);
+        WizardSettings s = StartValues(c.name);
+        Device16F877A(s);
+        c.set(s);
+        const std::string project = test::GenerateProject(s, out.path());
+        ASSERT_FALSE(project.empty());
+        EXPECT_THAT(BuildOnHost(project, c.name, true, out), HasSubstr(c.message));
+    }
 }
 
 TEST_F(ProjectContents, BatchFileCompilesForTheDeviceAndSkipsDocumentationOnNodoc) {

@@ -14,6 +14,9 @@ $$IF(USE_ADC)
 #define ADC_AUTO            255
 /** Number of converter signals. */
 #define ADC_SIGNALS         $$ADC_SIGNALS$$
+/** Slots of the signal tables: one at least, so that the tables exist (and
+ *  ADC_AUTO finds a channel in slot 0) while no signal is named yet. */
+#define ADC_SLOTS           ( ADC_SIGNALS > 0 ? ADC_SIGNALS : 1 )
 
 /** The converter signals, named after their channel and their use; each is
  *  the index of its slot in the ADC structure. */
@@ -22,14 +25,15 @@ typedef enum ADCSIGNALS
 $$BEGINLOOP(ADC_I)
 	$$ADC_SIGNALS_DEF$$,
 $$ENDLOOP
+	ADC_SIGNAL_COUNT                    /**< number of signals, not a signal */
 } ADCSIGNAL;
 
 /** Converter channels and readings. */
 typedef struct
 {
 	UBYTE  ui8_Index;                       /**< signal being converted */
-	UBYTE  ui8_Channel[ ADC_SIGNALS ];      /**< channel-select bits (ADC_CHn) of each signal */
-	UINT16 ui16_Signal[ ADC_SIGNALS ];      /**< latest reading of each signal */
+	UBYTE  ui8_Channel[ ADC_SLOTS ];        /**< channel-select bits (ADC_CHn) of each signal */
+	UINT16 ui16_Signal[ ADC_SLOTS ];        /**< latest reading of each signal */
 } ADC;
 
 /** The converter's channels and readings (defined in $$PROJNAME$$.c). */

@@ -56,6 +56,9 @@ typedef struct
 
 /** Size of the RS232 receive buffer in bytes. */
 #define RS232_BUFFER_SIZE   32
+#if RS232_BUFFER_SIZE < 1 || RS232_BUFFER_SIZE > 255
+#error "RS232_BUFFER_SIZE must be 1 to 255 (the buffer index is one byte): set the size of the data buffer on the RS232 page"
+#endif
 
 /** RS232 receive buffer. */
 typedef struct

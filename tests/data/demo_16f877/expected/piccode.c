@@ -140,19 +140,23 @@ void adc_start( UBYTE channel )
  * @param channel ADC_AUTO converts every signal in turn into
  *                adc.ui16_Signal[]; a channel (ADC_CH0 to ADC_CH7) is
  *                converted once
- * @return the reading (of the last signal for ADC_AUTO)
+ * @return the reading (for ADC_AUTO that of the last signal, 0 without
+ *         signals)
  */
 UINT16 adc_read( UBYTE channel )
 {
+	UINT16 reading = 0;
+
 	if( channel == ADC_AUTO )
 	{
 		for( adc.ui8_Index = 0; adc.ui8_Index < ADC_SIGNALS; adc.ui8_Index++ )
 		{
 			adc_start( ADC_AUTO );
-			adc.ui16_Signal[ adc.ui8_Index ] = adc_get_adres();
+			reading = adc_get_adres();
+			adc.ui16_Signal[ adc.ui8_Index ] = reading;
 		}
 		adc.ui8_Index = 0;
-		return adc.ui16_Signal[ ADC_SIGNALS - 1 ];
+		return reading;
 	}
 	adc_start( channel );
 	return adc_get_adres();
