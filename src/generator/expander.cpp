@@ -6,6 +6,9 @@
 #include <climits>
 #include <cstring>
 #include <string_view>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace trelvo {
 namespace {
@@ -111,52 +114,155 @@ private:
 };
 
 // Loop-local names of a body: the texts between successive pairs of "$$"
-// markers, each kept once, longest first.
+// markers, each kept once.
 std::vector<std::string> LoopLocalNames(const std::string& body) {
     std::vector<std::string> names;
+    std::unordered_set<std::string_view> seen;
     std::size_t u = 0;
     for (;;) {
         u = body.find("$$", u);
         if (u == npos) break;
         const std::size_t v = body.find("$$", u + 1);
         if (v == npos) break;
-        if (v > u + 2) {
-            std::string name = body.substr(u + 2, v - u - 2);
-            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
-        }
+        if (v > u + 2 && seen.insert(std::string_view(body).substr(u + 2, v - u - 2)).second)
+            names.push_back(body.substr(u + 2, v - u - 2));
         u = v + 1;
     }
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     return names;
 }
 
-// One copy of a loop body: every loop-local name, wherever it stands, gets
-// the suffix "_" + index. The copy is renamed in one pass and the longest
-// name wins at each position, so every occurrence is renamed exactly once,
-// also where one name is the beginning of another.
-void AppendRenamedCopy(std::string& out, const std::string& body, const std::vector<std::string>& names,
-                       const std::array<bool, 256>& firstBytes, const std::string& suffix) {
-    std::size_t plain = 0;  // start of the bytes not yet copied
-    for (std::size_t i = 0; i < body.size();) {
-        if (firstBytes[static_cast<unsigned char>(body[i])]) {
-            const std::string* hit = nullptr;
-            for (const std::string& name : names)
-                if (body.compare(i, name.size(), name) == 0) {
-                    hit = &name;
-                    break;
-                }
-            if (hit) {
-                out.append(body, plain, i + hit->size() - plain);
-                out.append(suffix);
-                i += hit->size();
-                plain = i;
-                continue;
-            }
+// A loop body cut at its loop-local names: every occurrence of a name,
+// wherever it stands, is followed by the copy's suffix. The body is cut in
+// one pass and the longest name wins at each position, so every occurrence
+// is renamed exactly once, also where one name is the beginning of another.
+struct CutBody {
+    std::vector<std::size_t> cuts;  // positions right after a name
+    std::string body;
+};
+
+CutBody CutAtNames(std::string body, const std::vector<std::string>& names) {
+    // A trie of the names; node 0 is the root.
+    std::unordered_map<std::uint64_t, std::uint32_t> children;
+    std::vector<bool> ends{false};
+    for (const std::string& name : names) {
+        std::uint32_t node = 0;
+        for (const char c : name) {
+            const std::uint64_t key = std::uint64_t{node} << 8 | static_cast<unsigned char>(c);
+            const auto [it, added] = children.try_emplace(key, static_cast<std::uint32_t>(ends.size()));
+            if (added) ends.push_back(false);
+            node = it->second;
         }
-        ++i;
+        ends[node] = true;
     }
-    out.append(body, plain, npos);
+    CutBody cut;
+    for (std::size_t i = 0; i < body.size();) {
+        std::size_t length = 0;
+        std::uint32_t node = 0;
+        for (std::size_t j = i; j < body.size(); ++j) {
+            const auto it = children.find(std::uint64_t{node} << 8 | static_cast<unsigned char>(body[j]));
+            if (it == children.end()) break;
+            node = it->second;
+            if (ends[node]) length = j - i + 1;
+        }
+        if (length) {
+            i += length;
+            cut.cuts.push_back(i);
+        } else {
+            ++i;
+        }
+    }
+    cut.body = std::move(body);
+    return cut;
+}
+
+// Bytes of `count` copies of a cut body.
+std::size_t CopiesSize(const CutBody& cut, long long count) {
+    std::size_t total = 0;
+    for (long long index = 0, digits = 1, next = 10; index < count; ++index) {
+        if (index == next) {
+            ++digits;
+            next *= 10;
+        }
+        total += cut.body.size() + cut.cuts.size() * static_cast<std::size_t>(1 + digits);
+    }
+    return total;
+}
+
+void AppendCopy(std::string& out, const CutBody& cut, const std::string& suffix) {
+    std::size_t from = 0;
+    for (const std::size_t at : cut.cuts) {
+        out.append(cut.body, from, at - from);
+        out.append(suffix);
+        from = at;
+    }
+    out.append(cut.body, from, npos);
+}
+
+// ReplaceAll, also telling where each inserted value starts in the new text.
+std::size_t ReplaceAllAt(std::string& text, const std::string& key, const std::string& value, std::size_t limit,
+                         std::vector<std::size_t>* sites) {
+    if (key.empty()) return 0;
+    std::size_t p = text.find(key);
+    if (p == npos) return 0;
+    std::vector<std::size_t> found;
+    for (; p != npos; p = text.find(key, p + key.size())) found.push_back(p);
+    const std::size_t count = found.size();
+    if (value.size() > key.size()) {
+        const std::size_t growth = value.size() - key.size();
+        if (count > (limit - std::min(limit, text.size())) / growth) return 0;
+    }
+    std::string out;
+    out.reserve(text.size() - count * key.size() + count * value.size());
+    if (sites) sites->clear();
+    std::size_t from = 0;
+    for (const std::size_t at : found) {
+        out.append(text, from, at - from);
+        if (sites) sites->push_back(out.size());
+        out.append(value);
+        from = at + key.size();
+    }
+    out.append(text, from, npos);
+    text.swap(out);
+    return count;
+}
+
+// Every name that could stand in a placeholder of text: for each "$$", the
+// bytes up to the next "$" when that one starts a "$$" too. A placeholder
+// whose name holds no "$" can only occur in text if its name is among these.
+void CollectPlaceholderNames(const std::string& text, std::unordered_set<std::string>& names) {
+    names.clear();
+    const char* data = text.data();
+    const std::size_t n = text.size();
+    for (std::size_t p = 0; p + 1 < n;) {
+        const void* hit = std::memchr(data + p, '$', n - p);
+        if (!hit) break;
+        p = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        if (p + 1 < n && data[p + 1] == '$') {
+            const std::size_t q = FindBounded(text, '$', p + 2, n);
+            if (q != npos && q + 1 < n && data[q + 1] == '$') names.emplace(data + p + 2, q - p - 2);
+        }
+        ++p;
+    }
+}
+
+// After a value without "$" was put at `site`, the only new name that can
+// have formed is the one running from the "$$" before it to the "$" after.
+void AddNameAcross(const std::string& text, std::size_t site, std::size_t length,
+                   std::unordered_set<std::string>& names) {
+    std::size_t a = site;
+    while (a > 0 && text[a - 1] != '$') --a;
+    if (a < 2 || text[a - 2] != '$') return;  // no "$$" ends right before the name
+    const std::size_t q = FindBounded(text, '$', site + length, text.size());
+    if (q != npos && q + 1 < text.size() && text[q + 1] == '$') names.emplace(text, a, q - a);
+}
+
+// True when a directive keyword may have formed around a value put at
+// `site`.
+bool KeywordNear(const std::string& text, std::size_t site, std::size_t length) {
+    const std::size_t reach = kBeginLoop.size() - 1;
+    const std::size_t from = site > reach ? site - reach : 0;
+    const std::string_view window(text.data() + from, std::min(text.size(), site + length + reach) - from);
+    return window.find(kIf) != npos || window.find(kBeginLoop) != npos;
 }
 
 }  // namespace
@@ -176,26 +282,7 @@ long long LoopCount(const std::string& value) {
 }
 
 std::size_t ReplaceAll(std::string& text, const std::string& key, const std::string& value, std::size_t limit) {
-    if (key.empty()) return 0;
-    std::size_t first = text.find(key);
-    if (first == npos) return 0;
-    std::size_t count = 0;
-    for (std::size_t p = first; p != npos; p = text.find(key, p + key.size())) ++count;
-    if (value.size() > key.size()) {
-        const std::size_t growth = value.size() - key.size();
-        if (count > (limit - std::min(limit, text.size())) / growth) return 0;
-    }
-    std::string out;
-    out.reserve(text.size() - count * key.size() + count * value.size());
-    std::size_t from = 0;
-    for (std::size_t p = first; p != npos; p = text.find(key, from)) {
-        out.append(text, from, p - from);
-        out.append(value);
-        from = p + key.size();
-    }
-    out.append(text, from, npos);
-    text.swap(out);
-    return count;
+    return ReplaceAllAt(text, key, value, limit, nullptr);
 }
 
 bool ResolveConditionals(std::string& text, const SymbolMap& symbols) {
@@ -248,6 +335,7 @@ bool ExpandLoops(std::string& text, const SymbolMap& symbols, std::size_t expans
     Rewriter rw(text);
     std::string& t = rw.text();
     std::size_t from = 0;
+    std::size_t produced = 0;  // bytes of copies made so far
     for (;;) {
         const std::size_t p = t.find(kBeginLoop, from);
         if (p == npos) break;
@@ -267,23 +355,29 @@ bool ExpandLoops(std::string& text, const SymbolMap& symbols, std::size_t expans
         if (symbol != symbols.end()) {
             const long long count = LoopCount(symbol->second);
             const std::size_t bodyStart = c + 1 + TailLength(t, c + 1, e);
-            const std::string body = t.substr(bodyStart, e - bodyStart);
-            const std::vector<std::string> names = LoopLocalNames(body);
-            std::array<bool, 256> firstBytes{};
-            for (const std::string& name : names) firstBytes[static_cast<unsigned char>(name[0])] = true;
-            const std::size_t room = expansionLimit - std::min(expansionLimit, rw.size() - (end - p));
-            bool tooLarge = false;
-            for (long long index = 0; index < count; ++index) {
-                AppendRenamedCopy(result, body, names, firstBytes, "_" + std::to_string(index));
-                if (result.size() > room) {
-                    tooLarge = true;
-                    break;
-                }
-            }
-            if (tooLarge) {
-                from = p + 1;  // left as written
+            // Copies must neither grow the text past the limit nor, added up
+            // over the loops of this pass, produce more than the limit; a
+            // loop that would is left as written. Every copy is at least as
+            // long as the body, which rules most such loops out at once.
+            const std::size_t room = std::min(expansionLimit - std::min(expansionLimit, rw.size() - (end - p)),
+                                              expansionLimit - produced);
+            if (count > 0 && static_cast<unsigned long long>(count) * (e - bodyStart) > room) {
+                from = p + 1;
                 continue;
             }
+            const std::string body = t.substr(bodyStart, e - bodyStart);
+            const CutBody cut = CutAtNames(body, LoopLocalNames(body));
+            std::size_t size = 0;
+            if (count > 0 && !cut.body.empty())  // every copy holds at least one byte
+                size = static_cast<unsigned long long>(count) > room ? room + 1 : CopiesSize(cut, count);
+            if (size > room) {
+                from = p + 1;
+                continue;
+            }
+            produced += size;
+            result.reserve(size);
+            if (size > 0)
+                for (long long index = 0; index < count; ++index) AppendCopy(result, cut, "_" + std::to_string(index));
         }
         rw.Commit(std::max(rw.live(), p >= kBeginLoop.size() - 1 ? p - (kBeginLoop.size() - 1) : 0));
         rw.Replace(p, end, result);
@@ -301,14 +395,24 @@ void ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputN
                      std::vector<std::string>& templateTexts, std::string& projectInfo,
                      std::size_t expansionLimit) {
     const std::size_t count = std::min(outputNames.size(), templateTexts.size());
-    // A template needs its directives looked at again only when something
-    // changed it since they were last resolved: a substituted value (or the
-    // bytes it joined) may spell a keyword, and loop copies may too.
-    std::vector<char> unsettled(count, 1);
+
+    // Per template: whether its directives must be looked at again (a
+    // substituted value, or the bytes it joined, may spell a keyword, and
+    // loop copies may too), and the names its placeholders could carry, so
+    // that a symbol it cannot contain costs no pass over it.
+    struct State {
+        bool unsettled = true;
+        bool namesStale = true;
+        std::unordered_set<std::string> names;
+    };
+    std::vector<State> states(count);
     auto settle = [&](std::size_t i) {
-        if (!unsettled[i]) return;
-        ResolveConditionals(templateTexts[i], symbols);
-        unsettled[i] = ExpandLoops(templateTexts[i], symbols, expansionLimit) ? 1 : 0;
+        State& st = states[i];
+        if (!st.unsettled) return;
+        const bool resolved = ResolveConditionals(templateTexts[i], symbols);
+        const bool expanded = ExpandLoops(templateTexts[i], symbols, expansionLimit);
+        st.unsettled = expanded;
+        if (resolved || expanded) st.namesStale = true;
     };
 
     // With no symbol at all the directives are still resolved once: every
@@ -317,12 +421,34 @@ void ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputN
         for (std::size_t i = 0; i < count; ++i) settle(i);
 
     std::string key;
+    std::vector<std::size_t> sites;
     for (const auto& [name, value] : symbols) {
         key.assign("$$").append(name).append("$$");
+        const bool plainName = name.find('$') == std::string::npos;
+        const bool plainValue = !value.empty() && value.find('$') == std::string::npos;
         for (std::size_t i = 0; i < count; ++i) {
             settle(i);
             ReplaceAll(outputNames[i], key, value, expansionLimit);
-            if (ReplaceAll(templateTexts[i], key, value, expansionLimit) > 0) unsettled[i] = 1;
+
+            State& st = states[i];
+            std::string& text = templateTexts[i];
+            if (plainName) {
+                if (st.namesStale) {
+                    CollectPlaceholderNames(text, st.names);
+                    st.namesStale = false;
+                }
+                if (!st.names.count(name)) continue;
+            }
+            if (ReplaceAllAt(text, key, value, expansionLimit, &sites) == 0) continue;
+            if (!plainValue) {
+                st.unsettled = true;
+                st.namesStale = true;
+                continue;
+            }
+            for (const std::size_t site : sites) {
+                if (!st.namesStale) AddNameAcross(text, site, value.size(), st.names);
+                if (KeywordNear(text, site, value.size())) st.unsettled = true;
+            }
         }
         ReplaceAll(projectInfo, key, value, expansionLimit);
     }

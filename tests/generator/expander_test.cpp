@@ -104,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"an earlier symbol is not filled into a later value", "$$Z$$", {{"Z", "$$B$$"}, {"B", "x"}}, "$$B$$"},
         Case{"a value may open a block resolved for the next symbol", "$$A$$x\r\n$$ENDIF\r\n",
              {{"A", "$$IF(B)\r\n"}, {"B", "1"}}, "x\r\n"},
+        Case{"a value joins the markers around it into a new placeholder", "$$Z$$A$$Q$$",
+             {{"A", "v"}, {"ZvQ", "joined"}}, "joined"},
+        Case{"an empty value joins dollar signs into a placeholder", "$$$A$$$B$$", {{"A", ""}, {"B", "b"}}, "b"},
+        Case{"a value spells a keyword with the text around it", "$$$$A$$(C)\r\nx\r\n$$ENDIF\r\n",
+             {{"A", "IF"}, {"C", "1"}}, "x\r\n"},
         Case{"no symbol at all still resolves the directives", "$$IF(A)\r\nx\r\n$$ENDIF\r\ny\r\n$$BEGINLOOP(N)\r\nz\r\n$$ENDLOOP\r\n",
              {}, "y\r\n"}));
 

@@ -1,0 +1,121 @@
+// Expansion speed: a project of the default size (eleven templates of up to
+// 30 KB) with the full symbol map, and one template growing from 10 KB to
+// 1 MB.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "generator/expander.h"
+#include "generator/project_generator.h"
+#include "generator/settings.h"
+
+namespace {
+
+using trelvo::SymbolMap;
+
+// The symbol map of a project with most features switched on, so that most
+// blocks stay and the loops run.
+SymbolMap FullSymbols() {
+    using namespace trelvo;
+    theSettings = WizardSettings{};
+    CProjectGenerator generator;
+    generator.ResetSettings();
+    WizardSettings& s = theSettings;
+    s.projectName = "demo";
+    s.micro = "16F877";
+    s.configFuses = "HS & WDTDIS & PWRTEN & BORDIS & LVPDIS";
+    s.registers.INTCON = 0x38;
+    s.registers.PIE1 = 0x77;
+    s.registers.PIE2 = 0x01;
+    s.registers.ADCON0 = 0x41;
+    s.registers.RCSTA = 0x90;
+    s.registers.CCP1CON = 0x0C;
+    s.registers.CCP2CON = 0x04;
+    s.hasPortA = s.hasPortB = s.hasPortC = s.hasPortD = s.hasPortE = 1;
+    s.useComments = s.useSleepFunctions = s.useEepromFunctions = s.isFlash = s.useI2cSoftware = 1;
+    for (std::size_t i = 0; i < 8; ++i) {
+        s.adcSignalNames[i] = "SIGNAL" + std::to_string(i);
+        s.adcSignalChannels[i] = "CH" + std::to_string(i);
+    }
+    generator.BuildSymbols();
+    SymbolMap symbols = generator.symbols;
+    theGenerator = nullptr;
+    return symbols;
+}
+
+// About 1.2 KB of template in the style of the default set: placeholders,
+// conditional blocks (some nested, some removed), a loop, comments.
+std::string Chunk(int n) {
+    const std::string k = std::to_string(n);
+    return "/** \\brief handler " + k + " of $$PROJNAME$$ for the $$MICRO$$ */\r\n"
+           "$$IF(USE_TMR0)\r\n"
+           "void on_timer0_" + k + "(void)\r\n{\r\n\tTMR0 = $$TMR0_OFFSET$$;\r\n"
+           "$$IF(USE_COMMENTS)\r\n\t// TODO: add the timer 0 task here, $$TMR0_CNT_LIMIT$$ ticks\r\n$$ENDIF\r\n"
+           "}\r\n$$ENDIF\r\n"
+           "$$IF(USE_TMR2)\r\nvoid on_timer2_" + k + "(void) { TMR2 = $$TMR2_OFFSET$$; }\r\n$$ENDIF\r\n"
+           "$$IF(USE_ADC)\r\nconst UBYTE channels_" + k + "[] = {\r\n"
+           "$$BEGINLOOP(ADC_I)\r\n\t$$ADC_CHANNELS$$, /* $$ADC_SIGNALS_DEF$$ */\r\n$$ENDLOOP\r\n};\r\n$$ENDIF\r\n"
+           "void on_init_" + k + "(void)\r\n{\r\n"
+           "\tREG_OPTION_SET($$OPTION$$);\r\n\tPORT_A_IO_SET($$TRISA$$);\r\n\tPORT_B_IO_SET($$TRISB$$);\r\n"
+           "\tREG_T1CON_SET($$T1CON$$);\r\n\tREG_T2CON_SET($$T2CON$$); $(CFG) $-7\r\n"
+           "$$IF(USE_RS232)\r\n\tREG_SPBRG_SET($$SPBRG$$);\r\n\tREG_TXSTA_SET($$TXSTA$$);\r\n"
+           "$$IF(USE_RS232_INT)\r\n\tRS232_RX_ENABLE();\r\n$$ENDIF\r\n$$ENDIF\r\n"
+           "$$IF(USE_INTERRUPTS)\r\n\tREG_INTCON_SET($$INTCON$$);\r\n\tREG_PIE1_SET($$PIE1$$);\r\n$$ENDIF\r\n"
+           "}\r\n\r\n";
+}
+
+std::string MakeTemplate(std::size_t bytes) {
+    std::string text;
+    for (int n = 0; text.size() < bytes; ++n) text += Chunk(n);
+    text.resize(bytes > 0 ? text.rfind("\r\n\r\n", bytes) + 4 : 0);  // whole chunks only
+    return text;
+}
+
+void BM_ExpandDefaultSet(benchmark::State& state) {
+    const SymbolMap symbols = FullSymbols();
+    const std::vector<std::size_t> sizes{30, 28, 24, 20, 16, 12, 10, 8, 6, 4, 3};
+    std::vector<std::string> templates;
+    std::size_t total = 0;
+    for (std::size_t kb : sizes) {
+        templates.push_back(MakeTemplate(kb * 1024));
+        total += templates.back().size();
+    }
+    const std::vector<std::string> names(templates.size(), "$$PROJNAME$$.c");
+    const std::string info = "$$PROJNAME$$ Project Files\r\n\r\n* $$PROJNAME$$.c:\r\n";
+    for (auto _ : state) {
+        std::vector<std::string> n = names;
+        std::vector<std::string> t = templates;
+        std::string i = info;
+        trelvo::ExpandTemplates(symbols, n, t, i);
+        benchmark::DoNotOptimize(t.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
+    state.counters["templates"] = static_cast<double>(templates.size());
+    state.counters["symbols"] = static_cast<double>(symbols.size());
+    state.counters["KB"] = static_cast<double>(total) / 1024.0;
+}
+BENCHMARK(BM_ExpandDefaultSet)->Unit(benchmark::kMillisecond);
+
+void BM_ExpandGrowingTemplate(benchmark::State& state) {
+    const SymbolMap symbols = FullSymbols();
+    const std::string text = MakeTemplate(static_cast<std::size_t>(state.range(0)) * 1024);
+    for (auto _ : state) {
+        std::vector<std::string> n{"out"};
+        std::vector<std::string> t{text};
+        std::string i;
+        trelvo::ExpandTemplates(symbols, n, t, i);
+        benchmark::DoNotOptimize(t.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetComplexityN(static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ExpandGrowingTemplate)
+    ->RangeMultiplier(10)
+    ->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1024)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
