@@ -55,10 +55,10 @@ $$IF(USE_I2C_SOFTWARE)
 #define I2C_SCL_DIR         $$I2C_SCL_IO$$
 #define I2C_SDA             $$I2C_SDA_PIN$$
 #define I2C_SDA_DIR         $$I2C_SDA_IO$$
-#define I2C_SCL_HIGH()      { I2C_SCL = 1; I2C_SCL_DIR = I2C_OUTPUT; }
-#define I2C_SCL_LOW()       { I2C_SCL = 0; I2C_SCL_DIR = I2C_OUTPUT; }
-#define I2C_SDA_HIGH()      { I2C_SDA = 1; I2C_SDA_DIR = I2C_OUTPUT; }
-#define I2C_SDA_LOW()       { I2C_SDA = 0; I2C_SDA_DIR = I2C_OUTPUT; }
+#define I2C_SCL_HIGH()      do { I2C_SCL = 1; I2C_SCL_DIR = I2C_OUTPUT; } while( 0 )
+#define I2C_SCL_LOW()       do { I2C_SCL = 0; I2C_SCL_DIR = I2C_OUTPUT; } while( 0 )
+#define I2C_SDA_HIGH()      do { I2C_SDA = 1; I2C_SDA_DIR = I2C_OUTPUT; } while( 0 )
+#define I2C_SDA_LOW()       do { I2C_SDA = 0; I2C_SDA_DIR = I2C_OUTPUT; } while( 0 )
 /*@}*/
 $$ENDIF
 $$IF(USE_I2C_FIRMWARE)
@@ -69,19 +69,19 @@ $$IF(USE_I2C_FIRMWARE)
 #define I2C_SCL_DIR         TRISC3
 #define I2C_SDA             RC4
 #define I2C_SDA_DIR         TRISC4
-#define I2C_SCL_HIGH()      { I2C_SCL_DIR = I2C_INPUT; }
-#define I2C_SCL_LOW()       { I2C_SCL = 0; I2C_SCL_DIR = I2C_OUTPUT; }
-#define I2C_SDA_HIGH()      { I2C_SDA_DIR = I2C_INPUT; }
-#define I2C_SDA_LOW()       { I2C_SDA = 0; I2C_SDA_DIR = I2C_OUTPUT; }
+#define I2C_SCL_HIGH()      do { I2C_SCL_DIR = I2C_INPUT; } while( 0 )
+#define I2C_SCL_LOW()       do { I2C_SCL = 0; I2C_SCL_DIR = I2C_OUTPUT; } while( 0 )
+#define I2C_SDA_HIGH()      do { I2C_SDA_DIR = I2C_INPUT; } while( 0 )
+#define I2C_SDA_LOW()       do { I2C_SDA = 0; I2C_SDA_DIR = I2C_OUTPUT; } while( 0 )
 /*@}*/
 $$ENDIF
 
 /** @name Direction of the I2C lines; a released line is pulled high */
 /*@{*/
-#define I2C_SCL_DIR_INPUT()     { I2C_SCL_DIR = I2C_INPUT; }
-#define I2C_SCL_DIR_OUTPUT()    { I2C_SCL_DIR = I2C_OUTPUT; }
-#define I2C_SDA_DIR_INPUT()     { I2C_SDA_DIR = I2C_INPUT; }
-#define I2C_SDA_DIR_OUTPUT()    { I2C_SDA_DIR = I2C_OUTPUT; }
+#define I2C_SCL_DIR_INPUT()     do { I2C_SCL_DIR = I2C_INPUT; } while( 0 )
+#define I2C_SCL_DIR_OUTPUT()    do { I2C_SCL_DIR = I2C_OUTPUT; } while( 0 )
+#define I2C_SDA_DIR_INPUT()     do { I2C_SDA_DIR = I2C_INPUT; } while( 0 )
+#define I2C_SDA_DIR_OUTPUT()    do { I2C_SDA_DIR = I2C_OUTPUT; } while( 0 )
 /*@}*/
 
 /** Two instruction cycles in one instruction word. */
@@ -92,21 +92,21 @@ $$ENDIF
 /*@{*/
 #if OSC_FREQUENCY <= 4000000UL
 #define I2C_DELAY_1uS()     nop()
-#define I2C_DELAY_4uS()     { GOTO_1; GOTO_1; }
+#define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; } while( 0 )
 #elif OSC_FREQUENCY <= 8000000UL
-#define I2C_DELAY_1uS()     { GOTO_1; }
-#define I2C_DELAY_4uS()     { GOTO_1; GOTO_1; GOTO_1; GOTO_1; }
+#define I2C_DELAY_1uS()     do { GOTO_1; } while( 0 )
+#define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; GOTO_1; GOTO_1; } while( 0 )
 #elif OSC_FREQUENCY <= 16000000UL
-#define I2C_DELAY_1uS()     { GOTO_1; GOTO_1; }
-#define I2C_DELAY_4uS()     { GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
-							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; }
+#define I2C_DELAY_1uS()     do { GOTO_1; GOTO_1; } while( 0 )
+#define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
+							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; } while( 0 )
 #else
-#define I2C_DELAY_1uS()     { GOTO_1; GOTO_1; nop(); }
-#define I2C_DELAY_4uS()     { GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
-							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; }
+#define I2C_DELAY_1uS()     do { GOTO_1; GOTO_1; nop(); } while( 0 )
+#define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
+							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; } while( 0 )
 #endif
-#define I2C_DELAY_5uS()     { I2C_DELAY_1uS(); I2C_DELAY_4uS(); }
-#define I2C_DELAY_10uS()    { I2C_DELAY_5uS(); I2C_DELAY_5uS(); }
+#define I2C_DELAY_5uS()     do { I2C_DELAY_1uS(); I2C_DELAY_4uS(); } while( 0 )
+#define I2C_DELAY_10uS()    do { I2C_DELAY_5uS(); I2C_DELAY_5uS(); } while( 0 )
 /*@}*/
 
 /** The I2C data buffer. */
