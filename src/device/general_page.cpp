@@ -85,6 +85,10 @@ const StringTableEntries texts{
      "100KOhms, C > 20pF."},
 };
 
+// The oscillator frequency is kept in Hz in 32 bits: a larger value would
+// be stored wrapped around, so the field does not take it.
+constexpr double kMaxOscMHz = 4294.967295;
+
 const char* const kMissingProjectMessage = "Please select a name and location for your PIC project.";
 const char* const kCatalogueFailedMessage = "Could not process PIC Info file.";
 
@@ -180,7 +184,7 @@ void CWizDlg1::SetUpGrid() {
 }
 
 void CWizDlg1::DoDataExchange(DataExchange& dx) {
-    dx.Float(kFrequency, oscMHz, 0, 100000000);
+    dx.Float(kFrequency, oscMHz, 0, kMaxOscMHz);
     dx.ComboIndex(kFlashWrite, flashWriteIndex);
     dx.ComboIndex(kCodeProtect, codeProtectIndex);
 }

@@ -49,9 +49,10 @@ bool CProjectGenerator::PrepareTemplateFolder() {
     templateFolderCreated = fs::create_directory(templateFolder, ec) ? 1 : 0;
     if (!ChangeFolder(templateFolder)) {
         std::error_code why;
-        if (!fs::is_directory(templateFolder, why))
-            lastError = "The template folder \"" + templateFolder + "\" cannot be made: " +
-                        (ec ? ec.message() : std::string("a file of that name is in the way")) + ".";
+        if (fs::exists(templateFolder, why) && !fs::is_directory(templateFolder, why))
+            lastError = "The template folder \"" + templateFolder + "\" cannot be made: a file of that name is in the way.";
+        else if (ec)
+            lastError = "The template folder \"" + templateFolder + "\" cannot be made: " + ec.message() + ".";
         else
             lastError = "The template folder \"" + templateFolder + "\" cannot be opened.";
         return false;

@@ -34,7 +34,10 @@ void CToolTip::ShowFor(QWidget* control, const QPoint& globalPos) {
         return;
     }
     setText(text);
-    adjustSize();
+    // One line when it fits, else lines of the widest tooltip width.
+    const int frame = 2 * (frameWidth() + margin());
+    const int tipWidth = qMin(fontMetrics().horizontalAdvance(text) + frame + 2, maximumWidth());
+    resize(tipWidth, hasHeightForWidth() ? heightForWidth(tipWidth) : sizeHint().height());
     QPoint pos = globalPos + QPoint(2, 20);
     if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
         const QRect area = screen->availableGeometry();

@@ -169,6 +169,47 @@ TEST(DeviceCatalogue, LongNamesAndLinesAreKeptWhole) {
     EXPECT_EQ(grid.rows[1][kColProduct], name);
 }
 
+// Rows an arbitrary text should give: lines (LF-separated, one CR before the
+// LF dropped) whose first word is PRODUCT.
+int ProductLines(const std::string& text) {
+    int products = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t first = line.find_first_not_of(" ,\t");
+        if (first != std::string::npos && line.compare(first, 7, "PRODUCT") == 0 &&
+            (first + 7 == line.size() || std::string(" ,\t").find(line[first + 7]) != std::string::npos))
+            ++products;
+        start = end + 1;
+    }
+    return products;
+}
+
+TEST(DeviceCatalogue, ArbitraryBytesStayInsideTheGrid) {
+    // Pieces of real lines, separators, line ends, NUL and high bytes in any
+    // order: every cell written lies inside the grid (MemoryGrid checks it)
+    // and every line that starts with PRODUCT gives one row.
+    const std::vector<std::string> pieces = {
+        "PRODUCT", "product", "IO_PINS", "PACKAGES", "CCP_ECCP", "RAM_BYTES", "16F877", " ", ",", "\t",
+        "\n",      "\r\n",     "\r",       "//",       std::string(1, '\0'), "\xff\xfe", "1024x14"};
+    std::uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    for (int round = 0; round < 500; ++round) {
+        std::string text;
+        const std::uint32_t count = next() % 200;
+        for (std::uint32_t i = 0; i < count; ++i) text += pieces[next() % pieces.size()];
+        std::istringstream in(text);
+        MemoryGrid grid;
+        const int devices = ReadDeviceCatalogue(in, grid);
+        ASSERT_FALSE(testing::Test::HasFatalFailure()) << round;
+        EXPECT_EQ(devices, grid.DeviceCount()) << round;
+        EXPECT_EQ(devices, ProductLines(text)) << round;
+    }
+}
+
 // --- the file of the current folder --------------------------------------
 
 TEST(LoadDeviceCatalogue, FindsTheFileIgnoringLetterCase) {

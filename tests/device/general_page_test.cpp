@@ -312,6 +312,21 @@ TEST_F(GeneralPage, EmptyFrequencyRaisesTheNumberMessageAndChangesNothing) {
     EXPECT_FALSE(page->RequestLeave());
 }
 
+TEST_F(GeneralPage, FrequencyThatDoesNotFitThirtyTwoBitsOfHertzIsRefused) {
+    Choose("16F877");
+    TypeFrequency("4294.967");  // the largest that fits
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(CheckedOscillator(), 1010);
+    TypeFrequency("4");
+    TypeFrequency("5000");  // 5000000000 Hz would be kept as 705032704
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_THAT(prompt.shown[0].text, testing::HasSubstr("4294.967295"));
+    EXPECT_EQ(page->OscMHz(), 500.0f);  // the last valid value typed on the way
+    theSettings.projectName = "demo";
+    EXPECT_FALSE(page->RequestLeave());
+    EXPECT_EQ(theSettings.oscFrequency, 500000000u);
+}
+
 TEST_F(GeneralPage, FirstLeaveAfterStartIsRefusedWithoutAMessage) {
     EXPECT_FALSE(page->RequestLeave());
     EXPECT_TRUE(prompt.shown.empty());

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,36 @@ TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
     const std::string main = test::ReadFileBytes((written / "demo.c").string());
     EXPECT_NE(main.find("__CONFIG(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);\r\n"),
               std::string::npos);
+}
+
+TEST(WizardEndToEnd, EmptyCatalogueEndsTheWizardWithCancel) {
+    test::TempFolder start(true);
+    ASSERT_TRUE(fs::create_directory(start / "template"));
+    start.Write("template/wizproj.inf", "\r\nmain.c\t\t$$PROJNAME$$.c");
+    start.Write("template/wizpic.inf", "");
+    test::ScriptedPrompt prompt;
+    struct ForgetGenerator {
+        ~ForgetGenerator() { theGenerator = nullptr; }
+    } forget;
+    CProjectGenerator generator;
+
+    // Should the sheet stay open, close it rather than wait for ever.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "the wizard stayed open";
+            modal->close();
+        }
+    });
+    safety.start(3000);
+
+    EXPECT_EQ(RunWizard(generator), 0);
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Could not process PIC Info file."});
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].caption, "Error");
+    EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Error);
+    EXPECT_EQ(test::ReadFileBytes(start / "template/wizpic.inf"), "");  // the user's file is left alone
 }
 
 }  // namespace

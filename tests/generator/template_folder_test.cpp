@@ -114,6 +114,7 @@ TEST_F(TemplateFolderTest, ATemplateFolderThatCannotBeEnteredIsReported) {
     EXPECT_FALSE(generator.PrepareTemplateFolder());
     EXPECT_EQ(generator.templateFolderCreated, 0);
     EXPECT_THAT(generator.LastError(), HasSubstr(TemplatePath()));
+    EXPECT_THAT(generator.LastError(), HasSubstr("a file of that name is in the way"));
     EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(start.path())) << "stays where it was";
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,45 @@ TEST(WriteDefaultTemplates, SkipsAFileThatCannotBeCreatedAndWritesTheRest) {
     EXPECT_TRUE(std::filesystem::is_directory(folder / "MAIN.C"));
     EXPECT_EQ(test::ReadFileBytes(folder / "MAIN.H"), DefaultFile("MAIN.H"));
     EXPECT_EQ(test::ReadFileBytes(folder / "WIZPROJ.INF"), DefaultFile("WIZPROJ.INF"));
+}
+
+}  // namespace
+}  // namespace trelvo
+
+namespace trelvo {
+namespace {
+
+// The build step that embeds the set: run on a folder of its own, it writes
+// CR LF whatever line ends a checkout holds, and adds none at the end.
+TEST(EmbedTemplatesStep, WritesCrLfLineEndsWhateverTheCheckoutHolds) {
+    test::TempFolder folder;
+    folder.Write("in/B.TXT", "lf\nonly\n");
+    folder.Write("in/A.TXT", "cr lf\r\nand\r\nnone at the end");
+    folder.Write("in/.hidden", "not a template");
+    const std::string script = std::string(TRELVO_TEST_DATA) + "/../../src/templates/embed_templates.cmake";
+    const std::string command = "cmake -DINPUT_DIR='" + (folder / "in") + "' -DOUTPUT='" + (folder / "out.cpp") +
+                                "' -P '" + script + "' >'" + (folder / "log") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << test::ReadFileBytes(folder / "log");
+    const std::string generated = test::ReadFileBytes(folder / "out.cpp");
+
+    // The bytes of each array, as the text between its braces.
+    auto bytes = [&](const std::string& name) {
+        const std::size_t comment = generated.find("// " + name + "\n");
+        if (comment == std::string::npos) return std::string("<missing>");
+        const std::size_t open = generated.find('{', comment);
+        std::string text = generated.substr(open + 1, generated.find('}', open) - open - 1);
+        std::string compact;
+        for (char c : text)
+            if (c != ' ' && c != '\n') compact += c;
+        return compact;
+    };
+    // "cr lf\r\nand\r\nnone at the end"
+    EXPECT_EQ(bytes("A.TXT"), "0x63,0x72,0x20,0x6c,0x66,0x0d,0x0a,0x61,0x6e,0x64,0x0d,0x0a,0x6e,0x6f,0x6e,0x65,"
+                              "0x20,0x61,0x74,0x20,0x74,0x68,0x65,0x20,0x65,0x6e,0x64,");
+    // "lf\nonly\n"
+    EXPECT_EQ(bytes("B.TXT"), "0x6c,0x66,0x0d,0x0a,0x6f,0x6e,0x6c,0x79,0x0d,0x0a,");
+    EXPECT_EQ(bytes(".hidden"), "<missing>");
+    EXPECT_LT(generated.find("\"A.TXT\""), generated.find("\"B.TXT\""));
 }
 
 }  // namespace

@@ -251,12 +251,13 @@ protected:
 // Compiles the project's two C sources with the host compiler (the "#asm"
 // blocks removed) and links them with the stand-in registers. Returns an
 // empty text on success, else what went wrong with the compiler's output.
-// Warnings count as errors, but one: the delay counter is read only by the
-// assembly that the host build leaves out.
+// The sources are checked as ISO C89 with -pedantic, the dialect of the PIC
+// C compiler, and warnings count as errors, but one: the delay counter is
+// read only by the assembly that the host build leaves out.
 std::string BuildOnHost(const std::string& project, const std::string& name, bool flash,
                         const test::TempFolder& out) {
     const std::string log = out / "build.log";
-    const std::string flags = std::string("-std=c99 -Wall -Werror -Wno-unused-but-set-variable") +
+    const std::string flags = std::string("-std=c89 -pedantic -Wall -Werror -Wno-unused-but-set-variable") +
                               (flash ? " -DPIC_FLASH_DEVICE" : "") + " -I'" + project + "' -I'" +
                               test::HostFolder() + "'";
     std::string objects;
@@ -283,7 +284,7 @@ TEST_P(GeneratedProject, CompilesAndLinksOnTheHostWithoutWarnings) {
     EXPECT_EQ(BuildOnHost(project, settings.projectName, GetParam().flash, out), "");
 }
 
-TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPath) {
+TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLeftOutBlocks) {
     const WizardSettings settings = GetParam().settings();
     const std::string project = test::GenerateProject(settings, out.path());
     ASSERT_FALSE(project.empty());
@@ -299,6 +300,14 @@ TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPath) {
         EXPECT_EQ(rest.find("$$"), std::string::npos)
             << entry.path().filename() << ": " << rest.substr(rest.find("$$"), 60);
         EXPECT_EQ(text.find("$$IF"), std::string::npos) << entry.path().filename();
+        // blocks that are left out take their own spacing with them
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".c" || extension == ".h") {
+            const std::size_t gap = text.find("\r\n\r\n\r\n");
+            EXPECT_EQ(gap, std::string::npos)
+                << entry.path().filename() << ": two empty lines after "
+                << text.substr(gap == std::string::npos ? 0 : text.rfind("\r\n", gap - 1) + 2, 60);
+        }
     }
     EXPECT_EQ(files, 11u);
 }
@@ -394,6 +403,17 @@ TEST_F(ProjectContents, DoxygenFileNamesTheFilesTheManifestWritesAndKeepsTheHelp
     EXPECT_THAT(lines, ::testing::Contains("PROJECT_NAME           = \"Demo Software Documentation\""));
     EXPECT_THAT(lines, ::testing::Contains("GENERATE_HTML          = YES"));
     EXPECT_THAT(lines, ::testing::Contains("GENERATE_HTMLHELP      = NO"));
+    EXPECT_THAT(lines, ::testing::Contains("CHM_FILE               = Demo.CHM"));
+    for (const char* fixed : {"OUTPUT_LANGUAGE        = English", "EXTRACT_ALL            = YES",
+                              "JAVADOC_AUTOBRIEF      = YES", "OPTIMIZE_OUTPUT_FOR_C  = YES",
+                              "RECURSIVE              = YES", "SOURCE_BROWSER         = YES",
+                              "HTML_OUTPUT            = doxydoc", "LATEX_OUTPUT           = latex",
+                              "RTF_OUTPUT             = rtf", "TAB_SIZE               = 4",
+                              "GENERATE_MAN           = NO", "GENERATE_XML           = NO",
+                              "HAVE_DOT               = NO", "SEARCHENGINE           = NO",
+                              "GENERATE_LATEX         = NO", "GENERATE_RTF           = NO"})
+        EXPECT_THAT(lines, ::testing::Contains(fixed));
+    EXPECT_THAT(lines, ::testing::Contains("INPUT                  = Demo.c \\"));
     // the header, footer and style sheet it names exist under exactly these names
     for (const char* key : {"HTML_HEADER            = ", "HTML_FOOTER            = ", "HTML_STYLESHEET        = "}) {
         const auto line = std::find_if(lines.begin(), lines.end(),

@@ -310,11 +310,11 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
  * return (RETFIE).
  */
 /*@{*/
-#define INTERRUPT_GLOBAL_ENABLE()           { GIE = 1; }
-#define INTERRUPT_GLOBAL_DISABLE()          { do { GIE = 0; } while( GIE ); }
+#define INTERRUPT_GLOBAL_ENABLE()           do { GIE = 1; } while( 0 )
+#define INTERRUPT_GLOBAL_DISABLE()          do { do { GIE = 0; } while( GIE ); } while( 0 )
 #define INTERRUPT_GLOBAL_ENABLED            GIE
-#define INTERRUPT_PERIPHERAL_ENABLE()       { PEIE = 1; }
-#define INTERRUPT_PERIPHERAL_DISABLE()      { PEIE = 0; }
+#define INTERRUPT_PERIPHERAL_ENABLE()       do { PEIE = 1; } while( 0 )
+#define INTERRUPT_PERIPHERAL_DISABLE()      do { PEIE = 0; } while( 0 )
 #define INTERRUPT_PERIPHERAL_ENABLED        PEIE
 /*@}*/
 
@@ -326,11 +326,11 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
 
 /** @name Timer 0 interrupt */
 /*@{*/
-#define TIMER0_EVENT_ENABLE()               { T0IE = 1; }
-#define TIMER0_EVENT_DISABLE()              { T0IE = 0; }
+#define TIMER0_EVENT_ENABLE()               do { T0IE = 1; } while( 0 )
+#define TIMER0_EVENT_DISABLE()              do { T0IE = 0; } while( 0 )
 #define TIMER0_EVENT_ENABLED                T0IE
 #define TIMER0_EVENT_FLAG                   T0IF
-#define TIMER0_EVENT_FLAG_CLEAR()           { T0IF = 0; }
+#define TIMER0_EVENT_FLAG_CLEAR()           do { T0IF = 0; } while( 0 )
 /*@}*/
 
 /** @name Timer 1 (16 bits)
@@ -343,37 +343,37 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
 /*@{*/
 extern UINT16 timer1_clone;
 #define TIMER1                              timer1_clone
-#define TIMER1_ON()                         { TMR1ON = 1; }
-#define TIMER1_OFF()                        { TMR1ON = 0; }
-#define TIMER1_LOAD()                       { UBYTE t1on = TMR1ON; TMR1ON = 0; TMR1H = HIGHBYTE(timer1_clone); TMR1L = LOWBYTE(timer1_clone); TMR1ON = t1on; }
-#define TIMER1_SET(x)                       { timer1_clone = (x); TIMER1_LOAD(); }
-#define TIMER1_GET()                        { UBYTE t1h = TMR1H; UBYTE t1l = TMR1L; if( t1h != TMR1H ) { t1h = TMR1H; t1l = TMR1L; } timer1_clone = ((UINT16)t1h << 8) | t1l; }
+#define TIMER1_ON()                         do { TMR1ON = 1; } while( 0 )
+#define TIMER1_OFF()                        do { TMR1ON = 0; } while( 0 )
+#define TIMER1_LOAD()                       do { UBYTE t1on = TMR1ON; TMR1ON = 0; TMR1H = HIGHBYTE(timer1_clone); TMR1L = LOWBYTE(timer1_clone); TMR1ON = t1on; } while( 0 )
+#define TIMER1_SET(x)                       do { timer1_clone = (x); TIMER1_LOAD(); } while( 0 )
+#define TIMER1_GET()                        do { UBYTE t1h = TMR1H; UBYTE t1l = TMR1L; if( t1h != TMR1H ) { t1h = TMR1H; t1l = TMR1L; } timer1_clone = ((UINT16)t1h << 8) | t1l; } while( 0 )
 /*@}*/
 
 /** @name Timer 1 interrupt (PIE1 TMR1IE / PIR1 TMR1IF); enabling loads the timer from timer1_clone and starts it (T1CON bit 0) */
 /*@{*/
-#define TIMER1_EVENT_ENABLE()               { TMR1IE = 1; TIMER1_LOAD(); TMR1ON = 1; }
-#define TIMER1_EVENT_DISABLE()              { TMR1IE = 0; }
+#define TIMER1_EVENT_ENABLE()               do { TMR1IE = 1; TIMER1_LOAD(); TMR1ON = 1; } while( 0 )
+#define TIMER1_EVENT_DISABLE()              do { TMR1IE = 0; } while( 0 )
 #define TIMER1_EVENT_ENABLED                TMR1IE
 #define TIMER1_EVENT_FLAG                   TMR1IF
-#define TIMER1_EVENT_FLAG_CLEAR()           { TMR1IF = 0; }
+#define TIMER1_EVENT_FLAG_CLEAR()           do { TMR1IF = 0; } while( 0 )
 /*@}*/
 
 /** @name Timer 2 (8 bits, period register PR2) */
 /*@{*/
 #define TIMER2                              TMR2
 #define TIMER2_SET(x)                       (TMR2 = (x))
-#define TIMER2_ON()                         { TMR2ON = 1; }
-#define TIMER2_OFF()                        { TMR2ON = 0; }
+#define TIMER2_ON()                         do { TMR2ON = 1; } while( 0 )
+#define TIMER2_OFF()                        do { TMR2ON = 0; } while( 0 )
 /*@}*/
 
 /** @name Timer 2 interrupt (PIE1 TMR2IE / PIR1 TMR2IF); enabling also starts the timer (T2CON bit 2) */
 /*@{*/
-#define TIMER2_EVENT_ENABLE()               { TMR2IE = 1; TMR2ON = 1; }
-#define TIMER2_EVENT_DISABLE()              { TMR2IE = 0; }
+#define TIMER2_EVENT_ENABLE()               do { TMR2IE = 1; TMR2ON = 1; } while( 0 )
+#define TIMER2_EVENT_DISABLE()              do { TMR2IE = 0; } while( 0 )
 #define TIMER2_EVENT_ENABLED                TMR2IE
 #define TIMER2_EVENT_FLAG                   TMR2IF
-#define TIMER2_EVENT_FLAG_CLEAR()           { TMR2IF = 0; }
+#define TIMER2_EVENT_FLAG_CLEAR()           do { TMR2IF = 0; } while( 0 )
 /*@}*/
 
 /** @name Capture/compare/PWM unit 1 (PWM output on RC2) */
@@ -385,11 +385,11 @@ extern UINT16 timer1_clone;
 
 /** @name CCP1 interrupt (PIE1 CCP1IE / PIR1 CCP1IF) */
 /*@{*/
-#define CCP1_EVENT_ENABLE()                 { CCP1IE = 1; }
-#define CCP1_EVENT_DISABLE()                { CCP1IE = 0; }
+#define CCP1_EVENT_ENABLE()                 do { CCP1IE = 1; } while( 0 )
+#define CCP1_EVENT_DISABLE()                do { CCP1IE = 0; } while( 0 )
 #define CCP1_EVENT_ENABLED                  CCP1IE
 #define CCP1_EVENT_FLAG                     CCP1IF
-#define CCP1_EVENT_FLAG_CLEAR()             { CCP1IF = 0; }
+#define CCP1_EVENT_FLAG_CLEAR()             do { CCP1IF = 0; } while( 0 )
 /*@}*/
 
 /** @name Capture/compare/PWM unit 2 (PWM output on RC1) */
@@ -401,11 +401,11 @@ extern UINT16 timer1_clone;
 
 /** @name CCP2 interrupt (PIE2 CCP2IE / PIR2 CCP2IF) */
 /*@{*/
-#define CCP2_EVENT_ENABLE()                 { CCP2IE = 1; }
-#define CCP2_EVENT_DISABLE()                { CCP2IE = 0; }
+#define CCP2_EVENT_ENABLE()                 do { CCP2IE = 1; } while( 0 )
+#define CCP2_EVENT_DISABLE()                do { CCP2IE = 0; } while( 0 )
 #define CCP2_EVENT_ENABLED                  CCP2IE
 #define CCP2_EVENT_FLAG                     CCP2IF
-#define CCP2_EVENT_FLAG_CLEAR()             { CCP2IF = 0; }
+#define CCP2_EVENT_FLAG_CLEAR()             do { CCP2IF = 0; } while( 0 )
 /*@}*/
 
 /** @name RS232 (USART) */
@@ -423,20 +423,20 @@ extern UINT16 timer1_clone;
 
 /** @name RS232 transmit interrupt (TXIE / TXIF; TXIF clears only when TXREG is written) */
 /*@{*/
-#define RS232_TX_EVENT_ENABLE()             { TXIE = 1; }
-#define RS232_TX_EVENT_DISABLE()            { TXIE = 0; }
+#define RS232_TX_EVENT_ENABLE()             do { TXIE = 1; } while( 0 )
+#define RS232_TX_EVENT_DISABLE()            do { TXIE = 0; } while( 0 )
 #define RS232_TX_EVENT_ENABLED              TXIE
 #define RS232_TX_EVENT_FLAG                 TXIF
-#define RS232_TX_EVENT_FLAG_CLEAR()         { }
+#define RS232_TX_EVENT_FLAG_CLEAR()         do { } while( 0 )
 /*@}*/
 
 /** @name RS232 receive interrupt (RCIE / RCIF; RCIF clears when RCREG is read) */
 /*@{*/
-#define RS232_RX_EVENT_ENABLE()             { RCIE = 1; }
-#define RS232_RX_EVENT_DISABLE()            { RCIE = 0; }
+#define RS232_RX_EVENT_ENABLE()             do { RCIE = 1; } while( 0 )
+#define RS232_RX_EVENT_DISABLE()            do { RCIE = 0; } while( 0 )
 #define RS232_RX_EVENT_ENABLED              RCIE
 #define RS232_RX_EVENT_FLAG                 RCIF
-#define RS232_RX_EVENT_FLAG_CLEAR()         { UBYTE rx = RCREG; (void)rx; }
+#define RS232_RX_EVENT_FLAG_CLEAR()         do { UBYTE rx = RCREG; (void)rx; } while( 0 )
 /*@}*/
 
 /** @name External interrupt on RB0/INT */
@@ -448,20 +448,20 @@ extern UINT16 timer1_clone;
 
 /** @name External interrupt (INTCON INTE / INTF) */
 /*@{*/
-#define INTERRUPT_EXTERNAL_EVENT_ENABLE()   { INTE = 1; }
-#define INTERRUPT_EXTERNAL_EVENT_DISABLE()  { INTE = 0; }
+#define INTERRUPT_EXTERNAL_EVENT_ENABLE()   do { INTE = 1; } while( 0 )
+#define INTERRUPT_EXTERNAL_EVENT_DISABLE()  do { INTE = 0; } while( 0 )
 #define INTERRUPT_EXTERNAL_EVENT_ENABLED    INTE
 #define INTERRUPT_EXTERNAL_EVENT_FLAG       INTF
-#define INTERRUPT_EXTERNAL_EVENT_FLAG_CLEAR(){ INTF = 0; }
+#define INTERRUPT_EXTERNAL_EVENT_FLAG_CLEAR()   do { INTF = 0; } while( 0 )
 /*@}*/
 
 /** @name Port B change interrupt on RB7:RB4 (INTCON RBIE / RBIF; read PORTB before clearing RBIF) */
 /*@{*/
-#define INTERRUPT_PORTB_EVENT_ENABLE()      { RBIE = 1; }
-#define INTERRUPT_PORTB_EVENT_DISABLE()     { RBIE = 0; }
+#define INTERRUPT_PORTB_EVENT_ENABLE()      do { RBIE = 1; } while( 0 )
+#define INTERRUPT_PORTB_EVENT_DISABLE()     do { RBIE = 0; } while( 0 )
 #define INTERRUPT_PORTB_EVENT_ENABLED       RBIE
 #define INTERRUPT_PORTB_EVENT_FLAG          RBIF
-#define INTERRUPT_PORTB_EVENT_FLAG_CLEAR()  { RBIF = 0; }
+#define INTERRUPT_PORTB_EVENT_FLAG_CLEAR()  do { RBIF = 0; } while( 0 )
 /*@}*/
 
 /** @name Analog-to-digital converter */
@@ -486,11 +486,11 @@ $$ENDIF
 
 /** @name Converter interrupt (PIE1 ADIE / PIR1 ADIF) */
 /*@{*/
-#define ADC_EVENT_ENABLE()                  { ADIE = 1; }
-#define ADC_EVENT_DISABLE()                 { ADIE = 0; }
+#define ADC_EVENT_ENABLE()                  do { ADIE = 1; } while( 0 )
+#define ADC_EVENT_DISABLE()                 do { ADIE = 0; } while( 0 )
 #define ADC_EVENT_ENABLED                   ADIE
 #define ADC_EVENT_FLAG                      ADIF
-#define ADC_EVENT_FLAG_CLEAR()              { ADIF = 0; }
+#define ADC_EVENT_FLAG_CLEAR()              do { ADIF = 0; } while( 0 )
 /*@}*/
 
 #endif /* _TYPEDEFS_H_ */

@@ -11,6 +11,10 @@
 #ifndef PIC_HOST_PIC_H
 #define PIC_HOST_PIC_H
 
+/* The sources are checked as C89 with -pedantic; this header may use the
+ * variadic macro below. */
+#pragma GCC system_header
+
 /* Qualifiers of the compiler's dialect. */
 #define bank1
 #define bank2

@@ -38,7 +38,7 @@
 /*@{*/
 #define TASKS_LIMIT             8
 /** Adds task x; a full stack drops it. */
-#define TASKS_ADD(x)            { if( tasks.ui8_Counter < TASKS_LIMIT ) { tasks.funcs[ tasks.ui8_Counter ] = (x); tasks.ui8_Counter++; } }
+#define TASKS_ADD(x)            do { if( tasks.ui8_Counter < TASKS_LIMIT ) { tasks.funcs[ tasks.ui8_Counter ] = (x); tasks.ui8_Counter++; } } while( 0 )
 /** Number of waiting tasks (non-zero while there are tasks to run). */
 #define TASKS_ARE_THERE_MORE    (tasks.ui8_Counter)
 /** Takes the most recently added task off the stack. */

@@ -45,13 +45,12 @@ extern bank1 ADC adc;
 #define I2C_OUTPUT          0       /**< direction bit: line driven */
 #define I2C_INPUT           1       /**< direction bit: line released */
 
-
 /** @name Direction of the I2C lines; a released line is pulled high */
 /*@{*/
-#define I2C_SCL_DIR_INPUT()     { I2C_SCL_DIR = I2C_INPUT; }
-#define I2C_SCL_DIR_OUTPUT()    { I2C_SCL_DIR = I2C_OUTPUT; }
-#define I2C_SDA_DIR_INPUT()     { I2C_SDA_DIR = I2C_INPUT; }
-#define I2C_SDA_DIR_OUTPUT()    { I2C_SDA_DIR = I2C_OUTPUT; }
+#define I2C_SCL_DIR_INPUT()     do { I2C_SCL_DIR = I2C_INPUT; } while( 0 )
+#define I2C_SCL_DIR_OUTPUT()    do { I2C_SCL_DIR = I2C_OUTPUT; } while( 0 )
+#define I2C_SDA_DIR_INPUT()     do { I2C_SDA_DIR = I2C_INPUT; } while( 0 )
+#define I2C_SDA_DIR_OUTPUT()    do { I2C_SDA_DIR = I2C_OUTPUT; } while( 0 )
 /*@}*/
 
 /** Two instruction cycles in one instruction word. */
@@ -62,21 +61,21 @@ extern bank1 ADC adc;
 /*@{*/
 #if OSC_FREQUENCY <= 4000000UL
 #define I2C_DELAY_1uS()     nop()
-#define I2C_DELAY_4uS()     { GOTO_1; GOTO_1; }
+#define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; } while( 0 )
 #elif OSC_FREQUENCY <= 8000000UL
-#define I2C_DELAY_1uS()     { GOTO_1; }
-#define I2C_DELAY_4uS()     { GOTO_1; GOTO_1; GOTO_1; GOTO_1; }
+#define I2C_DELAY_1uS()     do { GOTO_1; } while( 0 )
+#define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; GOTO_1; GOTO_1; } while( 0 )
 #elif OSC_FREQUENCY <= 16000000UL
-#define I2C_DELAY_1uS()     { GOTO_1; GOTO_1; }
-#define I2C_DELAY_4uS()     { GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
-							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; }
+#define I2C_DELAY_1uS()     do { GOTO_1; GOTO_1; } while( 0 )
+#define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
+							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; } while( 0 )
 #else
-#define I2C_DELAY_1uS()     { GOTO_1; GOTO_1; nop(); }
-#define I2C_DELAY_4uS()     { GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
-							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; }
+#define I2C_DELAY_1uS()     do { GOTO_1; GOTO_1; nop(); } while( 0 )
+#define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
+							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; } while( 0 )
 #endif
-#define I2C_DELAY_5uS()     { I2C_DELAY_1uS(); I2C_DELAY_4uS(); }
-#define I2C_DELAY_10uS()    { I2C_DELAY_5uS(); I2C_DELAY_5uS(); }
+#define I2C_DELAY_5uS()     do { I2C_DELAY_1uS(); I2C_DELAY_4uS(); } while( 0 )
+#define I2C_DELAY_10uS()    do { I2C_DELAY_5uS(); I2C_DELAY_5uS(); } while( 0 )
 /*@}*/
 
 /** The I2C data buffer. */
@@ -86,16 +85,20 @@ UBYTE _EEPROMRead( UBYTE addr );
 void  _EEPROMWrite( UBYTE addr, UBYTE data );
 void  EEPROMRead( UBYTE addr, UBYTE size, UBYTE *data );
 void  EEPROMWrite( UBYTE addr, UBYTE size, const UBYTE *data );
+
 void   adc_init_channels( void );
 UBYTE  adc_continue( void );
 UINT16 adc_get_adres( void );
 void   adc_start( UBYTE channel );
 UINT16 adc_read( UBYTE channel );
+
 void  pwm1_dc_setup( UINT16 dc );
+
 /** The delay routines are part of this project. */
 #define DELAY_FUNCTIONS     1
 void  delay_ms( UINT16 ms );
 void  delay_us( UINT16 us );
+
 void  putch( char c );
 
 #endif /* _PICCODE_H_ */
