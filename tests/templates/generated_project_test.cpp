@@ -284,7 +284,7 @@ TEST_P(GeneratedProject, CompilesAndLinksOnTheHostWithoutWarnings) {
     EXPECT_EQ(BuildOnHost(project, settings.projectName, GetParam().flash, out), "");
 }
 
-TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPath) {
+TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLeftOutBlocks) {
     const WizardSettings settings = GetParam().settings();
     const std::string project = test::GenerateProject(settings, out.path());
     ASSERT_FALSE(project.empty());
@@ -300,6 +300,14 @@ TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPath) {
         EXPECT_EQ(rest.find("$$"), std::string::npos)
             << entry.path().filename() << ": " << rest.substr(rest.find("$$"), 60);
         EXPECT_EQ(text.find("$$IF"), std::string::npos) << entry.path().filename();
+        // blocks that are left out take their own spacing with them
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".c" || extension == ".h") {
+            const std::size_t gap = text.find("\r\n\r\n\r\n");
+            EXPECT_EQ(gap, std::string::npos)
+                << entry.path().filename() << ": two empty lines after "
+                << text.substr(gap == std::string::npos ? 0 : text.rfind("\r\n", gap - 1) + 2, 60);
+        }
     }
     EXPECT_EQ(files, 11u);
 }

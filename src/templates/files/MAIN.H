@@ -79,8 +79,8 @@ typedef enum RS232COMMANDS
 	RS232_CMD_ADCREAD,          /**< read a converter channel */
 	RS232_CMD_USER1             /**< first command of the application */
 } RS232COMMAND;
-$$ENDIF
 
+$$ENDIF
 /** Sets up the registers and peripherals; called at start and after sleep. */
 void on_init( void );
 

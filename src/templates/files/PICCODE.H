@@ -38,8 +38,8 @@ typedef struct
 
 /** The converter's channels and readings (defined in $$PROJNAME$$.c). */
 extern bank1 ADC adc;
-$$ENDIF
 
+$$ENDIF
 /** Size of the I2C data buffer in bytes. */
 #define I2C_BUFFER_SIZE     $$I2C_BUFFER_SIZE$$
 /** Returned by the bus routines when the clock line is held low (bus error).
@@ -60,6 +60,7 @@ $$IF(USE_I2C_SOFTWARE)
 #define I2C_SDA_HIGH()      do { I2C_SDA = 1; I2C_SDA_DIR = I2C_OUTPUT; } while( 0 )
 #define I2C_SDA_LOW()       do { I2C_SDA = 0; I2C_SDA_DIR = I2C_OUTPUT; } while( 0 )
 /*@}*/
+
 $$ENDIF
 $$IF(USE_I2C_FIRMWARE)
 /** @name I2C lines on the SSP pins (SCL on RC3, SDA on RC4), open drain:
@@ -74,8 +75,8 @@ $$IF(USE_I2C_FIRMWARE)
 #define I2C_SDA_HIGH()      do { I2C_SDA_DIR = I2C_INPUT; } while( 0 )
 #define I2C_SDA_LOW()       do { I2C_SDA = 0; I2C_SDA_DIR = I2C_OUTPUT; } while( 0 )
 /*@}*/
-$$ENDIF
 
+$$ENDIF
 /** @name Direction of the I2C lines; a released line is pulled high */
 /*@{*/
 #define I2C_SCL_DIR_INPUT()     do { I2C_SCL_DIR = I2C_INPUT; } while( 0 )
@@ -111,8 +112,8 @@ $$ENDIF
 
 /** The I2C data buffer. */
 extern UBYTE i8_I2CData[];
-
 $$IF(USE_I2C_SOFTWARE)
+
 void  i2c_stop( void );
 UBYTE i2c_wait_for_scl( void );
 UBYTE i2c_read_acknowledge( void );
@@ -122,17 +123,20 @@ UBYTE i2c_read_byte( void );
 UBYTE i2c_open( UBYTE control );
 $$ENDIF
 $$IF(USE_SLEEP)
+
 void  on_sleep_mode( void );
 UBYTE on_wake_up( void );
 void  sleep_mode( void );
 $$ENDIF
 $$IF(USE_EEPROMI)
+
 UBYTE _EEPROMRead( UBYTE addr );
 void  _EEPROMWrite( UBYTE addr, UBYTE data );
 void  EEPROMRead( UBYTE addr, UBYTE size, UBYTE *data );
 void  EEPROMWrite( UBYTE addr, UBYTE size, const UBYTE *data );
 $$ENDIF
 $$IF(USE_ADC)
+
 void   adc_init_channels( void );
 UBYTE  adc_continue( void );
 UINT16 adc_get_adres( void );
@@ -140,18 +144,22 @@ void   adc_start( UBYTE channel );
 UINT16 adc_read( UBYTE channel );
 $$ENDIF
 $$IF(USE_PWM1)
+
 void  pwm1_dc_setup( UINT16 dc );
 $$ENDIF
 $$IF(USE_PWM2)
+
 void  pwm2_dc_setup( UINT16 dc );
 $$ENDIF
 $$IF(USE_DELAY)
+
 /** The delay routines are part of this project. */
 #define DELAY_FUNCTIONS     1
 void  delay_ms( UINT16 ms );
 void  delay_us( UINT16 us );
 $$ENDIF
 $$IF(USE_RS232)
+
 void  putch( char c );
 $$ENDIF
 

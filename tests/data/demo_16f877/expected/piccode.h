@@ -45,7 +45,6 @@ extern bank1 ADC adc;
 #define I2C_OUTPUT          0       /**< direction bit: line driven */
 #define I2C_INPUT           1       /**< direction bit: line released */
 
-
 /** @name Direction of the I2C lines; a released line is pulled high */
 /*@{*/
 #define I2C_SCL_DIR_INPUT()     do { I2C_SCL_DIR = I2C_INPUT; } while( 0 )
@@ -86,16 +85,20 @@ UBYTE _EEPROMRead( UBYTE addr );
 void  _EEPROMWrite( UBYTE addr, UBYTE data );
 void  EEPROMRead( UBYTE addr, UBYTE size, UBYTE *data );
 void  EEPROMWrite( UBYTE addr, UBYTE size, const UBYTE *data );
+
 void   adc_init_channels( void );
 UBYTE  adc_continue( void );
 UINT16 adc_get_adres( void );
 void   adc_start( UBYTE channel );
 UINT16 adc_read( UBYTE channel );
+
 void  pwm1_dc_setup( UINT16 dc );
+
 /** The delay routines are part of this project. */
 #define DELAY_FUNCTIONS     1
 void  delay_ms( UINT16 ms );
 void  delay_us( UINT16 us );
+
 void  putch( char c );
 
 #endif /* _PICCODE_H_ */

@@ -54,7 +54,6 @@ typedef struct
 	UBYTE ui8_Counter;              /**< number of waiting tasks */
 } TASKS;
 
-
 /** Sets up the registers and peripherals; called at start and after sleep. */
 void on_init( void );
 

@@ -8,7 +8,6 @@
 
 #include "demo.h"
 
-
 /** Size of the I2C data buffer in bytes. */
 #define I2C_BUFFER_SIZE     0
 /** Returned by the bus routines when the clock line is held low (bus error).
@@ -16,7 +15,6 @@
 #define I2C_ERROR           0xFF
 #define I2C_OUTPUT          0       /**< direction bit: line driven */
 #define I2C_INPUT           1       /**< direction bit: line released */
-
 
 /** @name Direction of the I2C lines; a released line is pulled high */
 /*@{*/
