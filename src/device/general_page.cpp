@@ -150,11 +150,6 @@ private:
 CWizDlg1::CWizDlg1(QWidget* parent) : CPropertyPage(Dialog129(), parent) {}
 
 void CWizDlg1::OnCreate() {
-    // "Power Up Timer:" comes before its frame in the dialog order, so the
-    // frame lies above it: frames must let clicks through to what they hold.
-    Group(kFusesGroup)->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Group(kOscillatorGroup)->setAttribute(Qt::WA_TransparentForMouseEvents);
-
     selectedRow = 0;
     SetUpGrid();
     GridCatalogue catalogue(*Grid(kDeviceGrid));

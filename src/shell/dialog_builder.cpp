@@ -107,6 +107,9 @@ QWidget* CreateControl(QWidget* parent, const ControlSpec& spec, QButtonGroup*& 
     case ControlKind::GroupBox: {
         auto* group = new QGroupBox(spec.caption, parent);
         group->setFocusPolicy(Qt::NoFocus);
+        // A frame only draws: controls that come before it in dialog order
+        // lie below it and must still get their clicks.
+        group->setAttribute(Qt::WA_TransparentForMouseEvents);
         return group;
     }
     case ControlKind::DropDownList:

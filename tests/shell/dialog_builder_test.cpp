@@ -236,5 +236,21 @@ TEST_F(DialogBuilderTest, RadioButtonsFormOneGroupPerRunOfButtons) {
     EXPECT_NE(radio(5)->group(), radio(3)->group()) << "a run of radio buttons ends at another control";
 }
 
+TEST_F(DialogBuilderTest, AFrameLetsClicksThroughToControlsDeclaredBeforeIt) {
+    // A check box inside a frame that comes later in dialog order lies below
+    // the frame; the click must still reach it.
+    const DialogSpec dialog{1, "Test::Frames", 200, 100, {
+        {1, ControlKind::CheckBox, "Inside", 12, 20, 60, 10},
+        {2, ControlKind::GroupBox, "Frame", 7, 7, 100, 50},
+    }};
+    const auto built = BuildDialog(&parent, dialog, nullptr);
+    parent.resize(400, 300);
+    auto* box = qobject_cast<QCheckBox*>(built[0].widget);
+    const QPoint centre = box->geometry().center();
+    EXPECT_EQ(parent.childAt(centre), box);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(box->isChecked());
+}
+
 }  // namespace
 }  // namespace trelvo
