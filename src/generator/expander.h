@@ -23,11 +23,17 @@ inline constexpr std::size_t kDefaultExpansionLimit = std::size_t{256} << 20;
 // information text gets the placeholder last. Output names and the
 // information text get placeholders only.
 //
+// A directive goes from its keyword through its ")" (or the end keyword)
+// and the two bytes after it, its CR LF; fewer when a line feed comes first,
+// so bare LF line ends lose nothing of the next line. In mid-line this joins
+// the rest of the line to the next one.
+//
 // Directives the language cannot pair stay in the text as written: an
 // "$$IF" with no "$$ENDIF" after it, a "$$BEGINLOOP" with no "$$ENDLOOP"
 // after it, and either of them without "(" and then ")" before its end
 // keyword. Expansion goes on after them, so every input ends and no text is
-// lost.
+// lost. With an empty map the directives are still resolved once (every
+// condition false, every loop gone).
 void ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputNames,
                      std::vector<std::string>& templateTexts, std::string& projectInfo);
 
