@@ -9,6 +9,7 @@
 #include "generator/expander.h"
 #include "generator/project_generator.h"
 #include "generator/settings.h"
+#include "templates/default_templates.h"
 
 namespace {
 
@@ -96,6 +97,37 @@ void BM_ExpandDefaultSet(benchmark::State& state) {
     state.counters["KB"] = static_cast<double>(total) / 1024.0;
 }
 BENCHMARK(BM_ExpandDefaultSet)->Unit(benchmark::kMillisecond);
+
+// The default template set the program carries, named by its manifest.
+void BM_ExpandCarriedDefaultSet(benchmark::State& state) {
+    const SymbolMap symbols = FullSymbols();
+    const auto& files = trelvo::DefaultTemplateFiles();
+    std::vector<std::string> templates;
+    std::string info;
+    std::size_t total = 0;
+    for (const auto& file : files) {
+        if (file.name == "WIZINFO.INF") info = std::string(file.bytes);
+        if (file.name.find(".INF") != std::string_view::npos) continue;
+        templates.emplace_back(file.bytes);
+        total += file.bytes.size();
+    }
+    if (templates.empty()) {
+        state.SkipWithError("the program carries no default templates");
+        return;
+    }
+    const std::vector<std::string> names(templates.size(), "$$PROJNAME$$.c");
+    for (auto _ : state) {
+        std::vector<std::string> n = names;
+        std::vector<std::string> t = templates;
+        std::string i = info;
+        trelvo::ExpandTemplates(symbols, n, t, i);
+        benchmark::DoNotOptimize(t.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
+    state.counters["templates"] = static_cast<double>(templates.size());
+    state.counters["KB"] = static_cast<double>(total) / 1024.0;
+}
+BENCHMARK(BM_ExpandCarriedDefaultSet)->Unit(benchmark::kMillisecond);
 
 void BM_ExpandGrowingTemplate(benchmark::State& state) {
     const SymbolMap symbols = FullSymbols();

@@ -4,9 +4,9 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -74,14 +74,18 @@ public:
             if (!middle.empty()) std::memmove(&t[dst], middle.data(), middle.size());
             r = dst - head;
         } else {
+            // Grow with free space in front of the live text, so that a run
+            // of growing replacements copies the text only a few times.
+            const std::size_t spare = size() / 2 + 64;
             std::string grown;
-            grown.reserve(w + head + middle.size() + (t.size() - end));
+            grown.reserve(w + spare + head + middle.size() + (t.size() - end));
             grown.append(t, 0, w);
+            grown.append(spare, '\0');
             grown.append(t, r, head);
             grown.append(middle);
             grown.append(t, end, npos);
             t.swap(grown);
-            r = w;
+            r = w + spare;
         }
         changed = true;
     }
