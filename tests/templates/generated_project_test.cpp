@@ -315,6 +315,28 @@ TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLef
 INSTANTIATE_TEST_SUITE_P(Settings, GeneratedProject, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The expected projects of the whole-project cases (some written by a run
+// through the pages) build on the host as well.
+TEST(ExpectedProjects, CompileAndLinkOnTheHost) {
+    test::TempFolder out;
+    if (!test::ToolInstalled("gcc", out / "gcc.log")) return;
+    std::size_t projects = 0;
+    for (const auto& entry : fs::directory_iterator(TRELVO_TEST_DATA)) {
+        const fs::path expected = entry.path() / "expected";
+        if (!fs::is_directory(expected)) continue;
+        std::string name;
+        for (const auto& file : fs::directory_iterator(expected))
+            if (file.path().extension() == ".c" && file.path().filename() != "piccode.c")
+                name = file.path().stem().string();
+        ASSERT_FALSE(name.empty()) << expected;
+        ++projects;
+        const bool flash =
+            test::ReadFileBytes((expected / "typedefs.h").string()).find("ADC_10BIT_RESULT") != std::string::npos;
+        EXPECT_EQ(BuildOnHost(expected.string(), name, flash, out), "") << expected;
+    }
+    EXPECT_GE(projects, 1u);
+}
+
 class ProjectContents : public ::testing::Test {
 protected:
     test::TempFolder out;
