@@ -202,14 +202,22 @@ void AppendCopy(std::string& out, const CutBody& cut, const std::string& suffix)
     out.append(cut.body, from, npos);
 }
 
+// First occurrence of key in text at or after `from`. memmem is much faster
+// than a first-byte scan here: templates are full of "$".
+std::size_t FindText(const std::string& text, const std::string& key, std::size_t from) {
+    if (from > text.size() || key.size() > text.size() - from) return npos;
+    const void* hit = memmem(text.data() + from, text.size() - from, key.data(), key.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : npos;
+}
+
 // ReplaceAll, also telling where each inserted value starts in the new text.
 std::size_t ReplaceAllAt(std::string& text, const std::string& key, const std::string& value, std::size_t limit,
                          std::vector<std::size_t>* sites) {
     if (key.empty()) return 0;
-    std::size_t p = text.find(key);
+    std::size_t p = FindText(text, key, 0);
     if (p == npos) return 0;
     std::vector<std::size_t> found;
-    for (; p != npos; p = text.find(key, p + key.size())) found.push_back(p);
+    for (; p != npos; p = FindText(text, key, p + key.size())) found.push_back(p);
     const std::size_t count = found.size();
     if (value.size() > key.size()) {
         const std::size_t growth = value.size() - key.size();
