@@ -259,8 +259,12 @@ int CProjectGenerator::WriteProjectFiles() {
         lastError = cannotCreate + "it already exists.";
         return 0;
     }
-    if (stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (stat(parent.c_str(), &info) != 0) {
         lastError = cannotCreate + "the folder " + parent + " does not exist.";
+        return 0;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        lastError = cannotCreate + parent + " is a file, not a folder.";
         return 0;
     }
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
