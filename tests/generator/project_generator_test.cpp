@@ -196,6 +196,9 @@ TEST_F(Generator, SetProjectPathDropsTheProjectFileName) {
     generator.SetProjectPath("/a/demo.dsp/demo/demo.dsp");
     EXPECT_EQ(generator.projectFolder, "/a/demo");  // every occurrence goes
 
+    generator.SetProjectPath("/x/demo/demo.d/demo.dspsp");
+    EXPECT_EQ(generator.projectFolder, "/x/demo/demo.dsp");  // one pass: a join is not searched again
+
     generator.SetProjectPath("/work/Demo/Demo.dsp");
     EXPECT_EQ(generator.projectFolder, "/work/Demo/Demo.dsp");  // exact, case-sensitive
 
@@ -220,6 +223,16 @@ TEST_F(Generator, WritesEveryFileByteForByteIntoANewFolder) {
     const mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask);
+}
+
+TEST_F(Generator, ProjectFolderNameAsLongAsTheFileSystemAllows) {
+    const std::string leaf(255, 'p');
+    generator.projectFolder = projects / leaf;
+    generator.outputNames = {"demo.c"};
+    generator.templateTexts = {"text"};
+    ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
+    EXPECT_EQ(Entries(projects.path()), std::set<std::string>{leaf});
+    EXPECT_EQ(ReadFileBytes(projects / (leaf + "/demo.c")), "text");
 }
 
 TEST_F(Generator, EmptyManifestCreatesOnlyTheFolder) {
