@@ -191,6 +191,17 @@ std::vector<ProjectCase> Cases() {
              return s;
          },
          true},
+        {"interruptswithouttheirperipheral",
+         [] {
+             // the interrupt boxes keep their state when the converter or
+             // RS232 is switched off again
+             WizardSettings s = StartValues("interruptswithouttheirperipheral");
+             Device16F877A(s);
+             s.registers.PIE1 = 0x40 | 0x20;  // ADIE RCIE
+             s.rs232BufferSize = 16;
+             return s;
+         },
+         true},
         {"adcwithoutsignals",
          [] {
              WizardSettings s = StartValues("adcwithoutsignals");
