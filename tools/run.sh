@@ -4,6 +4,5 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/tools/install-deps.sh"
-cmake --preset default -S "$here" >/dev/null
-cmake --build --preset default --target trelvo-wizard
+(cd "$here" && cmake --preset default >/dev/null && cmake --build --preset default --target trelvo-wizard)
 exec "$here/build/default/src/app/trelvo-wizard" "$@"

@@ -414,6 +414,7 @@ void ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputN
     // that a symbol it cannot contain costs no pass over it.
     struct State {
         bool unsettled = true;
+        bool leftover = false;  // holds directives that could not be paired yet
         bool namesStale = true;
         std::unordered_set<std::string> names;
     };
@@ -425,6 +426,11 @@ void ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputN
         const bool expanded = ExpandLoops(templateTexts[i], symbols, expansionLimit);
         st.unsettled = expanded;
         if (resolved || expanded) st.namesStale = true;
+        // A directive left as written may be completed by a later value (its
+        // "$$ENDIF", its ")"), anywhere after it: then every substitution
+        // makes the template worth resolving again.
+        const std::string& text = templateTexts[i];
+        st.leftover = text.find(kIf) != npos || text.find(kBeginLoop) != npos;
     };
 
     // With no symbol at all the directives are still resolved once: every
@@ -452,7 +458,7 @@ void ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputN
                 if (!st.names.count(name)) continue;
             }
             if (ReplaceAllAt(text, key, value, expansionLimit, &sites) == 0) continue;
-            if (!plainValue) {
+            if (!plainValue || st.leftover) {
                 st.unsettled = true;
                 st.namesStale = true;
                 continue;

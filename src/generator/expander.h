@@ -32,7 +32,8 @@ inline constexpr std::size_t kDefaultExpansionLimit = std::size_t{256} << 20;
 // "$$IF" with no "$$ENDIF" after it, a "$$BEGINLOOP" with no "$$ENDLOOP"
 // after it, and either of them without "(" and then ")" before its end
 // keyword. Expansion goes on after them, so every input ends and no text is
-// lost. With an empty map the directives are still resolved once (every
+// lost; a later value that completes one (spells its "$$ENDIF", say) gets it
+// resolved before the next symbol, like any directive a value brings in. With an empty map the directives are still resolved once (every
 // condition false, every loop gone).
 void ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputNames,
                      std::vector<std::string>& templateTexts, std::string& projectInfo);

@@ -238,7 +238,9 @@ void CProjectGenerator::SetProjectPath(const std::string& path) {
     if (projectFolder.empty()) return;
     const std::string suffix = "/" + theSettings.projectName + ".dsp";
     projectFolder = path;
-    for (std::size_t at; (at = projectFolder.find(suffix)) != std::string::npos;) projectFolder.erase(at, suffix.size());
+    // Every occurrence, left to right in one pass.
+    for (std::size_t at = 0; (at = projectFolder.find(suffix, at)) != std::string::npos;)
+        projectFolder.erase(at, suffix.size());
 }
 
 int CProjectGenerator::WriteProjectFiles() {
@@ -262,8 +264,12 @@ int CProjectGenerator::WriteProjectFiles() {
         lastError = cannotCreate + "it already exists.";
         return 0;
     }
-    if (stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (stat(parent.c_str(), &info) != 0) {
         lastError = cannotCreate + "the folder " + parent + " does not exist.";
+        return 0;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        lastError = cannotCreate + parent + " is a file, not a folder.";
         return 0;
     }
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
@@ -277,8 +283,11 @@ int CProjectGenerator::WriteProjectFiles() {
         }
     }
 
-    // Everything goes into a new staging folder beside the target first.
-    std::string staging = (parent == "/" ? std::string() : parent) + "/." + leaf + ".partial-XXXXXX";
+    // Everything goes into a new staging folder beside the target first. Its
+    // name carries the start of the project's, short enough for any name the
+    // target itself may have.
+    std::string staging =
+        (parent == "/" ? std::string() : parent) + "/." + leaf.substr(0, 128) + ".partial-XXXXXX";
     if (!mkdtemp(staging.data())) {
         const int error = errno;
         lastError = cannotCreate + (error == EACCES || error == EPERM || error == EROFS

@@ -132,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a good loop after a malformed one is expanded",
              "$$BEGINLOOP\r\n$$ENDLOOP\r\n$$BEGINLOOP(N)\r\nv\r\n$$ENDLOOP\r\n", {{"N", "2"}},
              "$$BEGINLOOP\r\n$$ENDLOOP\r\nv\r\nv\r\n"},
-        Case{"BEGINLOOP at the very end", "x$$BEGINLOOP(", {{"N", "2"}}, "x$$BEGINLOOP("}));
+        Case{"BEGINLOOP at the very end", "x$$BEGINLOOP(", {{"N", "2"}}, "x$$BEGINLOOP("},
+        Case{"a later value completes an IF left as written", "$$IF(B)\r\nkeep this line\r\n$$$$A$$\r\ny\r\n",
+             {{"A", "ENDIF"}, {"B", "1"}}, "keep this line\r\ny\r\n"},
+        Case{"a later value completes a loop left as written",
+             "$$BEGINLOOP(N)\r\nthe body of the loop\r\n$$$$A$$\r\ny\r\n", {{"A", "ENDLOOP"}, {"N", "2"}},
+             "the body of the loop\r\nthe body of the loop\r\ny\r\n"}));
 
 TEST(ExpandTemplates, FillsOutputNamesAndInformationWithPlaceholdersOnly) {
     std::vector<std::string> names{"$$PROJNAME$$.c", "$$IF(A)x"};

@@ -2,10 +2,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,14 +134,57 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailure{"missing information file", "main.c a.c\r\n", false,
                     {"project information file wizinfo.inf", "it is missing"}, 1}));
 
+// Runs `body` under the file permissions of an ordinary user and returns
+// what it returns. File permissions do not stop the superuser, so when the
+// tests run as root (as in CI) the body runs in a child process that has
+// given up root for the user "nobody", owning `folders`. Empty optional when
+// root cannot be given up here.
+std::optional<std::string> AsOrdinaryUser(const std::vector<std::string>& folders,
+                                          const std::function<std::string()>& body) {
+    if (geteuid() != 0) return body();
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNoGroup = 65534;
+    for (const std::string& folder : folders) {
+        if (chown(folder.c_str(), kNobody, kNoGroup) != 0) return std::nullopt;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (lchown(entry.path().c_str(), kNobody, kNoGroup) != 0) return std::nullopt;
+    }
+    int channel[2];
+    if (pipe(channel) != 0) return std::nullopt;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        close(channel[0]);
+        if (setgroups(0, nullptr) != 0 || setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
+            setresuid(kNobody, kNobody, kNobody) != 0)
+            _exit(3);
+        const std::string result = body();
+        const bool sent = write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+        _exit(sent ? 0 : 4);
+    }
+    close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return result;
+}
+
 TEST_F(Generator, UnreadableTemplateNamesTheReason) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop the superuser";
     templates.Write("wizproj.inf", "main.c a.c\r\n");
     templates.Write("main.c", "x");
     templates.Write("wizinfo.inf", "");
     chmod((templates / "main.c").c_str(), 0);
-    EXPECT_EQ(generator.LoadManifest(), 0);
-    EXPECT_THAT(generator.LastError(), HasSubstr("it is not readable"));
+    const auto error = AsOrdinaryUser({templates.path()}, [this] {
+        return std::to_string(generator.LoadManifest()) + " " + generator.LastError();
+    });
+    if (!error) GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_THAT(*error, ::testing::StartsWith("0 Could not read the template main.c"));
+    EXPECT_THAT(*error, HasSubstr("it is not readable"));
 }
 
 TEST_F(Generator, SetProjectPathDropsTheProjectFileName) {
@@ -147,6 +195,9 @@ TEST_F(Generator, SetProjectPathDropsTheProjectFileName) {
 
     generator.SetProjectPath("/a/demo.dsp/demo/demo.dsp");
     EXPECT_EQ(generator.projectFolder, "/a/demo");  // every occurrence goes
+
+    generator.SetProjectPath("/x/demo/demo.d/demo.dspsp");
+    EXPECT_EQ(generator.projectFolder, "/x/demo/demo.dsp");  // one pass: a join is not searched again
 
     generator.SetProjectPath("/work/Demo/Demo.dsp");
     EXPECT_EQ(generator.projectFolder, "/work/Demo/Demo.dsp");  // exact, case-sensitive
@@ -172,6 +223,16 @@ TEST_F(Generator, WritesEveryFileByteForByteIntoANewFolder) {
     const mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask);
+}
+
+TEST_F(Generator, ProjectFolderNameAsLongAsTheFileSystemAllows) {
+    const std::string leaf(255, 'p');
+    generator.projectFolder = projects / leaf;
+    generator.outputNames = {"demo.c"};
+    generator.templateTexts = {"text"};
+    ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
+    EXPECT_EQ(Entries(projects.path()), std::set<std::string>{leaf});
+    EXPECT_EQ(ReadFileBytes(projects / (leaf + "/demo.c")), "text");
 }
 
 TEST_F(Generator, EmptyManifestCreatesOnlyTheFolder) {
@@ -242,12 +303,29 @@ TEST_F(Generator, MissingParentOrNoFolderChosenWritesNothing) {
 }
 
 TEST_F(Generator, UnwritableParentNamesTheReason) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop the superuser";
     chmod(projects.path().c_str(), 0555);
     generator.projectFolder = projects / "demo";
+    generator.outputNames = {"demo.c"};
+    generator.templateTexts = {"text"};
+    const auto error = AsOrdinaryUser({projects.path()}, [this] {
+        return std::to_string(generator.WriteProjectFiles()) + " " + generator.LastError();
+    });
+    if (!error) GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_EQ(*error, "0 Could not create the project folder " + projects / "demo" + ": the folder " +
+                          projects.path() + " is not writable.");
+    EXPECT_TRUE(Entries(projects.path()).empty());
+}
+
+TEST_F(Generator, ParentThatIsAFileWritesNothing) {
+    projects.Write("plain", "a file");
+    generator.projectFolder = projects / "plain/demo";
+    generator.outputNames = {"demo.c"};
+    generator.templateTexts = {"text"};
     EXPECT_EQ(generator.WriteProjectFiles(), 0);
-    EXPECT_EQ(generator.LastError(), "Could not create the project folder " + projects / "demo" + ": the folder " +
-                                         projects.path() + " is not writable.");
+    EXPECT_EQ(generator.LastError(), "Could not create the project folder " + projects / "plain/demo" + ": " +
+                                         projects / "plain" + " is a file, not a folder.");
+    EXPECT_EQ(Entries(projects.path()), std::set<std::string>{"plain"});
+    EXPECT_EQ(ReadFileBytes(projects / "plain"), "a file");
 }
 
 TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {

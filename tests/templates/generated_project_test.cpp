@@ -163,6 +163,45 @@ std::vector<ProjectCase> Cases() {
              return s;
          },
          true},
+        {"pic16f628",
+         [] {
+             // no port C: the USART is on RB1/RB2 and CCP1 on RB3
+             WizardSettings s = StartValues("pic16f628");
+             s.micro = "16F628";
+             s.configFuses = "UNPROTECT&HS&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS";
+             s.oscFrequency = 20000000;
+             s.hasPortA = s.hasPortB = 1;
+             s.isFlash = 1;
+             s.ccpCount = 1;
+             s.useEepromFunctions = s.useSleepFunctions = s.useDelay = s.useComments = 1;
+             s.delayMsCount = DelayMsCount(s.oscFrequency);
+             s.registers.RCSTA = 0x90;
+             s.registers.TXSTA = 0x24;
+             s.registers.SPBRG = 129;
+             s.registers.PIE1 = 0x20 | 0x10 | 0x04 | 0x01;  // RCIE TXIE CCP1IE TMR1IE
+             s.rs232BaudRate = 9600;
+             s.rs232BufferSize = 16;
+             s.registers.CCP1CON = 0x0C;
+             s.registers.CCPR1L = 0x40;
+             s.registers.T2CON = 0x04;
+             s.registers.PR2 = 0x7F;
+             s.registers.T1CON = 0x01;
+             s.tmr1CountLimit = 10;
+             s.tmr1Offset = 3036;
+             return s;
+         },
+         true},
+        {"interruptswithouttheirperipheral",
+         [] {
+             // the interrupt boxes keep their state when the converter or
+             // RS232 is switched off again
+             WizardSettings s = StartValues("interruptswithouttheirperipheral");
+             Device16F877A(s);
+             s.registers.PIE1 = 0x40 | 0x20;  // ADIE RCIE
+             s.rs232BufferSize = 16;
+             return s;
+         },
+         true},
         {"adcwithoutsignals",
          [] {
              WizardSettings s = StartValues("adcwithoutsignals");
@@ -253,13 +292,15 @@ protected:
 // empty text on success, else what went wrong with the compiler's output.
 // The sources are checked as ISO C89 with -pedantic, the dialect of the PIC
 // C compiler, and warnings count as errors, but one: the delay counter is
-// read only by the assembly that the host build leaves out.
+// read only by the assembly that the host build leaves out. With a device
+// name the build defines _<device>, as the PIC C compiler does, and the
+// stand-in header then lacks the registers that device does not have.
 std::string BuildOnHost(const std::string& project, const std::string& name, bool flash,
-                        const test::TempFolder& out) {
+                        const test::TempFolder& out, const std::string& micro = "") {
     const std::string log = out / "build.log";
     const std::string flags = std::string("-std=c89 -pedantic -Wall -Werror -Wno-unused-but-set-variable") +
-                              (flash ? " -DPIC_FLASH_DEVICE" : "") + " -I'" + project + "' -I'" +
-                              test::HostFolder() + "'";
+                              (flash ? " -DPIC_FLASH_DEVICE" : "") + (micro.empty() ? "" : " -D_" + micro) +
+                              " -I'" + project + "' -I'" + test::HostFolder() + "'";
     std::string objects;
     for (const std::string& source : {name + ".c", std::string("piccode.c")}) {
         const std::string host = out / ("host_" + source);
@@ -281,7 +322,7 @@ TEST_P(GeneratedProject, CompilesAndLinksOnTheHostWithoutWarnings) {
     const WizardSettings settings = GetParam().settings();
     const std::string project = test::GenerateProject(settings, out.path());
     ASSERT_FALSE(project.empty());
-    EXPECT_EQ(BuildOnHost(project, settings.projectName, GetParam().flash, out), "");
+    EXPECT_EQ(BuildOnHost(project, settings.projectName, GetParam().flash, out, settings.micro), "");
 }
 
 TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLeftOutBlocks) {

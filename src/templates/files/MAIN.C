@@ -99,8 +99,10 @@ $$IF(USE_ADC_INT)
 void on_adc( void )
 {
 	/* TODO: use the readings in adc.ui16_Signal[]. */
+$$IF(USE_ADC)
 	adc.ui16_Signal[ adc.ui8_Index ] = adc_get_adres();
 	adc_continue();
+$$ENDIF
 }
 
 $$ENDIF
@@ -251,8 +253,10 @@ $$IF(USE_ADC_INT)
 $$ENDIF
 $$ENDIF
 $$IF(USE_RS232)
+$$IF(HAS_PORTC)
 	PORT_C_IO_7_SET(IO_INPUT);
 	PORT_C_IO_6_SET(IO_INPUT);
+$$ENDIF
 	REG_SPBRG_SET($$SPBRG$$);
 	REG_TXSTA_SET($$TXSTA$$);
 	REG_RCSTA_SET($$RCSTA$$);
@@ -266,7 +270,9 @@ $$IF(USE_PWM)
 $$ENDIF
 $$IF(USE_PWM1)
 	pwm1_dc_setup( $$PWM1_DC$$ );
+$$IF(HAS_PORTC)
 	PORT_C_IO_2_SET(IO_OUTPUT);
+$$ENDIF
 $$ENDIF
 $$IF(USE_PWM2)
 	pwm2_dc_setup( $$PWM2_DC$$ );
@@ -376,6 +382,7 @@ $$IF(USE_INT_TX)
 	}
 $$ENDIF
 $$IF(USE_RS232_INT)
+$$IF(USE_RS232)
 	if( RS232_RX_EVENT_ENABLED && RS232_RX_EVENT_FLAG )
 	{
 		if( RS232_OVERRUN_ERROR )
@@ -425,6 +432,7 @@ $$ENDIF
 			}
 		}
 	}
+$$ENDIF
 $$ENDIF
 $$IF(USE_INT_PORTB)
 	if( INTERRUPT_PORTB_EVENT_ENABLED && INTERRUPT_PORTB_EVENT_FLAG )

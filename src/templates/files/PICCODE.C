@@ -180,7 +180,7 @@ $$ENDIF
 $$IF(USE_SLEEP)
 /**
  * Prepares the device for sleep: every port pin high, Timer 1 and Timer 2
- * off.
+ * off (the 16F84A has neither).
  */
 void on_sleep_mode( void )
 {
@@ -196,8 +196,10 @@ $$ENDIF
 $$IF(HAS_PORTC)
 	PORT_C_SET( 0xFF );
 $$ENDIF
+#if !defined(_16F84A) && !defined(_16F84)
 	T1CON &= ~0x01;                 /* TMR1ON: Timer 1 off */
 	T2CON &= ~0x04;                 /* TMR2ON: Timer 2 off */
+#endif
 }
 
 /**

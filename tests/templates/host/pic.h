@@ -7,6 +7,8 @@
  *
  * Define PIC_FLASH_DEVICE for a flash device: its converter result is
  * ADRESH:ADRESL, while the older devices have the one register ADRES.
+ * Define _<device> (for example _16F84A) as the compiler does to leave out
+ * the registers that device does not have.
  */
 #ifndef PIC_HOST_PIC_H
 #define PIC_HOST_PIC_H
@@ -61,6 +63,24 @@
 #define DEBUGEN     0x37FF
 #define DEBUGDIS    0x3FFF
 
+/* The device: the compiler defines _<device> for the device it compiles
+ * for ("picc -16F84A" defines _16F84A). A register or bit the device does
+ * not have is left out, so that a project using it does not compile. With
+ * no device named, every register below is there. */
+#if defined(_16F84A) || defined(_16F84)
+#define PIC_FAMILY_16F84    /* Timer 0, ports A and B, data EEPROM */
+#elif defined(_16F627) || defined(_16F628)
+#define PIC_FAMILY_16F62X   /* no port C to E, converter, SSP or CCP2 */
+#elif defined(_16C73B) || defined(_16C74B) || defined(_16C76) || defined(_16C77)
+#define PIC_FAMILY_16C7X    /* no data EEPROM */
+#endif
+#if !defined(PIC_FAMILY_16F84)
+#define PIC_HAS_PERIPHERALS /* PIR1/PIE1, Timers 1 and 2, CCP1, USART */
+#endif
+#if !defined(PIC_FAMILY_16F84) && !defined(PIC_FAMILY_16F62X)
+#define PIC_HAS_PORTC       /* ports C to E, converter, SSP, CCP2 */
+#endif
+
 typedef union {
     unsigned char byte;
     struct {
@@ -110,6 +130,7 @@ PIC_REGISTER(PORTB);
 #define RB5        pic_PORTB.bits.b5
 #define RB6        pic_PORTB.bits.b6
 #define RB7        pic_PORTB.bits.b7
+#if defined(PIC_HAS_PORTC)
 PIC_REGISTER(PORTC);
 #define PORTC      pic_PORTC.byte
 #define RC0        pic_PORTC.bits.b0
@@ -136,6 +157,7 @@ PIC_REGISTER(PORTE);
 #define RE1        pic_PORTE.bits.b1
 #define RE2        pic_PORTE.bits.b2
 #define RE3        pic_PORTE.bits.b3
+#endif
 PIC_REGISTER(INTCON);
 #define INTCON     pic_INTCON.byte
 #define RBIF       pic_INTCON.bits.b0
@@ -144,23 +166,36 @@ PIC_REGISTER(INTCON);
 #define RBIE       pic_INTCON.bits.b3
 #define INTE       pic_INTCON.bits.b4
 #define T0IE       pic_INTCON.bits.b5
+#ifdef PIC_FAMILY_16F84
+#define EEIE       pic_INTCON.bits.b6
+#else
 #define PEIE       pic_INTCON.bits.b6
+#endif
 #define GIE        pic_INTCON.bits.b7
+#if defined(PIC_HAS_PERIPHERALS)
 PIC_REGISTER(PIR1);
 #define PIR1       pic_PIR1.byte
 #define TMR1IF     pic_PIR1.bits.b0
 #define TMR2IF     pic_PIR1.bits.b1
 #define CCP1IF     pic_PIR1.bits.b2
+#ifdef PIC_HAS_PORTC
 #define SSPIF      pic_PIR1.bits.b3
+#endif
 #define TXIF       pic_PIR1.bits.b4
 #define RCIF       pic_PIR1.bits.b5
+#ifdef PIC_HAS_PORTC
 #define ADIF       pic_PIR1.bits.b6
 #define PSPIF      pic_PIR1.bits.b7
+#endif
+#endif
+#if defined(PIC_HAS_PORTC)
 PIC_REGISTER(PIR2);
 #define PIR2       pic_PIR2.byte
 #define CCP2IF     pic_PIR2.bits.b0
 #define BCLIF      pic_PIR2.bits.b3
 #define EEIF       pic_PIR2.bits.b4
+#endif
+#if defined(PIC_HAS_PERIPHERALS)
 PIC_REGISTER(TMR1L);
 #define TMR1L      pic_TMR1L.byte
 PIC_REGISTER(TMR1H);
@@ -184,6 +219,8 @@ PIC_REGISTER(T2CON);
 #define TOUTPS1    pic_T2CON.bits.b4
 #define TOUTPS2    pic_T2CON.bits.b5
 #define TOUTPS3    pic_T2CON.bits.b6
+#endif
+#if defined(PIC_HAS_PORTC)
 PIC_REGISTER(SSPBUF);
 #define SSPBUF     pic_SSPBUF.byte
 PIC_REGISTER(SSPCON);
@@ -196,6 +233,8 @@ PIC_REGISTER(SSPCON);
 #define SSPEN      pic_SSPCON.bits.b5
 #define SSPOV      pic_SSPCON.bits.b6
 #define WCOL       pic_SSPCON.bits.b7
+#endif
+#if defined(PIC_HAS_PERIPHERALS)
 PIC_REGISTER(CCPR1L);
 #define CCPR1L     pic_CCPR1L.byte
 PIC_REGISTER(CCPR1H);
@@ -222,6 +261,8 @@ PIC_REGISTER(TXREG);
 #define TXREG      pic_TXREG.byte
 PIC_REGISTER(RCREG);
 #define RCREG      pic_RCREG.byte
+#endif
+#if defined(PIC_HAS_PORTC)
 PIC_REGISTER(CCPR2L);
 #define CCPR2L     pic_CCPR2L.byte
 PIC_REGISTER(CCPR2H);
@@ -243,6 +284,7 @@ PIC_REGISTER(ADCON0);
 #define CHS2       pic_ADCON0.bits.b5
 #define ADCS0      pic_ADCON0.bits.b6
 #define ADCS1      pic_ADCON0.bits.b7
+#endif
 PIC_REGISTER(OPTION);
 #define OPTION     pic_OPTION.byte
 #define PS0        pic_OPTION.bits.b0
@@ -273,6 +315,7 @@ PIC_REGISTER(TRISB);
 #define TRISB5     pic_TRISB.bits.b5
 #define TRISB6     pic_TRISB.bits.b6
 #define TRISB7     pic_TRISB.bits.b7
+#if defined(PIC_HAS_PORTC)
 PIC_REGISTER(TRISC);
 #define TRISC      pic_TRISC.byte
 #define TRISC0     pic_TRISC.bits.b0
@@ -303,25 +346,37 @@ PIC_REGISTER(TRISE);
 #define IBOV       pic_TRISE.bits.b5
 #define OBF        pic_TRISE.bits.b6
 #define IBF        pic_TRISE.bits.b7
+#endif
+#if defined(PIC_HAS_PERIPHERALS)
 PIC_REGISTER(PIE1);
 #define PIE1       pic_PIE1.byte
 #define TMR1IE     pic_PIE1.bits.b0
 #define TMR2IE     pic_PIE1.bits.b1
 #define CCP1IE     pic_PIE1.bits.b2
+#ifdef PIC_HAS_PORTC
 #define SSPIE      pic_PIE1.bits.b3
+#endif
 #define TXIE       pic_PIE1.bits.b4
 #define RCIE       pic_PIE1.bits.b5
+#ifdef PIC_HAS_PORTC
 #define ADIE       pic_PIE1.bits.b6
 #define PSPIE      pic_PIE1.bits.b7
+#endif
+#endif
+#if defined(PIC_HAS_PORTC)
 PIC_REGISTER(PIE2);
 #define PIE2       pic_PIE2.byte
 #define CCP2IE     pic_PIE2.bits.b0
 #define BCLIE      pic_PIE2.bits.b3
 #define EEIE       pic_PIE2.bits.b4
+#endif
+#if defined(PIC_HAS_PERIPHERALS)
 PIC_REGISTER(PCON);
 #define PCON       pic_PCON.byte
 #define nBOR       pic_PCON.bits.b0
 #define nPOR       pic_PCON.bits.b1
+#endif
+#if defined(PIC_HAS_PORTC)
 PIC_REGISTER(SSPCON2);
 #define SSPCON2    pic_SSPCON2.byte
 #define SEN        pic_SSPCON2.bits.b0
@@ -332,8 +387,12 @@ PIC_REGISTER(SSPCON2);
 #define ACKDT      pic_SSPCON2.bits.b5
 #define ACKSTAT    pic_SSPCON2.bits.b6
 #define GCEN       pic_SSPCON2.bits.b7
+#endif
+#if defined(PIC_HAS_PERIPHERALS)
 PIC_REGISTER(PR2);
 #define PR2        pic_PR2.byte
+#endif
+#if defined(PIC_HAS_PORTC)
 PIC_REGISTER(SSPADD);
 #define SSPADD     pic_SSPADD.byte
 PIC_REGISTER(SSPSTAT);
@@ -346,6 +405,8 @@ PIC_REGISTER(SSPSTAT);
 #define D_A        pic_SSPSTAT.bits.b5
 #define CKE        pic_SSPSTAT.bits.b6
 #define SMP        pic_SSPSTAT.bits.b7
+#endif
+#if defined(PIC_HAS_PERIPHERALS)
 PIC_REGISTER(TXSTA);
 #define TXSTA      pic_TXSTA.byte
 #define TX9D       pic_TXSTA.bits.b0
@@ -357,6 +418,8 @@ PIC_REGISTER(TXSTA);
 #define CSRC       pic_TXSTA.bits.b7
 PIC_REGISTER(SPBRG);
 #define SPBRG      pic_SPBRG.byte
+#endif
+#if defined(PIC_HAS_PORTC)
 PIC_REGISTER(ADCON1);
 #define ADCON1     pic_ADCON1.byte
 #define PCFG0      pic_ADCON1.bits.b0
@@ -365,24 +428,33 @@ PIC_REGISTER(ADCON1);
 #define PCFG3      pic_ADCON1.bits.b3
 #define ADCS2      pic_ADCON1.bits.b6
 #define ADFM       pic_ADCON1.bits.b7
+#endif
+#if !defined(PIC_FAMILY_16C7X)
 PIC_REGISTER(EEDATA);
 #define EEDATA     pic_EEDATA.byte
 PIC_REGISTER(EEADR);
 #define EEADR      pic_EEADR.byte
+#if defined(PIC_HAS_PORTC)
 PIC_REGISTER(EEDATH);
 #define EEDATH     pic_EEDATH.byte
 PIC_REGISTER(EEADRH);
 #define EEADRH     pic_EEADRH.byte
+#endif
 PIC_REGISTER(EECON1);
 #define EECON1     pic_EECON1.byte
 #define RD         pic_EECON1.bits.b0
 #define WR         pic_EECON1.bits.b1
 #define WREN       pic_EECON1.bits.b2
 #define WRERR      pic_EECON1.bits.b3
-/* EEIF of the 16F84A (EECON1 bit 4) is EEIF of PIR2 here */
+#ifdef PIC_FAMILY_16F84
+#define EEIF       pic_EECON1.bits.b4
+#endif
+#if defined(PIC_HAS_PORTC)
 #define EEPGD      pic_EECON1.bits.b7
+#endif
 PIC_REGISTER(EECON2);
 #define EECON2     pic_EECON2.byte
+#endif
 PIC_REGISTER(GPIO);
 #define GPIO       pic_GPIO.byte
 #define GP0        pic_GPIO.bits.b0
@@ -394,6 +466,7 @@ PIC_REGISTER(GPIO);
 PIC_REGISTER(TRIS);
 #define TRIS       pic_TRIS.byte
 
+#if defined(PIC_HAS_PORTC)
 PIC_REGISTER(ADRES);
 PIC_REGISTER(ADRESH);
 PIC_REGISTER(ADRESL);
@@ -402,6 +475,7 @@ PIC_REGISTER(ADRESL);
 #define ADRESL     pic_ADRESL.byte
 #else
 #define ADRES      pic_ADRES.byte
+#endif
 #endif
 
 #endif /* PIC_HOST_PIC_H */

@@ -307,15 +307,23 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
 /** @name Interrupts as a whole
  * Clearing GIE is repeated until it reads back clear: an interrupt that
  * arrives while GIE is being cleared would otherwise set it again on its
- * return (RETFIE).
+ * return (RETFIE). The 16F84A has no peripheral interrupts: its INTCON
+ * bit 6 is EEIE, the EEPROM interrupt, which the interrupt handler does not
+ * serve, so there the peripheral macros do nothing.
  */
 /*@{*/
 #define INTERRUPT_GLOBAL_ENABLE()           do { GIE = 1; } while( 0 )
 #define INTERRUPT_GLOBAL_DISABLE()          do { do { GIE = 0; } while( GIE ); } while( 0 )
 #define INTERRUPT_GLOBAL_ENABLED            GIE
+#if defined(_16F84A) || defined(_16F84)
+#define INTERRUPT_PERIPHERAL_ENABLE()       do { } while( 0 )
+#define INTERRUPT_PERIPHERAL_DISABLE()      do { } while( 0 )
+#define INTERRUPT_PERIPHERAL_ENABLED        0
+#else
 #define INTERRUPT_PERIPHERAL_ENABLE()       do { PEIE = 1; } while( 0 )
 #define INTERRUPT_PERIPHERAL_DISABLE()      do { PEIE = 0; } while( 0 )
 #define INTERRUPT_PERIPHERAL_ENABLED        PEIE
+#endif
 /*@}*/
 
 /** @name Timer 0 (8 bits; INTCON T0IE/T0IF) */
