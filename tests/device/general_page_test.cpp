@@ -445,6 +445,24 @@ TEST_F(GeneralPage, FrequencyThatDoesNotFitThirtyTwoBitsOfHertzIsRefused) {
     EXPECT_EQ(theSettings.oscFrequency, 500000000u);
 }
 
+TEST_F(GeneralPage, FrequencyLimitFollowsTheSinglePrecisionValue) {
+    // Near 4294.967 MHz neighbouring floats lie 0.00049 apart: what counts
+    // is the float a typed text becomes, not the text.
+    EXPECT_FALSE(page->RequestLeave());
+    Choose("16F877");
+    theSettings.projectName = "demo";
+    TypeFrequency("4294.9675");  // becomes 4294.967285, 4294967285 Hz
+    EXPECT_TRUE(prompt.shown.empty());
+    ASSERT_TRUE(page->RequestLeave());
+    EXPECT_EQ(theSettings.oscFrequency, 4294967285u);
+    TypeFrequency("4294.968");  // becomes 4294.967773, past 4294967295 Hz
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text,
+              "Please enter a number from 0 to 4294.967295 for \"Oscillator Frequency\".");
+    EXPECT_EQ(page->OscMHz(), 4294.96f);  // the last valid text on the way
+    EXPECT_FALSE(page->RequestLeave());
+}
+
 TEST_F(GeneralPage, FirstLeaveAfterStartIsRefusedWithoutAMessage) {
     EXPECT_FALSE(page->RequestLeave());
     EXPECT_TRUE(prompt.shown.empty());
