@@ -177,6 +177,7 @@ int CProjectGenerator::LoadManifest() {
     templateTexts.clear();
     projectInfo.clear();
     lastError.clear();
+    lastErrorShown = false;
 
     const std::string folder = CurrentFolder();
     const std::string manifestName = ResolveNameIgnoringCase(kManifestName);
@@ -184,6 +185,7 @@ int CProjectGenerator::LoadManifest() {
     int error = 0;
     if (!ReadFile(manifestName, manifest, error)) {
         ShowError("Error: Project info file was not found.");
+        lastErrorShown = true;
         lastError = "Could not read the project manifest " + std::string(kManifestName) + " in the folder " +
                     folder + ": " + ReadFailure(error) + ".";
         return 0;
@@ -243,6 +245,7 @@ void CProjectGenerator::SetProjectPath(const std::string& path) {
 
 int CProjectGenerator::WriteProjectFiles() {
     lastError.clear();
+    lastErrorShown = false;
     if (projectFolder.empty()) {
         lastError = "No project folder has been chosen: pick the project file on the general settings page.";
         return 0;

@@ -64,6 +64,9 @@ public:
     // Plain-language reason of the last failure of LoadManifest,
     // WriteProjectFiles or EnsureTemplates: which file or folder, and why.
     const std::string& LastError() const { return lastError; }
+    // True when the last failure has already been shown to the user in a
+    // message box of its own, so the caller adds no second one.
+    bool LastErrorShown() const { return lastErrorShown; }
 
     // --- State (read by pages and tests) -----------------------------------
     int templateFolderCreated = 0;
@@ -78,6 +81,7 @@ public:
 
 private:
     std::string lastError;
+    bool lastErrorShown = false;
 };
 
 }  // namespace trelvo

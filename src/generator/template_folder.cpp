@@ -66,6 +66,7 @@ int CProjectGenerator::AskCreateDefaults() {
 }
 
 int CProjectGenerator::EnsureTemplates() {
+    lastErrorShown = false;
     for (int writes = 0;; ++writes) {
         if (BothFilesPresent()) return 1;
         if (writes == kMaxDefaultWrites) {
@@ -73,12 +74,14 @@ int CProjectGenerator::EnsureTemplates() {
             lastError = "The file \"" + missing + "\" could not be written into the folder \"" + templateFolder +
                         "\": " + WhyMissing(missing) + ". The wizard cannot run without it.";
             ShowError(lastError);
+            lastErrorShown = true;
             return 0;
         }
         if (!AskCreateDefaults()) return 0;
         if (!WriteDefaultTemplates()) {
             lastError = "The program carries no default templates to write into \"" + templateFolder + "\".";
             ShowError(lastError);
+            lastErrorShown = true;
             return 0;
         }
     }

@@ -107,6 +107,13 @@ QWidget* CreateControl(QWidget* parent, const ControlSpec& spec, QButtonGroup*& 
     case ControlKind::GroupBox: {
         auto* group = new QGroupBox(spec.caption, parent);
         group->setFocusPolicy(Qt::NoFocus);
+        // Dialog layouts expect the frame line to run through the middle of
+        // the title, with the controls inside placed just below it; a style
+        // that puts the title above the frame pushes the line onto them.
+        group->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 0.5em;"
+            " padding: 0 2px; background-color: palette(window); }"));
         // A frame only draws: controls that come before it in dialog order
         // lie below it and must still get their clicks.
         group->setAttribute(Qt::WA_TransparentForMouseEvents);

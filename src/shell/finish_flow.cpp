@@ -8,6 +8,7 @@ namespace trelvo {
 namespace {
 
 void ReportFailure(const CProjectGenerator& generator, const char* fallback) {
+    if (generator.LastErrorShown()) return;
     ShowError(generator.LastError().empty() ? std::string(fallback) : generator.LastError());
 }
 

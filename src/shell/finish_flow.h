@@ -8,8 +8,9 @@ namespace trelvo {
 
 class CProjectGenerator;
 
-// True when the project was written. Every failure is shown in an error box
-// naming the file or folder and the reason; then, as after a Project
+// True when the project was written. Every failure is shown in one error box
+// naming the file or folder and the reason (a missing manifest in the box
+// LoadManifest shows itself); then, as after a Project
 // Information dialog closed other than with OK, nothing is written and false
 // keeps the sheet open, so the user's choices stay and another location can
 // be chosen. A later call starts again from the files.

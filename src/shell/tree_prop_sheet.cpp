@@ -108,6 +108,10 @@ CTreePropSheet::CTreePropSheet(const QString& title, QWidget* parent) : QDialog(
     tree->setUniformRowHeights(true);
     tree->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30);
     connect(tree, &QTreeWidget::currentItemChanged, this, &CTreePropSheet::TreeNodeChanged);
+    // A mouse press makes the pressed node current before it selects it, so
+    // a refused page change would leave the highlight on the pressed node.
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CTreePropSheet::KeepSelectionOnShownNode);
 
     captionBar = new QLabel(this);
     captionBar->setObjectName(QStringLiteral("captionBar"));
@@ -135,6 +139,8 @@ CTreePropSheet::CTreePropSheet(const QString& title, QWidget* parent) : QDialog(
     okButton->setText(QStringLiteral("OK"));
     cancelButton->setText(QStringLiteral("Cancel"));
     okButton->setDefault(true);
+    okButton->setAccessibleName(okButton->text());
+    cancelButton->setAccessibleName(cancelButton->text());
     connect(buttons, &QDialogButtonBox::accepted, this, &CTreePropSheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CTreePropSheet::reject);
 
@@ -232,11 +238,44 @@ void CTreePropSheet::ShowNode(QTreeWidgetItem* node) {
         activePage = nullptr;
         emptyPage->setText(Formatted(emptyPageText, node->text(0)));
         stack->setCurrentWidget(emptyPage);
+        ChainTabOrder();
         return;
     }
     activePage = pages[index];
     stack->setCurrentWidget(activePage);
     activePage->Activate();
+    ChainTabOrder();
+}
+
+// Tab runs from the tree through the shown page's controls in dialog order
+// to OK and Cancel. A page builds its controls when it is first shown, and
+// Qt puts new controls at the end of the window's chain, behind Cancel.
+void CTreePropSheet::ChainTabOrder() {
+    // The button box hands the focus to its first button when Tab reaches
+    // the box itself, which sits before the page in the chain: without that
+    // proxy Tab goes from Cancel back round to the tree.
+    okButton->parentWidget()->setFocusProxy(nullptr);
+    QWidget* previous = tree;
+    if (activePage) {
+        for (const BuiltControl& control : activePage->Controls()) {
+            QWidget* widget = control.widget;
+            if (widget->focusPolicy() == Qt::NoFocus) continue;
+            QWidget::setTabOrder(previous, widget);
+            previous = widget;
+        }
+    }
+    QWidget::setTabOrder(previous, okButton);
+    QWidget::setTabOrder(okButton, cancelButton);
+}
+
+void CTreePropSheet::KeepSelectionOnShownNode() {
+    if (!shownNode || fixingSelection) return;
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    if (selected.size() == 1 && selected.front() == shownNode) return;
+    fixingSelection = true;
+    tree->clearSelection();
+    shownNode->setSelected(true);
+    fixingSelection = false;
 }
 
 void CTreePropSheet::TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {

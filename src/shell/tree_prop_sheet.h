@@ -70,6 +70,8 @@ private:
     void PageEndsDialog(int result);
     void Start();
     void FitPageArea();
+    void KeepSelectionOnShownNode();
+    void ChainTabOrder();
 
     std::vector<CPropertyPage*> pages;
     std::vector<QTreeWidgetItem*> pageNodes;
@@ -80,6 +82,7 @@ private:
     std::array<QPixmap, 2> images;
     bool running = false;
     bool endRequested = false;
+    bool fixingSelection = false;
     int endResult = Rejected;
 
     QTreeWidget* tree = nullptr;

@@ -250,8 +250,9 @@ TEST_F(RunWizardTest, EveryFinishFailureIsReportedAndKeepsTheSheetOpen) {
          {"main.c", "missing"}},
         {"missing information file", [](RunWizardTest& t) { fs::remove(t.TemplatePath() + "/WIZINFO.INF"); },
          {"wizinfo.inf", "missing"}},
+        // The manifest's own message is the one box of this case.
         {"missing manifest", [](RunWizardTest& t) { fs::remove(t.TemplatePath() + "/WIZPROJ.INF"); },
-         {"wizproj.inf", "missing"}},
+         {"error: project info file was not found."}},
         {"project folder exists", [](RunWizardTest& t) { fs::create_directory(t.ProjectPath()); },
          {"demo", "already exists"}},
         {"parent folder missing",
@@ -284,7 +285,7 @@ TEST_F(RunWizardTest, EveryFinishFailureIsReportedAndKeepsTheSheetOpen) {
         });
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(stayedOpen);
-        ASSERT_FALSE(Errors().empty());
+        ASSERT_EQ(Errors().size(), 1u) << "one box for one failure";
         const std::string error = Errors().back();
         for (const std::string& word : c.mentions) {
             std::string lower = error;

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "generator/project_generator.h"
@@ -179,6 +182,94 @@ TEST_F(GeneralPage, ControlsCarryTheirCaptionsAndTooltips) {
     EXPECT_EQ(page->DialogId(), 129);
 }
 
+TEST_F(GeneralPage, EveryControlHasItsKindTextsAndPlaceInDialogOrder) {
+    using K = ControlKind;
+    struct Row {
+        int id;
+        K kind;
+        const char* caption;  // the text a label, button or frame shows; "" for none
+        const char* tooltip;
+        int x, y, w, h;
+    };
+    const Row rows[] = {
+        {3014, K::Label, "Project Name:", "", 103, 9, 54, 9},
+        {1003, K::Edit, "",
+         "Give a name to your project. Please avoid spaces and no more than 8 characters as this will be the name "
+         "of the main C file.",
+         159, 7, 146, 12},
+        {1018, K::Grid, "", "", 7, 25, 318, 65},
+        {1001, K::Label, "Selection:",
+         "Select the PIC from the list below that best fit your application's requirements.", 7, 12, 89, 9},
+        {1002, K::CheckBox, "Power Up Timer:",
+         "Provides a fix delay of 72 ms on power-up. It keeps the PIC in reset while the power supply stabilizes.",
+         124, 109, 91, 10},
+        {3015, K::Label, "Oscillator Frequency:", "", 7, 95, 68, 8},
+        {1005, K::Edit, "", "Time sensitive peripherals settings are based from this value.", 7, 105, 47, 12},
+        {3016, K::Label, "MHz", "", 58, 107, 15, 8},
+        {3017, K::GroupBox, "Fuses", "", 118, 98, 207, 120},
+        {1006, K::CheckBox, "Brown Out Reset:", "PIC gets into a reset state if Vdd drops below ~4V (Vbor).", 124,
+         122, 91, 10},
+        {1007, K::CheckBox, "Watchdog Timer:",
+         "Enables the free running on-chip RC oscillator. A WDT time-out will generate a device reset. If enabled, "
+         "don't forget to use the CLRWDT instruction in your code.",
+         124, 135, 91, 10},
+        {3018, K::GroupBox, "Oscillator", "", 223, 109, 98, 73},
+        {1008, K::RadioButton, "LP : Low Power",
+         "Select for Low Power crystals for frequencies between 32 KHz and 200 KHz.", 229, 122, 86, 10},
+        {1009, K::RadioButton, "XT: 4MHz or less",
+         "Select for regular crystals between frequency range of 200 KHz to 4 MHz.", 229, 136, 86, 10},
+        {1010, K::RadioButton, "HS : > 4MHz", "Select for High Speed crystals for frequencies greater than 4 MHz.",
+         229, 150, 86, 10},
+        {1011, K::RadioButton, "RC : Resistor/Capacitor",
+         "Select to enable the Resistor/Capacitor oscillator for timing insensitive applications. A external "
+         "resistor and capacitor are required. Recommended values are: 3KOhms < R < 100KOhms, C > 20pF.",
+         229, 164, 89, 10},
+        {1012, K::CheckBox, "Low Voltage Programming:",
+         "Enables low voltage in-circuit programming. It will disable RB3 as a general I/O pin.", 124, 148, 96, 10},
+        {1013, K::CheckBox, "Data Code Protect:", "Enable to protect the data EEPROM memory.", 124, 161, 91, 10},
+        {3019, K::Label, "Flash Memory Write:", "", 124, 188, 91, 10},
+        {1014, K::DropDownList, "", "", 124, 198, 91, 73},
+        {1015, K::CheckBox, "Debug (ICD):",
+         "Enable to allow simple debugging functions when used with MPLAB. Some PIC resources will not be "
+         "available for general use.",
+         124, 174, 91, 10},
+        {3020, K::Label, "Code Protection:", "", 225, 188, 67, 8},
+        {1016, K::DropDownList, "", "", 225, 198, 91, 73},
+        {1155, K::CheckBox, "Include EEPROM Functions",
+         "Includes support functions to write/read from internal EEPROM.", 7, 135, 104, 10},
+        {1156, K::CheckBox, "Include Sleep Functions",
+         "Includes support functions to handle power savings (sleep mode).", 7, 150, 93, 10},
+        {1158, K::CheckBox, "Include Comments in Source", "Includes comments for functions and variables.", 7, 165,
+         104, 10},
+        {3000, K::PushButton, "...", "", 307, 7, 18, 12},
+        {1157, K::CheckBox, "Use Delays Functions", "Includes the C Sleep function", 7, 179, 104, 10},
+    };
+    const auto& controls = page->Controls();
+    ASSERT_EQ(controls.size(), std::size(rows));
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const Row& k = rows[i];
+        const ControlSpec& spec = controls[i].spec;
+        QWidget* widget = controls[i].widget;
+        EXPECT_EQ(spec.id, k.id) << i;
+        EXPECT_EQ(spec.kind, k.kind) << k.id;
+        EXPECT_EQ(QRect(spec.x, spec.y, spec.w, spec.h), QRect(k.x, k.y, k.w, k.h)) << k.id;
+        EXPECT_EQ(widget->toolTip().toStdString(), k.tooltip) << k.id;
+        QString shown;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) shown = button->text();
+        if (auto* label = qobject_cast<QLabel*>(widget)) shown = label->text();
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) shown = group->title();
+        EXPECT_EQ(shown.toStdString(), k.caption) << k.id;
+    }
+    EXPECT_EQ(page->Label(3014)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_TRUE(page->Edit(1003)->isReadOnly());
+    EXPECT_EQ(page->Edit(1005)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_FALSE(page->Edit(1005)->isReadOnly());
+    const std::vector<QRadioButton*> group = page->RadioGroup(1008);
+    ASSERT_EQ(group.size(), 4u);
+    EXPECT_EQ(group.front(), page->Radio(1008));
+    EXPECT_EQ(group.back(), page->Radio(1011));
+}
+
 TEST_F(GeneralPage, EveryControlIsReachableByTheMouse) {
     // What a click at the middle of each control lands on.
     for (const BuiltControl& control : page->Controls()) {
@@ -187,6 +278,33 @@ TEST_F(GeneralPage, EveryControlIsReachableByTheMouse) {
         QWidget* hit = page->childAt(area.center());
         while (hit && hit != control.widget && hit->parentWidget() != page.get()) hit = hit->parentWidget();
         EXPECT_EQ(hit, control.widget) << control.spec.id;
+    }
+}
+
+TEST_F(GeneralPage, FrameLinesRunThroughTheirTitlesAboveTheControlsInside) {
+    Choose("16F877");
+    struct Case {
+        int frame;
+        int firstInside;
+    };
+    for (const Case& k : {Case{3017, 1002}, Case{3018, 1008}}) {
+        const QRect area = page->Group(k.frame)->geometry();
+        const QImage image = page->grab(area).toImage();
+        // Down the frame's right side, well away from the title: the first
+        // pixel that differs from the background is the top line.
+        const int x = image.width() - 5;
+        const QColor background = image.pixelColor(x, 0);
+        int line = -1;
+        for (int y = 1; y < image.height() && line < 0; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) > 30)
+                line = y;
+        }
+        ASSERT_GE(line, 0) << k.frame;
+        EXPECT_LE(line, page->Group(k.frame)->fontMetrics().height()) << k.frame << ": the line lies below the title";
+        EXPECT_LT(area.top() + line + 2, page->Control(k.firstInside)->geometry().top())
+            << k.frame << ": the line runs into control " << k.firstInside;
     }
 }
 
@@ -325,6 +443,24 @@ TEST_F(GeneralPage, FrequencyThatDoesNotFitThirtyTwoBitsOfHertzIsRefused) {
     theSettings.projectName = "demo";
     EXPECT_FALSE(page->RequestLeave());
     EXPECT_EQ(theSettings.oscFrequency, 500000000u);
+}
+
+TEST_F(GeneralPage, FrequencyLimitFollowsTheSinglePrecisionValue) {
+    // Near 4294.967 MHz neighbouring floats lie 0.00049 apart: what counts
+    // is the float a typed text becomes, not the text.
+    EXPECT_FALSE(page->RequestLeave());
+    Choose("16F877");
+    theSettings.projectName = "demo";
+    TypeFrequency("4294.9675");  // becomes 4294.967285, 4294967285 Hz
+    EXPECT_TRUE(prompt.shown.empty());
+    ASSERT_TRUE(page->RequestLeave());
+    EXPECT_EQ(theSettings.oscFrequency, 4294967285u);
+    TypeFrequency("4294.968");  // becomes 4294.967773, past 4294967295 Hz
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text,
+              "Please enter a number from 0 to 4294.967295 for \"Oscillator Frequency\".");
+    EXPECT_EQ(page->OscMHz(), 4294.96f);  // the last valid text on the way
+    EXPECT_FALSE(page->RequestLeave());
 }
 
 TEST_F(GeneralPage, FirstLeaveAfterStartIsRefusedWithoutAMessage) {

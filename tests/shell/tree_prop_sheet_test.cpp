@@ -105,6 +105,8 @@ TEST_F(TreePropSheetTest, StartShowsTheStartPageWhichGetsOneLeaveRequest) {
         EXPECT_EQ(s->Tree()->currentItem(), s->NodeOfPage(0));
         EXPECT_EQ(s->CaptionBar()->text(), QStringLiteral("General Settings"));
         EXPECT_TRUE(general->isVisible());
+        EXPECT_EQ(s->OkButton()->accessibleName(), QStringLiteral("OK"));
+        EXPECT_EQ(s->CancelButton()->accessibleName(), QStringLiteral("Cancel"));
         QTest::mouseClick(s->CancelButton(), Qt::LeftButton);
     });
     EXPECT_EQ(result, QDialog::Rejected);
@@ -149,6 +151,11 @@ TEST_F(TreePropSheetTest, ARefusedLeaveKeepsThePageAndItsTreeSelection) {
         ClickNode(s, s->NodeOfPage(5));
         EXPECT_EQ(s->ActivePage(), general);
         EXPECT_EQ(s->Tree()->currentItem(), s->NodeOfPage(0));
+        EXPECT_EQ(s->Tree()->selectedItems(), QList<QTreeWidgetItem*>{s->NodeOfPage(0)})
+            << "the highlight stays on the shown page too";
+        QTest::keyClick(s->Tree(), Qt::Key_Down);
+        EXPECT_EQ(s->Tree()->currentItem(), s->NodeOfPage(0));
+        EXPECT_EQ(s->Tree()->selectedItems(), QList<QTreeWidgetItem*>{s->NodeOfPage(0)});
         EXPECT_FALSE(timer0->IsCreated());
         EXPECT_TRUE(general->isVisible());
         general->acceptLeave = true;
@@ -214,6 +221,37 @@ TEST_F(TreePropSheetTest, AnOkHandlerThatFailsKeepsTheSheetOpenAndASecondOkRunsA
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(general->okCalls, 2);
     EXPECT_EQ(general->leaveRequests, 3) << "start, then one per OK";
+}
+
+// Tab goes from the tree through the shown page's controls in dialog order
+// to OK and Cancel, and back to the tree.
+std::vector<QWidget*> TabCycle(CTreePropSheet* s) {
+    s->Tree()->setFocus();
+    std::vector<QWidget*> order;
+    for (QWidget* w = QApplication::focusWidget(); w && order.size() < 30;) {
+        order.push_back(w);
+        QTest::keyClick(w, Qt::Key_Tab);
+        w = QApplication::focusWidget();
+        if (w == order.front()) break;
+    }
+    return order;
+}
+
+TEST_F(TreePropSheetTest, TabRunsFromTheTreeThroughTheShownPageToOkAndCancel) {
+    AddWizardLikePages();
+    RunSheet(sheet, [&](CTreePropSheet* s) {
+        for (TestPage* page : {general, ccp1}) {
+            SCOPED_TRACE(page->Caption().toStdString());
+            ASSERT_TRUE(s->SelectPage(page == general ? 0 : 2));
+            // The radio group counts once: its checked button, else the first.
+            const std::vector<QWidget*> expected{s->Tree(),         page->Control(20), page->Control(22),
+                                                 page->Control(25), page->Control(27), page->Control(30),
+                                                 page->Control(31), s->OkButton(),     s->CancelButton()};
+            EXPECT_EQ(TabCycle(s), expected);
+        }
+        ClickNode(s, TopNode(s, "Timers"));
+        EXPECT_EQ(TabCycle(s), (std::vector<QWidget*>{s->Tree(), s->OkButton(), s->CancelButton()}));
+    });
 }
 
 TEST_F(TreePropSheetTest, EscapeCancels) {

@@ -191,6 +191,17 @@ std::vector<ProjectCase> Cases() {
              return s;
          },
          true},
+        {"interruptswithouttheirperipheral",
+         [] {
+             // the interrupt boxes keep their state when the converter or
+             // RS232 is switched off again
+             WizardSettings s = StartValues("interruptswithouttheirperipheral");
+             Device16F877A(s);
+             s.registers.PIE1 = 0x40 | 0x20;  // ADIE RCIE
+             s.rs232BufferSize = 16;
+             return s;
+         },
+         true},
         {"adcwithoutsignals",
          [] {
              WizardSettings s = StartValues("adcwithoutsignals");
@@ -474,6 +485,45 @@ TEST_F(ProjectContents, DoxygenFileNamesTheFilesTheManifestWritesAndKeepsTheHelp
         const std::string file = line->substr(std::string(key).size());
         EXPECT_TRUE(fs::is_regular_file(project + "/" + file)) << file;
     }
+}
+
+TEST_F(ProjectContents, IdeProjectListsEveryFileExcludedFromBothBuildsAndTheHeaderLinksTheStyleSheet) {
+    const std::string project = test::GenerateProject(StartValues("demo"), out.path());
+    ASSERT_FALSE(project.empty());
+    const std::string dsp = Read(project, "demo.dsp");
+    EXPECT_THAT(dsp, HasSubstr("Format Version 6.00\r\n"));
+    EXPECT_THAT(dsp, HasSubstr("# Name \"demo - Win32 Release\"\r\n# Name \"demo - Win32 Debug\"\r\n"));
+    // each group and the batch file, with the files in order and each one
+    // excluded in the release and in the debug configuration
+    std::vector<std::string> listing;
+    for (const std::string& line : Lines(dsp)) {
+        if (line.rfind("# Begin Group ", 0) == 0 || line.rfind("SOURCE=", 0) == 0) listing.push_back(line);
+        if (line == "!IF  \"$(CFG)\" == \"demo - Win32 Release\"" && !listing.empty() &&
+            listing.back().rfind("SOURCE=", 0) == 0)
+            listing.back() += " release";
+        if (line == "!ELSEIF  \"$(CFG)\" == \"demo - Win32 Debug\"" && !listing.empty() &&
+            listing.back().rfind("SOURCE=", 0) == 0)
+            listing.back() += " debug";
+        if (line == "# PROP Exclude_From_Build 1" && !listing.empty()) listing.back() += "-excluded";
+    }
+    EXPECT_THAT(listing, ElementsAre("# Begin Group \"pic files\"", "SOURCE=.\\demo.c release-excluded debug-excluded",
+                                     "SOURCE=.\\demo.h release-excluded debug-excluded",
+                                     "SOURCE=.\\piccode.c release-excluded debug-excluded",
+                                     "SOURCE=.\\piccode.h release-excluded debug-excluded",
+                                     "SOURCE=.\\typedefs.h release-excluded debug-excluded",
+                                     "# Begin Group \"doxygen files\"",
+                                     "SOURCE=.\\demo.doxygen release-excluded debug-excluded",
+                                     "SOURCE=.\\demo.css release-excluded debug-excluded",
+                                     "SOURCE=.\\demo_doc_header.htm release-excluded debug-excluded",
+                                     "SOURCE=.\\demo_doc_footer.htm release-excluded debug-excluded",
+                                     "SOURCE=\".\\make-demo.bat\" release-excluded debug-excluded"));
+
+    const std::string header = Read(project, "demo_doc_header.htm");
+    EXPECT_THAT(header, HasSubstr("<title>demo</title>"));
+    EXPECT_THAT(header, HasSubstr("<link href=\"demo.css\" rel=\"stylesheet\" type=\"text/css\">"));
+    EXPECT_THAT(header, HasSubstr("<body>\r\n<font face=\"Verdana\" size=\"2\" style=\"font-size: 10pt\">"));
+    EXPECT_THAT(Read(project, "demo_doc_footer.htm"), HasSubstr("</body>\r\n</html>"));
+    EXPECT_EQ(Read(project, "demo.css").find("$$"), std::string::npos);
 }
 
 TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {

@@ -99,8 +99,10 @@ $$IF(USE_ADC_INT)
 void on_adc( void )
 {
 	/* TODO: use the readings in adc.ui16_Signal[]. */
+$$IF(USE_ADC)
 	adc.ui16_Signal[ adc.ui8_Index ] = adc_get_adres();
 	adc_continue();
+$$ENDIF
 }
 
 $$ENDIF
@@ -380,6 +382,7 @@ $$IF(USE_INT_TX)
 	}
 $$ENDIF
 $$IF(USE_RS232_INT)
+$$IF(USE_RS232)
 	if( RS232_RX_EVENT_ENABLED && RS232_RX_EVENT_FLAG )
 	{
 		if( RS232_OVERRUN_ERROR )
@@ -429,6 +432,7 @@ $$ENDIF
 			}
 		}
 	}
+$$ENDIF
 $$ENDIF
 $$IF(USE_INT_PORTB)
 	if( INTERRUPT_PORTB_EVENT_ENABLED && INTERRUPT_PORTB_EVENT_FLAG )
