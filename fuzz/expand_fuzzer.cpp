@@ -1,7 +1,8 @@
 // Fuzz target for the template expander. Input: the template text, a NUL
 // byte, then "name=value" lines giving the symbols. Counts and the growth
 // limit are kept small so that one input cannot ask for gigabytes; within
-// them expansion must end, stay in bounds and keep its invariants.
+// them expansion must end, stay in bounds, keep its invariants and give what
+// the plain restarting expansion of reference_expander.h gives.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "generator/expander.h"
+#include "reference_expander.h"
 
 namespace {
 
@@ -17,6 +19,9 @@ constexpr std::size_t kMaxSymbols = 16;
 constexpr std::size_t kMaxValue = 32;
 constexpr long long kMaxCount = 4;
 constexpr std::size_t kLimit = std::size_t{1} << 16;
+// Largest text the quadratic reference is run to; well below kLimit, so
+// that the limit never decides anything when the reference finishes.
+constexpr std::size_t kReferenceSize = std::size_t{1} << 14;
 
 void Check(bool condition) {
     if (!condition) std::abort();
@@ -59,7 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> names{text.substr(0, 64)};
     std::vector<std::string> texts{text};
     std::string info = text.substr(0, 512);
+    std::vector<std::string> referenceNames = names;
+    std::vector<std::string> referenceTexts = texts;
+    std::string referenceInfo = info;
     trelvo::ExpandTemplates(symbols, names, texts, info, kLimit);
+
+    if (text.size() <= 2048 &&
+        trelvo::reference::Expand(symbols, referenceNames, referenceTexts, referenceInfo, kReferenceSize)) {
+        Check(texts == referenceTexts);
+        Check(names == referenceNames);
+        Check(info == referenceInfo);
+    }
 
     // Nothing grows past the limit, and text without "$$" is plain text.
     Check(texts[0].size() <= std::max(text.size(), kLimit));
