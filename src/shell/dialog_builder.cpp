@@ -87,8 +87,9 @@ QWidget* CreateControl(QWidget* parent, const ControlSpec& spec, QButtonGroup*& 
             return edit;
         }
     case ControlKind::PushButton: {
+        // Inside a dialog a button takes the default while it has the focus,
+        // so Enter presses the focused button, as on any native dialog.
         auto* button = new QPushButton(spec.caption, parent);
-        button->setAutoDefault(false);
         if (spec.style & kDefaultButton) button->setDefault(true);
         return button;
     }

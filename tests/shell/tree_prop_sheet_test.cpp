@@ -256,8 +256,8 @@ TEST_F(TreePropSheetTest, TabRunsFromTheTreeThroughTheShownPageToOkAndCancel) {
 
 // Enter presses the default button, OK, as in any native dialog; the
 // Project Information box still asks before anything is written. On a
-// focused button Enter presses that button.
-TEST_F(TreePropSheetTest, EnterInAFieldPressesOkAndOnCancelCancels) {
+// focused button, the page's or Cancel, Enter presses that button.
+TEST_F(TreePropSheetTest, EnterInAFieldPressesOkAndOnAButtonPressesThatButton) {
     AddWizardLikePages();
     int result = RunSheet(sheet, [&](CTreePropSheet*) {
         general->Control(20)->setFocus();
@@ -265,7 +265,15 @@ TEST_F(TreePropSheetTest, EnterInAFieldPressesOkAndOnCancelCancels) {
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(general->okCalls, 1);
+    int applied = 0;
     result = RunSheet(sheet, [&](CTreePropSheet* s) {
+        QObject::connect(general->Button(31), &QPushButton::clicked, [&] { ++applied; });
+        general->Button(31)->setFocus();
+        QTest::keyClick(general->Button(31), Qt::Key_Return);
+        EXPECT_EQ(applied, 1) << "Enter presses the page's focused button";
+        EXPECT_TRUE(s->isVisible());
+        general->Control(20)->setFocus();
+        EXPECT_TRUE(s->OkButton()->isDefault()) << "away from a button, OK is the default again";
         s->CancelButton()->setFocus();
         QTest::keyClick(s->CancelButton(), Qt::Key_Return);
     });
