@@ -31,6 +31,15 @@ void EnableFromWindow(QWidget* window, bool enable) {
         return;
     }
     bool reached = false;
+    // On a page the order is the dialog's, whatever the stacking of the
+    // controls has become since they were built.
+    if (auto* page = qobject_cast<CPropertyPage*>(parent)) {
+        for (const BuiltControl& control : page->Controls()) {
+            if (control.widget == window) reached = true;
+            if (reached) control.widget->setEnabled(enable);
+        }
+        if (reached) return;
+    }
     for (QObject* child : parent->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow()) continue;

@@ -129,9 +129,12 @@ TEST_F(RunWizardTest, AMissingCatalogueIsAskedForAndYesWritesTheDefaultsBeforeTh
     EXPECT_TRUE(opened);
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].kind, test::ShownBox::Question);
-    EXPECT_THAT(prompt.shown[0].text, HasSubstr("(wizproj.inf/wizpic.inf)"));
-    EXPECT_THAT(prompt.shown[0].text, HasSubstr("[" + TemplatePath() + "]"));
+    EXPECT_EQ(prompt.shown[0].text,
+              "Important configuration file not found (wizproj.inf/wizpic.inf). \"Do you want to create default "
+              "templates?\n NOTE: any template file in folder [" +
+                  TemplatePath() + "] with the same name as a default template will be overwritten.");
     EXPECT_EQ(FileCount(TemplatePath()), 14u);
+    EXPECT_NE(test::ReadFileBytes(TemplatePath() + "/wizproj.inf"), "mine\r\n") << "the default replaces it";
 }
 
 TEST_F(RunWizardTest, NoToTheQuestionEndsWithoutASheet) {
@@ -258,6 +261,11 @@ TEST_F(RunWizardTest, EveryFinishFailureIsReportedAndKeepsTheSheetOpen) {
         {"parent folder missing",
          [](RunWizardTest& t) { t.ChooseProject(t.start / "nowhere/demo/demo.dsp"); },
          {"nowhere", "does not exist"}},
+        {"output file that cannot be written",
+         [](RunWizardTest& t) {
+             t.start.Write("template/WIZPROJ.INF", "main.c " + std::string(300, 'x') + ".c\r\n");
+         },
+         {"xxxxxxxx.c", "too long"}},
         {"output name leaves the project folder",
          [](RunWizardTest& t) { t.start.Write("template/WIZPROJ.INF", "main.c ../outside.c\r\n"); },
          {"../outside.c"}},

@@ -170,6 +170,17 @@ TEST_F(PropertyPageTest, EnableFromWindowSwitchesTheWindowAndEveryLaterSibling) 
     EnableFromWindow(nullptr, true);  // no window: nothing happens
 }
 
+TEST_F(PropertyPageTest, EnableFromWindowKeepsToDialogOrderWhenAControlIsRaised) {
+    page.Control(10)->raise();  // the label before the first field now stacks on top
+    EnableFromWindow(page.Control(20), false);
+    EXPECT_TRUE(page.Control(10)->isEnabled()) << "the label comes before the field in the dialog";
+    for (const auto& c : page.Controls()) {
+        if (c.spec.id >= 20) {
+            EXPECT_FALSE(c.widget->isEnabled()) << c.spec.id;
+        }
+    }
+}
+
 TEST_F(PropertyPageTest, EndDialogAsksTheSheetForTheResult) {
     struct Ending : TestPage {
         Ending() : TestPage("Test::Ending") {}

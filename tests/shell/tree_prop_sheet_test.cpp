@@ -254,6 +254,25 @@ TEST_F(TreePropSheetTest, TabRunsFromTheTreeThroughTheShownPageToOkAndCancel) {
     });
 }
 
+// Enter presses the default button, OK, as in any native dialog; the
+// Project Information box still asks before anything is written. On a
+// focused button Enter presses that button.
+TEST_F(TreePropSheetTest, EnterInAFieldPressesOkAndOnCancelCancels) {
+    AddWizardLikePages();
+    int result = RunSheet(sheet, [&](CTreePropSheet*) {
+        general->Control(20)->setFocus();
+        QTest::keyClick(general->Control(20), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(general->okCalls, 1);
+    result = RunSheet(sheet, [&](CTreePropSheet* s) {
+        s->CancelButton()->setFocus();
+        QTest::keyClick(s->CancelButton(), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(general->okCalls, 1);
+}
+
 TEST_F(TreePropSheetTest, EscapeCancels) {
     AddWizardLikePages();
     const int result = RunSheet(sheet, [&](CTreePropSheet* s) { QTest::keyClick(s, Qt::Key_Escape); });
