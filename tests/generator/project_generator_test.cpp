@@ -164,6 +164,9 @@ std::optional<std::string> AsOrdinaryUser(const std::vector<std::string>& folder
         if (setgroups(0, nullptr) != 0 || setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
             setresuid(kNobody, kNobody, kNobody) != 0)
             _exit(3);
+        struct stat info;
+        for (const std::string& folder : folders)
+            if (stat(folder.c_str(), &info) != 0) _exit(5);  // a folder above is closed to that user
         const std::string result = body();
         const bool sent = write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
         _exit(sent ? 0 : 4);
