@@ -2,7 +2,7 @@
 // the real expander against: every directive restarts the scan from the
 // start of the text and rebuilds it, and the directive steps run again
 // before every symbol. Same rules as the real one: a directive that cannot
-// be paired (no end keyword after it, no "(" then ")" before it) is passed
+// be paired (no end keyword after it, no "(" or no ")" before it) is passed
 // over; a directive takes the two bytes after its keyword or ")", fewer when
 // a line feed or its end keyword comes first; a loop renames each of its
 // local names once per copy, the longest name at each position.
@@ -40,7 +40,7 @@ inline std::size_t Tail(const std::string& t, std::size_t pos, std::size_t limit
 inline bool Parentheses(const std::string& t, std::size_t p, std::size_t e, std::size_t& o, std::size_t& c) {
     o = t.find('(', p);
     c = t.find(')', p);
-    return o != npos && c != npos && o < e && c < e && o < c;
+    return o != npos && c != npos && o < e && c < e;
 }
 
 inline void Conditionals(std::string& t, const SymbolMap& symbols) {

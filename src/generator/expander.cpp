@@ -33,6 +33,11 @@ std::size_t TailLength(const std::string& text, std::size_t pos, std::size_t lim
     return n;
 }
 
+// The bytes strictly between positions o and c; empty when c comes first.
+std::string Between(const std::string& text, std::size_t o, std::size_t c) {
+    return c > o ? text.substr(o + 1, c - o - 1) : std::string();
+}
+
 // First occurrence of c in text[from, to), or npos.
 std::size_t FindBounded(const std::string& text, char c, std::size_t from, std::size_t to) {
     if (from >= to) return npos;
@@ -325,11 +330,11 @@ bool ResolveConditionals(std::string& text, const SymbolMap& symbols) {
 
         const std::size_t o = FindBounded(t, '(', p, e);
         const std::size_t c = FindBounded(t, ')', p, e);
-        if (o == npos || c == npos || o > c) {
+        if (o == npos || c == npos) {
             from = p + 1;  // not "$$IF(name)": plain text
             continue;
         }
-        const std::string name = t.substr(o + 1, c - o - 1);
+        const std::string name = Between(t, o, c);
         const std::size_t end = e + kEndIf.size() + TailLength(t, e + kEndIf.size(), t.size());
         rw.Commit(std::max(rw.live(), p >= kIf.size() - 1 ? p - (kIf.size() - 1) : 0));
         if (symbols.count(name)) {
@@ -356,11 +361,11 @@ bool ExpandLoops(std::string& text, const SymbolMap& symbols, std::size_t expans
 
         const std::size_t o = FindBounded(t, '(', p, e);
         const std::size_t c = FindBounded(t, ')', p, e);
-        if (o == npos || c == npos || o > c) {
+        if (o == npos || c == npos) {
             from = p + 1;
             continue;
         }
-        const auto symbol = symbols.find(t.substr(o + 1, c - o - 1));
+        const auto symbol = symbols.find(Between(t, o, c));
         const std::size_t end = e + kEndLoop.size() + TailLength(t, e + kEndLoop.size(), t.size());
 
         std::string result;

@@ -30,11 +30,13 @@ inline constexpr std::size_t kDefaultExpansionLimit = std::size_t{256} << 20;
 //
 // Directives the language cannot pair stay in the text as written: an
 // "$$IF" with no "$$ENDIF" after it, a "$$BEGINLOOP" with no "$$ENDLOOP"
-// after it, and either of them without "(" and then ")" before its end
-// keyword. Expansion goes on after them, so every input ends and no text is
-// lost; a later value that completes one (spells its "$$ENDIF", say) gets it
-// resolved before the next symbol, like any directive a value brings in. With an empty map the directives are still resolved once (every
-// condition false, every loop gone).
+// after it, and either of them without a "(" or without a ")" before its
+// end keyword. (A ")" before the "(" gives the empty name.) Expansion goes
+// on after them, so every input ends and no text is lost; a later value
+// that completes one (spells its "$$ENDIF", say) gets it resolved before the
+// next symbol, like any directive a value brings in. With an empty map the
+// directives are still resolved once (every condition false, every loop
+// gone).
 void ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputNames,
                      std::vector<std::string>& templateTexts, std::string& projectInfo);
 

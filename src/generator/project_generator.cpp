@@ -33,6 +33,7 @@ std::string ReadFailure(int error) {
     case EACCES:
     case EPERM: return "it is not readable";
     case EISDIR: return "it is a folder, not a file";
+    case EINVAL: return "it is not a regular file";
     default: return std::strerror(error);
     }
 }
@@ -52,22 +53,37 @@ std::string WriteFailure(int error) {
 }
 
 // Reads a whole file, up to its first NUL byte. False with errno kept when
-// it cannot be opened or read.
+// it cannot be opened or read. Only regular files are read: a pipe would
+// wait for a writer forever and a device such as /dev/zero never ends.
 bool ReadFile(const std::string& name, std::string& text, int& error) {
-    errno = 0;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) {
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = errno;
         return false;
     }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     text.clear();
     char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    const bool failed = std::ferror(file);
-    error = failed ? (errno ? errno : EIO) : 0;
-    std::fclose(file);
-    if (failed) return false;
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = errno;
+            close(fd);
+            return false;
+        }
+    }
+    close(fd);
+    error = 0;
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos) text.resize(nul);
     return true;

@@ -109,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"an empty value joins dollar signs into a placeholder", "$$$A$$$B$$", {{"A", ""}, {"B", "b"}}, "b"},
         Case{"a value spells a keyword with the text around it", "$$$$A$$(C)\r\nx\r\n$$ENDIF\r\n",
              {{"A", "IF"}, {"C", "1"}}, "x\r\n"},
+        Case{"a ) before the ( gives the empty name", "$$IF)A(\r\nx\r\n$$ENDIF\r\nrest", {{"A", "1"}}, "rest"},
+        Case{"the empty name can be defined", "$$IF)A(\r\nx\r\n$$ENDIF\r\nrest", {{"", "1"}}, "\r\nx\r\nrest"},
+        Case{"a loop over the empty name", "$$BEGINLOOP)N(\r\nv\r\n$$ENDLOOP\r\nrest", {{"", "2"}, {"N", "2"}},
+             "\r\nv\r\n\r\nv\r\nrest"},
         Case{"no symbol at all still resolves the directives", "$$IF(A)\r\nx\r\n$$ENDIF\r\ny\r\n$$BEGINLOOP(N)\r\nz\r\n$$ENDLOOP\r\n",
              {}, "y\r\n"}));
 
@@ -121,7 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"IF without parentheses", "$$IF A\r\nkeep\r\n$$ENDIF\r\n", {{"A", "1"}}, "$$IF A\r\nkeep\r\n$$ENDIF\r\n"},
         Case{"IF whose ) comes after its ENDIF", "$$IF(A\r\nx\r\n$$ENDIF\r\n(y)\r\n", {{"A", "1"}},
              "$$IF(A\r\nx\r\n$$ENDIF\r\n(y)\r\n"},
-        Case{"IF with ) before (", "$$IF)A(\r\nx\r\n$$ENDIF\r\n", {{"A", "1"}}, "$$IF)A(\r\nx\r\n$$ENDIF\r\n"},
         Case{"a good block after a malformed one is resolved",
              "a $$IF b\r\n$$ENDIF\r\n$$IF(A)\r\nc\r\n$$ENDIF\r\n", {{"A", "1"}}, "a $$IF b\r\n$$ENDIF\r\nc\r\n"},
         Case{"stray end keywords stay", "$$ENDIF\r\n$$ENDLOOP\r\n", {{"A", "1"}}, "$$ENDIF\r\n$$ENDLOOP\r\n"},

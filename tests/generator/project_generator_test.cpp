@@ -114,6 +114,7 @@ TEST_P(LoadManifestFailure, FailsSilentlyWithAReason) {
     templates.Write("wizproj.inf", GetParam().manifest);
     templates.Write("main.c", "x");
     fs::create_directory(templates / "folder.c");
+    mkfifo((templates / "pipe.c").c_str(), 0644);
     if (GetParam().infoPresent) templates.Write("wizinfo.inf", "info");
     EXPECT_EQ(generator.LoadManifest(), 0);
     EXPECT_TRUE(prompt.shown.empty());
@@ -129,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"template nothere.c", "line 2 of wizproj.inf", "it is missing"}, 1},
         LoadFailure{"template that cannot be read", "folder.c a.c\r\n", true,
                     {"template folder.c", "it is a folder, not a file"}, 0},
+        LoadFailure{"template that is a pipe", "main.c a.c\r\npipe.c b.c\r\n", true,
+                    {"template pipe.c", "it is not a regular file"}, 1},
+        LoadFailure{"template that is a device", "/dev/zero a.c\r\n", true,
+                    {"template /dev/zero", "it is not a regular file"}, 0},
         LoadFailure{"line of separators only", "main.c a.c\r\n , \t\r\n", true,
                     {"Line 2 of wizproj.inf names no template"}, 1},
         LoadFailure{"missing information file", "main.c a.c\r\n", false,
@@ -159,6 +164,9 @@ std::optional<std::string> AsOrdinaryUser(const std::vector<std::string>& folder
         if (setgroups(0, nullptr) != 0 || setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
             setresuid(kNobody, kNobody, kNobody) != 0)
             _exit(3);
+        struct stat info;
+        for (const std::string& folder : folders)
+            if (stat(folder.c_str(), &info) != 0) _exit(5);  // a folder above is closed to that user
         const std::string result = body();
         const bool sent = write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
         _exit(sent ? 0 : 4);
