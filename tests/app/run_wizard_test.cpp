@@ -281,10 +281,19 @@ TEST_F(RunWizardTest, EveryFinishFailureIsReportedAndKeepsTheSheetOpen) {
         const int result = Run([&](CTreePropSheet* sheet) {
             ChooseProject(ProjectPath() + demo);
             c.arrange(*this);
-            test::WhenModal<CProjectInfoDialog>(
-                [](CProjectInfoDialog* info) { QTest::mouseClick(info->OkButton(), Qt::LeftButton); }, 2000);
+            // Failures before the expansion show no Project Information: the
+            // waiter is stopped then, so it cannot act in a later case.
+            const QPointer<QTimer> confirm = test::WhenModalWidget(
+                [](QWidget* w) { return qobject_cast<CProjectInfoDialog*>(w) != nullptr; },
+                [](QWidget* w) {
+                    QTest::mouseClick(static_cast<CProjectInfoDialog*>(w)->OkButton(), Qt::LeftButton);
+                });
             const bool projectExisted = fs::exists(ProjectPath());
             ClickOk(sheet);
+            if (confirm) {
+                confirm->stop();
+                confirm->deleteLater();
+            }
             stayedOpen = sheet->isVisible();
             EXPECT_EQ(fs::exists(ProjectPath()), projectExisted) << "nothing is written";
             if (projectExisted) {
