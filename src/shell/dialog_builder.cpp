@@ -57,56 +57,56 @@ void MakeReadOnlyLook(QWidget* edit) {
     edit->setPalette(pal);
 }
 
-QWidget* CreateControl(QWidget* parent, const ControlSpec& spec, QButtonGroup*& radioGroup) {
-    switch (spec.kind) {
+QWidget* CreateControl(QWidget* parent, const ControlSpec& declared, QButtonGroup*& radioGroup) {
+    switch (declared.kind) {
     case ControlKind::Label: {
-        auto* label = new QLabel(spec.caption, parent);
-        label->setAlignment(HorizontalAlignment(spec.style) | Qt::AlignTop);
+        auto* label = new QLabel(declared.caption, parent);
+        label->setAlignment(HorizontalAlignment(declared.style) | Qt::AlignTop);
         label->setWordWrap(true);
         return label;
     }
     case ControlKind::Edit:
-        if (spec.style & kMultiLine) {
+        if (declared.style & kMultiLine) {
             auto* edit = new QPlainTextEdit(parent);
-            edit->setPlainText(spec.caption);
-            edit->setReadOnly(spec.style & kReadOnly);
-            edit->setLineWrapMode((spec.style & (kHScrollBar | kAutoHScroll)) ? QPlainTextEdit::NoWrap
+            edit->setPlainText(declared.caption);
+            edit->setReadOnly(declared.style & kReadOnly);
+            edit->setLineWrapMode((declared.style & (kHScrollBar | kAutoHScroll)) ? QPlainTextEdit::NoWrap
                                                                                : QPlainTextEdit::WidgetWidth);
-            edit->setHorizontalScrollBarPolicy((spec.style & kHScrollBar) ? Qt::ScrollBarAlwaysOn
+            edit->setHorizontalScrollBarPolicy((declared.style & kHScrollBar) ? Qt::ScrollBarAlwaysOn
                                                                           : Qt::ScrollBarAsNeeded);
-            edit->setVerticalScrollBarPolicy((spec.style & kVScrollBar) ? Qt::ScrollBarAlwaysOn
+            edit->setVerticalScrollBarPolicy((declared.style & kVScrollBar) ? Qt::ScrollBarAlwaysOn
                                                                         : Qt::ScrollBarAsNeeded);
-            if (spec.style & kReadOnly) MakeReadOnlyLook(edit);
+            if (declared.style & kReadOnly) MakeReadOnlyLook(edit);
             return edit;
         } else {
             // A line edit always scrolls its text horizontally.
-            auto* edit = new QLineEdit(spec.caption, parent);
-            edit->setAlignment(HorizontalAlignment(spec.style) | Qt::AlignVCenter);
-            edit->setReadOnly(spec.style & kReadOnly);
-            if (spec.style & kReadOnly) MakeReadOnlyLook(edit);
+            auto* edit = new QLineEdit(declared.caption, parent);
+            edit->setAlignment(HorizontalAlignment(declared.style) | Qt::AlignVCenter);
+            edit->setReadOnly(declared.style & kReadOnly);
+            if (declared.style & kReadOnly) MakeReadOnlyLook(edit);
             return edit;
         }
     case ControlKind::PushButton: {
         // Inside a dialog a button takes the default while it has the focus,
         // so Enter presses the focused button, as on any native dialog.
-        auto* button = new QPushButton(spec.caption, parent);
-        if (spec.style & kDefaultButton) button->setDefault(true);
+        auto* button = new QPushButton(declared.caption, parent);
+        if (declared.style & kDefaultButton) button->setDefault(true);
         return button;
     }
     case ControlKind::CheckBox:
-        return new QCheckBox(spec.caption, parent);
+        return new QCheckBox(declared.caption, parent);
     case ControlKind::RadioButton: {
-        auto* radio = new QRadioButton(spec.caption, parent);
+        auto* radio = new QRadioButton(declared.caption, parent);
         radio->setAutoExclusive(false);
-        if ((spec.style & kGroupStart) || !radioGroup) {
+        if ((declared.style & kGroupStart) || !radioGroup) {
             radioGroup = new QButtonGroup(parent);
             radioGroup->setExclusive(true);
         }
-        radioGroup->addButton(radio, spec.id);
+        radioGroup->addButton(radio, declared.id);
         return radio;
     }
     case ControlKind::GroupBox: {
-        auto* group = new QGroupBox(spec.caption, parent);
+        auto* group = new QGroupBox(declared.caption, parent);
         group->setFocusPolicy(Qt::NoFocus);
         // Dialog layouts expect the frame line to run through the middle of
         // the title, with the controls inside placed just below it; a style
@@ -123,16 +123,16 @@ QWidget* CreateControl(QWidget* parent, const ControlSpec& spec, QButtonGroup*& 
     case ControlKind::DropDownList:
     case ControlKind::DropDownCombo: {
         auto* combo = new QComboBox(parent);
-        combo->setEditable(spec.kind == ControlKind::DropDownCombo);
-        combo->addItems(spec.items);
+        combo->setEditable(declared.kind == ControlKind::DropDownCombo);
+        combo->addItems(declared.items);
         combo->setCurrentIndex(-1);
         if (combo->isEditable()) combo->setInsertPolicy(QComboBox::NoInsert);
         return combo;
     }
     case ControlKind::ListBox: {
         auto* list = new QListWidget(parent);
-        list->addItems(spec.items);
-        if (!(spec.style & kHScrollBar)) list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->addItems(declared.items);
+        if (!(declared.style & kHScrollBar)) list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         return list;
     }
     case ControlKind::Grid:
@@ -141,7 +141,7 @@ QWidget* CreateControl(QWidget* parent, const ControlSpec& spec, QButtonGroup*& 
     return new QWidget(parent);
 }
 
-bool IsLabel(const BuiltControl& c) { return c.spec.kind == ControlKind::Label; }
+bool IsLabel(const BuiltControl& c) { return c.declared.kind == ControlKind::Label; }
 
 QString CleanLabel(QString text) {
     text.remove(QLatin1Char('&'));
@@ -158,7 +158,7 @@ QString AccessibleCaption(const QWidget* widget) {
 }
 
 bool TakesFocus(const BuiltControl& c) {
-    switch (c.spec.kind) {
+    switch (c.declared.kind) {
     case ControlKind::Label:
     case ControlKind::GroupBox:
         return false;
@@ -198,9 +198,9 @@ void SetControlText(QWidget* widget, const QString& text) {
     }
 }
 
-void ApplyCaptionRule(const ControlSpec& spec, QWidget* widget) {
-    if (spec.id <= 0 || !HasString(spec.id)) return;
-    const CaptionAndTip parts = SplitCaption(LoadString(spec.id));
+void ApplyCaptionRule(const ControlSpec& declared, QWidget* widget) {
+    if (declared.id <= 0 || !HasString(declared.id)) return;
+    const CaptionAndTip parts = SplitCaption(LoadString(declared.id));
     if (!parts.caption.isEmpty()) SetControlText(widget, parts.caption);
     if (!parts.tooltip.isEmpty()) widget->setToolTip(parts.tooltip);
 }
@@ -211,12 +211,12 @@ QString FieldLabel(const std::vector<BuiltControl>& controls, std::size_t index)
         const QString text = CleanLabel(ControlText(controls[index - 1].widget));
         if (!text.isEmpty()) return text;
     }
-    const ControlSpec& me = controls[index].spec;
+    const ControlSpec& me = controls[index].declared;
     const BuiltControl* best = nullptr;
     int bestDistance = 0;
     for (const BuiltControl& c : controls) {
         if (!IsLabel(c) || CleanLabel(ControlText(c.widget)).isEmpty()) continue;
-        const ControlSpec& l = c.spec;
+        const ControlSpec& l = c.declared;
         const bool sameRow = l.y < me.y + me.h && me.y < l.y + l.h;
         const bool onLeft = sameRow && l.x + l.w <= me.x + 2;
         const bool sameColumn = l.x < me.x + me.w && me.x < l.x + l.w;
@@ -238,30 +238,30 @@ std::vector<BuiltControl> BuildDialog(QWidget* parent, const DialogSpec& dialog,
     std::vector<BuiltControl> built;
     built.reserve(dialog.controls.size());
     QButtonGroup* radioGroup = nullptr;
-    for (const ControlSpec& spec : dialog.controls) {
-        QWidget* widget = CreateControl(parent, spec, radioGroup);
+    for (const ControlSpec& declared : dialog.controls) {
+        QWidget* widget = CreateControl(parent, declared, radioGroup);
         // Radio buttons that follow one another form a group; any other
         // control ends it.
-        if (spec.kind != ControlKind::RadioButton) radioGroup = nullptr;
-        widget->setProperty("controlId", spec.id);
-        if (spec.id > 0) widget->setObjectName(QStringLiteral("control_%1").arg(spec.id));
-        QRect rect = units.Rect(spec.x, spec.y, spec.w, spec.h);
-        if (spec.kind == ControlKind::DropDownList || spec.kind == ControlKind::DropDownCombo) {
+        if (declared.kind != ControlKind::RadioButton) radioGroup = nullptr;
+        widget->setProperty("controlId", declared.id);
+        if (declared.id > 0) widget->setObjectName(QStringLiteral("control_%1").arg(declared.id));
+        QRect rect = units.Rect(declared.x, declared.y, declared.w, declared.h);
+        if (declared.kind == ControlKind::DropDownList || declared.kind == ControlKind::DropDownCombo) {
             // The height of a drop-down in a dialog is that of its open list;
             // the closed box takes the height its font needs.
             const int closed = widget->sizeHint().height();
             if (rect.height() > closed) rect.setHeight(closed);
             auto* combo = static_cast<QComboBox*>(widget);
             const int rowHeight = QFontMetrics(parent->font()).height() + 2;
-            combo->setMaxVisibleItems(qMax(3, (units.Y(spec.h) - closed) / qMax(1, rowHeight)));
+            combo->setMaxVisibleItems(qMax(3, (units.Y(declared.h) - closed) / qMax(1, rowHeight)));
         }
         widget->setGeometry(rect);
-        ApplyCaptionRule(spec, widget);
-        if (spec.style & kDisabled) widget->setEnabled(false);
-        if (!(spec.style & kHidden)) widget->show();
+        ApplyCaptionRule(declared, widget);
+        if (declared.style & kDisabled) widget->setEnabled(false);
+        if (!(declared.style & kHidden)) widget->show();
         else widget->hide();
         if (tip) tip->Attach(widget);
-        built.push_back({spec, widget});
+        built.push_back({declared, widget});
     }
     // Accessible names once every caption is final.
     for (std::size_t i = 0; i < built.size(); ++i) {
@@ -269,7 +269,7 @@ std::vector<BuiltControl> BuildDialog(QWidget* parent, const DialogSpec& dialog,
         QString name = AccessibleCaption(widget);
         if (name.isEmpty()) name = FieldLabel(built, i);
         if (name.isEmpty()) name = widget->toolTip();
-        if (name.isEmpty() && built[i].spec.id > 0) name = QStringLiteral("Control %1").arg(built[i].spec.id);
+        if (name.isEmpty() && built[i].declared.id > 0) name = QStringLiteral("Control %1").arg(built[i].declared.id);
         widget->setAccessibleName(name);
         if (!widget->toolTip().isEmpty()) widget->setAccessibleDescription(widget->toolTip());
     }

@@ -13,7 +13,7 @@ namespace trelvo {
 class CToolTip;
 
 struct BuiltControl {
-    ControlSpec spec;
+    ControlSpec declared;
     QWidget* widget = nullptr;
 };
 
@@ -27,7 +27,7 @@ std::vector<BuiltControl> BuildDialog(QWidget* parent, const DialogSpec& dialog,
 // The caption rule for one control: the string of its number, when there is
 // one, gives its caption (the part before the first line break, when not
 // empty) and its tooltip (the rest, when not empty).
-void ApplyCaptionRule(const ControlSpec& spec, QWidget* widget);
+void ApplyCaptionRule(const ControlSpec& declared, QWidget* widget);
 
 // The label that names the control at `index`: the label just before it in
 // dialog order, else a label on its left or just above it. Trailing colons

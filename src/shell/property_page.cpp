@@ -221,7 +221,7 @@ void DataExchange::Text(int id, std::string& text) {
 
 // --- CPropertyPage -------------------------------------------------------------
 
-CPropertyPage::CPropertyPage(DialogSpec spec, QWidget* parent) : QWidget(parent), dialog(std::move(spec)) {
+CPropertyPage::CPropertyPage(DialogSpec declared, QWidget* parent) : QWidget(parent), dialog(std::move(declared)) {
     setFont(DialogFont(dialog));
     setObjectName(QStringLiteral("page_%1").arg(dialog.id));
     tip = new CToolTip(this);
@@ -259,7 +259,7 @@ bool CPropertyPage::UpdateData(bool saveAndValidate) {
 
 int CPropertyPage::IndexOf(int id) const {
     for (std::size_t i = 0; i < controls.size(); ++i)
-        if (controls[i].spec.id == id) return static_cast<int>(i);
+        if (controls[i].declared.id == id) return static_cast<int>(i);
     return -1;
 }
 
@@ -308,8 +308,8 @@ void CPropertyPage::CheckRadioButton(int firstId, int lastId, int checkId) {
     const int first = IndexOf(firstId), last = IndexOf(lastId);
     if (first < 0 || last < first) return;
     for (int i = first; i <= last; ++i) {
-        if (controls[i].spec.kind != ControlKind::RadioButton) continue;
-        if (controls[i].spec.id != checkId) SetCheck(controls[i].spec.id, false);
+        if (controls[i].declared.kind != ControlKind::RadioButton) continue;
+        if (controls[i].declared.id != checkId) SetCheck(controls[i].declared.id, false);
     }
     if (checkId) SetCheck(checkId, true);
 }
@@ -318,8 +318,8 @@ int CPropertyPage::GetCheckedRadioButton(int firstId, int lastId) const {
     const int first = IndexOf(firstId), last = IndexOf(lastId);
     if (first < 0 || last < first) return 0;
     for (int i = first; i <= last; ++i)
-        if (controls[i].spec.kind == ControlKind::RadioButton && IsChecked(controls[i].spec.id))
-            return controls[i].spec.id;
+        if (controls[i].declared.kind == ControlKind::RadioButton && IsChecked(controls[i].declared.id))
+            return controls[i].declared.id;
     return 0;
 }
 

@@ -174,7 +174,7 @@ TEST_F(GeneralPage, ControlsCarryTheirCaptionsAndTooltips) {
         EXPECT_FALSE(control->accessibleName().isEmpty()) << k.id;
     }
     for (const BuiltControl& control : page->Controls())
-        EXPECT_FALSE(control.widget->accessibleName().isEmpty()) << control.spec.id;
+        EXPECT_FALSE(control.widget->accessibleName().isEmpty()) << control.declared.id;
     EXPECT_EQ(page->Grid(1018)->accessibleName(), "Selection");
     EXPECT_EQ(page->Edit(1005)->accessibleName(), "Oscillator Frequency");
     EXPECT_EQ(page->Edit(1003)->accessibleName(), "Project Name");
@@ -248,11 +248,11 @@ TEST_F(GeneralPage, EveryControlHasItsKindTextsAndPlaceInDialogOrder) {
     ASSERT_EQ(controls.size(), std::size(rows));
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const Row& k = rows[i];
-        const ControlSpec& spec = controls[i].spec;
+        const ControlSpec& declared = controls[i].declared;
         QWidget* widget = controls[i].widget;
-        EXPECT_EQ(spec.id, k.id) << i;
-        EXPECT_EQ(spec.kind, k.kind) << k.id;
-        EXPECT_EQ(QRect(spec.x, spec.y, spec.w, spec.h), QRect(k.x, k.y, k.w, k.h)) << k.id;
+        EXPECT_EQ(declared.id, k.id) << i;
+        EXPECT_EQ(declared.kind, k.kind) << k.id;
+        EXPECT_EQ(QRect(declared.x, declared.y, declared.w, declared.h), QRect(k.x, k.y, k.w, k.h)) << k.id;
         EXPECT_EQ(widget->toolTip().toStdString(), k.tooltip) << k.id;
         QString shown;
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) shown = button->text();
@@ -273,11 +273,11 @@ TEST_F(GeneralPage, EveryControlHasItsKindTextsAndPlaceInDialogOrder) {
 TEST_F(GeneralPage, EveryControlIsReachableByTheMouse) {
     // What a click at the middle of each control lands on.
     for (const BuiltControl& control : page->Controls()) {
-        if (control.spec.kind == ControlKind::GroupBox) continue;  // frames hold other controls
+        if (control.declared.kind == ControlKind::GroupBox) continue;  // frames hold other controls
         const QRect area = control.widget->geometry();
         QWidget* hit = page->childAt(area.center());
         while (hit && hit != control.widget && hit->parentWidget() != page.get()) hit = hit->parentWidget();
-        EXPECT_EQ(hit, control.widget) << control.spec.id;
+        EXPECT_EQ(hit, control.widget) << control.declared.id;
     }
 }
 
@@ -313,7 +313,7 @@ TEST_F(GeneralPage, TabOrderFollowsTheDialogOrder) {
                          1010, 1011, 1012, 1013, 3019, 1014, 1015, 3020, 1016, 1155, 1156, 1158, 3000, 1157};
     const auto& controls = page->Controls();
     ASSERT_EQ(controls.size(), std::size(order));
-    for (std::size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(controls[i].spec.id, order[i]) << i;
+    for (std::size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(controls[i].declared.id, order[i]) << i;
 }
 
 TEST_F(GeneralPage, ChoosingDeviceRowsFillsSettingsAndLists) {

@@ -110,12 +110,12 @@ TEST_F(DialogBuilderTest, BuildsEveryKindInDialogOrderAtItsDialogUnitRectangle) 
     const DialogUnits units(parent.font());
     for (const BuiltControl& c : built) {
         EXPECT_EQ(c.widget->parent(), &parent);
-        EXPECT_EQ(c.widget->property("controlId").toInt(), c.spec.id);
-        const QRect expected = units.Rect(c.spec.x, c.spec.y, c.spec.w, c.spec.h);
-        EXPECT_EQ(c.widget->pos(), expected.topLeft()) << c.spec.id;
-        EXPECT_EQ(c.widget->width(), expected.width()) << c.spec.id;
-        if (c.spec.kind != ControlKind::DropDownList && c.spec.kind != ControlKind::DropDownCombo)
-            EXPECT_EQ(c.widget->height(), expected.height()) << c.spec.id;
+        EXPECT_EQ(c.widget->property("controlId").toInt(), c.declared.id);
+        const QRect expected = units.Rect(c.declared.x, c.declared.y, c.declared.w, c.declared.h);
+        EXPECT_EQ(c.widget->pos(), expected.topLeft()) << c.declared.id;
+        EXPECT_EQ(c.widget->width(), expected.width()) << c.declared.id;
+        if (c.declared.kind != ControlKind::DropDownList && c.declared.kind != ControlKind::DropDownCombo)
+            EXPECT_EQ(c.widget->height(), expected.height()) << c.declared.id;
         else
             EXPECT_LE(c.widget->height(), expected.height()) << "a closed drop-down is only as high as its box";
     }
@@ -210,7 +210,7 @@ TEST_F(DialogBuilderTest, EveryControlHasAnAccessibleNameFromItsCaptionOrItsLabe
     EXPECT_EQ(built[2].widget->accessibleName(), QStringLiteral("Browse"));
     EXPECT_EQ(built[4].widget->accessibleName(), QStringLiteral("Selection"));
     EXPECT_EQ(built[5].widget->accessibleName(), QStringLiteral("Baud rate")) << "the label on its left";
-    for (const auto& c : built) EXPECT_FALSE(c.widget->accessibleName().isEmpty()) << c.spec.id;
+    for (const auto& c : built) EXPECT_FALSE(c.widget->accessibleName().isEmpty()) << c.declared.id;
 }
 
 TEST_F(DialogBuilderTest, RadioButtonsFormOneGroupPerRunOfButtons) {

@@ -159,13 +159,13 @@ TEST_F(PropertyPageTest, RadioHelpersCheckOneAndCanClearAGroup) {
 TEST_F(PropertyPageTest, EnableFromWindowSwitchesTheWindowAndEveryLaterSibling) {
     EnableFromWindow(page.Control(25), false);
     for (const auto& c : page.Controls()) {
-        const bool later = c.spec.id >= 25;
-        EXPECT_EQ(c.widget->isEnabled(), !later) << c.spec.id;
+        const bool later = c.declared.id >= 25;
+        EXPECT_EQ(c.widget->isEnabled(), !later) << c.declared.id;
     }
     EnableFromWindow(page.FirstControl(), true);
-    for (const auto& c : page.Controls()) EXPECT_TRUE(c.widget->isEnabled()) << c.spec.id;
+    for (const auto& c : page.Controls()) EXPECT_TRUE(c.widget->isEnabled()) << c.declared.id;
     EnableFromWindow(page.FirstControl(), false);
-    for (const auto& c : page.Controls()) EXPECT_FALSE(c.widget->isEnabled()) << c.spec.id;
+    for (const auto& c : page.Controls()) EXPECT_FALSE(c.widget->isEnabled()) << c.declared.id;
     EXPECT_TRUE(page.isEnabled()) << "the page itself is not a sibling";
     EnableFromWindow(nullptr, true);  // no window: nothing happens
 }
@@ -175,8 +175,8 @@ TEST_F(PropertyPageTest, EnableFromWindowKeepsToDialogOrderWhenAControlIsRaised)
     EnableFromWindow(page.Control(20), false);
     EXPECT_TRUE(page.Control(10)->isEnabled()) << "the label comes before the field in the dialog";
     for (const auto& c : page.Controls()) {
-        if (c.spec.id >= 20) {
-            EXPECT_FALSE(c.widget->isEnabled()) << c.spec.id;
+        if (c.declared.id >= 20) {
+            EXPECT_FALSE(c.widget->isEnabled()) << c.declared.id;
         }
     }
 }
@@ -194,9 +194,9 @@ TEST_F(PropertyPageTest, EndDialogAsksTheSheetForTheResult) {
 
 TEST(PageToolTip, ShowsTheControlsTipInTheTooltipLookAndHidesOnLeave) {
     RegisterStrings({{66025, "Enable\nSwitches the feature on."}});
-    DialogSpec spec = test::TestDialog(901, "Test::Tips");
-    spec.controls.push_back({66025, ControlKind::CheckBox, "", 7, 100, 60, 10});
-    TestPage page(spec);
+    DialogSpec declared = test::TestDialog(901, "Test::Tips");
+    declared.controls.push_back({66025, ControlKind::CheckBox, "", 7, 100, 60, 10});
+    TestPage page(declared);
     page.Create();
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

@@ -16,7 +16,7 @@ DialogSpec TestDialog(int id, const QString& caption);
 class TestPage : public CPropertyPage {
 public:
     explicit TestPage(const QString& caption, int id = 900) : CPropertyPage(TestDialog(id, caption)) {}
-    explicit TestPage(DialogSpec spec) : CPropertyPage(std::move(spec)) {}
+    explicit TestPage(DialogSpec declared) : CPropertyPage(std::move(declared)) {}
 
     bool acceptLeave = true;
     bool acceptOk = true;
