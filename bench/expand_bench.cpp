@@ -73,6 +73,19 @@ std::string MakeTemplate(std::size_t bytes) {
     return text;
 }
 
+// The timed part: each iteration expands fresh copies, since the expander
+// rewrites its inputs in place.
+void ExpandEachIteration(benchmark::State& state, const SymbolMap& symbols, const std::vector<std::string>& names,
+                         const std::vector<std::string>& templates, const std::string& info) {
+    for (auto _ : state) {
+        std::vector<std::string> n = names;
+        std::vector<std::string> t = templates;
+        std::string i = info;
+        trelvo::ExpandTemplates(symbols, n, t, i);
+        benchmark::DoNotOptimize(t.data());
+    }
+}
+
 void BM_ExpandDefaultSet(benchmark::State& state) {
     const SymbolMap symbols = FullSymbols();
     const std::vector<std::size_t> sizes{30, 28, 24, 20, 16, 12, 10, 8, 6, 4, 3};
@@ -84,13 +97,7 @@ void BM_ExpandDefaultSet(benchmark::State& state) {
     }
     const std::vector<std::string> names(templates.size(), "$$PROJNAME$$.c");
     const std::string info = "$$PROJNAME$$ Project Files\r\n\r\n* $$PROJNAME$$.c:\r\n";
-    for (auto _ : state) {
-        std::vector<std::string> n = names;
-        std::vector<std::string> t = templates;
-        std::string i = info;
-        trelvo::ExpandTemplates(symbols, n, t, i);
-        benchmark::DoNotOptimize(t.data());
-    }
+    ExpandEachIteration(state, symbols, names, templates, info);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
     state.counters["templates"] = static_cast<double>(templates.size());
     state.counters["symbols"] = static_cast<double>(symbols.size());
@@ -116,13 +123,7 @@ void BM_ExpandCarriedDefaultSet(benchmark::State& state) {
         return;
     }
     const std::vector<std::string> names(templates.size(), "$$PROJNAME$$.c");
-    for (auto _ : state) {
-        std::vector<std::string> n = names;
-        std::vector<std::string> t = templates;
-        std::string i = info;
-        trelvo::ExpandTemplates(symbols, n, t, i);
-        benchmark::DoNotOptimize(t.data());
-    }
+    ExpandEachIteration(state, symbols, names, templates, info);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
     state.counters["templates"] = static_cast<double>(templates.size());
     state.counters["KB"] = static_cast<double>(total) / 1024.0;
@@ -132,13 +133,7 @@ BENCHMARK(BM_ExpandCarriedDefaultSet)->Unit(benchmark::kMillisecond);
 void BM_ExpandGrowingTemplate(benchmark::State& state) {
     const SymbolMap symbols = FullSymbols();
     const std::string text = MakeTemplate(static_cast<std::size_t>(state.range(0)) * 1024);
-    for (auto _ : state) {
-        std::vector<std::string> n{"out"};
-        std::vector<std::string> t{text};
-        std::string i;
-        trelvo::ExpandTemplates(symbols, n, t, i);
-        benchmark::DoNotOptimize(t.data());
-    }
+    ExpandEachIteration(state, symbols, {"out"}, {text}, {});
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.SetComplexityN(static_cast<int64_t>(text.size()));
 }
