@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/project_generator.h"
+#include "generator/symbol_map.h"
 
 namespace trelvo {
 

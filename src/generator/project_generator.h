@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace trelvo {
+#include "generator/symbol_map.h"
 
-// Symbol name to text value; names compared exactly. Ordered, so that every
-// run expands in the same order and output is reproducible.
-using SymbolMap = std::map<std::string, std::string>;
+namespace trelvo {
 
 class CProjectGenerator {
 public:

@@ -7,6 +7,7 @@
 #include "generator/file_system.h"
 #include "generator/project_generator.h"
 #include "generator/prompt.h"
+#include "generator/default_files.h"
 #include "templates/default_templates.h"
 
 namespace trelvo {

@@ -17,10 +17,4 @@ struct DefaultTemplateFile {
 // The fourteen files, in alphabetical order of their names.
 const std::vector<DefaultTemplateFile>& DefaultTemplateFiles();
 
-// Writes every default file into the current folder, in alphabetical order.
-// A file of the same name (letter case ignored) is replaced; a file that
-// cannot be created is skipped silently. Returns 1 when the program carries
-// the set (whatever happened to the single files), 0 when it carries none.
-int WriteDefaultTemplates();
-
 }  // namespace trelvo

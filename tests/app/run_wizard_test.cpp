@@ -19,6 +19,7 @@
 #include "support/qt_test_page.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
+#include "generator/default_files.h"
 #include "templates/default_templates.h"
 
 namespace trelvo {

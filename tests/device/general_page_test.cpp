@@ -22,6 +22,7 @@
 #include "shell/grid_ctrl.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
+#include "generator/default_files.h"
 #include "templates/default_templates.h"
 
 namespace trelvo {

@@ -18,6 +18,7 @@
 #include "generator/project_generator.h"
 #include "generator/settings.h"
 #include "support/temp_folder.h"
+#include "generator/default_files.h"
 #include "templates/default_templates.h"
 
 namespace trelvo::test {

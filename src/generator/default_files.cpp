@@ -1,3 +1,5 @@
+#include "generator/default_files.h"
+
 #include "templates/default_templates.h"
 
 #include <cstdio>

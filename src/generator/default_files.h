@@ -1,0 +1,13 @@
+// Writing the default template set the program carries into a template
+// folder.
+#pragma once
+
+namespace trelvo {
+
+// Writes every default file into the current folder, in alphabetical order.
+// A file of the same name (letter case ignored) is replaced; a file that
+// cannot be created is skipped silently. Returns 1 when the program carries
+// the set (whatever happened to the single files), 0 when it carries none.
+int WriteDefaultTemplates();
+
+}  // namespace trelvo
