@@ -30,6 +30,8 @@ void ApplyResetValues(WizardSettings& s) {
     r.SSPCON = r.CCP1CON = r.RCSTA = r.TXREG = r.RCREG = r.CCP2CON = 0x00;
     r.ADCON0 = r.PIE1 = r.PIE2 = r.SSPCON2 = r.SSPADD = r.SSPSTAT = 0x00;
     r.SPBRG = r.ADCON1 = r.EECON1 = 0x00;
+
+    s.pageValues = PageValues{};
 }
 
 std::string Truncated(const std::string& text, std::size_t max) {

@@ -80,6 +80,17 @@ inline constexpr std::size_t kAdcSignalNameMax = 29;
 inline constexpr std::size_t kAdcSignalChannelMax = 4;
 inline constexpr std::size_t kAdcSignalCount = 16;
 
+// Values the pages keep beside the register image: what the user typed or
+// chose that no register holds. They feed no symbol; the saved settings of a
+// project carry them, so that reopening the settings shows the same pages.
+struct PageValues {
+    double tmr0PeriodMs = 0;                      // Timer 0 wanted period
+    double tmr1PeriodMs = 0;                      // Timer 1 wanted period
+    double tmr2PeriodMs = 0;                      // Timer 2 wanted period
+    std::uint32_t tmr0ExtClockFrequency = 32768;  // last external Timer 0 clock typed, Hz
+    std::uint32_t i2cBusClockKHz = 100;           // hardware I2C master bus clock
+};
+
 // Flags are 32-bit integers: 0 is false, anything else true; pages store 1.
 struct WizardSettings {
     std::string i2cSclPort;
@@ -133,6 +144,7 @@ struct WizardSettings {
     std::int32_t useHtmlHelp = 0;
     std::int32_t useLatex = 0;
     std::int32_t useRtf = 0;
+    PageValues pageValues;
 };
 
 // The record every page reads and writes.
