@@ -8,6 +8,7 @@
 #include <string>
 
 #include "generator/delay.h"
+#include "generator/symbol_clock.h"
 #include "generator/project_generator.h"
 #include "generator/settings.h"
 
@@ -58,7 +59,7 @@ void CProjectGenerator::BuildSymbols() {
     symbols.clear();
 
     // 1. Date, taken once.
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = SymbolTimeNow();
     std::tm local{};
     if (now != static_cast<std::time_t>(-1) && localtime_r(&now, &local)) {
         symbols["DATE"] = FormatTime(local, "%A, %B %d, %Y");
