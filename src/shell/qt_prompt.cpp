@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "shell/shell_texts.h"
 #include "shell/string_table.h"
 
 namespace trelvo {
@@ -16,7 +17,7 @@ QWidget* DialogParent() {
 
 QString Caption(const std::string& caption) {
     if (!caption.empty()) return QString::fromStdString(caption);
-    const QString title = LoadString(3056);
+    const QString title = LoadString(texts::kSheetTitle);
     return title.isEmpty() ? QStringLiteral("Trelvo Wizard") : title;
 }
 
