@@ -222,6 +222,12 @@ void DataExchange::Check(int id, int& state) {
     else page.SetCheck(id, state != 0);
 }
 
+void DataExchange::Check(int id, bool& state) {
+    int value = state;
+    Check(id, value);
+    if (Storing()) state = value != 0;
+}
+
 void DataExchange::CheckFlag(int id, std::int32_t& flag) {
     int state = flag != 0;
     Check(id, state);

@@ -121,6 +121,7 @@ public:
     void ComboBits(int id, std::uint8_t& reg, int shift, int width);
     // Check box state: 1 checked, 0 not.
     void Check(int id, int& state);
+    void Check(int id, bool& state);
     // A flag of the settings record: checked = non-zero; saving stores 1 or 0.
     void CheckFlag(int id, std::int32_t& flag);
     // One bit of a register: checked = the bit is 1 (0 when inverted).

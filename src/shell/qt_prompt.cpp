@@ -67,8 +67,9 @@ bool CQtPrompt::AskYesNo(const std::string& text, const std::string& caption) {
 std::optional<std::string> CQtPrompt::OpenFile(const FileOpenRequest& request) {
     QFileDialog dialog(DialogParent(), Caption({}), QString::fromStdString(request.initialFolder),
                        ConvertFileFilter(request.filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.allowNewFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(request.newFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.allowNewFile || request.newFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (request.newFile) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     if (!request.initialName.empty()) dialog.selectFile(QString::fromStdString(request.initialName));
