@@ -98,6 +98,7 @@ void CTimer2::PeriodChanged() {
     if (!ReadFieldsLive()) return;
     RecalcTimerPeriod();
     SetCheck(kEnable, true);
+    ShowPwmNote();
 }
 
 // Which unit's PWM keeps Timer 2 running while its own interrupt is off.
