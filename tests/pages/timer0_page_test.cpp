@@ -58,6 +58,11 @@ TEST_F(Timer0Page, ResetSettingsShowTheExternalClockAtTheWatchdogPrescaler) {
     ASSERT_TRUE(h.Leave());
     EXPECT_EQ(Option(), 0xFF);
     EXPECT_EQ(theSettings.registers.INTCON, 0x00);
+    // Until an external clock is typed, choosing one shows 32768 again.
+    h.Reactivate();
+    h.Click(Id::kInternal);
+    h.Click(Id::kExtLowToHigh);
+    EXPECT_EQ(Frequency()->text(), "32768");
 }
 
 // The frequency field shows the instruction clock while "Internal" is chosen
