@@ -4,15 +4,16 @@
 #include "generator/prompt.h"
 #include "generator/settings.h"
 #include "shell/qt_prompt.h"
+#include "shell/shell_texts.h"
 #include "shell/string_table.h"
 #include "shell/tree_prop_sheet.h"
 
 namespace trelvo {
 
 int RunWizard(CProjectGenerator& generator, const PageFactory& pages) {
-    CTreePropSheet sheet(LoadString(3056));
+    CTreePropSheet sheet(LoadString(texts::kSheetTitle));
     for (std::unique_ptr<CPropertyPage>& page : pages()) sheet.AddPage(page.release());
-    sheet.SetEmptyPageText(LoadString(3057));
+    sheet.SetEmptyPageText(LoadString(texts::kEmptyPageText));
     sheet.SetTreeImages(CTreePropSheet::DefaultTreeImages());
     sheet.SetStartPage(0);
 
