@@ -35,6 +35,10 @@ inline constexpr const char* kBadProjectName =
 // --- Timer pages -------------------------------------------------------------
 
 // --- Capture/compare pages ---------------------------------------------------
+// The lines the note adds under kPwmNote: the frequency the selected PR2
+// gives (text), the selected duty in percent, its duty value and the duty
+// steps of one period.
+inline constexpr const char* kPwmResult = "PWM frequency: %s\nDuty cycle: %G%% (%u of %u steps)";
 
 // --- Converter page ----------------------------------------------------------
 
