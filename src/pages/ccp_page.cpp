@@ -72,6 +72,11 @@ bool CCcpPage::PageEnabled() const { return theSettings.ccpCount >= table.unitsN
 void CCcpPage::OnCreate() {
     // Each list follows the label above it, so name the duty list itself.
     Combo(table.dutyList)->setAccessibleName(QStringLiteral("PWM Duty Cycle"));
+    // The long lists drop down to the height of their dialog rows (a style
+    // that opens a list over its selected entry would fill the screen with
+    // 256 or 1024 entries).
+    for (int id : {table.frequencyList, table.dutyList})
+        Combo(id)->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     connect(Combo(table.modeList), &QComboBox::activated, this, [this] { ApplyCcpMode(); });
     connect(Combo(table.frequencyList), &QComboBox::activated, this, [this] { FrequencyChanged(); });
     connect(Combo(table.dutyList), &QComboBox::currentIndexChanged, this, [this] { UpdateNote(); });

@@ -4,6 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,22 @@ TEST_P(CcpPage, PwmModeRunsTimer2AndLeavingPwmStopsItOnlyWhenNothingElseNeedsIt)
     EXPECT_TRUE(theSettings.registers.T2CON & 0x04);
 }
 
+TEST_P(CcpPage, TheLongListsDropDownToAboutADozenEntries) {
+    h.Settings(kTwoUnits);
+    h.Settings("registers.CCP1CON = 0x0C\nregisters.CCP2CON = 0x0C");
+    h.Show();
+    for (QComboBox* list : {Frequency(), DutyList()}) {
+        list->showPopup();
+        QApplication::processEvents();
+        const QWidget* popup = list->view()->window();
+        const int rows = list->view()->viewport()->height() / list->view()->sizeHintForRow(0);
+        EXPECT_GE(rows, 8) << list->accessibleName().toStdString();
+        EXPECT_LE(rows, 16) << list->accessibleName().toStdString();
+        EXPECT_LT(popup->height(), popup->screen()->geometry().height() / 3);
+        list->hidePopup();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothUnits, CcpPage, testing::Values(&CCcpPage::kCcp1, &CCcpPage::kCcp2),
                          [](const auto& info) { return "Ccp" + std::to_string(info.param->unit); });
 
@@ -257,3 +276,4 @@ TEST(CcpPages, AreEnabledByTheUnitsOfTheDevice) {
 
 }  // namespace
 }  // namespace trelvo
+
