@@ -52,6 +52,10 @@ inline constexpr const char* kTimer2RunsForPwm = "Timer 2 runs for the PWM of %1
 inline constexpr const char* kTimer2PwmUnitsBoth = "CCP1 and CCP2";
 
 // --- Capture/compare pages ---------------------------------------------------
+// The lines the note adds under kPwmNote: the frequency the selected PR2
+// gives (text), the selected duty in percent, its duty value and the duty
+// steps of one period.
+inline constexpr const char* kPwmResult = "PWM frequency: %s\nDuty cycle: %G%% (%u of %u steps)";
 
 // --- Converter page ----------------------------------------------------------
 
