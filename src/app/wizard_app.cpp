@@ -1,5 +1,6 @@
 #include "app/wizard_app.h"
 
+#include "device/catalogue.h"
 #include "generator/project_generator.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
@@ -24,6 +25,9 @@ int RunWizard(CProjectGenerator& generator, const PageFactory& pages) {
         return 0;
     }
     if (!generator.EnsureTemplates()) return 0;
+    // A catalogue that does not read as meant is named once, then the
+    // wizard goes on with the devices as they read.
+    ReportCatalogueProblems();
     return sheet.exec() == QDialog::Accepted ? 1 : 0;
 }
 
