@@ -88,4 +88,34 @@ inline std::string WithoutAsmBlocks(const std::string& source) {
     return out;
 }
 
+// Compiles the project's two C sources with the host compiler (the "#asm"
+// blocks removed) and links them with the stand-in registers. Returns an
+// empty text on success, else what went wrong with the compiler's output.
+// The sources are checked as ISO C89 with -pedantic, the dialect of the PIC
+// C compiler, and warnings count as errors, but one: the delay counter is
+// read only by the assembly that the host build leaves out. With a device
+// name the build defines _<device>, as the PIC C compiler does, and the
+// stand-in header then lacks the registers that device does not have.
+inline std::string BuildOnHost(const std::string& project, const std::string& name, bool flash,
+                        const TempFolder& out, const std::string& micro = "") {
+    const std::string log = out / "build.log";
+    const std::string flags = std::string("-std=c89 -pedantic -Wall -Werror -Wno-unused-but-set-variable") +
+                              (flash ? " -DPIC_FLASH_DEVICE" : "") + (micro.empty() ? "" : " -D_" + micro) +
+                              " -I'" + project + "' -I'" + HostFolder() + "'";
+    std::string objects;
+    for (const std::string& source : {name + ".c", std::string("piccode.c")}) {
+        const std::string host = out / ("host_" + source);
+        out.Write("host_" + source, WithoutAsmBlocks(ReadFileBytes(project + "/" + source)));
+        const std::string object = host + ".o";
+        if (Run("gcc " + flags + " -c '" + host + "' -o '" + object + "'", log) != 0)
+            return source + " does not compile:\n" + ReadFileBytes(log);
+        objects += " '" + object + "'";
+    }
+    if (Run("gcc " + flags + " '" + HostFolder() + "/pic_host.c'" + objects + " -o '" +
+                      (out / "firmware") + "'",
+                  log) != 0)
+        return "the project does not link:\n" + ReadFileBytes(log);
+    return {};
+}
+
 }  // namespace trelvo::test
