@@ -36,7 +36,8 @@ namespace {
 QStringList Entries(const std::vector<std::string>& texts) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::string& text : texts) list.append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    for (const std::string& text : texts)
+        list.append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     return list;
 }
 
@@ -62,7 +63,8 @@ DialogSpec CcpDialog(const CcpUnitTable& t) {
 
 }  // namespace
 
-CCcpPage::CCcpPage(const CcpUnitTable& table, QWidget* parent) : CPropertyPage(CcpDialog(table), parent), table(table) {}
+CCcpPage::CCcpPage(const CcpUnitTable& table, QWidget* parent)
+    : CPropertyPage(CcpDialog(table), parent), table(table) {}
 
 std::uint8_t& CCcpPage::Control() const { return theSettings.registers.*table.control; }
 std::uint8_t& CCcpPage::DutyHigh() const { return theSettings.registers.*table.dutyHigh; }

@@ -268,7 +268,8 @@ TEST(CcpPages, AreEnabledByTheUnitsOfTheDevice) {
                 // changes.
                 bool expected = c.enabled;
                 if (pwmList && c.enabled && c.unit->listsFollowModeAfterEnabling) expected = pwm;
-                EXPECT_EQ(control.widget->isEnabled(), expected) << "control " << id << (pwm ? " in PWM" : " in capture");
+                EXPECT_EQ(control.widget->isEnabled(), expected)
+                    << "control " << id << (pwm ? " in PWM" : " in capture");
             }
         }
     }

@@ -45,28 +45,35 @@ TEST_P(PwmPin, TheSetUpMakesTheUnitsPinAnOutput) {
     EXPECT_NE(main.find(std::string("\t") + c.statement + "\r\n"), std::string::npos) << c.statement;
 
     const std::string registers = large ? "TRISB, TRISC" : "TRISB";
-    out.Write("probe.c", std::string("#define PIC_HOST_DEFINE\n#include \"pic.h\"\n#include \"typedefs.h\"\n#undef main\n"
-                                     "#include <stdio.h>\nint main(void)\n{\n") +
-                             "\tTRISB = 0xFF;\n" + (large ? "\tTRISC = 0xFF;\n" : "") + "\t" + c.statement + "\n" +
-                             (large ? "\tprintf(\"TRISB 0x%02X TRISC 0x%02X\", TRISB, TRISC);\n"
-                                    : "\tprintf(\"TRISB 0x%02X\", TRISB);\n") +
-                             "\treturn 0;\n}\n");
-    const std::string probe = out / "probe";
+    // Every TRIS register of the device at 0xFF, the statement, then the
+    // registers printed.
+    std::string probe = "#define PIC_HOST_DEFINE\n#include \"pic.h\"\n#include \"typedefs.h\"\n#undef main\n"
+                        "#include <stdio.h>\nint main(void)\n{\n\tTRISB = 0xFF;\n";
+    if (large) probe += "\tTRISC = 0xFF;\n";
+    probe += std::string("\t") + c.statement + "\n";
+    probe += large ? "\tprintf(\"TRISB 0x%02X TRISC 0x%02X\", TRISB, TRISC);\n"
+                   : "\tprintf(\"TRISB 0x%02X\", TRISB);\n";
+    out.Write("probe.c", probe + "\treturn 0;\n}\n");
+    const std::string program = out / "probe";
     ASSERT_EQ(test::Run("gcc -std=c89 -Wall -D_" + std::string(c.micro) + " -I'" + project + "' -I'" +
-                            test::HostFolder() + "' '" + (out / "probe.c") + "' -o '" + probe + "'",
+                            test::HostFolder() + "' '" + (out / "probe.c") + "' -o '" + program + "'",
                         log),
               0)
         << test::ReadFileBytes(log);
-    ASSERT_EQ(test::Run("'" + probe + "'", out / "probe.out"), 0);
+    ASSERT_EQ(test::Run("'" + program + "'", out / "probe.out"), 0);
     EXPECT_EQ(test::ReadFileBytes(out / "probe.out"), c.tris) << registers;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, PwmPin,
-    testing::Values(PinCase{"ccp1_16f877", "16F877", 1, true, "CCP1_PWM_PIN_IO_SET(IO_OUTPUT);", "TRISB 0xFF TRISC 0xFB"},
-                    PinCase{"ccp2_16f877", "16F877", 2, true, "CCP2_PWM_PIN_IO_SET(IO_OUTPUT);", "TRISB 0xFF TRISC 0xFD"},
-                    PinCase{"ccp1_16f628", "16F628", 1, false, "CCP1_PWM_PIN_IO_SET(IO_OUTPUT);", "TRISB 0xF7"}),
-    [](const auto& info) { return std::string(info.param.name); });
+constexpr const char* kPinOutput1 = "CCP1_PWM_PIN_IO_SET(IO_OUTPUT);";
+constexpr const char* kPinOutput2 = "CCP2_PWM_PIN_IO_SET(IO_OUTPUT);";
+
+INSTANTIATE_TEST_SUITE_P(Devices, PwmPin,
+                         testing::Values(PinCase{"ccp1_16f877", "16F877", 1, true, kPinOutput1,
+                                                 "TRISB 0xFF TRISC 0xFB"},
+                                         PinCase{"ccp2_16f877", "16F877", 2, true, kPinOutput2,
+                                                 "TRISB 0xFF TRISC 0xFD"},
+                                         PinCase{"ccp1_16f628", "16F628", 1, false, kPinOutput1, "TRISB 0xF7"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace trelvo
