@@ -298,6 +298,23 @@ void DataExchange::Text(int id, std::string& text) {
     if (Storing()) text = q.toStdString();
 }
 
+void DataExchange::ComboEntry(int id, std::string& text) {
+    QComboBox* combo = page.Combo(id);
+    if (!Saving()) {
+        const QSignalBlocker quiet(combo);
+        SetControlText(combo, QString::fromStdString(text));
+        page.ClearMark(combo);
+        return;
+    }
+    const QString typed = combo->currentText();
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
+    QString message = QStringLiteral("Please enter one of %1").arg(entries.join(QStringLiteral(", ")));
+    if (const QString field = page.FieldName(id); !field.isEmpty()) message += QStringLiteral(" for \"%1\"").arg(field);
+    if (!Accept(id, entries.contains(typed), message + QLatin1Char('.'))) return;
+    if (Storing()) text = typed.toStdString();
+}
+
 // --- CPropertyPage -------------------------------------------------------------
 
 CPropertyPage::CPropertyPage(DialogSpec declared, QWidget* parent) : QWidget(parent), dialog(std::move(declared)) {

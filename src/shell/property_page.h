@@ -134,6 +134,9 @@ public:
     void RadioBits(int firstId, std::uint8_t& reg, int shift, int width);
     void Text(int id, std::string& text);
     void Text(int id, QString& text);
+    // The text of a combo with an edit field, which must be one of the
+    // combo's entries exactly.
+    void ComboEntry(int id, std::string& text);
 
 private:
     friend class CPropertyPage;

@@ -156,6 +156,31 @@ TEST(DataExchangeBindings, CheckFlagStoresOneOrZero) {
     EXPECT_EQ(page.flag, 0);
 }
 
+TEST(DataExchangeBindings, AComboEntryMustBeOneOfTheEntriesAsTyped) {
+    ScriptedPrompt prompt;
+    struct EntryPage : CPropertyPage {
+        EntryPage()
+            : CPropertyPage({901, "Test::Entry", 100, 60, {
+                  {10, ControlKind::Label, "Port:", "", 7, 7, 30, 9},
+                  {11, ControlKind::DropDownCombo, "", "", 40, 5, 40, 50, kStyleNone, {"A", "B", "C"}},
+              }}) {}
+        std::string port = "B";
+        void DoDataExchange(DataExchange& dx) override { dx.ComboEntry(11, port); }
+    } page;
+    page.Create();
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_EQ(page.Combo(11)->currentText(), QStringLiteral("B"));
+    page.Combo(11)->setEditText("C");
+    ASSERT_TRUE(page.UpdateData(true));
+    EXPECT_EQ(page.port, "C");
+    for (const char* typed : {"CD", "c", ""}) {
+        page.Combo(11)->setEditText(typed);
+        EXPECT_FALSE(page.UpdateData(true)) << typed;
+        EXPECT_EQ(page.port, "C");
+    }
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>(3, "Please enter one of A, B, C for \"Port\"."));
+}
+
 TEST_F(PropertyPageTest, LiveReadsMarkAFieldInsteadOfOpeningABox) {
     const std::string message = "Please enter a number from 0 to 100000000 for \"Frequency\".";
     Count()->setText("10");
