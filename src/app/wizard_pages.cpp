@@ -1,6 +1,9 @@
 #include "app/wizard_pages.h"
 
 #include "device/general_page.h"
+#include "pages/adc_page.h"
+#include "pages/i2c_page.h"
+#include "pages/rs232_page.h"
 
 namespace trelvo {
 
@@ -9,6 +12,9 @@ WizardPages CreateWizardPages() {
     // One line per page, in the order of the tree; the first is the start
     // page. Constructing a page writes nothing into the settings record.
     pages.push_back(std::make_unique<CWizDlg1>());
+    pages.push_back(std::make_unique<CADC>());
+    pages.push_back(std::make_unique<CCommI2C>());
+    pages.push_back(std::make_unique<CCommRS232>());
     return pages;
 }
 

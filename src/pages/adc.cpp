@@ -128,7 +128,8 @@ std::string AdcSignalLine(const std::string& name, const std::string& channel) {
 AdcAddResult AddAdcSignal(WizardSettings& s, const std::string& name, const std::string& channel) {
     const int n = AdcSignalCount(s);
     if (channel.empty() || n >= static_cast<int>(kAdcSignalCount)) return AdcAddResult::kIgnored;
-    if (name.empty() || !IsIdentifierStart(name.front())) return AdcAddResult::kNotIdentifier;
+    if (name.empty()) return AdcAddResult::kNoName;
+    if (!IsIdentifierStart(name.front())) return AdcAddResult::kNotIdentifier;
     for (const char c : name)
         if (!IsIdentifierChar(c)) return AdcAddResult::kNotIdentifier;
     if (name.size() > kAdcSignalNameMax) return AdcAddResult::kTooLong;

@@ -85,7 +85,8 @@ std::string AdcSignalLine(const std::string& name, const std::string& channel);
 enum class AdcAddResult {
     kAdded,
     kIgnored,        // no channel chosen, or every slot in use
-    kNotIdentifier,  // the name is empty or not a C identifier
+    kNoName,         // the name is empty
+    kNotIdentifier,  // the name is not a C identifier
     kTooLong,        // longer than a slot holds (29 characters)
     kDuplicate,      // a listed signal already has this name
 };

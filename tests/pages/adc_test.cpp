@@ -204,7 +204,7 @@ TEST(AdcSignals, NamesMustBeNewCIdentifiersThatFitASlot) {
              {"_x", "CH1", AdcAddResult::kAdded},
              {std::string(29, 'a'), "CH1", AdcAddResult::kAdded},
              {"TEMP", "", AdcAddResult::kIgnored},
-             {"", "CH1", AdcAddResult::kNotIdentifier},
+             {"", "CH1", AdcAddResult::kNoName},
              {"2TEMP", "CH1", AdcAddResult::kNotIdentifier},
              {"TEMP A", "CH1", AdcAddResult::kNotIdentifier},
              {"T-1", "CH1", AdcAddResult::kNotIdentifier},

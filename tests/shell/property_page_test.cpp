@@ -181,6 +181,29 @@ TEST(DataExchangeBindings, AComboEntryMustBeOneOfTheEntriesAsTyped) {
     EXPECT_EQ(prompt.Texts(), std::vector<std::string>(3, "Please enter one of A, B, C for \"Port\"."));
 }
 
+TEST(DataExchangeBindings, AnAtoiFieldTakesEveryTextAsCReadsIt) {
+    ScriptedPrompt prompt;
+    struct AtoiPage : TestPage {
+        AtoiPage() : TestPage("Test::Atoi") {}
+        std::uint32_t size = 0;
+        bool showSigned = false;
+        void DoDataExchange(DataExchange& dx) override { dx.Atoi(22, size, showSigned); }
+    } page;
+    page.Create();
+    for (const auto& [text, value] : std::vector<std::pair<const char*, std::uint32_t>>{
+             {"64", 64}, {"  12abc", 12}, {"abc", 0}, {"", 0}, {"+7", 7}, {"-5", 4294967291u}}) {
+        page.Edit(22)->setText(text);
+        ASSERT_TRUE(page.UpdateData(true)) << text;
+        EXPECT_EQ(page.size, value) << text;
+    }
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_EQ(page.Edit(22)->text(), QStringLiteral("4294967291"));
+    page.showSigned = true;
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_EQ(page.Edit(22)->text(), QStringLiteral("-5"));
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
 TEST_F(PropertyPageTest, LiveReadsMarkAFieldInsteadOfOpeningABox) {
     const std::string message = "Please enter a number from 0 to 100000000 for \"Frequency\".";
     Count()->setText("10");
