@@ -11,6 +11,7 @@
 
 #include "pages/ccp_mode.h"
 #include "pages/pwm.h"
+#include "pages/pwm_timer2.h"
 #include "pages/timer2_run.h"
 #include "shell/shell_texts.h"
 #include "shell/string_table.h"
@@ -122,7 +123,12 @@ void CCcpPage::ApplyCcpMode() {
     EnablePwmLists(pwm);
     SetCheck(kHandleInterrupts, CcpModeProposesInterrupt(modeIndex));
     Control() = WithCcpMode(Control(), modeIndex);
+    Timer2Follows();
+}
+
+void CCcpPage::Timer2Follows() {
     ApplyTimer2Run(theSettings);
+    KeepTimer2TaskOnPwmPeriod(theSettings);
 }
 
 void CCcpPage::FillPwmFrequencyList() {
@@ -156,6 +162,7 @@ void CCcpPage::FrequencyChanged() {
     frequencyIndex = chosen;
     theSettings.registers.PR2 = static_cast<std::uint8_t>(chosen);
     FillDutyCycleList(static_cast<unsigned>(chosen), PwmDutyValue(DutyHigh(), Control()), previousPr2);
+    Timer2Follows();
 }
 
 void CCcpPage::StoreDuty() {
@@ -180,7 +187,7 @@ bool CCcpPage::OnLeave() {
     if (!UpdateData(true)) return false;
     Control() = WithCcpMode(Control(), modeIndex);
     StoreDuty();
-    ApplyTimer2Run(theSettings);
+    Timer2Follows();
     return true;
 }
 
