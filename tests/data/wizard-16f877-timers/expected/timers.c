@@ -101,7 +101,7 @@ void on_init( void )
 	PORT_A_IO_SET(0xFF);
 	PORT_A_SET(0x00);
 	PORT_B_IO_SET(0xFF);
-	PORT_B_SET(0xA0);
+	PORT_B_SET(0x00);
 	PORT_C_IO_SET(0xFF);
 	PORT_C_SET(0x00);
 	PORT_D_IO_SET(0xFF);
