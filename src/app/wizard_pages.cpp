@@ -4,6 +4,7 @@
 #include "pages/adc_page.h"
 #include "pages/ccp_page.h"
 #include "pages/i2c_page.h"
+#include "pages/io_port_page.h"
 #include "pages/rs232_page.h"
 #include "pages/timer0_page.h"
 #include "pages/timer1_page.h"
@@ -21,7 +22,12 @@ WizardPages CreateWizardPages() {
     pages.push_back(std::make_unique<CCCP2>());
     pages.push_back(std::make_unique<CCommI2C>());
     pages.push_back(std::make_unique<CCommRS232>());
-    // The I/O port pages go here.
+    pages.push_back(std::make_unique<CIOGPIO>());
+    pages.push_back(std::make_unique<CIOPortA>());
+    pages.push_back(std::make_unique<CIOPortB>());
+    pages.push_back(std::make_unique<CIOPortC>());
+    pages.push_back(std::make_unique<CIOPortD>());
+    pages.push_back(std::make_unique<CIOPortE>());
     pages.push_back(std::make_unique<CTimers>());
     pages.push_back(std::make_unique<CTimer1>());
     pages.push_back(std::make_unique<CTimer2>());

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -537,7 +538,7 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
     for (const std::string& line : Lines(Body(main, "void on_init( void )")))
         if (line.rfind("\t/*", 0) != 0 && line.rfind("\t *", 0) != 0) statements.push_back(line);
     EXPECT_THAT(statements, ElementsAreArray(std::vector<std::string>{
-                                "\tREG_OPTION_SET(0xC7);",
+                                "\tREG_OPTION_SET(0xC7);", "\tREG_ADCON1_SET(0x06);",
                                 "\tPORT_A_IO_SET(0xFF);", "\tPORT_A_SET(0x00);",
                                 "\tPORT_B_IO_SET(0xFF);", "\tPORT_B_SET(0x00);",
                                 "\tPORT_C_IO_SET(0xBF);", "\tPORT_C_SET(0x00);",
@@ -661,6 +662,49 @@ TEST_F(ProjectContents, TimerReloadsAddTheOffsetAndTheWriteDelayToTheRunningCoun
                   0)
             << test::ReadFileBytes(log);
         EXPECT_EQ(test::Run("'" + (out / "reload") + "'", log), 0) << "OPTION " << int(c.option);
+    }
+}
+
+// The converter devices power up with port A (and E) analog: the ports are
+// made digital before they are set, and the converter's configuration, when
+// it is used, comes after them.
+TEST_F(ProjectContents, ConverterPinsAreDigitalBeforeThePortsAreSet) {
+    struct Case {
+        const char* name;
+        std::function<WizardSettings()> settings;
+        std::vector<std::string> adcon1;  // the ADCON1 writes of on_init, in order
+    };
+    const Case cases[] = {
+        {"adcoff",
+         [] {
+             WizardSettings s = StartValues("adcoff");
+             Device16F877A(s);
+             s.registers.ADCON1 = 0x80;  // a configuration chosen, converter off
+             return s;
+         },
+         {"\tREG_ADCON1_SET(0x06);"}},
+        {"adcon", [] { return EverythingOn("adcon"); }, {"\tREG_ADCON1_SET(0x06);", "\tREG_ADCON1_SET(0x82);"}},
+        {"noconverter",
+         [] {
+             WizardSettings s = StartValues("noconverter");
+             s.micro = "16F628";
+             s.hasPortA = s.hasPortB = 1;
+             return s;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        const std::string project = test::GenerateProject(c.settings(), out.path());
+        ASSERT_FALSE(project.empty());
+        const std::vector<std::string> lines = Lines(Body(Read(project, std::string(c.name) + ".c"), "void on_init( void )"));
+        std::vector<std::string> writes;
+        for (const std::string& line : lines)
+            if (line.find("REG_ADCON1_SET") != std::string::npos) writes.push_back(line);
+        EXPECT_EQ(writes, c.adcon1) << c.name;
+        if (writes.empty()) continue;
+        const auto first = std::find(lines.begin(), lines.end(), writes.front());
+        const auto portA = std::find(lines.begin(), lines.end(), "\tPORT_A_IO_SET(0xFF);");
+        EXPECT_LT(first, portA) << c.name;
     }
 }
 

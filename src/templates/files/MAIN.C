@@ -209,10 +209,14 @@ void on_init( void )
 $$IF(USE_COMMENTS)
 	/* TODO: set up your own hardware before the interrupts are enabled
 	 * at the end. On the devices with a converter, port A (and E) start
-	 * as analog inputs: without the converter, ADCON1 = 0x06 makes them
-	 * digital. */
+	 * as analog inputs: ADCON1 = 0x06 makes them digital before the ports
+	 * are set, and the converter's own configuration follows when it is
+	 * used. */
 $$ENDIF
 	REG_OPTION_SET($$OPTION$$);
+$$IF(HAS_PORTC)
+	REG_ADCON1_SET(0x06);
+$$ENDIF
 $$IF(HAS_GPIO)
 	PORT_GPIO_IO_SET($$TRIS$$);
 	PORT_GPIO_SET($$GPIO$$);
