@@ -324,7 +324,7 @@ int CProjectGenerator::ExpandProject() {
     switch (hit->part) {
     case ExpansionLimitHit::Template:
         what = "the template " + (hit->entry < templateNames.size() ? templateNames[hit->entry] : std::string("?")) +
-               " (line " + std::to_string(hit->entry + 1) + " of the entries of " + kManifestName + ")";
+               " (entry " + std::to_string(hit->entry + 1) + " of " + kManifestName + ")";
         break;
     case ExpansionLimitHit::OutputName:
         what = "the output name of entry " + std::to_string(hit->entry + 1) + " of " + kManifestName;
