@@ -18,6 +18,7 @@
 #include "generator/file_system.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
+#include "generator/settings_file.h"
 
 namespace trelvo {
 namespace {
@@ -260,6 +261,7 @@ void CProjectGenerator::SetProjectPath(const std::string& path) {
 }
 
 int CProjectGenerator::WriteProjectFiles() {
+    writtenFiles.clear();
     lastError.clear();
     lastErrorShown = false;
     if (projectFolder.empty()) {
@@ -288,7 +290,14 @@ int CProjectGenerator::WriteProjectFiles() {
         lastError = cannotCreate + parent + " is a file, not a folder.";
         return 0;
     }
+    const std::string settingsName = SettingsFileName();
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
+        if (outputNames[i] == settingsName) {
+            lastError = "Could not write the project into " + projectFolder + ": entry " + std::to_string(i + 1) +
+                        " of " + kManifestName + " names \"" + settingsName +
+                        "\", the file that keeps the project's settings.";
+            return 0;
+        }
         if (!IsPlainFileName(outputNames[i])) {
             lastError = "Could not write the project into " + projectFolder + ": entry " + std::to_string(i + 1) +
                         " of " + kManifestName +
@@ -335,6 +344,17 @@ int CProjectGenerator::WriteProjectFiles() {
         }
         written.push_back(name);
     }
+    {
+        int error = 0;
+        if (!WriteNewFile(dir, settingsName, SettingsFileText(theSettings), error)) {
+            close(dir);
+            RemoveCreated(staging, written);
+            lastError = "Could not write the file " + settingsName + " for the project folder " + projectFolder +
+                        ": " + WriteFailure(error) + ". Nothing was written.";
+            return 0;
+        }
+        written.push_back(settingsName);
+    }
     close(dir);
 
     int error = 0;
@@ -345,7 +365,18 @@ int CProjectGenerator::WriteProjectFiles() {
         return 0;
     }
     ChangeFolder(target);
+    writtenFiles = written;
     return 1;
+}
+
+std::string CProjectGenerator::SettingsFileName() const {
+    std::string name = theSettings.projectName;
+    if (name.empty()) {
+        std::string folder = projectFolder;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        name = folder.substr(folder.rfind('/') + 1);
+    }
+    return name + kSettingsFileExtension;
 }
 
 }  // namespace trelvo

@@ -51,10 +51,15 @@ public:
     std::string ProjectInfoText() const { return projectInfo; }
     void SetProjectPath(const std::string& path);
     // Writes the expanded project into projectFolder, which must not exist
-    // yet. Everything is written into a staging folder beside it first and
-    // moved into place whole, so a failure leaves nothing behind.
-    // 1 on success, 0 on failure (see LastError()).
+    // yet: the file of each manifest entry, then the settings file
+    // SettingsFileName() with the whole of theSettings. Everything is written
+    // into a staging folder beside it first and moved into place whole, so a
+    // failure leaves nothing behind. 1 on success, 0 on failure (see
+    // LastError()); on success writtenFiles names the files in that order.
     int WriteProjectFiles();
+    // "<projectName>.trelvo" (the project folder's name when no project name
+    // is set).
+    std::string SettingsFileName() const;
 
     // Formats one integer with a printf pattern and stores it as a symbol.
     void SetSymbol(const std::string& name, long long number, const char* pattern);
@@ -76,6 +81,7 @@ public:
     std::vector<std::string> outputNames;
     std::vector<std::string> templateTexts;
     SymbolMap symbols;
+    std::vector<std::string> writtenFiles;
 
 private:
     std::string lastError;
