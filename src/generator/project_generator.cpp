@@ -176,6 +176,8 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, const std::ve
 
 }  // namespace
 
+std::vector<std::string> SplitManifestLine(const std::string& line) { return Tokens(line); }
+
 void CProjectGenerator::ResetSettings() {
     startFolder = CurrentFolder();
     ApplyResetValues(theSettings);

@@ -5,12 +5,19 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "generator/symbol_map.h"
 
 namespace trelvo {
+
+struct WizardSettings;
+
+// The tokens of a manifest line, separated by runs of blank, comma, tab and
+// line feed: the template name, the output name, and whatever follows.
+std::vector<std::string> SplitManifestLine(const std::string& line);
 
 class CProjectGenerator {
 public:
@@ -48,6 +55,12 @@ public:
     // names and the information text in place.
     void ExpandProject();
     void BuildSymbols();
+    // The same from another record (which it may change as it changes
+    // theSettings).
+    void BuildSymbols(WizardSettings& settings);
+    // Every name BuildSymbols defines for some settings: what a template's
+    // conditions and placeholders can ever refer to.
+    static const std::set<std::string>& DictionaryNames();
     std::string ProjectInfoText() const { return projectInfo; }
     void SetProjectPath(const std::string& path);
     // Writes the expanded project into projectFolder, which must not exist
