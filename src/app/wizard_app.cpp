@@ -1,18 +1,20 @@
 #include "app/wizard_app.h"
 
+#include "device/catalogue.h"
 #include "generator/project_generator.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
 #include "shell/qt_prompt.h"
+#include "shell/shell_texts.h"
 #include "shell/string_table.h"
 #include "shell/tree_prop_sheet.h"
 
 namespace trelvo {
 
 int RunWizard(CProjectGenerator& generator, const PageFactory& pages) {
-    CTreePropSheet sheet(LoadString(3056));
+    CTreePropSheet sheet(LoadString(texts::kSheetTitle));
     for (std::unique_ptr<CPropertyPage>& page : pages()) sheet.AddPage(page.release());
-    sheet.SetEmptyPageText(LoadString(3057));
+    sheet.SetEmptyPageText(LoadString(texts::kEmptyPageText));
     sheet.SetTreeImages(CTreePropSheet::DefaultTreeImages());
     sheet.SetStartPage(0);
 
@@ -23,6 +25,9 @@ int RunWizard(CProjectGenerator& generator, const PageFactory& pages) {
         return 0;
     }
     if (!generator.EnsureTemplates()) return 0;
+    // A catalogue that does not read as meant is named once, then the
+    // wizard goes on with the devices as they read.
+    ReportCatalogueProblems();
     return sheet.exec() == QDialog::Accepted ? 1 : 0;
 }
 

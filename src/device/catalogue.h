@@ -64,20 +64,66 @@ std::vector<std::string> SplitCatalogueLine(const std::string& line);
 // `tokens` holds the key first.
 std::optional<std::string> CatalogueCellText(const std::vector<std::string>& tokens);
 
+// Something in the catalogue file that does not read as its writer meant:
+// the format places a value by its position in the block, not by its key,
+// so a missing or extra line quietly moves the later values of the block.
+struct CatalogueProblem {
+    std::size_t line = 0;  // 1-based line of the file; 0 for the file as a whole
+    std::string message;   // plain words, without the line number
+    bool operator==(const CatalogueProblem&) const = default;
+};
+
 // Reads the catalogue text from `in` into `grid`: "PRODUCT" appends a row,
 // each further known key fills the next column of that row, columns past 13
 // are dropped. Known keys before the first "PRODUCT" have no row and are
 // ignored. The line end (LF or CR LF) is not part of a line.
 // Returns the number of device rows appended.
 int ReadDeviceCatalogue(std::istream& in, CatalogueGrid& grid);
+// The same, also appending to `problems` every line that does not read as
+// meant, in file order: a known key out of its place in the block (reported
+// where the misplaced run starts), a key repeated in a block, a key before
+// the first device, a number out of its field's range, a device without a
+// name, a device name given twice, and a file with no device at all. The
+// rows are read exactly as without the list.
+int ReadDeviceCatalogue(std::istream& in, CatalogueGrid& grid, std::vector<CatalogueProblem>& problems);
+
+// The problems of a catalogue text, read without a grid.
+std::vector<CatalogueProblem> CheckDeviceCatalogue(std::istream& in);
+
+// The problems of the catalogue file at `path`. A file that cannot be read,
+// is not a regular file or is empty gives the one problem of line 0.
+std::vector<CatalogueProblem> CheckDeviceCatalogueFile(const std::string& path);
+
+// How many problem lines the start-up box lists before it gives the count of
+// the rest: a screenful.
+inline constexpr std::size_t kCatalogueProblemsShown = 20;
+
+// The text of the start-up box: "The device catalogue wizpic.inf has
+// problems:" and one line per problem ("line 12: ..."), at most `shown` of
+// them, then how many more there are.
+std::string CatalogueProblemsText(const std::vector<CatalogueProblem>& problems,
+                                  std::size_t shown = kCatalogueProblemsShown);
+
+// After start-up: reads "wizpic.inf" of the current folder (letter case
+// ignored) and, when it has problems, shows them in one message box. A file
+// that cannot be read or is empty is left to the general page, which says
+// so itself. True when a box was shown.
+bool ReportCatalogueProblems();
 
 // Opens "wizpic.inf" of the current folder (letter case ignored) and reads
 // it into `grid`. 1 when the file was read to its end; 0 when it cannot be
 // opened (after the box "Hola"), is empty, or reading broke off.
 int LoadDeviceCatalogue(CatalogueGrid& grid);
 
-// The unsigned number at the start of a cell, read as C's "%u" reads it;
-// nothing when the text does not begin with a number.
+// The unsigned number at the start of a cell, read as C's "%u" reads it
+// (leading white space skipped, an optional "+"); nothing when the text does
+// not begin with a number, or when the number is negative or does not fit
+// in 32 bits, so that a field never takes a wrapped-around value.
 std::optional<std::uint32_t> LeadingNumber(const std::string& cell);
+
+// The smallest number a column's field takes: 1 for the program memory
+// (its top is the word count minus 1), else 0. Every field holds at most
+// 4294967295.
+std::uint32_t CatalogueColumnMinimum(int column);
 
 }  // namespace trelvo

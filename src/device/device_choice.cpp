@@ -13,9 +13,12 @@ void SelectDevice(WizardSettings& s, const DeviceRecord& device) {
     s.rs232BufferSize = 0;
     s.micro = Truncated(device[kColProduct], kMicroMax);
 
-    if (const std::optional<std::uint32_t> words = LeadingNumber(device[kColProgramWords]))
-        s.progMemTop = *words;
-    s.progMemTop -= 1;
+    // The top is the word count minus 1. A cell without a usable count (none,
+    // 0, or one that does not fit) leaves it as it was rather than wrapping
+    // it round to 0xFFFFFFFF.
+    if (const std::optional<std::uint32_t> words = LeadingNumber(device[kColProgramWords]);
+        words && *words >= CatalogueColumnMinimum(kColProgramWords))
+        s.progMemTop = *words - 1;
     if (const std::optional<std::uint32_t> pins = LeadingNumber(device[kColIoPins])) s.ioPinCount = *pins;
     if (const std::optional<std::uint32_t> ccp = LeadingNumber(device[kColCcp])) s.ccpCount = *ccp;
 

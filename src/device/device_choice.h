@@ -14,9 +14,9 @@ namespace trelvo {
 // CCP counts, A revision and flash flags, the ports its pin count gives, the
 // I2C flags from its serial peripherals, and the code option defaults
 // (EEPROM functions for flash devices, no sleep functions, comments on).
-// Buffer sizes go back to 0. A cell without a number leaves its count alone
-// (the program memory top is still decremented, as the device has one word
-// less than it counts).
+// Buffer sizes go back to 0. A cell without a number, or with one out of its
+// field's range (negative, beyond 32 bits, a program memory of 0 words),
+// leaves its field alone.
 void SelectDevice(WizardSettings& settings, const DeviceRecord& device);
 
 struct ProtectionLists {

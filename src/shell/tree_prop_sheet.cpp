@@ -14,15 +14,11 @@
 #include <QVBoxLayout>
 
 #include "shell/property_page.h"
+#include "shell/shell_texts.h"
 #include "shell/string_table.h"
 
 namespace trelvo {
 namespace {
-
-const StringTableEntries sheetTexts{
-    {3056, "Trelvo Wizard"},
-    {3057, "Please expand and select an item of '%s'"},
-};
 
 constexpr int kPageIndexRole = Qt::UserRole + 1;
 const QColor kMaskColour(0, 128, 128);
@@ -96,7 +92,7 @@ CTreePropSheet::CTreePropSheet(const QString& title, QWidget* parent) : QDialog(
     // The sheet speaks in the pages' own font.
     setFont(DialogFont(DialogSpec{}));
     images = DefaultTreeImages();
-    emptyPageText = LoadString(3057);
+    emptyPageText = LoadString(texts::kEmptyPageText);
 
     tree = new QTreeWidget(this);
     tree->setObjectName(QStringLiteral("pageTree"));

@@ -39,10 +39,15 @@ std::size_t FileCount(const std::string& folder) {
 }
 
 // A test page whose OK handler is the finish flow, as the general page's is.
+// It counts its OK calls into `calls`, which outlives the sheet that owns
+// the page.
 class FinishingPage : public TestPage {
 public:
-    FinishingPage() : TestPage("Micro::General Settings") {
-        onOk = [this] { return RunFinishFlow(*theGenerator, this); };
+    explicit FinishingPage(int& calls) : TestPage("Micro::General Settings") {
+        onOk = [this, &calls] {
+            ++calls;
+            return RunFinishFlow(*theGenerator, this);
+        };
     }
 };
 
@@ -55,20 +60,23 @@ public:
     std::string ProjectPath() const { return start / "demo"; }
 
     // Runs the wizard with a finishing page and a second page; `act` drives
-    // the sheet, which is cancelled afterwards if still open.
+    // the sheet, which is cancelled afterwards if still open. The sheet
+    // deletes its pages when it closes, so `page` is only good inside `act`.
     int Run(const std::function<void(CTreePropSheet*)>& act) {
         test::WhenModal<CTreePropSheet>([act](CTreePropSheet* sheet) {
             act(sheet);
             if (sheet->isVisible()) sheet->reject();
         });
-        return RunWizard(generator, [this] {
+        const int result = RunWizard(generator, [this] {
             WizardPages pages;
-            auto finishing = std::make_unique<FinishingPage>();
+            auto finishing = std::make_unique<FinishingPage>(okCalls);
             page = finishing.get();
             pages.push_back(std::move(finishing));
             pages.push_back(std::make_unique<TestPage>("Timers::Timer 0 [8 bits]"));
             return pages;
         });
+        page = nullptr;
+        return result;
     }
     // What the general page does when the user picks the project file.
     void ChooseProject(const std::string& path) {
@@ -100,6 +108,7 @@ public:
     ScriptedPrompt prompt;
     CProjectGenerator generator;
     FinishingPage* page = nullptr;
+    int okCalls = 0;  // OK presses on the finishing page
 };
 
 TEST_F(RunWizardTest, FirstStartWritesTheFourteenDefaultsWithoutAQuestionAndOpensTheSheet) {
@@ -136,6 +145,26 @@ TEST_F(RunWizardTest, AMissingCatalogueIsAskedForAndYesWritesTheDefaultsBeforeTh
                   TemplatePath() + "] with the same name as a default template will be overwritten.");
     EXPECT_EQ(FileCount(TemplatePath()), 14u);
     EXPECT_NE(test::ReadFileBytes(TemplatePath() + "/wizproj.inf"), "mine\r\n") << "the default replaces it";
+}
+
+TEST_F(RunWizardTest, CatalogueProblemsAreShownInOneBoxBeforeTheSheetOpens) {
+    PrepareDefaults();
+    std::string catalogue = test::ReadFileBytes(TemplatePath() + "/WIZPIC.INF");
+    catalogue.replace(catalogue.find("IO_PINS 33"), 10, "IO_PINS 99999999999");
+    catalogue.replace(catalogue.find("PRODUCT 16F628"), 14, "PRODUCT 16F627");
+    start.Write("template/WIZPIC.INF", catalogue);
+    bool opened = false;
+    std::size_t boxesBeforeTheSheet = 0;
+    Run([&](CTreePropSheet*) {
+        opened = true;
+        boxesBeforeTheSheet = prompt.shown.size();
+    });
+    EXPECT_TRUE(opened) << "the wizard goes on";
+    EXPECT_EQ(boxesBeforeTheSheet, 1u);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors()[0], testing::StartsWith("The device catalogue wizpic.inf has problems:\n\nline 19: The "
+                                                 "device 16F627 is listed a second time (first on line 4).\nline "));
+    EXPECT_THAT(Errors()[0], HasSubstr("99999999999 of IO_PINS"));
 }
 
 TEST_F(RunWizardTest, NoToTheQuestionEndsWithoutASheet) {
@@ -206,7 +235,7 @@ TEST_F(RunWizardTest, CancelWritesNothing) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(fs::exists(ProjectPath()));
-    EXPECT_EQ(page->okCalls, 0);
+    EXPECT_EQ(okCalls, 0);
 }
 
 TEST_F(RunWizardTest, ClosingTheProjectInformationWritesNothingAndKeepsTheSheetOpen) {
@@ -336,7 +365,7 @@ TEST_F(RunWizardTest, ASecondOkAfterAFailureRunsTheWholeFlowAfresh) {
         ClickOk(sheet);
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(page->okCalls, 2);
+    EXPECT_EQ(okCalls, 2);
     EXPECT_EQ(generator.outputNames.size(), 11u) << "nothing appended twice";
     EXPECT_EQ(FileCount(other), 12u);
     EXPECT_TRUE(fs::is_regular_file(other + "/other.c"));

@@ -1,7 +1,9 @@
 #include "device/catalogue.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "default_devices.h"
@@ -9,6 +11,11 @@
 #include "support/temp_folder.h"
 
 namespace trelvo {
+
+void PrintTo(const CatalogueProblem& problem, std::ostream* os) {
+    *os << "{" << problem.line << ", \"" << problem.message << "\"}";
+}
+
 namespace {
 
 // A grid in memory: row 0 is the header, as on the page.
@@ -262,12 +269,169 @@ TEST(LoadDeviceCatalogue, OnlyCommentsSucceedWithNoRows) {
     EXPECT_TRUE(prompt.shown.empty());
 }
 
-TEST(LeadingNumber, ReadsTheNumberAtTheStartLikePercentU) {
+TEST(LeadingNumber, ReadsTheNumberAtTheStartLikePercentUAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(LeadingNumber("1024x14"), 1024u);
     EXPECT_EQ(LeadingNumber("8,10bit"), 8u);
     EXPECT_EQ(LeadingNumber("0"), 0u);
+    EXPECT_EQ(LeadingNumber("+7"), 7u);
+    EXPECT_EQ(LeadingNumber("-0"), 0u);
+    EXPECT_EQ(LeadingNumber("4294967295"), 4294967295u);
     EXPECT_EQ(LeadingNumber("NONE"), std::nullopt);
     EXPECT_EQ(LeadingNumber(""), std::nullopt);
+    EXPECT_EQ(LeadingNumber("-5"), std::nullopt);
+    EXPECT_EQ(LeadingNumber("4294967296"), std::nullopt);
+    EXPECT_EQ(LeadingNumber("99999999999999999999999"), std::nullopt);
+}
+
+// --- problems ---------------------------------------------------------------
+
+// The default 16F877A block without its PROG_MEM_ROM_WORDS line.
+std::string F877aWithoutRomLine() {
+    std::string text = DefaultCatalogue();
+    const std::size_t block = text.find("PRODUCT 16F877A");
+    const std::size_t rom = text.find("PROG_MEM_ROM_WORDS", block);
+    text.erase(rom, text.find('\n', rom) + 1 - rom);
+    return text;
+}
+
+std::size_t LineOf(const std::string& text, const std::string& what) {
+    const std::size_t at = text.find(what);
+    return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
+}
+
+TEST(CatalogueProblems, TheDefaultFileHasNone) {
+    std::istringstream in(DefaultCatalogue());
+    EXPECT_EQ(CheckDeviceCatalogue(in), std::vector<CatalogueProblem>{});
+}
+
+TEST(CatalogueProblems, EachKindIsReportedWithItsLine) {
+    const std::string twoBlocks = Block("16F870") + Block("16F871");
+    std::string missing = Block("16F870");
+    missing.erase(missing.find("PROG_MEM_ROM_WORDS"), std::string("PROG_MEM_ROM_WORDS 0\r\n").size());
+    std::string repeated = Block("16F870");
+    repeated.insert(repeated.find("IO_PINS"), "RAM_BYTES 128\r\n");
+    std::string swapped = Block("16F870");
+    swapped.replace(swapped.find("RAM_BYTES 128"), 13, "IO_PINS 22\r\nRAM_BYTES 128");
+    swapped.erase(swapped.find("IO_PINS 22\r\nPACKAGES"), 12);
+    std::string numbers = Block("16F870");
+    numbers.replace(numbers.find("IO_PINS 22"), 10, "IO_PINS 99999999999");
+    numbers.replace(numbers.find("2048x14"), 7, "-5");
+    numbers.replace(numbers.find("5 10bit"), 7, "5 4294967296bit");
+    std::string zero = Block("16F870");
+    zero.replace(zero.find("2048x14"), 7, "0x14");
+
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<CatalogueProblem> problems;
+    };
+    const Case cases[] = {
+        {"a missing line: one problem where the shift starts", missing,
+         {{3, "EEPROM_DATA_MEM_BYTES is out of its place in the block of 16F870: its value fills the column "
+              "\"ROM\", where PROG_MEM_ROM_WORDS belongs; a line before it is missing or extra, and the values "
+              "after it move with it."}}},
+        {"a repeated key", repeated,
+         {{6, "RAM_BYTES appears a second time in the block of 16F870 (first on line 5): its value fills the "
+              "column \"I/O\", and the values after it move with it."}}},
+        {"surplus keys of a block", Block("16F870") + "CCP_ECCP 7\r\nRAM_BYTES 9\r\n",
+         {{15, "CCP_ECCP appears a second time in the block of 16F870 (first on line 14): the block has no column "
+               "left for it, so its value is dropped."},
+          {16, "RAM_BYTES appears a second time in the block of 16F870 (first on line 5): the block has no column "
+               "left for it, so its value is dropped."}}},
+        {"two keys swapped: one problem for the run", swapped,
+         {{5, "IO_PINS is out of its place in the block of 16F870: its value fills the column \"RAM\", where "
+              "RAM_BYTES belongs; a line before it is missing or extra, and the values after it move with it."}}},
+        {"keys before the first device: one problem for the run", "IO_PINS 13\r\nRAM_BYTES 68\r\n" + Block("16F84A"),
+         {{1, "IO_PINS comes before the first PRODUCT line and belongs to no device: it and the known keys after "
+              "it up to the first device are ignored."}}},
+        {"numbers that do not fit", numbers,
+         {{2, "The number -5 of PROG_MEM_WORDS is out of range for \"OTP/Flash\" (1 to 4294967295): choosing "
+              "the device leaves that value as it was."},
+          {6, "The number 99999999999 of IO_PINS is out of range for \"I/O\" (0 to 4294967295): choosing the "
+              "device leaves that value as it was."},
+          {8, "The number 4294967296 of ANALOG_CHANNELS is out of range for \"ADC Channels\" (0 to 4294967295): "
+              "choosing the device leaves that value as it was."}}},
+        {"a program memory of no words", zero,
+         {{2, "The number 0 of PROG_MEM_WORDS is out of range for \"OTP/Flash\" (1 to 4294967295): choosing "
+              "the device leaves that value as it was."}}},
+        {"a device without a name", "PRODUCT\r\n", {{1, "PRODUCT gives no device name."}}},
+        {"the same name twice", Block("16F870") + "\r\n" + Block("16F870"),
+         {{16, "The device 16F870 is listed a second time (first on line 1)."}}},
+        {"no device", "// only a comment\r\nNOT_A_KEY 1\r\n",
+         {{0, "The file lists no device: it has no PRODUCT line."}}},
+        {"blocks in order", twoBlocks, {}},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        EXPECT_EQ(CheckDeviceCatalogue(in), c.problems) << c.what;
+    }
+}
+
+TEST(CatalogueProblems, AMissingLineIsReportedAndTheRowsReadAsBefore) {
+    // The 16F877A without its ROM line shows 40 pins and no CCP unit, exactly
+    // as the format places the values; the problem list says why.
+    const std::string text = F877aWithoutRomLine();
+    MemoryGrid grid;
+    std::vector<CatalogueProblem> problems;
+    std::istringstream in(text);
+    ReadDeviceCatalogue(in, grid, problems);
+    EXPECT_EQ(grid.rows, Read(text).rows);
+    EXPECT_EQ(grid.rows[14][kColIoPins], "40P,44ML,44L,44PT");
+    EXPECT_EQ(grid.rows[14][kColCcp], "");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].line, LineOf(text, "PRODUCT 16F877A") + 2);
+    EXPECT_THAT(problems[0].message, testing::StartsWith("EEPROM_DATA_MEM_BYTES is out of its place in the block "
+                                                         "of 16F877A"));
+}
+
+TEST(CatalogueProblems, UnreadableFilesGiveOneProblemOfTheWholeFile) {
+    test::TempFolder folder(true);
+    folder.Write("empty.inf", "");
+    folder.Write("folder.inf/inside", "x");
+    EXPECT_EQ(CheckDeviceCatalogueFile(folder / "missing.inf"),
+              (std::vector<CatalogueProblem>{{0, "The device catalogue cannot be read: it is missing."}}));
+    EXPECT_EQ(CheckDeviceCatalogueFile(folder / "empty.inf"),
+              (std::vector<CatalogueProblem>{{0, "The device catalogue cannot be read: it is empty."}}));
+    EXPECT_EQ(CheckDeviceCatalogueFile(folder / "folder.inf"),
+              (std::vector<CatalogueProblem>{{0, "The device catalogue cannot be read: it is a folder, not a file."}}));
+}
+
+TEST(CatalogueProblems, TheStartUpBoxListsAScreenfulAndCountsTheRest) {
+    std::vector<CatalogueProblem> problems;
+    for (std::size_t line = 1; line <= 23; ++line) problems.push_back({line, "problem " + std::to_string(line)});
+    problems.push_back({0, "The file lists no device: it has no PRODUCT line."});
+    const std::string text = CatalogueProblemsText(problems, 20);
+    EXPECT_THAT(text, testing::StartsWith("The device catalogue wizpic.inf has problems:\n\nline 1: problem 1\n"
+                                          "line 2: problem 2\n"));
+    EXPECT_THAT(text, testing::HasSubstr("\nline 20: problem 20\n\n... and 4 more problems."));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr("line 21")));
+    EXPECT_EQ(CatalogueProblemsText({{0, "The file lists no device: it has no PRODUCT line."}}),
+              "The device catalogue wizpic.inf has problems:\n\nThe file lists no device: it has no PRODUCT line.");
+}
+
+TEST(CatalogueProblems, StartUpShowsOneBoxOnlyForAReadableFileWithProblems) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;
+        bool box;
+    };
+    const Case cases[] = {
+        {"problems", F877aWithoutRomLine(), true},
+        {"none", DefaultCatalogue(), false},
+        {"empty file: the general page says so", std::string(), false},
+        {"missing file: the general page says so", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder folder(true);
+        if (c.file) folder.Write("WIZPIC.INF", *c.file);
+        test::ScriptedPrompt prompt;
+        EXPECT_EQ(ReportCatalogueProblems(), c.box) << c.what;
+        ASSERT_EQ(prompt.shown.size(), c.box ? 1u : 0u) << c.what;
+        if (c.box) {
+            EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Error);
+            EXPECT_THAT(prompt.shown[0].text, testing::StartsWith("The device catalogue wizpic.inf has problems:\n\nline "));
+        }
+    }
 }
 
 }  // namespace

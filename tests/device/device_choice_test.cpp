@@ -121,7 +121,7 @@ TEST(SelectDevice, CellsWithoutANumberLeaveTheirFieldsAlone) {
     odd[kColIoPins] = "";
     odd[kColCcp] = "n/a";
     SelectDevice(s, odd);
-    EXPECT_EQ(s.progMemTop, 8190u);  // the previous top, one less again
+    EXPECT_EQ(s.progMemTop, 8191u);  // the previous top, not one less again
     EXPECT_EQ(s.ioPinCount, 33u);
     EXPECT_EQ(s.ccpCount, 2u);
     EXPECT_EQ(s.micro, "16F627");
@@ -150,12 +150,36 @@ TEST(SelectDevice, AnOverlongNameIsCutToTheField) {
     EXPECT_EQ(s.isARevision, 0);  // the name as kept ends in "F"
 }
 
-TEST(SelectDevice, ProgramMemoryOfZeroWrapsAround) {
+TEST(SelectDevice, NumbersOutOfTheirFieldsRangeLeaveTheFieldsAlone) {
+    struct Case {
+        int column;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {kColProgramWords, "0x14"},          // a top of 0 - 1 would wrap round
+        {kColProgramWords, "-5"},            // %u would read 4294967291
+        {kColProgramWords, "99999999999"},  // beyond 32 bits
+        {kColIoPins, "99999999999"},
+        {kColIoPins, "-5"},
+        {kColCcp, "4294967296"},
+    };
+    for (const Case& k : cases) {
+        WizardSettings s = Chosen(test::DefaultDevice("16F877"));
+        DeviceRecord device = test::DefaultDevice("16F627");
+        device[k.column] = k.cell;
+        SelectDevice(s, device);
+        const WizardSettings clean = Chosen(test::DefaultDevice("16F627"));
+        EXPECT_EQ(s.progMemTop, k.column == kColProgramWords ? 8191u : clean.progMemTop) << k.cell;
+        EXPECT_EQ(s.ioPinCount, k.column == kColIoPins ? 33u : clean.ioPinCount) << k.cell;
+        EXPECT_EQ(s.ccpCount, k.column == kColCcp ? 2u : clean.ccpCount) << k.cell;
+    }
+    // The largest numbers that fit are taken as they are.
     DeviceRecord device = test::DefaultDevice("16F877");
-    device[kColProgramWords] = "0x14";
+    device[kColProgramWords] = "4294967295";
+    device[kColIoPins] = "+4294967295";
     const WizardSettings s = Chosen(device);
-    EXPECT_EQ(s.progMemTop, 0xFFFFFFFFu);
-    EXPECT_EQ(FillProtectionLists(s).codeProtect.size(), 4u);
+    EXPECT_EQ(s.progMemTop, 4294967294u);
+    EXPECT_EQ(s.ioPinCount, 4294967295u);
 }
 
 }  // namespace

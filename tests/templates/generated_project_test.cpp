@@ -100,6 +100,9 @@ std::vector<ProjectCase> Cases() {
     return {
         {"start", [] { return StartValues("start"); }, false},
         {"everything", [] { return EverythingOn("everything"); }, true},
+        // The longest name a project is expected to carry: the include
+        // guard and every symbol made from it stay valid C.
+        {"longest_name", [] { return EverythingOn(std::string(63, 'n')); }, true},
         {"rs232text",
          [] {
              WizardSettings s = StartValues("rs232text");
