@@ -292,23 +292,9 @@ int CProjectGenerator::WriteProjectFiles() {
         lastError = cannotCreate + parent + " is a file, not a folder.";
         return 0;
     }
+    lastError = OutputNamesProblem();
+    if (!lastError.empty()) return 0;
     const std::string settingsName = SettingsFileName();
-    for (std::size_t i = 0; i < outputNames.size(); ++i) {
-        if (outputNames[i] == settingsName) {
-            lastError = "Could not write the project into " + projectFolder + ": entry " + std::to_string(i + 1) +
-                        " of " + kManifestName + " names \"" + settingsName +
-                        "\", the file that keeps the project's settings.";
-            return 0;
-        }
-        if (!IsPlainFileName(outputNames[i])) {
-            lastError = "Could not write the project into " + projectFolder + ": entry " + std::to_string(i + 1) +
-                        " of " + kManifestName +
-                        (outputNames[i].empty() ? std::string(" gives no output file name.")
-                                                : " names \"" + outputNames[i] +
-                                                      "\", which is not a file name inside the project folder.");
-            return 0;
-        }
-    }
 
     // Everything goes into a new staging folder beside the target first. Its
     // name carries the start of the project's, short enough for any name the
@@ -369,6 +355,22 @@ int CProjectGenerator::WriteProjectFiles() {
     ChangeFolder(target);
     writtenFiles = written;
     return 1;
+}
+
+std::string CProjectGenerator::OutputNamesProblem() const {
+    const std::string settingsName = SettingsFileName();
+    const std::string cannotWrite = "Could not write the project into " + projectFolder + ": entry ";
+    for (std::size_t i = 0; i < outputNames.size(); ++i) {
+        if (outputNames[i] == settingsName)
+            return cannotWrite + std::to_string(i + 1) + " of " + kManifestName + " names \"" + settingsName +
+                   "\", the file that keeps the project's settings.";
+        if (!IsPlainFileName(outputNames[i]))
+            return cannotWrite + std::to_string(i + 1) + " of " + kManifestName +
+                   (outputNames[i].empty() ? std::string(" gives no output file name.")
+                                           : " names \"" + outputNames[i] +
+                                                 "\", which is not a file name inside the project folder.");
+    }
+    return {};
 }
 
 std::string CProjectGenerator::SettingsFileName() const {

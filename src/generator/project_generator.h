@@ -73,6 +73,10 @@ public:
     // "<projectName>.trelvo" (the project folder's name when no project name
     // is set).
     std::string SettingsFileName() const;
+    // Why the expanded output names cannot be written into the project
+    // folder (an empty name, a name with a folder part, the settings file's
+    // name); empty when they can.
+    std::string OutputNamesProblem() const;
 
     // Formats one integer with a printf pattern and stores it as a symbol.
     void SetSymbol(const std::string& name, long long number, const char* pattern);
