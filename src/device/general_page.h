@@ -75,6 +75,8 @@ private:
     void ShowSettings(bool writePageValues);
     DeviceRecord RowCells(int row) const;
     void ShowDeviceNotes(const std::vector<std::string>& notes);
+    void ShowChosenRow(int row);
+    void ShowOpenedDevice();
 
     int selectedRow = 0;
     float oscMHz = 4.0f;

@@ -60,10 +60,32 @@ inline constexpr const char* kTimer2PwmUnitsBoth = "CCP1 and CCP2";
 inline constexpr const char* kPwmResult = "PWM frequency: %s\nDuty cycle: %G%% (%u of %u steps)";
 
 // --- Converter page ----------------------------------------------------------
+inline constexpr const char* kAdcSignalNameMissing = "Please enter a name for the signal.";
+// Formatted with the name typed.
+inline constexpr const char* kAdcSignalNameNotIdentifier =
+    "The signal name \"%1\" cannot be used: it becomes part of C names (ADC_CH0_%1). Use only letters "
+    "(A-Z, a-z), digits (0-9) and underscores (_), beginning with a letter or an underscore.";
+inline constexpr const char* kAdcSignalNameTooLong = "The signal name \"%1\" is longer than 29 characters.";
+inline constexpr const char* kAdcSignalNameTaken =
+    "A signal named \"%1\" is listed already. Give each signal a name of its own.";
+inline constexpr const char* kAdcNoSignals =
+    "\"Use ADC\" is checked, but no signal is listed. Add a signal with its name and channel, or uncheck "
+    "\"Use ADC\".";
 
 // --- RS232 page ----------------------------------------------------------------
+inline constexpr const char* kRs232NoRate =
+    "\"Use RS232\" is checked, but no baud rate is chosen. Please choose a baud rate.";
+// Formatted with the rate and what the page shows about it.
+inline constexpr const char* kRs232RateNotPossible =
+    "The baud rate of %1 bit/s cannot be used at this oscillator frequency.\n%2";
 
 // --- I2C page ------------------------------------------------------------------
+// Formatted with the line ("SCL" or "SDA") and the pin ("RC6"), and the
+// peripheral that holds it; the same pin for both lines with the pin alone.
+inline constexpr const char* kI2cNoSuchPin =
+    "The %1 pin %2 does not exist on this device. Please choose another pin.";
+inline constexpr const char* kI2cSamePin = "SCL and SDA cannot both be on %1. Please choose two pins.";
+inline constexpr const char* kI2cPinHeld = "The %1 pin %2 is used by %3. Please choose another pin.";
 
 // --- Port pages ----------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -295,7 +296,7 @@ TEST_P(GeneratedProject, CompilesAndLinksOnTheHostWithoutWarnings) {
     const WizardSettings settings = GetParam().settings();
     const std::string project = test::GenerateProject(settings, out.path());
     ASSERT_FALSE(project.empty());
-    EXPECT_EQ(test::BuildOnHost(project, settings.projectName, GetParam().flash, out, settings.micro), "");
+    EXPECT_EQ(test::CompileOnHost(project, settings.projectName, GetParam().flash, out, settings.micro), "");
 }
 
 TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLeftOutBlocks) {
@@ -304,6 +305,7 @@ TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLef
     ASSERT_FALSE(project.empty());
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(project)) {
+        if (entry.path().extension() == ".trelvo") continue;  // the settings, not a template's output
         ++files;
         const std::string text = test::ReadFileBytes(entry.path().string());
         std::string rest = text;
@@ -346,7 +348,7 @@ TEST(ExpectedProjects, CompileAndLinkOnTheHost) {
         ++projects;
         const bool flash =
             test::ReadFileBytes((expected / "typedefs.h").string()).find("ADC_10BIT_RESULT") != std::string::npos;
-        EXPECT_EQ(test::BuildOnHost(expected.string(), name, flash, out), "") << expected;
+        EXPECT_EQ(test::CompileOnHost(expected.string(), name, flash, out), "") << expected;
     }
     EXPECT_GE(projects, 1u);
 }
@@ -387,13 +389,13 @@ TEST_F(ProjectContents, SerialPortAndPwmAreSetUpOnTheDevicesOwnPins) {
         ASSERT_FALSE(project.empty());
         const std::string init = Body(Read(project, "demo.c"), "void on_init( void )");
         EXPECT_THAT(init, HasSubstr("\tRS232_PINS_SET();\r\n")) << k.micro;
-        EXPECT_THAT(init, HasSubstr("\tCCP1_PIN_IO_SET(IO_OUTPUT);\r\n")) << k.micro;
+        EXPECT_THAT(init, HasSubstr("\tCCP1_PWM_PIN_IO_SET(IO_OUTPUT);\r\n")) << k.micro;
         EXPECT_THAT(init, Not(HasSubstr("PORT_C"))) << k.micro;
         const std::string typedefs = Read(project, "typedefs.h");
         EXPECT_EQ(Define(typedefs, "RS232_TX_PIN_IO"), k.tx);
         EXPECT_EQ(Define(typedefs, "RS232_RX_PIN_IO"), k.rx);
-        EXPECT_EQ(Define(typedefs, "CCP1_PIN_IO"), k.ccp1);
-        EXPECT_EQ(Define(typedefs, "CCP2_PIN_IO"), "<none>");
+        EXPECT_EQ(Define(typedefs, "CCP1_PWM_PIN_IO"), k.ccp1);
+        EXPECT_EQ(Define(typedefs, "CCP2_PWM_PIN_IO"), "<none>");
         std::filesystem::remove_all(project);
     }
 }
@@ -441,7 +443,7 @@ TEST_F(ProjectContents, BufferSizesTheDeviceCannotIndexStopTheBuildWithAClearMes
         c.set(s);
         const std::string project = test::GenerateProject(s, out.path());
         ASSERT_FALSE(project.empty());
-        EXPECT_THAT(BuildOnHost(project, c.name, true, out), HasSubstr(c.message));
+        EXPECT_THAT(test::CompileOnHost(project, c.name, true, out), HasSubstr(c.message));
     }
 }
 
@@ -535,7 +537,7 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
     for (const std::string& line : Lines(Body(main, "void on_init( void )")))
         if (line.rfind("\t/*", 0) != 0 && line.rfind("\t *", 0) != 0) statements.push_back(line);
     EXPECT_THAT(statements, ElementsAreArray(std::vector<std::string>{
-                                "\tREG_OPTION_SET(0xC7);",
+                                "\tREG_OPTION_SET(0xC7);", "\tREG_ADCON1_SET(0x06);",
                                 "\tPORT_A_IO_SET(0xFF);", "\tPORT_A_SET(0x00);",
                                 "\tPORT_B_IO_SET(0xFF);", "\tPORT_B_SET(0x00);",
                                 "\tPORT_C_IO_SET(0xBF);", "\tPORT_C_SET(0x00);",
@@ -547,8 +549,8 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
                                 "\tREG_SPBRG_SET(0x81);", "\tREG_TXSTA_SET(0x24);", "\tREG_RCSTA_SET(0x90);",
                                 "\tRS232_RX_EVENT_ENABLE();",
                                 "\tREG_PR2_SET(0xFF);", "\tREG_T2CON_SET(0x05);",
-                                "\tpwm1_dc_setup( 511 );", "\tCCP1_PIN_IO_SET(IO_OUTPUT);",
-                                "\tpwm2_dc_setup( 258 );", "\tCCP2_PIN_IO_SET(IO_OUTPUT);",
+                                "\tpwm1_dc_setup( 511 );", "\tCCP1_PWM_PIN_IO_SET(IO_OUTPUT);",
+                                "\tpwm2_dc_setup( 258 );", "\tCCP2_PWM_PIN_IO_SET(IO_OUTPUT);",
                                 "\tREG_CCP1CON_SET(0x3C);", "\tCCP1_EVENT_ENABLE();",
                                 "\tREG_CCP2CON_SET(0x2C);", "\tCCP2_EVENT_ENABLE();",
                                 "\tTIMER0_SET(6);", "\tTIMER0_EVENT_ENABLE();",
@@ -659,6 +661,49 @@ TEST_F(ProjectContents, TimerReloadsAddTheOffsetAndTheWriteDelayToTheRunningCoun
                   0)
             << test::ReadFileBytes(log);
         EXPECT_EQ(test::Run("'" + (out / "reload") + "'", log), 0) << "OPTION " << int(c.option);
+    }
+}
+
+// The converter devices power up with port A (and E) analog: the ports are
+// made digital before they are set, and the converter's configuration, when
+// it is used, comes after them.
+TEST_F(ProjectContents, ConverterPinsAreDigitalBeforeThePortsAreSet) {
+    struct Case {
+        const char* name;
+        std::function<WizardSettings()> settings;
+        std::vector<std::string> adcon1;  // the ADCON1 writes of on_init, in order
+    };
+    const Case cases[] = {
+        {"adcoff",
+         [] {
+             WizardSettings s = StartValues("adcoff");
+             Device16F877A(s);
+             s.registers.ADCON1 = 0x80;  // a configuration chosen, converter off
+             return s;
+         },
+         {"\tREG_ADCON1_SET(0x06);"}},
+        {"adcon", [] { return EverythingOn("adcon"); }, {"\tREG_ADCON1_SET(0x06);", "\tREG_ADCON1_SET(0x82);"}},
+        {"noconverter",
+         [] {
+             WizardSettings s = StartValues("noconverter");
+             s.micro = "16F628";
+             s.hasPortA = s.hasPortB = 1;
+             return s;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        const std::string project = test::GenerateProject(c.settings(), out.path());
+        ASSERT_FALSE(project.empty());
+        const std::vector<std::string> lines = Lines(Body(Read(project, std::string(c.name) + ".c"), "void on_init( void )"));
+        std::vector<std::string> writes;
+        for (const std::string& line : lines)
+            if (line.find("REG_ADCON1_SET") != std::string::npos) writes.push_back(line);
+        EXPECT_EQ(writes, c.adcon1) << c.name;
+        if (writes.empty()) continue;
+        const auto first = std::find(lines.begin(), lines.end(), writes.front());
+        const auto portA = std::find(lines.begin(), lines.end(), "\tPORT_A_IO_SET(0xFF);");
+        EXPECT_LT(first, portA) << c.name;
     }
 }
 

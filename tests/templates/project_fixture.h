@@ -96,7 +96,7 @@ inline std::string WithoutAsmBlocks(const std::string& source) {
 // read only by the assembly that the host build leaves out. With a device
 // name the build defines _<device>, as the PIC C compiler does, and the
 // stand-in header then lacks the registers that device does not have.
-inline std::string BuildOnHost(const std::string& project, const std::string& name, bool flash,
+inline std::string CompileOnHost(const std::string& project, const std::string& name, bool flash,
                         const TempFolder& out, const std::string& micro = "") {
     const std::string log = out / "build.log";
     const std::string flags = std::string("-std=c89 -pedantic -Wall -Werror -Wno-unused-but-set-variable") +

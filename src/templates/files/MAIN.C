@@ -209,10 +209,14 @@ void on_init( void )
 $$IF(USE_COMMENTS)
 	/* TODO: set up your own hardware before the interrupts are enabled
 	 * at the end. On the devices with a converter, port A (and E) start
-	 * as analog inputs: without the converter, ADCON1 = 0x06 makes them
-	 * digital. */
+	 * as analog inputs: ADCON1 = 0x06 makes them digital before the ports
+	 * are set, and the converter's own configuration follows when it is
+	 * used. */
 $$ENDIF
 	REG_OPTION_SET($$OPTION$$);
+$$IF(HAS_PORTC)
+	REG_ADCON1_SET(0x06);
+$$ENDIF
 $$IF(HAS_GPIO)
 	PORT_GPIO_IO_SET($$TRIS$$);
 	PORT_GPIO_SET($$GPIO$$);
@@ -267,11 +271,11 @@ $$IF(USE_PWM)
 $$ENDIF
 $$IF(USE_PWM1)
 	pwm1_dc_setup( $$PWM1_DC$$ );
-	CCP1_PIN_IO_SET(IO_OUTPUT);
+	CCP1_PWM_PIN_IO_SET(IO_OUTPUT);
 $$ENDIF
 $$IF(USE_PWM2)
 	pwm2_dc_setup( $$PWM2_DC$$ );
-	CCP2_PIN_IO_SET(IO_OUTPUT);
+	CCP2_PWM_PIN_IO_SET(IO_OUTPUT);
 $$ENDIF
 $$IF(USE_CCP1)
 	REG_CCP1CON_SET($$CCP1CON$$);

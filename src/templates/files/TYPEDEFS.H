@@ -415,12 +415,14 @@ extern UINT16 timer1_clone;
 /*@}*/
 
 $$IF(USE_CCP1)
-/** @name Capture/compare/PWM unit 1: its pin on the $$MICRO$$ is $$CCP1_PIN$$ */
+/** @name Capture/compare/PWM unit 1 (on the $$MICRO$$ its pin is $$CCP1_PIN$$)
+ * The PWM reaches its pin only while the pin is an output.
+ */
 /*@{*/
 #define CCP1                                CCP1CON
-#define CCP1_PIN                            $$CCP1_PIN$$
-#define CCP1_PIN_IO                         $$CCP1_IO$$
-#define CCP1_PIN_IO_SET(x)                  (CCP1_PIN_IO = (x))
+#define CCP1_PWM_PIN                        $$CCP1_PIN$$
+#define CCP1_PWM_PIN_IO                     $$CCP1_IO$$
+#define CCP1_PWM_PIN_IO_SET(x)              (CCP1_PWM_PIN_IO = (x))
 /*@}*/
 
 $$ENDIF
@@ -434,12 +436,12 @@ $$ENDIF
 /*@}*/
 
 $$IF(USE_CCP2)
-/** @name Capture/compare/PWM unit 2: its pin on the $$MICRO$$ is $$CCP2_PIN$$ */
+/** @name Capture/compare/PWM unit 2 (on the $$MICRO$$ its pin is $$CCP2_PIN$$) */
 /*@{*/
 #define CCP2                                CCP2CON
-#define CCP2_PIN                            $$CCP2_PIN$$
-#define CCP2_PIN_IO                         $$CCP2_IO$$
-#define CCP2_PIN_IO_SET(x)                  (CCP2_PIN_IO = (x))
+#define CCP2_PWM_PIN                        $$CCP2_PIN$$
+#define CCP2_PWM_PIN_IO                     $$CCP2_IO$$
+#define CCP2_PWM_PIN_IO_SET(x)              (CCP2_PWM_PIN_IO = (x))
 /*@}*/
 
 $$ENDIF

@@ -414,12 +414,14 @@ extern UINT16 timer1_clone;
 #define TIMER2_EVENT_FLAG_CLEAR()           do { TMR2IF = 0; } while( 0 )
 /*@}*/
 
-/** @name Capture/compare/PWM unit 1: its pin on the 16F877 is RC2 */
+/** @name Capture/compare/PWM unit 1 (on the 16F877 its pin is RC2)
+ * The PWM reaches its pin only while the pin is an output.
+ */
 /*@{*/
 #define CCP1                                CCP1CON
-#define CCP1_PIN                            RC2
-#define CCP1_PIN_IO                         TRISC2
-#define CCP1_PIN_IO_SET(x)                  (CCP1_PIN_IO = (x))
+#define CCP1_PWM_PIN                        RC2
+#define CCP1_PWM_PIN_IO                     TRISC2
+#define CCP1_PWM_PIN_IO_SET(x)              (CCP1_PWM_PIN_IO = (x))
 /*@}*/
 
 /** @name CCP1 interrupt (PIE1 CCP1IE / PIR1 CCP1IF) */
