@@ -1,115 +1,115 @@
-// Page switching in the wizard's sheet: one round through every page of the
-// tree, in tree order, each switch a leave request of the shown page and the
-// activation of the next (its controls rebuilt from the settings), with the
-// events the switch raises handled. The pages are shown for a 16F877 at
-// 4 MHz, created once before timing. Counters: the mean and the longest
-// single switch in milliseconds, and the index of the page the longest one
-// went to.
+// Switching pages of the sheet: from the general page (a 16F877 chosen at
+// 4 MHz) to each timer page and back, as a tree click does it: the leave
+// request, the activation with its list fills and period search, and the
+// events that draw the page. Also the period search alone at its longest
+// (Timer 1, a prime count: every n from 65536 down is tried).
+#include <QApplication>
+#include <QDir>
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <string>
 
 #include "app/wizard_pages.h"
 #include "device/general_page.h"
 #include "generator/default_files.h"
 #include "generator/project_generator.h"
 #include "generator/settings.h"
+#include "pages/timer_period.h"
 #include "shell/grid_ctrl.h"
-#include "shell/shell_texts.h"
 #include "shell/string_table.h"
 #include "shell/tree_prop_sheet.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace trelvo;
 
-// The sheet as the wizard runs it, in a template folder of its own, with
-// the device chosen and the general page left.
-class ShownSheet {
-public:
-    ShownSheet() : folder(fs::temp_directory_path() / ("trelvo-bench-" + std::to_string(::getpid()))) {
-        fs::create_directories(folder);
-        previous = fs::current_path();
-        fs::current_path(folder);
+// One sheet with every registered page, shown offscreen, over a start
+// folder holding the default files.
+struct Wizard {
+    Wizard() {
+        folder = std::filesystem::temp_directory_path() / ("trelvo-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
         WriteDefaultTemplates();
-        sheet = std::make_unique<CTreePropSheet>(LoadString(texts::kSheetTitle));
-        for (std::unique_ptr<CPropertyPage>& page : CreateWizardPages()) sheet->AddPage(page.release());
         theSettings = WizardSettings{};
         generator.ResetSettings();
+        theSettings.projectName = "bench";
+        // Timers that compute at every activation: Timer 0 internal at 1:4,
+        // Timer 1 internal at 1:1 with a prime count (the longest search),
+        // Timer 2 at 1:4 and 1:10.
+        theSettings.registers.OPTION = 0xD1;
+        theSettings.registers.T1CON = 0x01;
+        theSettings.registers.T2CON = 0x49;
+        theSettings.pageValues.tmr0PeriodMs = 10;
+        theSettings.pageValues.tmr1PeriodMs = 65.537;
+        theSettings.pageValues.tmr2PeriodMs = 100;
+        sheet = std::make_unique<CTreePropSheet>("Trelvo Wizard");
+        for (std::unique_ptr<CPropertyPage>& page : CreateWizardPages()) sheet->AddPage(page.release());
         sheet->show();
         sheet->SelectPage(0);
         auto* general = static_cast<CWizDlg1*>(sheet->Page(0));
         CGridCtrl* grid = general->Grid(CWizDlg1::kDeviceGrid);
         for (int row = 1; row < grid->GetRowCount(); ++row)
             if (grid->GetItemText(row, 0) == "16F877") general->DeviceChosen(row, 0);
-        general->RequestLeave();  // the sheet's request at start
-        theSettings.projectName = "demo";
-        // Every page created once, so that the timing holds switches only.
-        for (int i = 0; i < sheet->PageCount(); ++i) sheet->SelectPage(i);
-        sheet->SelectPage(0);
         QApplication::processEvents();
     }
-    ~ShownSheet() {
+    ~Wizard() {
         sheet.reset();
         theGenerator = nullptr;
-        fs::current_path(previous);
-        fs::remove_all(folder);
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
+        std::filesystem::remove_all(folder);
     }
-    CTreePropSheet& Sheet() { return *sheet; }
-
-private:
-    fs::path folder;
-    fs::path previous;
+    int IndexOf(const QString& caption) const {
+        for (int i = 0; i < sheet->PageCount(); ++i)
+            if (sheet->Page(i)->Caption() == caption) return i;
+        return -1;
+    }
+    std::filesystem::path folder;
     CProjectGenerator generator;
     std::unique_ptr<CTreePropSheet> sheet;
 };
 
-void BM_SwitchThroughAllPages(benchmark::State& state) {
-    ShownSheet shown;
-    CTreePropSheet& sheet = shown.Sheet();
-    const int pages = sheet.PageCount();
-    double longest = 0;
-    double total = 0;
-    int slowest = -1;
-    int switches = 0;
-    int refused = 0;
+void SwitchToTimerPageAndBack(benchmark::State& state, const char* caption) {
+    Wizard wizard;
+    const int timer = wizard.IndexOf(QString::fromLatin1(caption));
+    if (timer < 0) {
+        state.SkipWithError("page not registered");
+        return;
+    }
     for (auto _ : state) {
-        // From the last page round to it again: every page once.
-        for (int i = 0; i < pages; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            if (!sheet.SelectPage(i)) ++refused;
-            QApplication::processEvents();
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            total += took.count();
-            ++switches;
-            if (took.count() > longest) {
-                longest = took.count();
-                slowest = i;
-            }
+        const bool there = wizard.sheet->SelectPage(timer);
+        QApplication::processEvents();
+        const bool back = wizard.sheet->SelectPage(0);
+        QApplication::processEvents();
+        if (!there || !back) {
+            state.SkipWithError("a page refused to be left");
+            break;
         }
     }
-    if (refused) state.SkipWithError("a page refused to be left");
-    state.counters["pages"] = pages;
-    state.counters["mean_switch_ms"] = switches ? total / switches : 0;
-    state.counters["longest_switch_ms"] = longest;
-    state.counters["slowest_page"] = slowest;
+    state.SetLabel("there and back: two switches");
 }
-BENCHMARK(BM_SwitchThroughAllPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SwitchTimer0(benchmark::State& state) { SwitchToTimerPageAndBack(state, "Timers::Timer 0 [8 bits]"); }
+void BM_SwitchTimer1(benchmark::State& state) { SwitchToTimerPageAndBack(state, "Timers::Timer 1 [16 bits]"); }
+void BM_SwitchTimer2(benchmark::State& state) { SwitchToTimerPageAndBack(state, "Timers::Timer 2 [8 bits]"); }
+BENCHMARK(BM_SwitchTimer0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchTimer1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchTimer2)->Unit(benchmark::kMillisecond);
+
+void BM_PeriodSearchLongest(benchmark::State& state) {
+    // 65.537 ms at 1:1: 65537 counts, a prime; no n divides it.
+    const TimerPeriodInput input = Timer1PeriodInput(65.537, "0.001", 1e-6f);
+    for (auto _ : state) benchmark::DoNotOptimize(RecalcTimerPeriod(input));
+}
+BENCHMARK(BM_PeriodSearchLongest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

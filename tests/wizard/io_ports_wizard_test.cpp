@@ -33,6 +33,14 @@ using test::ClickButton;
 constexpr const char* kPorts[] = {"I/O Ports::GPIO",   "I/O Ports::Port A", "I/O Ports::Port B",
                                   "I/O Ports::Port C", "I/O Ports::Port D", "I/O Ports::Port E"};
 
+// The record as a new process has it, at the start and the end of a case:
+// the wizard's reset leaves the output bytes of ports B to E alone, so a
+// case must neither see nor leave another run's values.
+struct FreshSettings {
+    FreshSettings() { theSettings = WizardSettings{}; }
+    ~FreshSettings() { theSettings = WizardSettings{}; }
+};
+
 struct Run {
     const char* golden;     // tests/data/<golden>
     const char* device;
@@ -115,6 +123,7 @@ void MissingPortsAreDisabled(CTreePropSheet& sheet, std::initializer_list<const 
 }
 
 TEST(PortsWizardRun, SixteenF628WithPortsAAndBSetByHand) {
+    const FreshSettings fresh;
     HoldsGoldenAndBuilds({"wizard-16f628-ports", "16F628", nullptr, [](CTreePropSheet& sheet) {
         CIOPort* a = ShowPort(sheet, "I/O Ports::Port A");
         ASSERT_NE(a, nullptr);
@@ -159,6 +168,7 @@ constexpr const char* kSixPinCatalogue =
     "CCP_ECCP 0\r\n";
 
 TEST(PortsWizardRun, SixPinDeviceWithGpioFromACatalogueOfItsOwn) {
+    const FreshSettings fresh;
     HoldsGoldenAndBuilds({"wizard-12f629-gpio", "12F629", kSixPinCatalogue, [](CTreePropSheet& sheet) {
         CIOPort* gpio = ShowPort(sheet, "I/O Ports::GPIO");
         ASSERT_NE(gpio, nullptr);

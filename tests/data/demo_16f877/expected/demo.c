@@ -136,7 +136,7 @@ void interrupt isr( void )
 {
 	if( TIMER0_EVENT_ENABLED && TIMER0_EVENT_FLAG )
 	{
-		TIMER0_SET( TIMER0_OFFSET );
+		TIMER0_RELOAD( TIMER0_OFFSET );
 		TIMER0_EVENT_FLAG_CLEAR();
 		if( ++ui16_Timer0Counter >= TIMER0_COUNTER_LIMIT )
 		{
