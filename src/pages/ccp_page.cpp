@@ -11,6 +11,7 @@
 
 #include "pages/ccp_mode.h"
 #include "pages/pwm.h"
+#include "pages/pwm_timer2.h"
 #include "pages/timer2_run.h"
 #include "shell/shell_texts.h"
 #include "shell/string_table.h"
@@ -36,7 +37,8 @@ namespace {
 QStringList Entries(const std::vector<std::string>& texts) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::string& text : texts) list.append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    for (const std::string& text : texts)
+        list.append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     return list;
 }
 
@@ -62,7 +64,8 @@ DialogSpec CcpDialog(const CcpUnitTable& t) {
 
 }  // namespace
 
-CCcpPage::CCcpPage(const CcpUnitTable& table, QWidget* parent) : CPropertyPage(CcpDialog(table), parent), table(table) {}
+CCcpPage::CCcpPage(const CcpUnitTable& table, QWidget* parent)
+    : CPropertyPage(CcpDialog(table), parent), table(table) {}
 
 std::uint8_t& CCcpPage::Control() const { return theSettings.registers.*table.control; }
 std::uint8_t& CCcpPage::DutyHigh() const { return theSettings.registers.*table.dutyHigh; }
@@ -72,6 +75,7 @@ bool CCcpPage::PageEnabled() const { return theSettings.ccpCount >= table.unitsN
 void CCcpPage::OnCreate() {
     // Each list follows the label above it, so name the duty list itself.
     Combo(table.dutyList)->setAccessibleName(QStringLiteral("PWM Duty Cycle"));
+    Label(table.noteLabel)->setAccessibleName(QStringLiteral("Timer 2 note"));
     // The long lists drop down to the height of their dialog rows (a style
     // that opens a list over its selected entry would fill the screen with
     // 256 or 1024 entries).
@@ -120,7 +124,12 @@ void CCcpPage::ApplyCcpMode() {
     EnablePwmLists(pwm);
     SetCheck(kHandleInterrupts, CcpModeProposesInterrupt(modeIndex));
     Control() = WithCcpMode(Control(), modeIndex);
+    Timer2Follows();
+}
+
+void CCcpPage::Timer2Follows() {
     ApplyTimer2Run(theSettings);
+    KeepTimer2TaskOnPwmPeriod(theSettings);
 }
 
 void CCcpPage::FillPwmFrequencyList() {
@@ -154,6 +163,7 @@ void CCcpPage::FrequencyChanged() {
     frequencyIndex = chosen;
     theSettings.registers.PR2 = static_cast<std::uint8_t>(chosen);
     FillDutyCycleList(static_cast<unsigned>(chosen), PwmDutyValue(DutyHigh(), Control()), previousPr2);
+    Timer2Follows();
 }
 
 void CCcpPage::StoreDuty() {
@@ -178,7 +188,7 @@ bool CCcpPage::OnLeave() {
     if (!UpdateData(true)) return false;
     Control() = WithCcpMode(Control(), modeIndex);
     StoreDuty();
-    ApplyTimer2Run(theSettings);
+    Timer2Follows();
     return true;
 }
 

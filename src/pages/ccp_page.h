@@ -5,7 +5,8 @@
 //
 // A unit's mode, interrupt and duty are stored when the page is left; PR2
 // when the frequency changes; the mode also as soon as it is chosen, so that
-// Timer 2 runs exactly while a unit needs it (ApplyTimer2Run).
+// Timer 2 runs exactly while something needs it (ApplyTimer2Run) and the
+// Timer 2 task keeps its period on a PWM's PR2.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +78,9 @@ private:
     // duty value, set under `storedPr2`.
     void FillDutyCycleList(unsigned pr2, unsigned stored, unsigned storedPr2);
     void UpdateNote();
+    // Timer 2 runs while anything needs it; its own task keeps its period
+    // on the PWM's PR2.
+    void Timer2Follows();
     // Stores the selected duty entry into the unit's duty registers.
     void StoreDuty();
     std::uint8_t& Control() const;

@@ -220,6 +220,20 @@ TEST_P(CcpPage, TheLongListsDropDownToAboutADozenEntries) {
     }
 }
 
+TEST_P(CcpPage, TheTimer2TaskKeepsItsPeriodOnThePwmFrequency) {
+    // 20 MHz; Timer 2 at 1:1, postscaler 1:10, its task every 10 ms.
+    h.Settings("ccpCount = 2\noscFrequency = 20000000\ncycleTime = 2e-7\nuseTimer2 = 1\n"
+               "pageValues.tmr2PeriodMs = 10\nregisters.T2CON = 0x4C\ntmr2CountLimit = 7");
+    h.Show();
+    h.Pick(unit().modeList, 9);
+    h.Pick(unit().frequencyList, 249);  // Timer 2 interrupts every 0.5 ms
+    EXPECT_EQ(theSettings.tmr2CountLimit, 20);
+    h.Pick(unit().frequencyList, 99);   // every 0.2 ms
+    EXPECT_EQ(theSettings.tmr2CountLimit, 50);
+    EXPECT_EQ(theSettings.tmr2Offset, 0);
+    EXPECT_TRUE(theSettings.registers.T2CON & 0x04);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothUnits, CcpPage, testing::Values(&CCcpPage::kCcp1, &CCcpPage::kCcp2),
                          [](const auto& info) { return "Ccp" + std::to_string(info.param->unit); });
 
@@ -268,7 +282,8 @@ TEST(CcpPages, AreEnabledByTheUnitsOfTheDevice) {
                 // changes.
                 bool expected = c.enabled;
                 if (pwmList && c.enabled && c.unit->listsFollowModeAfterEnabling) expected = pwm;
-                EXPECT_EQ(control.widget->isEnabled(), expected) << "control " << id << (pwm ? " in PWM" : " in capture");
+                EXPECT_EQ(control.widget->isEnabled(), expected)
+                    << "control " << id << (pwm ? " in PWM" : " in capture");
             }
         }
     }

@@ -550,8 +550,8 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
                                 "\tREG_SPBRG_SET(0x81);", "\tREG_TXSTA_SET(0x24);", "\tREG_RCSTA_SET(0x90);",
                                 "\tRS232_RX_EVENT_ENABLE();",
                                 "\tREG_PR2_SET(0xFF);", "\tREG_T2CON_SET(0x05);",
-                                "\tpwm1_dc_setup( 511 );", "\tPORT_C_IO_2_SET(IO_OUTPUT);",
-                                "\tpwm2_dc_setup( 258 );", "\tPORT_C_IO_1_SET(IO_OUTPUT);",
+                                "\tpwm1_dc_setup( 511 );", "\tCCP1_PWM_PIN_IO_SET(IO_OUTPUT);",
+                                "\tpwm2_dc_setup( 258 );", "\tCCP2_PWM_PIN_IO_SET(IO_OUTPUT);",
                                 "\tREG_CCP1CON_SET(0x3C);", "\tCCP1_EVENT_ENABLE();",
                                 "\tREG_CCP2CON_SET(0x2C);", "\tCCP2_EVENT_ENABLE();",
                                 "\tTIMER0_SET(6);", "\tTIMER0_EVENT_ENABLE();",
@@ -586,49 +586,6 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
                             "EEPROMRead", "EEPROMWrite", "adc_init_channels", "adc_continue", "adc_get_adres",
                             "adc_start", "adc_read", "pwm1_dc_setup", "pwm2_dc_setup", "delay_ms", "delay_us",
                             "putch"));
-}
-
-// The converter devices power up with port A (and E) analog: the ports are
-// made digital before they are set, and the converter's configuration, when
-// it is used, comes after them.
-TEST_F(ProjectContents, ConverterPinsAreDigitalBeforeThePortsAreSet) {
-    struct Case {
-        const char* name;
-        std::function<WizardSettings()> settings;
-        std::vector<std::string> adcon1;  // the ADCON1 writes of on_init, in order
-    };
-    const Case cases[] = {
-        {"adcoff",
-         [] {
-             WizardSettings s = StartValues("adcoff");
-             Device16F877A(s);
-             s.registers.ADCON1 = 0x80;  // a configuration chosen, converter off
-             return s;
-         },
-         {"\tREG_ADCON1_SET(0x06);"}},
-        {"adcon", [] { return EverythingOn("adcon"); }, {"\tREG_ADCON1_SET(0x06);", "\tREG_ADCON1_SET(0x82);"}},
-        {"noconverter",
-         [] {
-             WizardSettings s = StartValues("noconverter");
-             s.micro = "16F628";
-             s.hasPortA = s.hasPortB = 1;
-             return s;
-         },
-         {}},
-    };
-    for (const Case& c : cases) {
-        const std::string project = test::GenerateProject(c.settings(), out.path());
-        ASSERT_FALSE(project.empty());
-        const std::vector<std::string> lines = Lines(Body(Read(project, std::string(c.name) + ".c"), "void on_init( void )"));
-        std::vector<std::string> writes;
-        for (const std::string& line : lines)
-            if (line.find("REG_ADCON1_SET") != std::string::npos) writes.push_back(line);
-        EXPECT_EQ(writes, c.adcon1) << c.name;
-        if (writes.empty()) continue;
-        const auto first = std::find(lines.begin(), lines.end(), writes.front());
-        const auto portA = std::find(lines.begin(), lines.end(), "\tPORT_A_IO_SET(0xFF);");
-        EXPECT_LT(first, portA) << c.name;
-    }
 }
 
 // The timer interrupts keep the counts since the overflow: Timer 0 and 1 add
@@ -705,6 +662,49 @@ TEST_F(ProjectContents, TimerReloadsAddTheOffsetAndTheWriteDelayToTheRunningCoun
                   0)
             << test::ReadFileBytes(log);
         EXPECT_EQ(test::Run("'" + (out / "reload") + "'", log), 0) << "OPTION " << int(c.option);
+    }
+}
+
+// The converter devices power up with port A (and E) analog: the ports are
+// made digital before they are set, and the converter's configuration, when
+// it is used, comes after them.
+TEST_F(ProjectContents, ConverterPinsAreDigitalBeforeThePortsAreSet) {
+    struct Case {
+        const char* name;
+        std::function<WizardSettings()> settings;
+        std::vector<std::string> adcon1;  // the ADCON1 writes of on_init, in order
+    };
+    const Case cases[] = {
+        {"adcoff",
+         [] {
+             WizardSettings s = StartValues("adcoff");
+             Device16F877A(s);
+             s.registers.ADCON1 = 0x80;  // a configuration chosen, converter off
+             return s;
+         },
+         {"\tREG_ADCON1_SET(0x06);"}},
+        {"adcon", [] { return EverythingOn("adcon"); }, {"\tREG_ADCON1_SET(0x06);", "\tREG_ADCON1_SET(0x82);"}},
+        {"noconverter",
+         [] {
+             WizardSettings s = StartValues("noconverter");
+             s.micro = "16F628";
+             s.hasPortA = s.hasPortB = 1;
+             return s;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        const std::string project = test::GenerateProject(c.settings(), out.path());
+        ASSERT_FALSE(project.empty());
+        const std::vector<std::string> lines = Lines(Body(Read(project, std::string(c.name) + ".c"), "void on_init( void )"));
+        std::vector<std::string> writes;
+        for (const std::string& line : lines)
+            if (line.find("REG_ADCON1_SET") != std::string::npos) writes.push_back(line);
+        EXPECT_EQ(writes, c.adcon1) << c.name;
+        if (writes.empty()) continue;
+        const auto first = std::find(lines.begin(), lines.end(), writes.front());
+        const auto portA = std::find(lines.begin(), lines.end(), "\tPORT_A_IO_SET(0xFF);");
+        EXPECT_LT(first, portA) << c.name;
     }
 }
 

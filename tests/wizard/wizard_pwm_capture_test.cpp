@@ -133,8 +133,8 @@ TEST(WizardPwmCapture, SixteenF877At20MHzWithAPwmOnCcp1AndACaptureOnCcp2) {
     ASSERT_TRUE(fs::is_directory(written));
     const std::string main = test::ReadFileBytes((written / "pwmcap.c").string());
     for (const char* line : {"\tREG_PR2_SET(0xF9);\r\n", "\tREG_T2CON_SET(0x04);\r\n", "\tpwm1_dc_setup( 500 );\r\n",
-                             "\tREG_CCP1CON_SET(0x0C);\r\n", "\tREG_CCP2CON_SET(0x05);\r\n", "\tCCP2_EVENT_ENABLE();\r\n",
-                             "void on_ccp2( void )\r\n"})
+                             "\tCCP1_PWM_PIN_IO_SET(IO_OUTPUT);\r\n", "\tREG_CCP1CON_SET(0x0C);\r\n",
+                             "\tREG_CCP2CON_SET(0x05);\r\n", "\tCCP2_EVENT_ENABLE();\r\n", "void on_ccp2( void )\r\n"})
         EXPECT_NE(main.find(line), std::string::npos) << line;
     for (const char* absent : {"CCP1_EVENT_ENABLE();", "pwm2_dc_setup", "on_ccp1"})
         EXPECT_EQ(main.find(absent), std::string::npos) << absent;
