@@ -179,7 +179,11 @@ DeviceFacts FactsFor(const WizardSettings& s) {
     d.portWidth = {s.hasPortA ? 6 : 0, s.hasPortB ? 8 : 0, s.hasPortC ? 8 : 0, s.hasPortD ? 8 : 0,
                    s.hasPortE ? 3 : 0};
     d.gpioWidth = s.hasGpio ? 6 : 0;
-    if (ccp < 1) d.ccp1 = {};
+    // The pins of both CCP units and of the SSP, whatever the catalogue row
+    // says of the modules.
+    d.ccp2 = Pin('C', 1);
+    d.i2cScl = Pin('C', 3);
+    d.i2cSda = Pin('C', 4);
     return d;
 }
 

@@ -219,8 +219,8 @@ TEST(DeviceFacts, DeviceMissingFromTheTableIsTakenAsA16F87xByItsPinCount) {
         EXPECT_EQ(d.portWidth, k.widths);
         EXPECT_EQ(d.ssp, k.ssp);
         EXPECT_EQ(d.ccpUnits, static_cast<int>(k.ccp));
-        EXPECT_EQ(d.ccp1.Exists(), k.ccp >= 1);
-        EXPECT_EQ(d.ccp2.Exists(), k.ccp >= 2);
+        EXPECT_EQ(d.ccp1.Name(), "RC2");
+        EXPECT_EQ(d.ccp2.Name(), "RC1");
         EXPECT_EQ(d.adcChannels, k.channels);
         EXPECT_EQ(d.adcClockBit2, k.aRevision != 0);
         EXPECT_TRUE(d.usart);

@@ -279,9 +279,15 @@ const Case kCases[] = {
          UseSoftwareI2c(s, "A4", "B1");
      },
      {{cap::kI2c, "RA4 is taken by both the Timer 0 clock input and I2C SCL."}}},
-    {"SoftwareI2cOnTheOscillatorPinsOfThe16F628", "16F628", [](WizardSettings& s) { UseSoftwareI2c(s, "A6", "A7"); },
+    {"SoftwareI2cOnTheCrystalPinsOfThe16F628", "16F628",
+     [](WizardSettings& s) {
+         s.registers.CONFIG = 0x3FF1;  // XT
+         UseSoftwareI2c(s, "A6", "A7");
+     },
      {{cap::kI2c, "RA6 is taken by both the oscillator and I2C SCL."},
       {cap::kI2c, "RA7 is taken by both the oscillator and I2C SDA."}}},
+    {"RcOscillatorOfThe16F628LeavesRa6Free", "16F628", [](WizardSettings& s) { UseSoftwareI2c(s, "A6", "A7"); },
+     {{cap::kI2c, "RA7 is taken by both the oscillator and I2C SDA."}}},
 
     // Problems come in the order of the pages.
     {"ProblemsInPageOrder", "16F84A",
