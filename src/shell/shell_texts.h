@@ -33,8 +33,29 @@ inline constexpr const char* kBadProjectName =
     "letters (A-Z, a-z), digits (0-9) and underscores (_), beginning with a letter or an underscore.";
 
 // --- Timer pages -------------------------------------------------------------
+// Timer 2's result label: it runs on its period register, never preloaded.
+inline constexpr const char* kTimer2ResultText =
+    "Interrupt every/total:\t%fms, %fms\nPeriod register PR2:\t%u\nTimer counter:\t\t%u";
+// Why a period gives no result; in the result label, and the message when
+// the page is left with it.
+inline constexpr const char* kTimerShorterThanOneCount =
+    "The period is shorter than one count of this resolution (%G ms).";
+inline constexpr const char* kTimerTooLong = "The period is too long for this timer and resolution.";
+inline constexpr const char* kTimerFasterThanMinimum =
+    "The interrupt would come faster than every 50 instruction cycles (%G ms).";
+inline constexpr const char* kTimerNoResolution = "The resolution is not a time above 0: check the timer clock.";
+// Timer 1 counting external pulses: pulses between interrupts, offset, count limit.
+inline constexpr const char* kTimer1ExternalText =
+    "Interrupt every:\t\t%1 external pulses\nTimer offset:\t\t%2\nTimer counter:\t\t%3";
+// Timer 2 running without its interrupt; formatted with the units ("CCP1").
+inline constexpr const char* kTimer2RunsForPwm = "Timer 2 runs for the PWM of %1.";
+inline constexpr const char* kTimer2PwmUnitsBoth = "CCP1 and CCP2";
 
 // --- Capture/compare pages ---------------------------------------------------
+// The lines the note adds under kPwmNote: the frequency the selected PR2
+// gives (text), the selected duty in percent, its duty value and the duty
+// steps of one period.
+inline constexpr const char* kPwmResult = "PWM frequency: %s\nDuty cycle: %G%% (%u of %u steps)";
 
 // --- Converter page ----------------------------------------------------------
 inline constexpr const char* kAdcSignalNameMissing = "Please enter a name for the signal.";

@@ -228,6 +228,10 @@ TEST_F(TreePropSheetTest, AnOkHandlerThatFailsKeepsTheSheetOpenAndASecondOkRunsA
 // Tab goes from the tree through the shown page's controls in dialog order
 // to OK and Cancel, and back to the tree.
 std::vector<QWidget*> TabCycle(CTreePropSheet* s) {
+    // Keys reach the focus widget of the active window only: on a busy
+    // machine the sheet may not be active yet when the test starts.
+    s->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(s));
     s->Tree()->setFocus();
     std::vector<QWidget*> order;
     for (QWidget* w = QApplication::focusWidget(); w && order.size() < 30;) {
