@@ -193,5 +193,67 @@ TEST(ConverterSerialI2cProject, SixteenF877At20MHzWithTwoSignalsRs232AndHardware
     }
 }
 
+TEST(ConverterSerialI2cProject, AnOscillatorChangedAfterThePagesWereLeftReachesTheirRegistersAtOk) {
+    test::TempFolder start(true);
+    test::ScriptedPrompt prompt;
+    SetSymbolClock(test::PinnedTestTime);
+    struct Forget {
+        ~Forget() {
+            SetSymbolClock({});
+            theGenerator = nullptr;
+        }
+    } forget;
+    prompt.ChooseFile(start / "demo.dsp");
+    CProjectGenerator generator;
+    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+        auto* general = qobject_cast<CWizDlg1*>(sheet->ActivePage());
+        ASSERT_NE(general, nullptr);
+        CGridCtrl* grid = general->Grid(CWizDlg1::kDeviceGrid);
+        for (int row = 1; row < grid->GetRowCount(); ++row) {
+            if (grid->GetItemText(row, 0) != "16F877") continue;
+            const QModelIndex cell = grid->model()->index(row - grid->GetFixedRowCount(), 0);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        }
+        QTest::mouseClick(general->Button(CWizDlg1::kChooseProject), Qt::LeftButton);
+
+        // everything chosen at the 4 MHz of the start
+        using A = CADC::ControlId;
+        auto* adc = Open<CADC>(sheet, "ADC::ADC");
+        ASSERT_NE(adc, nullptr);
+        Click(adc, A::kUseAdc);
+        Type(adc->Edit(A::kSignalName), "TEMP");
+        PickLine(adc->List(A::kChannels), "CH0");
+        Click(adc, A::kAdd);
+        EXPECT_EQ(adc->Combo(A::kClock)->currentText(), "Fosc/8");
+        using I = CCommI2C::ControlId;
+        auto* i2c = Open<CCommI2C>(sheet, "Communications::I2C");
+        ASSERT_NE(i2c, nullptr);
+        Click(i2c, I::kHardware);
+        Type(i2c->Edit(I::kBufferSize), "8");
+        using R = CCommRS232::ControlId;
+        auto* rs232 = Open<CCommRS232>(sheet, "Communications::RS232 (Asynchronous)");
+        ASSERT_NE(rs232, nullptr);
+        Click(rs232, R::kUseRs232);
+        Click(rs232, R::kHighSpeed);
+        Pick(rs232->Combo(R::kBaudRate), "9600");
+        Type(rs232->Edit(R::kBufferSize), "16");
+
+        // then 20 MHz on the general page, and OK from there
+        general = Open<CWizDlg1>(sheet, "Micro::General Settings");
+        ASSERT_NE(general, nullptr);
+        EXPECT_EQ(theSettings.registers.SPBRG, 25);
+        Type(general->Edit(CWizDlg1::kFrequency), "20");
+        test::WhenModal<CProjectInfoDialog>(
+            [](CProjectInfoDialog* info) { QTest::mouseClick(info->OkButton(), Qt::LeftButton); });
+        QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+        if (sheet->isVisible()) sheet->reject();
+    });
+    EXPECT_EQ(RunWizard(generator), 1);
+    const std::string main = test::ReadFileBytes((fs::path(start.path()) / "demo" / "demo.c").string());
+    EXPECT_NE(main.find("\tREG_SPBRG_SET(0x81);\r\n"), std::string::npos) << "SPBRG 129 for 20 MHz";
+    EXPECT_NE(main.find("\tREG_SSPADD_SET(0x31);\r\n"), std::string::npos) << "SSPADD 49 for 20 MHz";
+    EXPECT_NE(main.find("\tREG_ADCON0_SET(0x81);\r\n"), std::string::npos) << "Fosc/32 for 20 MHz";
+}
+
 }  // namespace
 }  // namespace trelvo
