@@ -337,6 +337,7 @@ TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLef
     ASSERT_FALSE(project.empty());
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(project)) {
+        if (entry.path().extension() == ".trelvo") continue;  // the settings, not a template's output
         ++files;
         const std::string text = test::ReadFileBytes(entry.path().string());
         std::string rest = text;
