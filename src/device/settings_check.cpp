@@ -310,12 +310,10 @@ std::vector<PinClaim> PinClaims(const WizardSettings& s) {
         if (pin.Exists()) claims.push_back({pin, std::move(holder), page});
     };
 
-    // The crystal takes both oscillator pins; in RC mode OSC1 holds the
-    // resistor and capacitor.
-    const bool crystal = (r.CONFIG & 0x03) != 0x03;
+    // Both oscillator pins, in every mode the general page offers (RC mode
+    // has its clock output on OSC2).
     for (int bit = 0; bit < 8; ++bit)
-        if ((device.portAOscillator & (1u << bit)) && (crystal || bit == 7))
-            claim(PortPin{'A', bit}, "the oscillator", cap::kGeneral);
+        if (device.portAOscillator & (1u << bit)) claim(PortPin{'A', bit}, "the oscillator", cap::kGeneral);
     if (device.lowVoltageProgramming && (r.CONFIG & kConfigLvp))
         claim(device.lvpPin, "low-voltage programming", cap::kGeneral);
     if ((r.OPTION & kT0cs) && (r.INTCON & kT0ie)) claim(device.timer0Clock, "the Timer 0 clock input", cap::kTimer0);

@@ -41,8 +41,7 @@ struct PinClaim {
 };
 
 // The pins the settings give to peripherals on their device, in this order:
-// the oscillator (RA6/RA7 of the 16F62x in the crystal modes, RA7 in RC
-// mode), low-voltage programming, Timer 0's
+// the oscillator (RA6/RA7 of the 16F62x), low-voltage programming, Timer 0's
 // clock input (while Timer 0 counts it for its task), Timer 1's oscillator
 // or clock input, the external interrupt, the USART, CCP1, CCP2, the SSP's
 // I2C lines, the converter's inputs, the software I2C lines.

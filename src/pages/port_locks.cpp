@@ -119,12 +119,13 @@ PortLocks ComputePortLocks(const WizardSettings& s, Port port) {
     if (port == Port::A) {
         for (int bit = 0; bit < 8; ++bit)
             if (Bit(device.portAInputOnly, bit)) ForceDirection(locks, port, bit, true, "is the MCLR pin and only reads");
-        // In the crystal modes both oscillator pins are the crystal's; in
-        // RC mode the resistor and capacitor sit on OSC1.
-        const bool crystal = (r.CONFIG & 0x03) != 0x03;
+        // Every oscillator the general page offers takes both pins: the
+        // crystal modes OSC1 and OSC2, the RC mode its resistor on OSC1 and
+        // the clock output on OSC2/CLKOUT.
         for (int bit = 0; bit < 8; ++bit)
-            if (Bit(device.portAOscillator, bit) && (crystal || bit == 7)) {
-                LockDirection(locks, port, bit, bit == 7 ? "is the oscillator input (OSC1)" : "is the oscillator output (OSC2)");
+            if (Bit(device.portAOscillator, bit)) {
+                LockDirection(locks, port, bit,
+                              bit == 7 ? "is the oscillator input (OSC1)" : "is the oscillator output (OSC2/CLKOUT)");
                 locks.pins[bit].output = true;
             }
     }

@@ -17,7 +17,8 @@
 //  - RC3/RC4 while the SSP module runs I2C (hardware or firmware), forced
 //    to input; both boxes locked;
 //  - [RA5, the MCLR pin, which only reads, forced to input; RA6/RA7, the
-//    oscillator's in the crystal modes, RA7 in RC mode: both boxes locked.]
+//    oscillator's in every mode the general page offers: both boxes
+//    locked.]
 #pragma once
 
 #include <array>

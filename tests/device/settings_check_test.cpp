@@ -286,8 +286,9 @@ const Case kCases[] = {
      },
      {{cap::kI2c, "RA6 is taken by both the oscillator and I2C SCL."},
       {cap::kI2c, "RA7 is taken by both the oscillator and I2C SDA."}}},
-    {"RcOscillatorOfThe16F628LeavesRa6Free", "16F628", [](WizardSettings& s) { UseSoftwareI2c(s, "A6", "A7"); },
-     {{cap::kI2c, "RA7 is taken by both the oscillator and I2C SDA."}}},
+    {"RcOscillatorOfThe16F628TakesBothPinsToo", "16F628", [](WizardSettings& s) { UseSoftwareI2c(s, "A7", "A6"); },
+     {{cap::kI2c, "RA7 is taken by both the oscillator and I2C SCL."},
+      {cap::kI2c, "RA6 is taken by both the oscillator and I2C SDA."}}},
 
     // Problems come in the order of the pages.
     {"ProblemsInPageOrder", "16F84A",

@@ -315,7 +315,7 @@ TEST(PortAPage, ShowsAndStoresThePinsTheDeviceHas) {
         std::uint8_t trisa;  // stored from reset settings, Timer 0 on its internal clock
     };
     const Case cases[] = {
-        {k16F628, 8, 0xFF},  // RA6/RA7 stay inputs instead of turning into outputs
+        {k16F628, 8, 0xFF},  // RA6/RA7 stay as they are instead of turning into outputs
         {"micro = 16F84A\nioPinCount = 13\nhasPortA = 1\nhasPortB = 1\n", 5, 0x1F},
         {kFortyPins, 6, 0x3F},
     };
@@ -342,7 +342,10 @@ TEST(PortAPage, The16F628sMclrAndOscillatorPinsAreLocked) {
     EXPECT_EQ(Row(h.page(), true, Enabled), 0x1F);
     EXPECT_EQ(h->CheckBox(h->DirectionBox(5))->toolTip(), "RA5 is the MCLR pin and only reads");
     EXPECT_EQ(h->CheckBox(h->DirectionBox(7))->toolTip(), "RA7 is the oscillator input (OSC1)");
-    EXPECT_EQ(h->CheckBox(h->OutputBox(6))->toolTip(), "RA6 is the oscillator output (OSC2)");
+    EXPECT_EQ(h->CheckBox(h->OutputBox(6))->toolTip(), "RA6 is the oscillator output (OSC2/CLKOUT)");
+    theSettings.registers.CONFIG = 0x3FFF;  // RC: the clock output on RA6
+    h.Reactivate();
+    EXPECT_EQ(Row(h.page(), true, Enabled), 0x1F);
 }
 
 TEST(PortBPage, SerialPwmAndProgrammingPinsOfThe16F628AreLockedWithTheirHolders) {
