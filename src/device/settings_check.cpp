@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <set>
 #include <utility>
 
+#include "pages/adc.h"
 #include "pages/adc_config.h"
+#include "pages/rs232.h"
 
 namespace trelvo {
 
@@ -16,7 +17,7 @@ namespace {
 
 namespace cap = page_caption;
 
-constexpr std::uint8_t kSpen = 0x80, kBrgh = 0x04;
+constexpr std::uint8_t kBrgh = 0x04;
 constexpr std::uint8_t kPie1Tmr1 = 0x01, kPie1Tmr2 = 0x02, kPie1Ccp1 = 0x04, kPie1Tx = 0x10, kPie1Rc = 0x20,
                        kPie1Ad = 0x40;
 constexpr std::uint8_t kPie2Ccp2 = 0x01;
@@ -28,11 +29,6 @@ constexpr std::uint16_t kConfigLvp = 0x0080;
 
 // Buffers are indexed by one byte in the generated code.
 constexpr std::uint32_t kMaxBuffer = 255;
-// A serial rate further off than this loses bytes even against an exact
-// partner: the last bit of a frame is sampled outside its cell.
-constexpr double kMaxBaudError = 0.05;
-// The converter needs at least 1.6 us per bit (625 kHz).
-constexpr std::uint32_t kMaxAdcClockHz = 625000;
 
 // The sheet's page order, for sorting the problems.
 constexpr const char* kPageOrder[] = {
@@ -56,8 +52,6 @@ std::string Format(const char* pattern, double value) {
 std::string Mhz(std::uint32_t hz) { return Format("%G MHz", hz / 1e6); }
 
 bool CcpInUse(std::uint8_t control) { return (control & 0x0F) != 0; }
-
-bool Rs232Used(const WizardSettings& s) { return (s.registers.RCSTA & kSpen) != 0; }
 
 bool I2cModuleUsed(const WizardSettings& s) { return s.useI2cHardware || s.useI2cFirmware; }
 
@@ -103,16 +97,6 @@ int Bank1Bytes(const WizardSettings& s) {
     if (Rs232Used(s)) bytes += 1 + static_cast<int>(std::min<std::uint32_t>(s.rs232BufferSize, 100000));
     if (s.registers.ADCON0 & kAdon) bytes += 1 + 3 * static_cast<int>(UsedSignals(s).size());
     return bytes;
-}
-
-const char* AdcClockName(unsigned k) {
-    static const char* const names[] = {"Fosc/2", "Fosc/8", "Fosc/32", "RC", "Fosc/4", "Fosc/16", "Fosc/64", "RC"};
-    return names[k & 7];
-}
-
-unsigned AdcClockDivisor(unsigned k) {
-    static const unsigned divisors[] = {2, 8, 32, 0, 4, 16, 64, 0};
-    return divisors[k & 7];
 }
 
 class Checker {
@@ -170,23 +154,22 @@ private:
         }
         const bool high = (r.TXSTA & kBrgh) != 0;
         const std::string rate = std::to_string(s.rs232BaudRate) + " bit/s";
-        const long spbrg = BaudRateRegister(s.oscFrequency, s.rs232BaudRate, high);
-        if (spbrg > 255) {
+        const BaudRate baud = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, high);
+        if (!baud.fits) {
             Add(cap::kRs232, rate + " cannot be reached at " + Mhz(s.oscFrequency) +
-                                 ": the baud rate register would be " + std::to_string(spbrg) + ".");
+                                 ": the baud rate register would be " + std::to_string(baud.generator) + ".");
             return;
         }
-        const double actual = BaudRateOf(s.oscFrequency, static_cast<unsigned>(spbrg), high);
-        const double error = (actual - s.rs232BaudRate) / s.rs232BaudRate;
-        if (std::fabs(error) > kMaxBaudError) {
+        if (!baud.possible) {
             Add(cap::kRs232, rate + " cannot be reached at " + Mhz(s.oscFrequency) + ": the nearest rate is " +
-                                 Format("%.0f", actual) + " bit/s (" + Format("%+.1f", error * 100) + " %).");
+                                 Format("%.0f", baud.actualRate) + " bit/s (" + Format("%+.1f", baud.errorPercent) +
+                                 " %).");
             return;
         }
-        if (r.SPBRG != spbrg)
+        if (r.SPBRG != baud.generator)
             Add(cap::kRs232, "The baud rate register holds " + std::to_string(r.SPBRG) + ", worked out for another " +
                                  "oscillator frequency or speed: " + rate + " at " + Mhz(s.oscFrequency) +
-                                 " needs " + std::to_string(spbrg) + ". Choose the baud rate again.");
+                                 " needs " + std::to_string(baud.generator) + ". Choose the baud rate again.");
     }
 
     void I2c() {
@@ -245,9 +228,8 @@ private:
         }
         unsigned k = (r.ADCON0 >> 6) & 3;
         if (device.adcClockBit2 && (r.ADCON1 & kAdcs2)) k += 4;
-        const unsigned divisor = AdcClockDivisor(k);
-        if (divisor != 0 && s.oscFrequency / divisor > kMaxAdcClockHz)
-            Add(cap::kAdc, std::string("The conversion clock ") + AdcClockName(k) + " is too fast for " +
+        if (!CheckAdcClock(static_cast<int>(k), s.oscFrequency).acceptable)
+            Add(cap::kAdc, std::string("The conversion clock ") + AdcClockItems(true)[k] + " is too fast for " +
                                Mhz(s.oscFrequency) + ": choose the clock again.");
     }
 
@@ -291,16 +273,6 @@ private:
 };
 
 }  // namespace
-
-long BaudRateRegister(std::uint32_t oscHz, std::uint32_t rate, bool highSpeed) {
-    if (rate == 0) return 0;
-    const double x = static_cast<double>(oscHz) / (static_cast<double>(rate) * (highSpeed ? 16.0 : 64.0)) - 0.5;
-    return x < 0 ? 0 : static_cast<long>(x);
-}
-
-double BaudRateOf(std::uint32_t oscHz, unsigned spbrg, bool highSpeed) {
-    return static_cast<double>(oscHz) / ((highSpeed ? 16.0 : 64.0) * (spbrg + 1.0));
-}
 
 std::vector<PinClaim> PinClaims(const WizardSettings& s) {
     const DeviceFacts device = FactsFor(s);

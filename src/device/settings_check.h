@@ -54,12 +54,4 @@ std::vector<SettingsProblem> CheckSettings(const WizardSettings& settings);
 // The problems one to a line, each after its page's caption and ": ".
 std::string ProblemLines(const std::vector<SettingsProblem>& problems);
 
-// The baud rate register value for `rate` bit/s at `oscHz`, as the RS232
-// page works it out: trunc(oscHz / (rate x k) - 0.5) with k = 16 at high
-// speed, else 64; below 0 gives 0. May exceed 255.
-long BaudRateRegister(std::uint32_t oscHz, std::uint32_t rate, bool highSpeed);
-
-// The rate a baud rate register value gives: oscHz / (k x (spbrg + 1)).
-double BaudRateOf(std::uint32_t oscHz, unsigned spbrg, bool highSpeed);
-
 }  // namespace trelvo

@@ -332,10 +332,12 @@ void CTreePropSheet::accept() {
     for (const int index : order) {
         CPropertyPage* page = pages[static_cast<std::size_t>(index)];
         if (!page->IsCreated()) continue;
+        CPropertyPage* shown = activePage;
         if (!page->RequestOk()) {
             // the sheet stays open with every choice kept, on the page that
-            // said why (the shown page has just accepted to be left)
-            if (page != activePage && isVisible()) ShowNode(NodeOfPage(index));
+            // said why (the shown page has just accepted to be left), unless
+            // that page opened the page to put right
+            if (activePage == shown && page != activePage && isVisible()) ShowNode(NodeOfPage(index));
             return;
         }
         if (!isVisible() && running) return;  // a page ended the dialog

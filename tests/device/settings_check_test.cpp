@@ -9,6 +9,7 @@
 #include "default_devices.h"
 #include "device/device_change.h"
 #include "device/device_choice.h"
+#include "pages/rs232.h"
 #include "support/scripted_prompt.h"
 
 namespace trelvo {
@@ -33,7 +34,7 @@ void UseRs232(WizardSettings& s, std::uint32_t rate = 9600, bool high = true) {
     s.registers.RCSTA = 0x90;
     s.registers.TXSTA = high ? 0x24 : 0x20;
     s.rs232BaudRate = rate;
-    s.registers.SPBRG = static_cast<std::uint8_t>(BaudRateRegister(s.oscFrequency, rate, high));
+    s.registers.SPBRG = static_cast<std::uint8_t>(ComputeBaudRate(s.oscFrequency, rate, high).generator);
     s.rs232BufferSize = 16;
 }
 
@@ -309,21 +310,6 @@ TEST(SettingsCheckLines, NameThePageBeforeEachProblem) {
     EXPECT_EQ(ProblemLines({{cap::kRs232, "No baud rate is chosen."}, {cap::kI2c, "The 16F870 has no I2C module."}}),
               "Communications::RS232 (Asynchronous): No baud rate is chosen.\n"
               "Communications::I2C: The 16F870 has no I2C module.\n");
-}
-
-TEST(BaudRateRegister, FollowsTheRs232PageFormula) {
-    struct Case {
-        std::uint32_t osc, rate;
-        bool high;
-        long spbrg;
-    };
-    const Case cases[] = {
-        {4000000, 9600, true, 25},   {4000000, 9600, false, 6},    {4000000, 115200, true, 1},
-        {4000000, 115200, false, 0}, {20000000, 9600, true, 129},  {20000000, 1200, true, 1041},
-        {4000000, 0, true, 0},
-    };
-    for (const Case& k : cases)
-        EXPECT_EQ(BaudRateRegister(k.osc, k.rate, k.high), k.spbrg) << k.osc << " " << k.rate << " " << k.high;
 }
 
 }  // namespace

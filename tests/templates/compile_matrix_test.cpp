@@ -19,6 +19,7 @@
 #include "device/device_facts.h"
 #include "device/fuses.h"
 #include "device/settings_check.h"
+#include "pages/rs232.h"
 #include "project_fixture.h"
 #include "support/scripted_prompt.h"
 
@@ -101,7 +102,7 @@ void Rs232(WizardSettings& s, std::uint8_t interrupts, bool circular) {
     s.registers.RCSTA = 0x90;
     s.registers.TXSTA = 0x24;
     s.rs232BaudRate = 9600;
-    s.registers.SPBRG = static_cast<std::uint8_t>(BaudRateRegister(s.oscFrequency, 9600, true));
+    s.registers.SPBRG = static_cast<std::uint8_t>(ComputeBaudRate(s.oscFrequency, 9600, true).generator);
     s.rs232BufferSize = 16;
     s.rs232CircularBuffer = circular ? 1 : 0;
     s.registers.PIE1 |= interrupts;
