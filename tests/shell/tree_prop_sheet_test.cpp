@@ -226,6 +226,10 @@ TEST_F(TreePropSheetTest, AnOkHandlerThatFailsKeepsTheSheetOpenAndASecondOkRunsA
 // Tab goes from the tree through the shown page's controls in dialog order
 // to OK and Cancel, and back to the tree.
 std::vector<QWidget*> TabCycle(CTreePropSheet* s) {
+    // Focus moves only in the active window, and a slow run (under the
+    // sanitizers, say) can get here before the new sheet is made active.
+    s->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(s));
     s->Tree()->setFocus();
     std::vector<QWidget*> order;
     for (QWidget* w = QApplication::focusWidget(); w && order.size() < 30;) {
