@@ -51,6 +51,7 @@ private:
 };
 
 struct Scene {
+    std::string previousFolder = fs::current_path().string();
     test::TempFolder root;
     std::string templates = root / "template";
     std::string projects = root / "projects";
@@ -77,7 +78,7 @@ struct Scene {
         theGenerator = nullptr;
         theSettings = WizardSettings{};
         std::error_code ec;
-        fs::current_path(root.path(), ec);
+        fs::current_path(previousFolder, ec);
     }
     void Template(const std::string& name, const std::string& bytes) { root.Write("template/" + name, bytes); }
     std::string Message() const {
