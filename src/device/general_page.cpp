@@ -15,118 +15,72 @@
 #include "generator/settings.h"
 #include "shell/finish_flow.h"
 #include "shell/grid_ctrl.h"
-#include "shell/string_table.h"
+#include "shell/shell_texts.h"
 
 namespace trelvo {
 
 namespace {
 
-enum : int {
-    kProjectLabel = 3014,
-    kProjectPath = 1003,
-    kChooseProject = 3000,
-    kSelectionLabel = 1001,
-    kDeviceGrid = 1018,
-    kFrequencyLabel = 3015,
-    kFrequency = 1005,
-    kMhzLabel = 3016,
-    kEepromFunctions = 1155,
-    kSleepFunctions = 1156,
-    kComments = 1158,
-    kDelayFunctions = 1157,
-    kFusesGroup = 3017,
-    kPowerUpTimer = 1002,
-    kBrownOut = 1006,
-    kWatchdog = 1007,
-    kLowVoltageProgramming = 1012,
-    kDataCodeProtect = 1013,
-    kDebugger = 1015,
-    kFlashWriteLabel = 3019,
-    kFlashWrite = 1014,
-    kOscillatorGroup = 3018,
-    kOscLp = 1008,
-    kOscXt = 1009,
-    kOscHs = 1010,
-    kOscRc = 1011,
-    kCodeProtectLabel = 3020,
-    kCodeProtect = 1016,
-};
 
-const StringTableEntries texts{
-    {kProjectPath,
-     "Give a name to your project. Please avoid spaces and no more than 8 characters as this will be the "
-     "name of the main C file."},
-    {kSelectionLabel, "Selection:\nSelect the PIC from the list below that best fit your application's requirements."},
-    {kFrequency, "Time sensitive peripherals settings are based from this value."},
-    {kEepromFunctions, "Include EEPROM Functions\nIncludes support functions to write/read from internal EEPROM."},
-    {kSleepFunctions, "Include Sleep Functions\nIncludes support functions to handle power savings (sleep mode)."},
-    {kComments, "Include Comments in Source\nIncludes comments for functions and variables."},
-    {kDelayFunctions, "Use Delays Functions\nIncludes the C Sleep function"},
-    {kPowerUpTimer,
-     "Power Up Timer:\nProvides a fix delay of 72 ms on power-up. It keeps the PIC in reset while the power "
-     "supply stabilizes."},
-    {kBrownOut, "Brown Out Reset:\nPIC gets into a reset state if Vdd drops below ~4V (Vbor)."},
-    {kWatchdog,
-     "Watchdog Timer:\nEnables the free running on-chip RC oscillator. A WDT time-out will generate a device "
-     "reset. If enabled, don't forget to use the CLRWDT instruction in your code."},
-    {kLowVoltageProgramming,
-     "Low Voltage Programming:\nEnables low voltage in-circuit programming. It will disable RB3 as a general "
-     "I/O pin."},
-    {kDataCodeProtect, "Data Code Protect:\nEnable to protect the data EEPROM memory."},
-    {kDebugger,
-     "Debug (ICD):\nEnable to allow simple debugging functions when used with MPLAB. Some PIC resources will "
-     "not be available for general use."},
-    {kOscLp, "LP : Low Power\nSelect for Low Power crystals for frequencies between 32 KHz and 200 KHz."},
-    {kOscXt, "XT: 4MHz or less\nSelect for regular crystals between frequency range of 200 KHz to 4 MHz."},
-    {kOscHs, "HS : > 4MHz\nSelect for High Speed crystals for frequencies greater than 4 MHz."},
-    {kOscRc,
-     "RC : Resistor/Capacitor\nSelect to enable the Resistor/Capacitor oscillator for timing insensitive "
-     "applications. A external resistor and capacitor are required. Recommended values are: 3KOhms < R < "
-     "100KOhms, C > 20pF."},
-};
 
 // The oscillator frequency is kept in Hz in 32 bits: a larger value would
 // be stored wrapped around, so the field does not take it.
 constexpr double kMaxOscMHz = 4294.967295;
 
-const char* const kMissingProjectMessage = "Please select a name and location for your PIC project.";
-const char* const kCatalogueFailedMessage = "Could not process PIC Info file.";
 
 DialogSpec Dialog129() {
     using K = ControlKind;
+    using enum CWizDlg1::ControlId;
     return {129,
             "Micro::General Settings",
             332,
             225,
             {
-                {kProjectLabel, K::Label, "Project Name:", 103, 9, 54, 9, kAlignRight},
-                {kProjectPath, K::Edit, "", 159, 7, 146, 12, kReadOnly | kAutoHScroll},
-                {kDeviceGrid, K::Grid, "", 7, 25, 318, 65},
-                {kSelectionLabel, K::Label, "Selection:", 7, 12, 89, 9},
-                {kPowerUpTimer, K::CheckBox, "Power Up Timer:", 124, 109, 91, 10},
-                {kFrequencyLabel, K::Label, "Oscillator Frequency:", 7, 95, 68, 8},
-                {kFrequency, K::Edit, "", 7, 105, 47, 12, kAlignRight | kAutoHScroll},
-                {kMhzLabel, K::Label, "MHz", 58, 107, 15, 8},
-                {kFusesGroup, K::GroupBox, "Fuses", 118, 98, 207, 120},
-                {kBrownOut, K::CheckBox, "Brown Out Reset:", 124, 122, 91, 10},
-                {kWatchdog, K::CheckBox, "Watchdog Timer:", 124, 135, 91, 10},
-                {kOscillatorGroup, K::GroupBox, "Oscillator", 223, 109, 98, 73},
-                {kOscLp, K::RadioButton, "LP : Low Power", 229, 122, 86, 10, kGroupStart},
-                {kOscXt, K::RadioButton, "XT: 4MHz or less", 229, 136, 86, 10},
-                {kOscHs, K::RadioButton, "HS : > 4MHz", 229, 150, 86, 10},
-                {kOscRc, K::RadioButton, "RC : Resistor/Capacitor", 229, 164, 89, 10},
-                {kLowVoltageProgramming, K::CheckBox, "Low Voltage Programming:", 124, 148, 96, 10},
-                {kDataCodeProtect, K::CheckBox, "Data Code Protect:", 124, 161, 91, 10},
-                {kFlashWriteLabel, K::Label, "Flash Memory Write:", 124, 188, 91, 10},
-                {kFlashWrite, K::DropDownList, "", 124, 198, 91, 73},
-                {kDebugger, K::CheckBox, "Debug (ICD):", 124, 174, 91, 10},
-                {kCodeProtectLabel, K::Label, "Code Protection:", 225, 188, 67, 8},
-                {kCodeProtect, K::DropDownList, "", 225, 198, 91, 73},
-                {kEepromFunctions, K::CheckBox, "Include EEPROM Functions", 7, 135, 104, 10},
-                {kSleepFunctions, K::CheckBox, "Include Sleep Functions", 7, 150, 93, 10},
-                {kComments, K::CheckBox, "Include Comments in Source", 7, 165, 104, 10},
-                {kChooseProject, K::PushButton, "...", 307, 7, 18, 12},
-                {kDelayFunctions, K::CheckBox, "Use Delays Functions", 7, 179, 104, 10},
+                {kProjectLabel, K::Label, "Project Name:", "", 103, 9, 54, 9, kAlignRight},
+                {kProjectPath, K::Edit, "",
+                 "Give a name to your project. Please avoid spaces and no more than 8 characters as this will be the name of the main C file.", 159, 7, 146, 12, kReadOnly | kAutoHScroll},
+                {kDeviceGrid, K::Grid, "", "", 7, 25, 318, 65},
+                {kSelectionLabel, K::Label, "Selection:",
+                 "Select the PIC from the list below that best fit your application's requirements.", 7, 12, 89, 9},
+                {kPowerUpTimer, K::CheckBox, "Power Up Timer:",
+                 "Provides a fix delay of 72 ms on power-up. It keeps the PIC in reset while the power supply stabilizes.", 124, 109, 91, 10},
+                {kFrequencyLabel, K::Label, "Oscillator Frequency:", "", 7, 95, 68, 8},
+                {kFrequency, K::Edit, "",
+                 "Time sensitive peripherals settings are based from this value.", 7, 105, 47, 12, kAlignRight | kAutoHScroll},
+                {kMhzLabel, K::Label, "MHz", "", 58, 107, 15, 8},
+                {kFusesGroup, K::GroupBox, "Fuses", "", 118, 98, 207, 120},
+                {kBrownOut, K::CheckBox, "Brown Out Reset:",
+                 "PIC gets into a reset state if Vdd drops below ~4V (Vbor).", 124, 122, 91, 10},
+                {kWatchdog, K::CheckBox, "Watchdog Timer:",
+                 "Enables the free running on-chip RC oscillator. A WDT time-out will generate a device reset. If enabled, don't forget to use the CLRWDT instruction in your code.", 124, 135, 91, 10},
+                {kOscillatorGroup, K::GroupBox, "Oscillator", "", 223, 109, 98, 73},
+                {kOscLp, K::RadioButton, "LP : Low Power",
+                 "Select for Low Power crystals for frequencies between 32 KHz and 200 KHz.", 229, 122, 86, 10, kGroupStart},
+                {kOscXt, K::RadioButton, "XT: 4MHz or less",
+                 "Select for regular crystals between frequency range of 200 KHz to 4 MHz.", 229, 136, 86, 10},
+                {kOscHs, K::RadioButton, "HS : > 4MHz",
+                 "Select for High Speed crystals for frequencies greater than 4 MHz.", 229, 150, 86, 10},
+                {kOscRc, K::RadioButton, "RC : Resistor/Capacitor",
+                 "Select to enable the Resistor/Capacitor oscillator for timing insensitive applications. A external resistor and capacitor are required. Recommended values are: 3KOhms < R < 100KOhms, C > 20pF.", 229, 164, 89, 10},
+                {kLowVoltageProgramming, K::CheckBox, "Low Voltage Programming:",
+                 "Enables low voltage in-circuit programming. It will disable RB3 as a general I/O pin.", 124, 148, 96, 10},
+                {kDataCodeProtect, K::CheckBox, "Data Code Protect:",
+                 "Enable to protect the data EEPROM memory.", 124, 161, 91, 10},
+                {kFlashWriteLabel, K::Label, "Flash Memory Write:", "", 124, 188, 91, 10},
+                {kFlashWrite, K::DropDownList, "", "", 124, 198, 91, 73},
+                {kDebugger, K::CheckBox, "Debug (ICD):",
+                 "Enable to allow simple debugging functions when used with MPLAB. Some PIC resources will not be available for general use.", 124, 174, 91, 10},
+                {kCodeProtectLabel, K::Label, "Code Protection:", "", 225, 188, 67, 8},
+                {kCodeProtect, K::DropDownList, "", "", 225, 198, 91, 73},
+                {kEepromFunctions, K::CheckBox, "Include EEPROM Functions",
+                 "Includes support functions to write/read from internal EEPROM.", 7, 135, 104, 10},
+                {kSleepFunctions, K::CheckBox, "Include Sleep Functions",
+                 "Includes support functions to handle power savings (sleep mode).", 7, 150, 93, 10},
+                {kComments, K::CheckBox, "Include Comments in Source",
+                 "Includes comments for functions and variables.", 7, 165, 104, 10},
+                {kChooseProject, K::PushButton, "...", "", 307, 7, 18, 12},
+                {kDelayFunctions, K::CheckBox, "Use Delays Functions",
+                 "Includes the C Sleep function", 7, 179, 104, 10},
             }};
 }
 
@@ -154,10 +108,13 @@ void CWizDlg1::OnCreate() {
     SetUpGrid();
     GridCatalogue catalogue(*Grid(kDeviceGrid));
     if (!LoadDeviceCatalogue(catalogue)) {
-        ShowError(kCatalogueFailedMessage, "Error");
+        ShowError(texts::kCatalogueFailed, "Error");
         EndDialog(kCancel);
     }
+    // Settings opened from a file come with their device chosen.
+    const bool opened = theSettings.deviceSelected != 0;
     theSettings.deviceSelected = 0;
+    if (opened) ShowOpenedDevice();
     firstLeaveDone = false;
     UpdateData(false);
 
@@ -180,23 +137,37 @@ void CWizDlg1::SetUpGrid() {
 
 void CWizDlg1::DoDataExchange(DataExchange& dx) {
     dx.Float(kFrequency, oscMHz, 0, kMaxOscMHz);
-    dx.ComboIndex(kFlashWrite, flashWriteIndex);
-    dx.ComboIndex(kCodeProtect, codeProtectIndex);
+    dx.Check(kEepromFunctions, fuses.eepromFunctions);
+    dx.Check(kSleepFunctions, fuses.sleepFunctions);
+    dx.Check(kComments, fuses.comments);
+    dx.Check(kDelayFunctions, fuses.delayFunctions);
+    dx.Radio(kOscLp, fuses.oscillator);
+    dx.Check(kWatchdog, fuses.watchdog);
+    dx.Check(kPowerUpTimer, fuses.powerUpTimer);
+    dx.Check(kBrownOut, fuses.brownOut);
+    dx.Check(kLowVoltageProgramming, fuses.lowVoltageProgramming);
+    dx.Check(kDataCodeProtect, fuses.dataCodeProtect);
+    dx.Check(kDebugger, fuses.debugger);
+    dx.ComboIndex(kFlashWrite, fuses.flashWriteIndex);
+    dx.ComboIndex(kCodeProtect, fuses.codeProtectIndex);
 }
 
 void CWizDlg1::OnActivate(int activation) { ShowSettings(activation >= 2); }
 
 // What the page shows each time it becomes active (page values from the
-// second time on), and after every device choice.
+// second time on), and after every device choice: the options and fuses of
+// the record. The delay box is not in it: it keeps what the user set.
 void CWizDlg1::ShowSettings(bool writePageValues) {
-    if (writePageValues) UpdateData(false);
-    if (!theSettings.deviceSelected) return;
-    SetCheck(kEepromFunctions, theSettings.useEepromFunctions != 0);
-    SetCheck(kSleepFunctions, theSettings.useSleepFunctions != 0);
-    SetCheck(kComments, theSettings.useComments != 0);
-    FuseControls controls;
-    ShowFuseControls(theSettings, controls);
-    ShowControls(controls);
+    if (!theSettings.deviceSelected) {
+        if (writePageValues) UpdateData(false);
+        return;
+    }
+    const bool delayFunctions = IsChecked(kDelayFunctions);
+    ShowFuseControls(theSettings, fuses);
+    fuses.eepromFunctions = theSettings.useEepromFunctions != 0;
+    fuses.sleepFunctions = theSettings.useSleepFunctions != 0;
+    fuses.comments = theSettings.useComments != 0;
+    fuses.delayFunctions = delayFunctions;
     UpdateData(false);
 }
 
@@ -207,11 +178,21 @@ void CWizDlg1::ChooseProjectFile() {
     request.initialFolder = theGenerator ? theGenerator->startFolder : std::string();
     request.initialName.clear();
     request.allowNewFile = true;
-    const std::optional<std::string> chosen = CurrentPrompt().OpenFile(request);
-    if (!chosen) return;
+    request.newFile = true;
+    std::string path;
+    std::string name;
+    for (;;) {
+        const std::optional<std::string> chosen = CurrentPrompt().OpenFile(request);
+        if (!chosen) return;  // the name chosen before stays
+        path = *chosen;
+        name = std::filesystem::path(path).stem().string();
+        if (IsUsableProjectName(name)) break;
+        // The name becomes C file names, an include guard and symbols.
+        ShowError(QString::fromLatin1(texts::kBadProjectName).arg(QString::fromStdString(name)).toStdString());
+        request.initialFolder = std::filesystem::path(path).parent_path().string();
+    }
 
-    std::string path = *chosen;
-    theSettings.projectName = Truncated(std::filesystem::path(path).stem().string(), kProjectNameMax);
+    theSettings.projectName = Truncated(name, kProjectNameMax);
     // The project goes into a folder of its own beside the chosen file, in
     // the root folder as anywhere else.
     const std::size_t slash = path.rfind('/');
@@ -232,7 +213,16 @@ DeviceRecord CWizDlg1::RowCells(int row) const {
 void CWizDlg1::DeviceChosen(int row, int column) {
     CGridCtrl* grid = Grid(kDeviceGrid);
     if (column != kColProduct || row < grid->GetFixedRowCount() || row >= grid->GetRowCount()) return;
+    SelectDevice(theSettings, RowCells(row));
+    ShowChosenRow(row);
+    theSettings.deviceSelected = 1;
+    ShowSettings(true);
+}
 
+// The row in the colours of the chosen device, and the protection lists of
+// the device in theSettings.
+void CWizDlg1::ShowChosenRow(int row) {
+    CGridCtrl* grid = Grid(kDeviceGrid);
     for (int c = 0; c < grid->GetColumnCount(); ++c) {
         grid->SetItemBkColour(selectedRow, c);
         grid->SetItemFgColour(selectedRow, c);
@@ -240,7 +230,6 @@ void CWizDlg1::DeviceChosen(int row, int column) {
         grid->SetItemFgColour(row, c, SelectedRowText());
     }
     selectedRow = row;
-    SelectDevice(theSettings, RowCells(row));
 
     QComboBox* flashWrite = Combo(kFlashWrite);
     QComboBox* codeProtect = Combo(kCodeProtect);
@@ -253,14 +242,27 @@ void CWizDlg1::DeviceChosen(int row, int column) {
         for (const std::string& entry : lists.flashWrite) flashWrite->addItem(QString::fromStdString(entry));
         for (const std::string& entry : lists.codeProtect) codeProtect->addItem(QString::fromStdString(entry));
     }
-
-    theSettings.deviceSelected = 1;
     grid->Refresh();
-    ShowSettings(true);
+}
+
+// The device of settings opened from a file: the row of that product shows
+// as chosen, without choosing it again (which would put the device's
+// defaults over the opened values); the frequency field and the delay box
+// show the record. A device the catalogue does not list stays to be chosen.
+void CWizDlg1::ShowOpenedDevice() {
+    const CGridCtrl* grid = Grid(kDeviceGrid);
+    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
+        if (grid->GetItemText(row, kColProduct).toLatin1().toStdString() != theSettings.micro) continue;
+        ShowChosenRow(row);
+        theSettings.deviceSelected = 1;
+        oscMHz = OscMHzForFrequency(theSettings.oscFrequency);
+        fuses.delayFunctions = theSettings.useDelay != 0;
+        return;
+    }
 }
 
 void CWizDlg1::FrequencyChanged() {
-    if (!UpdateData(true)) return;
+    if (!ReadFieldsLive()) return;  // the field shows that its text is not taken yet
     const int oscillator = OscillatorForFrequency(oscMHz);
     CheckRadioButton(kOscLp, kOscRc, kOscLp + oscillator);
     const int checked = GetCheckedRadioButton(kOscLp, kOscRc);
@@ -269,7 +271,7 @@ void CWizDlg1::FrequencyChanged() {
 
 bool CWizDlg1::OnLeave() {
     if (theSettings.projectName.empty() && firstLeaveDone) {
-        ShowError(kMissingProjectMessage);
+        ShowError(texts::kMissingProject);
         ChooseProjectFile();
         return false;
     }
@@ -278,43 +280,13 @@ bool CWizDlg1::OnLeave() {
         Grid(kDeviceGrid)->SetFocusCell(0, 0);
         return false;
     }
-    ApplyFusesAndClock(theSettings, ReadControls(), oscMHz);
-    return UpdateData(true);
+    if (!UpdateData(true)) return false;
+    ApplyFusesAndClock(theSettings, fuses, oscMHz);
+    return true;
 }
 
 // Finishing the wizard generates the project; a failure keeps the sheet
 // open with every choice in place.
 bool CWizDlg1::OnOk() { return theGenerator && RunFinishFlow(*theGenerator, this); }
-
-FuseControls CWizDlg1::ReadControls() const {
-    FuseControls k;
-    k.eepromFunctions = IsChecked(kEepromFunctions);
-    k.sleepFunctions = IsChecked(kSleepFunctions);
-    k.comments = IsChecked(kComments);
-    k.delayFunctions = IsChecked(kDelayFunctions);
-    const int checked = GetCheckedRadioButton(kOscLp, kOscRc);
-    k.oscillator = checked ? checked - kOscLp : -1;
-    k.watchdog = IsChecked(kWatchdog);
-    k.powerUpTimer = IsChecked(kPowerUpTimer);
-    k.brownOut = IsChecked(kBrownOut);
-    k.lowVoltageProgramming = IsChecked(kLowVoltageProgramming);
-    k.dataCodeProtect = IsChecked(kDataCodeProtect);
-    k.debugger = IsChecked(kDebugger);
-    k.flashWriteIndex = Combo(kFlashWrite)->currentIndex();
-    k.codeProtectIndex = Combo(kCodeProtect)->currentIndex();
-    return k;
-}
-
-void CWizDlg1::ShowControls(const FuseControls& k) {
-    CheckRadioButton(kOscLp, kOscRc, k.oscillator >= 0 ? kOscLp + k.oscillator : 0);
-    SetCheck(kWatchdog, k.watchdog);
-    SetCheck(kPowerUpTimer, k.powerUpTimer);
-    SetCheck(kBrownOut, k.brownOut);
-    SetCheck(kLowVoltageProgramming, k.lowVoltageProgramming);
-    SetCheck(kDataCodeProtect, k.dataCodeProtect);
-    SetCheck(kDebugger, k.debugger);
-    flashWriteIndex = k.flashWriteIndex;
-    codeProtectIndex = k.codeProtectIndex;
-}
 
 }  // namespace trelvo

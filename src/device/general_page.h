@@ -11,10 +11,43 @@
 
 namespace trelvo {
 
+
 class CWizDlg1 : public CPropertyPage {
     Q_OBJECT
 public:
     explicit CWizDlg1(QWidget* parent = nullptr);
+
+    // Control numbers of dialog 129.
+    enum ControlId : int {
+        kProjectLabel = 3014,
+        kProjectPath = 1003,
+        kChooseProject = 3000,
+        kSelectionLabel = 1001,
+        kDeviceGrid = 1018,
+        kFrequencyLabel = 3015,
+        kFrequency = 1005,
+        kMhzLabel = 3016,
+        kEepromFunctions = 1155,
+        kSleepFunctions = 1156,
+        kComments = 1158,
+        kDelayFunctions = 1157,
+        kFusesGroup = 3017,
+        kPowerUpTimer = 1002,
+        kBrownOut = 1006,
+        kWatchdog = 1007,
+        kLowVoltageProgramming = 1012,
+        kDataCodeProtect = 1013,
+        kDebugger = 1015,
+        kFlashWriteLabel = 3019,
+        kFlashWrite = 1014,
+        kOscillatorGroup = 3018,
+        kOscLp = 1008,
+        kOscXt = 1009,
+        kOscHs = 1010,
+        kOscRc = 1011,
+        kCodeProtectLabel = 3020,
+        kCodeProtect = 1016,
+    };
 
     // Colours of the chosen device's row.
     static QColor SelectedRowBackground() { return {102, 102, 255}; }
@@ -39,13 +72,14 @@ private:
     void SetUpGrid();
     void ShowSettings(bool writePageValues);
     DeviceRecord RowCells(int row) const;
-    FuseControls ReadControls() const;
-    void ShowControls(const FuseControls& controls);
+    void ShowChosenRow(int row);
+    void ShowOpenedDevice();
 
     int selectedRow = 0;
     float oscMHz = 4.0f;
-    int flashWriteIndex = -1;
-    int codeProtectIndex = -1;
+    // The fuse and option controls' values; flashWriteIndex and
+    // codeProtectIndex are the page values of the two lists.
+    FuseControls fuses;
     bool firstLeaveDone = false;
 };
 

@@ -20,6 +20,7 @@
 #include "generator/file_system.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
+#include "generator/settings_file.h"
 
 namespace trelvo {
 namespace {
@@ -202,6 +203,8 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, const std::ve
 
 }  // namespace
 
+std::vector<std::string> SplitManifestLine(const std::string& line) { return Tokens(line); }
+
 void CProjectGenerator::ResetSettings() {
     startFolder = CurrentFolder();
     ApplyResetValues(theSettings);
@@ -350,6 +353,7 @@ void CProjectGenerator::SetProjectPath(const std::string& path) {
 }
 
 int CProjectGenerator::WriteProjectFiles() {
+    writtenFiles.clear();
     if (expansionFailed) {
         // The reason was given by ExpandProject; there is nothing sound to write.
         lastErrorShown = false;
@@ -383,24 +387,9 @@ int CProjectGenerator::WriteProjectFiles() {
         lastError = cannotCreate + parent + " is a file, not a folder.";
         return 0;
     }
-    for (std::size_t i = 0; i < outputNames.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (outputNames[j] == outputNames[i] && !outputNames[i].empty()) {
-                lastError = "Could not write the project into " + projectFolder + ": entries " +
-                            std::to_string(j + 1) + " and " + std::to_string(i + 1) + " of " + kManifestName +
-                            " both write \"" + outputNames[i] + "\". Nothing was written.";
-                return 0;
-            }
-        }
-        if (!IsPlainFileName(outputNames[i])) {
-            lastError = "Could not write the project into " + projectFolder + ": entry " + std::to_string(i + 1) +
-                        " of " + kManifestName +
-                        (outputNames[i].empty() ? std::string(" gives no output file name.")
-                                                : " names \"" + outputNames[i] +
-                                                      "\", which is not a file name inside the project folder.");
-            return 0;
-        }
-    }
+    lastError = OutputNamesProblem();
+    if (!lastError.empty()) return 0;
+    const std::string settingsName = SettingsFileName();
 
     // Everything goes into a new staging folder beside the target first. Its
     // name carries the start of the project's, short enough for any name the
@@ -441,6 +430,19 @@ int CProjectGenerator::WriteProjectFiles() {
         }
         written.push_back(name);
     }
+    {
+        int error = 0;
+        bool created = false;
+        if (!WriteNewFile(dir, settingsName, SettingsFileText(theSettings), error, created)) {
+            close(dir);
+            if (created) written.push_back(settingsName);
+            RemoveCreated(staging, written);
+            lastError = "Could not write the file " + settingsName + " for the project folder " + projectFolder +
+                        ": " + WriteFailure(error) + ". Nothing was written.";
+            return 0;
+        }
+        written.push_back(settingsName);
+    }
     close(dir);
 
     int error = 0;
@@ -451,7 +453,39 @@ int CProjectGenerator::WriteProjectFiles() {
         return 0;
     }
     ChangeFolder(target);
+    writtenFiles = written;
     return 1;
+}
+
+std::string CProjectGenerator::OutputNamesProblem() const {
+    const std::string settingsName = SettingsFileName();
+    const std::string cannotWrite = "Could not write the project into " + projectFolder + ": entry ";
+    for (std::size_t i = 0; i < outputNames.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j)
+            if (outputNames[j] == outputNames[i] && !outputNames[i].empty())
+                return "Could not write the project into " + projectFolder + ": entries " + std::to_string(j + 1) +
+                       " and " + std::to_string(i + 1) + " of " + kManifestName + " both write \"" + outputNames[i] +
+                       "\". Nothing was written.";
+        if (outputNames[i] == settingsName)
+            return cannotWrite + std::to_string(i + 1) + " of " + kManifestName + " names \"" + settingsName +
+                   "\", the file that keeps the project's settings.";
+        if (!IsPlainFileName(outputNames[i]))
+            return cannotWrite + std::to_string(i + 1) + " of " + kManifestName +
+                   (outputNames[i].empty() ? std::string(" gives no output file name.")
+                                           : " names \"" + outputNames[i] +
+                                                 "\", which is not a file name inside the project folder.");
+    }
+    return {};
+}
+
+std::string CProjectGenerator::SettingsFileName() const {
+    std::string name = theSettings.projectName;
+    if (name.empty()) {
+        std::string folder = projectFolder;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        name = folder.substr(folder.rfind('/') + 1);
+    }
+    return name + kSettingsFileExtension;
 }
 
 }  // namespace trelvo

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@
 #include "generator/symbol_map.h"
 
 namespace trelvo {
+
+struct WizardSettings;
+
+// The tokens of a manifest line, separated by runs of blank, comma, tab and
+// line feed: the template name, the output name, and whatever follows.
+std::vector<std::string> SplitManifestLine(const std::string& line);
 
 class CProjectGenerator {
 public:
@@ -54,16 +61,31 @@ public:
     // nothing and ProjectInfoText() is empty, as there is nothing to confirm.
     int ExpandProject();
     void BuildSymbols();
+    // The same from another record (which it may change as it changes
+    // theSettings).
+    void BuildSymbols(WizardSettings& settings);
+    // Every name BuildSymbols defines for some settings: what a template's
+    // conditions and placeholders can ever refer to.
+    static const std::set<std::string>& DictionaryNames();
     std::string ProjectInfoText() const { return expansionFailed ? std::string() : projectInfo; }
     // The project folder is the path without its trailing "/<project
     // name>.dsp".
     void SetProjectPath(const std::string& path);
     // Writes the expanded project into projectFolder, which must not exist
-    // yet. Everything is written into a staging folder beside it first and
-    // moved into place whole, so a failure leaves the parent folder as it
-    // was. Two entries with the same expanded output name are refused.
-    // 1 on success, 0 on failure (see LastError()).
+    // yet: the file of each manifest entry, then the settings file
+    // SettingsFileName() with the whole of theSettings. Everything is written
+    // into a staging folder beside it first and moved into place whole, so a
+    // failure leaves the parent folder as it was. Two entries with the same
+    // expanded output name are refused. 1 on success, 0 on failure (see
+    // LastError()); on success writtenFiles names the files in that order.
     int WriteProjectFiles();
+    // "<projectName>.trelvo" (the project folder's name when no project name
+    // is set).
+    std::string SettingsFileName() const;
+    // Why the expanded output names cannot be written into the project
+    // folder (an empty name, a name with a folder part, the settings file's
+    // name); empty when they can.
+    std::string OutputNamesProblem() const;
 
     // Formats one integer with a printf pattern and stores it as a symbol.
     void SetSymbol(const std::string& name, long long number, const char* pattern);
@@ -88,6 +110,7 @@ public:
     SymbolMap symbols;
     // The most an expanded text may grow to.
     std::size_t expansionLimit = kDefaultExpansionLimit;
+    std::vector<std::string> writtenFiles;
 
 private:
     bool expansionFailed = false;

@@ -16,6 +16,10 @@ struct FileOpenRequest {
     std::string initialFolder;
     std::string initialName;
     bool allowNewFile = true;      // a name that does not exist yet may be chosen
+    // A dialog for a new file: its button reads "Save", the file need not
+    // exist and choosing an existing one asks nothing (nothing is written
+    // by choosing).
+    bool newFile = false;
 };
 
 class Prompt {

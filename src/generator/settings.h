@@ -158,6 +158,12 @@ extern CProjectGenerator* theGenerator;
 // Fields the reset does not name keep what they hold (zero in a new record).
 void ApplyResetValues(WizardSettings& settings);
 
+// Whether a project name gives a project that builds: the name becomes C
+// file names, the include guard and symbols of the generated sources, so it
+// must be a C identifier of ASCII letters, digits and underscores, beginning
+// with a letter or an underscore, and fit the record.
+bool IsUsableProjectName(const std::string& name);
+
 // Cuts text to at most max bytes.
 std::string Truncated(const std::string& text, std::size_t max);
 

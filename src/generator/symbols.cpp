@@ -3,14 +3,19 @@
 // flags exist with the value "YES" or not at all.
 #include <locale.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <set>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "generator/delay.h"
 #include "generator/symbol_clock.h"
 #include "generator/project_generator.h"
 #include "generator/settings.h"
+#include "generator/settings_fields.h"
 
 namespace trelvo {
 namespace {
@@ -53,8 +58,9 @@ void CProjectGenerator::SetSymbol(const std::string& name, long long number, con
     symbols[name] = std::string(buffer, static_cast<std::size_t>(length));
 }
 
-void CProjectGenerator::BuildSymbols() {
-    WizardSettings& s = theSettings;
+void CProjectGenerator::BuildSymbols() { BuildSymbols(theSettings); }
+
+void CProjectGenerator::BuildSymbols(WizardSettings& s) {
     const RegisterImage& r = s.registers;
     symbols.clear();
 
@@ -77,27 +83,13 @@ void CProjectGenerator::BuildSymbols() {
     // 3. Clock.
     SetSymbol("OSC_FREQ", s.oscFrequency, "%d");
 
-    // 4. One symbol per register.
-    const struct {
-        const char* name;
-        std::uint8_t value;
-    } registerSymbols[] = {
-        {"GPIO", r.GPIO},       {"TRIS", r.TRIS},       {"PORTA", r.PORTA},     {"PORTB", r.PORTB},
-        {"PORTC", r.PORTC},     {"PORTD", r.PORTD},     {"PORTE", r.PORTE},     {"TRISA", r.TRISA},
-        {"TRISB", r.TRISB},     {"TRISC", r.TRISC},     {"TRISD", r.TRISD},     {"TRISE", r.TRISE},
-        {"ADCON0", r.ADCON0},   {"ADCON1", r.ADCON1},   {"ADRESH", r.ADRESH},   {"ADRESL", r.ADRESL},
-        {"ADRES", r.ADRES},     {"CCP1CON", r.CCP1CON}, {"CCP2CON", r.CCP2CON}, {"CCPR1H", r.CCPR1H},
-        {"CCPR1L", r.CCPR1L},   {"CCPR2H", r.CCPR2H},   {"CCPR2L", r.CCPR2L},   {"EEADR", r.EEADR},
-        {"EEADRH", r.EEADRH},   {"EECON1", r.EECON1},   {"EECON2", r.EECON2},   {"EEDATA", r.EEDATA},
-        {"EEDATH", r.EEDATH},   {"INTCON", r.INTCON},   {"OPTION", r.OPTION},   {"OPTION_REG", r.OPTION},
-        {"PCON", r.PCON},       {"PIE1", r.PIE1},       {"PIE2", r.PIE2},       {"PIR1", r.PIR1},
-        {"PIR2", r.PIR2},       {"PR2", r.PR2},         {"RCREG", r.RCREG},     {"RCSTA", r.RCSTA},
-        {"SPBRG", r.SPBRG},     {"SSPADD", r.SSPADD},   {"SSPCON", r.SSPCON},   {"SSPCON2", r.SSPCON2},
-        {"SSPSTAT", r.SSPSTAT}, {"STATUS", r.STATUS},   {"T1CON", r.T1CON},     {"T2CON", r.T2CON},
-        {"TMR0", r.TMR0},       {"TMR1H", r.TMR1H},     {"TMR1L", r.TMR1L},     {"TMR2", r.TMR2},
-        {"TXREG", r.TXREG},     {"TXSTA", r.TXSTA},
-    };
-    for (const auto& reg : registerSymbols) SetSymbol(reg.name, reg.value, "0x%02X");
+    // 4. One symbol per register, named like it; OPTION also as OPTION_REG.
+    for (const SettingsField& field : SettingsFields()) {
+        const std::string_view name = field.RegisterName();
+        if (field.type != FieldType::Byte || name.empty()) continue;
+        SetSymbol(std::string(name), *std::get<std::uint8_t*>(field.In(s)), "0x%02X");
+    }
+    SetSymbol("OPTION_REG", r.OPTION, "0x%02X");
     SetSymbol("CONFIG", r.CONFIG, "%02X");
 
     // 5. PWM duty cycles, 10 bits: CCPRxL holds the high 8, CCPxCON bits 5:4
@@ -201,6 +193,42 @@ void CProjectGenerator::BuildSymbols() {
     interrupts |= flag("USE_INT_TX", Bit(r.PIE1, 4));
     flag("USE_INTERRUPTS", interrupts);
     if (!flag("RS232_BUFFER_ROUND", s.rs232CircularBuffer)) symbols["RS232_BUFFER_TXT"] = "YES";
+}
+
+}  // namespace trelvo
+
+namespace trelvo {
+
+const std::set<std::string>& CProjectGenerator::DictionaryNames() {
+    static const std::set<std::string> names = [] {
+        // Every condition holds in the first record and none in the second,
+        // so between them they define every name the dictionary has.
+        WizardSettings everything;
+        ApplyResetValues(everything);
+        for (const SettingsField& field : SettingsFields()) {
+            std::visit(
+                [&](auto* member) {
+                    using Member = std::remove_pointer_t<decltype(member)>;
+                    if constexpr (std::is_same_v<Member, std::string>)
+                        *member = std::string(std::min<std::size_t>(field.maxLength, 1), 'X');
+                    else if constexpr (std::is_same_v<Member, std::uint8_t>)
+                        *member = 0xFF;
+                    else
+                        *member = static_cast<Member>(1);
+                },
+                field.In(everything));
+        }
+        WizardSettings nothing;
+        ApplyResetValues(nothing);
+        std::set<std::string> all;
+        for (WizardSettings* record : {&everything, &nothing}) {
+            CProjectGenerator generator;
+            generator.BuildSymbols(*record);
+            for (const auto& entry : generator.symbols) all.insert(entry.first);
+        }
+        return all;
+    }();
+    return names;
 }
 
 }  // namespace trelvo

@@ -198,6 +198,12 @@ void SetControlText(QWidget* widget, const QString& text) {
     }
 }
 
+void RegisterControlTexts(const ControlSpec& declared) {
+    if (declared.id <= 0 || declared.tooltip.isEmpty()) return;
+    RegisterString(declared.id, declared.caption.isEmpty() ? declared.tooltip
+                                                           : declared.caption + QLatin1Char('\n') + declared.tooltip);
+}
+
 void ApplyCaptionRule(const ControlSpec& declared, QWidget* widget) {
     if (declared.id <= 0 || !HasString(declared.id)) return;
     const CaptionAndTip parts = SplitCaption(LoadString(declared.id));
@@ -238,6 +244,7 @@ std::vector<BuiltControl> BuildDialog(QWidget* parent, const DialogSpec& dialog,
     std::vector<BuiltControl> built;
     built.reserve(dialog.controls.size());
     QButtonGroup* radioGroup = nullptr;
+    for (const ControlSpec& declared : dialog.controls) RegisterControlTexts(declared);
     for (const ControlSpec& declared : dialog.controls) {
         QWidget* widget = CreateControl(parent, declared, radioGroup);
         // Radio buttons that follow one another form a group; any other

@@ -24,6 +24,10 @@ struct BuiltControl {
 // or for a field the label beside it.
 std::vector<BuiltControl> BuildDialog(QWidget* parent, const DialogSpec& dialog, CToolTip* tip);
 
+// Registers a control row's caption and tooltip in the string table under
+// its number (nothing for a row without a tooltip).
+void RegisterControlTexts(const ControlSpec& declared);
+
 // The caption rule for one control: the string of its number, when there is
 // one, gives its caption (the part before the first line break, when not
 // empty) and its tooltip (the rest, when not empty).

@@ -43,10 +43,15 @@ enum ControlStyle : unsigned {
     kHidden = 1u << 10,        // starts hidden
 };
 
+// One control row: everything the control shows is said here once. When the
+// page is built, a numbered control's caption and tooltip are registered in
+// the string table under its number ("caption\ntooltip", or the tooltip
+// alone), and the caption rule then gives the control both.
 struct ControlSpec {
     int id = 0;                // control number; 0 or -1 for an anonymous control
     ControlKind kind = ControlKind::Label;
-    QString caption;           // text of the dialog; the string table may replace it
+    QString caption;           // text of the control
+    QString tooltip;           // tooltip text; empty for none
     int x = 0, y = 0, w = 0, h = 0;  // dialog units
     unsigned style = kStyleNone;
     QStringList items = {};    // initial entries of lists and combos

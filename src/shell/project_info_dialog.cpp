@@ -9,8 +9,8 @@ namespace {
 
 DialogSpec Dialog149() {
     return {149, "Project Information", 276, 263, {
-        {1019, ControlKind::Edit, "", 7, 7, 262, 228, kMultiLine | kReadOnly | kHScrollBar | kAutoHScroll},
-        {1, ControlKind::PushButton, "OK", 221, 242, 48, 14, kDefaultButton},
+        {1019, ControlKind::Edit, "", "", 7, 7, 262, 228, kMultiLine | kReadOnly | kHScrollBar | kAutoHScroll},
+        {1, ControlKind::PushButton, "OK", "", 221, 242, 48, 14, kDefaultButton},
     }};
 }
 

@@ -16,6 +16,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 #include "generator/prompt.h"
 #include "shell/grid_ctrl.h"
@@ -65,6 +68,14 @@ bool ParseUnsigned(const QString& text, unsigned& value) {
     return true;
 }
 
+bool ParseInteger(const QString& text, long long& value) {
+    std::string s = Trimmed(text);
+    if (!s.empty() && s.front() == '+') s.erase(0, 1);
+    if (s.empty()) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
 bool ParseNumber(const QString& text, double& value) {
     std::string s = Trimmed(text);
     if (!s.empty() && s.front() == '+') s.erase(0, 1);
@@ -92,10 +103,17 @@ QString RangeMessage(const char* what, const QString& min, const QString& max, c
 
 // --- DataExchange --------------------------------------------------------------
 
-bool DataExchange::Fail(int id, const QString& message) {
+bool DataExchange::Accept(int id, bool valid, const QString& message) {
+    QWidget* control = page.Control(id);
+    if (valid) {
+        page.ClearMark(control);
+        return true;
+    }
     failed = true;
-    CurrentPrompt().Message(PromptIcon::Error, message.toStdString());
-    if (QWidget* control = page.Control(id)) {
+    page.MarkInvalid(control, message);
+    if (mode == Mode::Prompt && !reported) {
+        reported = true;
+        CurrentPrompt().Message(PromptIcon::Error, message.toStdString());
         control->setFocus(Qt::OtherFocusReason);
         if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
     }
@@ -103,62 +121,70 @@ bool DataExchange::Fail(int id, const QString& message) {
 }
 
 void DataExchange::Unsigned(int id, unsigned& value, unsigned min, unsigned max) {
-    if (failed) return;
     QWidget* control = page.Control(id);
-    if (!control) return;
-    if (!saving) {
+    if (!Saving()) {
         const QSignalBlocker quiet(control);
         SetControlText(control, QString::number(value));
+        page.ClearMark(control);
         return;
     }
     unsigned parsed = 0;
-    if (!ParseUnsigned(ControlText(control), parsed) || parsed < min || parsed > max) {
-        Fail(id, RangeMessage("a whole number", QString::number(min), QString::number(max), page.FieldName(id)));
+    const bool valid = ParseUnsigned(ControlText(control), parsed) && parsed >= min && parsed <= max;
+    if (!Accept(id, valid, RangeMessage("a whole number", QString::number(min), QString::number(max), page.FieldName(id))))
+        return;
+    if (Storing()) value = parsed;
+}
+
+void DataExchange::Int(int id, int& value, int min, int max) {
+    QWidget* control = page.Control(id);
+    if (!Saving()) {
+        const QSignalBlocker quiet(control);
+        SetControlText(control, QString::number(value));
+        page.ClearMark(control);
         return;
     }
-    value = parsed;
+    long long parsed = 0;
+    const bool valid = ParseInteger(ControlText(control), parsed) && parsed >= min && parsed <= max;
+    if (!Accept(id, valid, RangeMessage("a whole number", QString::number(min), QString::number(max), page.FieldName(id))))
+        return;
+    if (Storing()) value = static_cast<int>(parsed);
 }
 
 void DataExchange::Float(int id, float& value, double min, double max) {
-    if (failed) return;
     QWidget* control = page.Control(id);
-    if (!control) return;
-    if (!saving) {
+    if (!Saving()) {
         const QSignalBlocker quiet(control);
         SetControlText(control, Format("%.6g", value));
+        page.ClearMark(control);
         return;
     }
     double parsed = 0;
-    if (!ParseNumber(ControlText(control), parsed) || std::fabs(parsed) > 3.4028234663852886e38 ||
-        static_cast<float>(parsed) < min || static_cast<float>(parsed) > max) {
-        Fail(id, RangeMessage("a number", Format("%.15g", min), Format("%.15g", max), page.FieldName(id)));
+    const bool valid = ParseNumber(ControlText(control), parsed) && std::fabs(parsed) <= 3.4028234663852886e38 &&
+                       static_cast<float>(parsed) >= min && static_cast<float>(parsed) <= max;
+    if (!Accept(id, valid, RangeMessage("a number", Format("%.15g", min), Format("%.15g", max), page.FieldName(id))))
         return;
-    }
-    value = static_cast<float>(parsed);
+    if (Storing()) value = static_cast<float>(parsed);
 }
 
 void DataExchange::Double(int id, double& value, double min, double max) {
-    if (failed) return;
     QWidget* control = page.Control(id);
-    if (!control) return;
-    if (!saving) {
+    if (!Saving()) {
         const QSignalBlocker quiet(control);
         SetControlText(control, Format("%.15g", value));
+        page.ClearMark(control);
         return;
     }
     double parsed = 0;
-    if (!ParseNumber(ControlText(control), parsed) || parsed < min || parsed > max) {
-        Fail(id, RangeMessage("a number", Format("%.15g", min), Format("%.15g", max), page.FieldName(id)));
+    const bool valid = ParseNumber(ControlText(control), parsed) && parsed >= min && parsed <= max;
+    if (!Accept(id, valid, RangeMessage("a number", Format("%.15g", min), Format("%.15g", max), page.FieldName(id))))
         return;
-    }
-    value = parsed;
+    if (Storing()) value = parsed;
 }
 
 void DataExchange::ComboIndex(int id, int& index) {
-    if (failed) return;
     QComboBox* combo = page.Combo(id);
-    if (!combo) return;
-    if (saving) {
+    if (Checking()) return;
+    if (Storing()) {
         index = combo->currentIndex();
         return;
     }
@@ -167,10 +193,9 @@ void DataExchange::ComboIndex(int id, int& index) {
 }
 
 void DataExchange::ListIndex(int id, int& index) {
-    if (failed) return;
     QListWidget* list = page.List(id);
-    if (!list) return;
-    if (saving) {
+    if (Checking()) return;
+    if (Storing()) {
         index = list->currentRow();
         return;
     }
@@ -178,16 +203,63 @@ void DataExchange::ListIndex(int id, int& index) {
     list->setCurrentRow(index >= 0 && index < list->count() ? index : -1);
 }
 
+namespace {
+unsigned FieldMask(int width) { return (1u << width) - 1u; }
+}  // namespace
+
+void DataExchange::ComboBits(int id, std::uint8_t& reg, int shift, int width) {
+    int index = static_cast<int>((reg >> shift) & FieldMask(width));
+    ComboIndex(id, index);
+    if (Storing() && index >= 0) {
+        const unsigned mask = FieldMask(width) << shift;
+        reg = static_cast<std::uint8_t>((reg & ~mask) | ((static_cast<unsigned>(index) << shift) & mask));
+    }
+}
+
 void DataExchange::Check(int id, int& state) {
-    if (failed) return;
-    if (saving) state = page.IsChecked(id) ? 1 : 0;
+    page.Typed<QAbstractButton>(id, "check box");
+    if (Checking()) return;
+    if (Storing()) state = page.IsChecked(id) ? 1 : 0;
     else page.SetCheck(id, state != 0);
 }
 
+void DataExchange::Check(int id, bool& state) {
+    int value = state;
+    Check(id, value);
+    if (Storing()) state = value != 0;
+}
+
+void DataExchange::CheckFlag(int id, std::int32_t& flag) {
+    int state = flag != 0;
+    Check(id, state);
+    if (Storing()) flag = state;
+}
+
+namespace {
+template <typename Reg>
+void BitFromState(Reg& reg, int bit, bool set) {
+    const Reg mask = static_cast<Reg>(1u << bit);
+    reg = static_cast<Reg>(set ? (reg | mask) : (reg & ~mask));
+}
+}  // namespace
+
+void DataExchange::CheckBit(int id, std::uint8_t& reg, int bit, bool inverted) {
+    int state = (((reg >> bit) & 1u) != 0) != inverted;
+    Check(id, state);
+    if (Storing()) BitFromState(reg, bit, (state != 0) != inverted);
+}
+
+void DataExchange::CheckBit(int id, std::uint16_t& reg, int bit, bool inverted) {
+    int state = (((reg >> bit) & 1u) != 0) != inverted;
+    Check(id, state);
+    if (Storing()) BitFromState(reg, bit, (state != 0) != inverted);
+}
+
 void DataExchange::Radio(int firstId, int& index) {
-    if (failed) return;
+    page.Radio(firstId);
+    if (Checking()) return;
     const std::vector<QRadioButton*> group = page.RadioGroup(firstId);
-    if (saving) {
+    if (Storing()) {
         index = -1;
         for (std::size_t i = 0; i < group.size(); ++i)
             if (group[i]->isChecked()) index = static_cast<int>(i);
@@ -201,11 +273,19 @@ void DataExchange::Radio(int firstId, int& index) {
     page.CheckRadioButton(firstId, lastId, checkId);
 }
 
+void DataExchange::RadioBits(int firstId, std::uint8_t& reg, int shift, int width) {
+    int index = static_cast<int>((reg >> shift) & FieldMask(width));
+    Radio(firstId, index);
+    if (Storing() && index >= 0) {
+        const unsigned mask = FieldMask(width) << shift;
+        reg = static_cast<std::uint8_t>((reg & ~mask) | ((static_cast<unsigned>(index) << shift) & mask));
+    }
+}
+
 void DataExchange::Text(int id, QString& text) {
-    if (failed) return;
     QWidget* control = page.Control(id);
-    if (!control) return;
-    if (saving) {
+    if (Checking()) return;
+    if (Storing()) {
         text = ControlText(control);
         return;
     }
@@ -216,7 +296,39 @@ void DataExchange::Text(int id, QString& text) {
 void DataExchange::Text(int id, std::string& text) {
     QString q = QString::fromStdString(text);
     Text(id, q);
-    if (saving && !failed) text = q.toStdString();
+    if (Storing()) text = q.toStdString();
+}
+
+void DataExchange::Atoi(int id, std::uint32_t& value, bool showSigned) {
+    QWidget* control = page.Control(id);
+    if (!Saving()) {
+        const QSignalBlocker quiet(control);
+        SetControlText(control, showSigned ? QString::number(static_cast<std::int32_t>(value)) : QString::number(value));
+        page.ClearMark(control);
+        return;
+    }
+    Accept(id, true, {});
+    // atoi itself, without its undefined overflow: strtol's value, cut to int
+    if (Storing())
+        value = static_cast<std::uint32_t>(
+            static_cast<int>(std::strtol(ControlText(control).toLatin1().constData(), nullptr, 10)));
+}
+
+void DataExchange::ComboEntry(int id, std::string& text) {
+    QComboBox* combo = page.Combo(id);
+    if (!Saving()) {
+        const QSignalBlocker quiet(combo);
+        SetControlText(combo, QString::fromStdString(text));
+        page.ClearMark(combo);
+        return;
+    }
+    const QString typed = combo->currentText();
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
+    QString message = QStringLiteral("Please enter one of %1").arg(entries.join(QStringLiteral(", ")));
+    if (const QString field = page.FieldName(id); !field.isEmpty()) message += QStringLiteral(" for \"%1\"").arg(field);
+    if (!Accept(id, entries.contains(typed), message + QLatin1Char('.'))) return;
+    if (Storing()) text = typed.toStdString();
 }
 
 // --- CPropertyPage -------------------------------------------------------------
@@ -251,11 +363,47 @@ void CPropertyPage::Activate() {
     OnActivate(++activations);
 }
 
-bool CPropertyPage::UpdateData(bool saveAndValidate) {
-    DataExchange dx(*this, saveAndValidate);
+bool CPropertyPage::Exchange(DataExchange::Mode mode) {
+    DataExchange dx(*this, mode);
+    if (mode != DataExchange::Mode::Load) {
+        dx.checking = true;  // every field checked first; nothing stored
+        DoDataExchange(dx);
+        if (dx.Failed()) return false;
+        dx.checking = false;
+    }
     DoDataExchange(dx);
     return !dx.Failed();
 }
+
+bool CPropertyPage::UpdateData(bool saveAndValidate) {
+    return Exchange(saveAndValidate ? DataExchange::Mode::Prompt : DataExchange::Mode::Load);
+}
+
+bool CPropertyPage::ReadFieldsLive() { return Exchange(DataExchange::Mode::Live); }
+
+void CPropertyPage::MarkInvalid(QWidget* control, const QString& message) {
+    if (!control->property("invalidMark").toBool()) {
+        control->setProperty("normalToolTip", control->toolTip());
+        control->setProperty("normalStyleSheet", control->styleSheet());
+    }
+    control->setProperty("invalidMark", true);
+    control->setProperty("invalidText", message);
+    control->setStyleSheet(QStringLiteral("border: 1px solid #c00000; background-color: #ffe8e8;"));
+    control->setToolTip(message);
+    control->setAccessibleDescription(message);
+}
+
+void CPropertyPage::ClearMark(QWidget* control) {
+    if (!control->property("invalidMark").toBool()) return;
+    control->setProperty("invalidMark", false);
+    control->setProperty("invalidText", QString());
+    control->setStyleSheet(control->property("normalStyleSheet").toString());
+    const QString tip = control->property("normalToolTip").toString();
+    control->setToolTip(tip);
+    control->setAccessibleDescription(tip);
+}
+
+bool CPropertyPage::IsMarkedInvalid(int id) const { return Control(id)->property("invalidMark").toBool(); }
 
 int CPropertyPage::IndexOf(int id) const {
     for (std::size_t i = 0; i < controls.size(); ++i)
@@ -265,19 +413,32 @@ int CPropertyPage::IndexOf(int id) const {
 
 QWidget* CPropertyPage::Control(int id) const {
     const int i = IndexOf(id);
-    return i < 0 ? nullptr : controls[i].widget;
+    if (i < 0)
+        throw std::logic_error("page " + std::to_string(dialog.id) + " has no control " + std::to_string(id) +
+                               (created ? "" : " (the page is not created yet)"));
+    return controls[i].widget;
 }
 
-QCheckBox* CPropertyPage::CheckBox(int id) const { return qobject_cast<QCheckBox*>(Control(id)); }
-QRadioButton* CPropertyPage::Radio(int id) const { return qobject_cast<QRadioButton*>(Control(id)); }
-QLineEdit* CPropertyPage::Edit(int id) const { return qobject_cast<QLineEdit*>(Control(id)); }
-QPlainTextEdit* CPropertyPage::MultiLineEdit(int id) const { return qobject_cast<QPlainTextEdit*>(Control(id)); }
-QComboBox* CPropertyPage::Combo(int id) const { return qobject_cast<QComboBox*>(Control(id)); }
-QListWidget* CPropertyPage::List(int id) const { return qobject_cast<QListWidget*>(Control(id)); }
-QPushButton* CPropertyPage::Button(int id) const { return qobject_cast<QPushButton*>(Control(id)); }
-QLabel* CPropertyPage::Label(int id) const { return qobject_cast<QLabel*>(Control(id)); }
-QGroupBox* CPropertyPage::Group(int id) const { return qobject_cast<QGroupBox*>(Control(id)); }
-CGridCtrl* CPropertyPage::Grid(int id) const { return qobject_cast<CGridCtrl*>(Control(id)); }
+template <typename T>
+T* CPropertyPage::Typed(int id, const char* kind) const {
+    QWidget* widget = Control(id);
+    T* typed = qobject_cast<T*>(widget);
+    if (!typed)
+        throw std::logic_error("control " + std::to_string(id) + " of page " + std::to_string(dialog.id) +
+                               " is not a " + kind + " (it is a " + widget->metaObject()->className() + ")");
+    return typed;
+}
+
+QCheckBox* CPropertyPage::CheckBox(int id) const { return Typed<QCheckBox>(id, "check box"); }
+QRadioButton* CPropertyPage::Radio(int id) const { return Typed<QRadioButton>(id, "radio button"); }
+QLineEdit* CPropertyPage::Edit(int id) const { return Typed<QLineEdit>(id, "edit field"); }
+QPlainTextEdit* CPropertyPage::MultiLineEdit(int id) const { return Typed<QPlainTextEdit>(id, "multi-line edit field"); }
+QComboBox* CPropertyPage::Combo(int id) const { return Typed<QComboBox>(id, "drop-down list"); }
+QListWidget* CPropertyPage::List(int id) const { return Typed<QListWidget>(id, "list box"); }
+QPushButton* CPropertyPage::Button(int id) const { return Typed<QPushButton>(id, "push button"); }
+QLabel* CPropertyPage::Label(int id) const { return Typed<QLabel>(id, "label"); }
+QGroupBox* CPropertyPage::Group(int id) const { return Typed<QGroupBox>(id, "group box"); }
+CGridCtrl* CPropertyPage::Grid(int id) const { return Typed<CGridCtrl>(id, "grid"); }
 
 QWidget* CPropertyPage::FirstControl() const { return controls.empty() ? nullptr : controls.front().widget; }
 
@@ -287,8 +448,7 @@ QString CPropertyPage::FieldName(int id) const {
 }
 
 void CPropertyPage::SetCheck(int id, bool checked) {
-    auto* button = qobject_cast<QAbstractButton*>(Control(id));
-    if (!button) return;
+    auto* button = Typed<QAbstractButton>(id, "check box or radio button");
     QButtonGroup* group = button->group();
     const bool exclusive = group && group->exclusive();
     if (exclusive && !checked) group->setExclusive(false);
@@ -300,8 +460,7 @@ void CPropertyPage::SetCheck(int id, bool checked) {
 }
 
 bool CPropertyPage::IsChecked(int id) const {
-    auto* button = qobject_cast<QAbstractButton*>(Control(id));
-    return button && button->isChecked();
+    return Typed<QAbstractButton>(id, "check box or radio button")->isChecked();
 }
 
 void CPropertyPage::CheckRadioButton(int firstId, int lastId, int checkId) {

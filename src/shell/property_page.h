@@ -24,13 +24,13 @@
 //   };
 //   static DialogSpec Dialog129() {
 //       return {129, "Micro::General Settings", 332, 225, {
-//           {3014, ControlKind::Label, "", 103, 9, 54, 9, kAlignRight},
-//           {1003, ControlKind::Edit, "", 159, 7, 146, 12, kReadOnly | kAutoHScroll},
-//           {1018, ControlKind::Grid, "", 7, 25, 318, 65},
-//           {3018, ControlKind::GroupBox, "Oscillator", 223, 109, 98, 73},
-//           {1008, ControlKind::RadioButton, "LP", 229, 122, 86, 10, kGroupStart},
-//           {1014, ControlKind::DropDownList, "", 124, 198, 91, 73},
-//           {213, ControlKind::DropDownList, "", 18, 28, 55, 49, 0, {"18", "36"}},
+//           {3014, ControlKind::Label, "", "", 103, 9, 54, 9, kAlignRight},
+//           {1003, ControlKind::Edit, "", "", 159, 7, 146, 12, kReadOnly | kAutoHScroll},
+//           {1018, ControlKind::Grid, "", "", 7, 25, 318, 65},
+//           {3018, ControlKind::GroupBox, "Oscillator", "", 223, 109, 98, 73},
+//           {1008, ControlKind::RadioButton, "LP", "", 229, 122, 86, 10, kGroupStart},
+//           {1014, ControlKind::DropDownList, "", "", 124, 198, 91, 73},
+//           {213, ControlKind::DropDownList, "", "", 18, 28, 55, 49, 0, {"18", "36"}},
 //           ...                                     // dialog order = tab order
 //       }};
 //   }
@@ -51,7 +51,7 @@
 //
 // Controls are reached by number with typed accessors (CheckBox(1155),
 // Combo(1014), ...); a wrong number or kind is a programming error and
-// returns null. Control texts come from the string table by the caption rule
+// throws std::logic_error. Control texts come from the string table by the caption rule
 // when the page is created; every control shows its tooltip through the
 // page's own CToolTip. EnableFromWindow(FirstControl(), on) switches all the
 // controls of a page at once.
@@ -59,6 +59,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,36 +86,76 @@ class CPropertyPage;
 // child order (for a page, the dialog order).
 void EnableFromWindow(QWidget* window, bool enable);
 
-// Moves values between a page's members and its controls. Saving reads and
-// validates; the first failure shows the standard message naming the field
-// and its range, puts the focus on that field, and stops the exchange (the
-// member keeps its last valid value). Loading writes the controls without
-// raising their change signals.
+// Moves values between a page's data and its controls; a page's
+// DoDataExchange is the one list of its bindings, for both directions.
+//
+// Loading (members to controls) writes the controls without raising their
+// change signals. Saving reads every bound control in two passes: the first
+// only checks, the second stores, so a save either stores every value or
+// none. How a failed check is shown depends on the mode:
+//   - Prompt (leaving a page, OK): the standard message naming the field and
+//     its range for the first failing field, which gets the focus;
+//   - Live (a change handler while the user types): no message; each failing
+//     field is marked (red frame, the standard wording as its tooltip) until
+//     its text is valid again.
 class DataExchange {
 public:
-    DataExchange(CPropertyPage& page, bool saveAndValidate) : page(page), saving(saveAndValidate) {}
-    bool Saving() const { return saving; }
+    enum class Mode { Load, Prompt, Live };
+    DataExchange(CPropertyPage& page, Mode mode) : page(page), mode(mode) {}
+    DataExchange(CPropertyPage& page, bool saveAndValidate)
+        : DataExchange(page, saveAndValidate ? Mode::Prompt : Mode::Load) {}
+    bool Saving() const { return mode != Mode::Load; }
     bool Failed() const { return failed; }
 
+    // Numbers typed into fields, checked against their range.
     void Unsigned(int id, unsigned& value, unsigned min, unsigned max);
+    void Int(int id, int& value, int min, int max);
     void Float(int id, float& value, double min, double max);
     void Double(int id, double& value, double min, double max);
     // Selection index of a list or combo, -1 for none; an index outside the
     // list leaves it without a selection.
     void ComboIndex(int id, int& index);
     void ListIndex(int id, int& index);
+    // A combo's selection as a bit field of a register: index = the field's
+    // value. Saving with no selection keeps the register.
+    void ComboBits(int id, std::uint8_t& reg, int shift, int width);
     // Check box state: 1 checked, 0 not.
     void Check(int id, int& state);
+    void Check(int id, bool& state);
+    // A flag of the settings record: checked = non-zero; saving stores 1 or 0.
+    void CheckFlag(int id, std::int32_t& flag);
+    // One bit of a register: checked = the bit is 1 (0 when inverted).
+    void CheckBit(int id, std::uint8_t& reg, int bit, bool inverted = false);
+    void CheckBit(int id, std::uint16_t& reg, int bit, bool inverted = false);
     // Index in the radio group starting at `firstId`, -1 when none is checked.
     void Radio(int firstId, int& index);
+    // A radio group as a bit field of a register: the checked button's index
+    // is the field's value. Saving with none checked keeps the register.
+    void RadioBits(int firstId, std::uint8_t& reg, int shift, int width);
     void Text(int id, std::string& text);
     void Text(int id, QString& text);
+    // The text of a combo with an edit field, which must be one of the
+    // combo's entries exactly.
+    void ComboEntry(int id, std::string& text);
+    // A number read from a field the way C's atoi reads it (blanks, an
+    // optional sign, the digits up to the first other character; 0 without
+    // any): every text is accepted. Loading writes "%u", or "%d" with
+    // `showSigned`.
+    void Atoi(int id, std::uint32_t& value, bool showSigned = false);
 
 private:
-    bool Fail(int id, const QString& message);
+    friend class CPropertyPage;
+    // The pass that checks without storing, and the pass that stores.
+    bool Checking() const { return Saving() && checking; }
+    bool Storing() const { return Saving() && !checking; }
+    // Parses a field's number; false (and the field marked or reported) when
+    // it fails its check.
+    bool Accept(int id, bool valid, const QString& message);
     CPropertyPage& page;
-    bool saving;
+    Mode mode;
+    bool checking = false;
     bool failed = false;
+    bool reported = false;
 };
 
 class CPropertyPage : public QWidget {
@@ -140,11 +181,22 @@ public:
     bool RequestLeave() { return OnLeave(); }
     bool RequestOk() { return OnOk(); }
 
-    // saveAndValidate: controls to members with validation; else members to
-    // controls. False when validation failed.
+    // saveAndValidate: controls to members with validation and the standard
+    // message; else members to controls. False when validation failed (and
+    // then nothing was stored).
     bool UpdateData(bool saveAndValidate = true);
+    // Controls to members for a change handler while the user types: no
+    // message box; fields that are not accepted are marked instead. False
+    // (and nothing stored) while any field is not accepted.
+    bool ReadFieldsLive();
+    // Whether a field carries the not-accepted mark, and its text.
+    bool IsMarkedInvalid(int id) const;
 
     // --- Controls by number -----------------------------------------------
+    // A number the page does not have, or a control of another kind than
+    // asked, is a programming error: the accessors throw std::logic_error
+    // naming the page, the number and the kind.
+    bool HasControl(int id) const { return IndexOf(id) >= 0; }
     QWidget* Control(int id) const;
     QCheckBox* CheckBox(int id) const;
     QRadioButton* Radio(int id) const;
@@ -192,7 +244,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    friend class DataExchange;
+    bool Exchange(DataExchange::Mode mode);
     int IndexOf(int id) const;
+    template <typename T>
+    T* Typed(int id, const char* kind) const;
+    void MarkInvalid(QWidget* control, const QString& message);
+    void ClearMark(QWidget* control);
     DialogSpec dialog;
     std::vector<BuiltControl> controls;
     CToolTip* tip = nullptr;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "shell/shell_texts.h"
 #include "shell/string_table.h"
 
 namespace trelvo {
@@ -16,7 +17,7 @@ QWidget* DialogParent() {
 
 QString Caption(const std::string& caption) {
     if (!caption.empty()) return QString::fromStdString(caption);
-    const QString title = LoadString(3056);
+    const QString title = LoadString(texts::kSheetTitle);
     return title.isEmpty() ? QStringLiteral("Trelvo Wizard") : title;
 }
 
@@ -66,8 +67,9 @@ bool CQtPrompt::AskYesNo(const std::string& text, const std::string& caption) {
 std::optional<std::string> CQtPrompt::OpenFile(const FileOpenRequest& request) {
     QFileDialog dialog(DialogParent(), Caption({}), QString::fromStdString(request.initialFolder),
                        ConvertFileFilter(request.filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.allowNewFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(request.newFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.allowNewFile || request.newFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (request.newFile) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     if (!request.initialName.empty()) dialog.selectFile(QString::fromStdString(request.initialName));

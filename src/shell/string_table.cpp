@@ -1,18 +1,30 @@
 #include "shell/string_table.h"
 
+#include "shell/shell_texts.h"
+
 #include <map>
+#include <stdexcept>
 
 namespace trelvo {
 namespace {
 
 std::map<int, QString>& Table() {
-    static std::map<int, QString> table;
+    static std::map<int, QString> table = [] {
+        std::map<int, QString> texts;
+        for (const StringEntry& e : texts::NumberedTexts()) texts.emplace(e.id, QString::fromUtf8(e.text));
+        return texts;
+    }();
     return table;
 }
 
 }  // namespace
 
-void RegisterString(int id, const QString& text) { Table()[id] = text; }
+void RegisterString(int id, const QString& text) {
+    const auto [it, added] = Table().emplace(id, text);
+    if (added || it->second == text) return;
+    throw std::logic_error("string " + std::to_string(id) + " is \"" + it->second.toStdString() +
+                           "\" and cannot also be \"" + text.toStdString() + "\"");
+}
 
 void RegisterStrings(std::initializer_list<StringEntry> entries) {
     for (const StringEntry& e : entries) RegisterString(e.id, QString::fromUtf8(e.text));

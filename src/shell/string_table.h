@@ -15,7 +15,9 @@ struct StringEntry {
     const char* text;  // UTF-8
 };
 
-// Adds or replaces texts.
+// Adds texts. A number has one text: registering the same text again is
+// harmless, a different text under a number already taken is a programming
+// error and throws std::logic_error naming the number and both texts.
 void RegisterString(int id, const QString& text);
 void RegisterStrings(std::initializer_list<StringEntry> entries);
 bool HasString(int id);

@@ -14,15 +14,11 @@
 #include <QVBoxLayout>
 
 #include "shell/property_page.h"
+#include "shell/shell_texts.h"
 #include "shell/string_table.h"
 
 namespace trelvo {
 namespace {
-
-const StringTableEntries sheetTexts{
-    {3056, "Trelvo Wizard"},
-    {3057, "Please expand and select an item of '%s'"},
-};
 
 constexpr int kPageIndexRole = Qt::UserRole + 1;
 const QColor kMaskColour(0, 128, 128);
@@ -96,7 +92,7 @@ CTreePropSheet::CTreePropSheet(const QString& title, QWidget* parent) : QDialog(
     // The sheet speaks in the pages' own font.
     setFont(DialogFont(DialogSpec{}));
     images = DefaultTreeImages();
-    emptyPageText = LoadString(3057);
+    emptyPageText = LoadString(texts::kEmptyPageText);
 
     tree = new QTreeWidget(this);
     tree->setObjectName(QStringLiteral("pageTree"));
@@ -320,9 +316,21 @@ void CTreePropSheet::PageEndsDialog(int result) {
 
 void CTreePropSheet::accept() {
     if (activePage && !activePage->RequestLeave()) return;
-    for (CPropertyPage* page : pages) {
+    // The start page's OK call finishes the wizard (it writes the project),
+    // so every other page stores what it keeps for OK before it.
+    std::vector<int> order;
+    for (int index = 0; index < PageCount(); ++index)
+        if (index != startIndex) order.push_back(index);
+    if (Page(startIndex)) order.push_back(startIndex);
+    for (const int index : order) {
+        CPropertyPage* page = pages[static_cast<std::size_t>(index)];
         if (!page->IsCreated()) continue;
-        if (!page->RequestOk()) return;  // the sheet stays open with every choice kept
+        if (!page->RequestOk()) {
+            // the sheet stays open with every choice kept, on the page that
+            // said why (the shown page has just accepted to be left)
+            if (page != activePage && isVisible()) ShowNode(NodeOfPage(index));
+            return;
+        }
         if (!isVisible() && running) return;  // a page ended the dialog
     }
     QDialog::accept();

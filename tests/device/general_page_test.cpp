@@ -15,11 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "generator/project_generator.h"
 #include "generator/settings.h"
 #include "shell/grid_ctrl.h"
+#include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 #include "generator/default_files.h"
@@ -37,30 +39,11 @@ Strings Entries(const QComboBox* combo) {
     return entries;
 }
 
-// The general page on its own, over a template folder holding the default
+// The general page on its own, over a start folder holding the default
 // files, with the settings just reset.
 class GeneralPage : public testing::Test {
 protected:
-    void SetUp() override { Start(true); }
-    void TearDown() override {
-        if (page) page->hide();
-        page.reset();
-        theGenerator = nullptr;
-    }
-
-    void Start(bool withCatalogue) {
-        if (withCatalogue) {
-            ASSERT_EQ(WriteDefaultTemplates(), 1);
-        }
-        theSettings = WizardSettings{};
-        ApplyResetValues(theSettings);
-        generator.startFolder = folder.path();
-        theGenerator = &generator;
-        page = std::make_unique<CWizDlg1>();
-        page->resize(page->DialogSize());
-        page->Activate();
-        page->show();
-    }
+    void SetUp() override { harness.Show(); }
 
     CGridCtrl* Grid() const { return page->Grid(1018); }
     QLineEdit* Frequency() const { return page->Edit(1005); }
@@ -108,10 +91,11 @@ protected:
         return true;
     }
 
-    test::TempFolder folder{true};
-    test::ScriptedPrompt prompt;
-    CProjectGenerator generator;
-    std::unique_ptr<CWizDlg1> page;
+    test::PageHarness<CWizDlg1> harness;
+    CWizDlg1* page = &harness.page();
+    test::ScriptedPrompt& prompt = harness.prompt();
+    test::TempFolder& folder = harness.folder();
+    CProjectGenerator& generator = harness.generator();
 };
 
 TEST_F(GeneralPage, ShowsTheCatalogueUnderItsHeaders) {
@@ -277,7 +261,7 @@ TEST_F(GeneralPage, EveryControlIsReachableByTheMouse) {
         if (control.declared.kind == ControlKind::GroupBox) continue;  // frames hold other controls
         const QRect area = control.widget->geometry();
         QWidget* hit = page->childAt(area.center());
-        while (hit && hit != control.widget && hit->parentWidget() != page.get()) hit = hit->parentWidget();
+        while (hit && hit != control.widget && hit->parentWidget() != page) hit = hit->parentWidget();
         EXPECT_EQ(hit, control.widget) << control.declared.id;
     }
 }
@@ -415,35 +399,60 @@ TEST_F(GeneralPage, TypedFrequencyChoosesTheOscillator) {
     EXPECT_TRUE(prompt.shown.empty()) << prompt.Texts().front();
 }
 
-TEST_F(GeneralPage, EmptyFrequencyRaisesTheNumberMessageAndChangesNothing) {
+TEST_F(GeneralPage, TypingThroughTextsThatAreNoNumberYetOpensNoBoxAndChangesNothing) {
     Choose("16F877");
     TypeFrequency("4.01");
     const std::uint16_t config = theSettings.registers.CONFIG;
-    TypeFrequency("");
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_THAT(prompt.shown[0].text, testing::HasSubstr("number"));
-    EXPECT_EQ(CheckedOscillator(), 1010);
-    EXPECT_EQ(theSettings.registers.CONFIG, config);
-    EXPECT_EQ(page->OscMHz(), 4.01f);
+    const std::string message = "Please enter a number from 0 to 4294.967295 for \"Oscillator Frequency\".";
+    for (const char* text : {"", "-", "."}) {
+        TypeFrequency(text);
+        EXPECT_TRUE(page->IsMarkedInvalid(CWizDlg1::kFrequency)) << text;
+        EXPECT_EQ(Frequency()->toolTip().toStdString(), message) << text;
+        EXPECT_EQ(CheckedOscillator(), 1010) << text;
+        EXPECT_EQ(theSettings.registers.CONFIG, config) << text;
+        EXPECT_EQ(page->OscMHz(), 4.01f) << text;
+    }
+    EXPECT_TRUE(prompt.shown.empty()) << "no box while typing";
 
-    // Leaving is refused while the field holds no number.
+    // "1" is a number, "1e" is not yet, "1e1" is again.
+    TypeFrequency("1e");
+    EXPECT_TRUE(page->IsMarkedInvalid(CWizDlg1::kFrequency));
+    EXPECT_EQ(page->OscMHz(), 1.0f) << "the handler ran for \"1\" on the way";
+    EXPECT_EQ(CheckedOscillator(), 1009);
+    QTest::keyClick(Frequency(), Qt::Key_1);
+    EXPECT_FALSE(page->IsMarkedInvalid(CWizDlg1::kFrequency));
+    EXPECT_EQ(Frequency()->toolTip().toStdString(), "Time sensitive peripherals settings are based from this value.");
+    EXPECT_EQ(page->OscMHz(), 10.0f);
+    EXPECT_EQ(CheckedOscillator(), 1010);
+
+    // Leaving with a text that is no number shows the message once and
+    // keeps the page.
     theSettings.projectName = "demo";
+    TypeFrequency("-");
     EXPECT_FALSE(page->RequestLeave());
+    EXPECT_EQ(prompt.Texts(), Strings{message});
+    TypeFrequency("20");
+    EXPECT_FALSE(page->IsMarkedInvalid(CWizDlg1::kFrequency));
+    EXPECT_TRUE(page->RequestLeave());
+    EXPECT_EQ(theSettings.oscFrequency, 20000000u);
 }
 
 TEST_F(GeneralPage, FrequencyThatDoesNotFitThirtyTwoBitsOfHertzIsRefused) {
     Choose("16F877");
     TypeFrequency("4294.967");  // the largest that fits
-    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_FALSE(page->IsMarkedInvalid(CWizDlg1::kFrequency));
     EXPECT_EQ(CheckedOscillator(), 1010);
     TypeFrequency("4");
     TypeFrequency("5000");  // 5000000000 Hz would be kept as 705032704
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_THAT(prompt.shown[0].text, testing::HasSubstr("4294.967295"));
+    EXPECT_TRUE(page->IsMarkedInvalid(CWizDlg1::kFrequency));
+    EXPECT_THAT(Frequency()->toolTip().toStdString(), testing::HasSubstr("4294.967295"));
     EXPECT_EQ(page->OscMHz(), 500.0f);  // the last valid value typed on the way
+    EXPECT_TRUE(prompt.shown.empty());
     theSettings.projectName = "demo";
     EXPECT_FALSE(page->RequestLeave());
-    EXPECT_EQ(theSettings.oscFrequency, 500000000u);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_THAT(prompt.shown[0].text, testing::HasSubstr("4294.967295"));
+    EXPECT_EQ(theSettings.oscFrequency, 4000000u) << "a refused leave stores nothing";
 }
 
 TEST_F(GeneralPage, FrequencyLimitFollowsTheSinglePrecisionValue) {
@@ -453,15 +462,15 @@ TEST_F(GeneralPage, FrequencyLimitFollowsTheSinglePrecisionValue) {
     Choose("16F877");
     theSettings.projectName = "demo";
     TypeFrequency("4294.9675");  // becomes 4294.967285, 4294967285 Hz
-    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_FALSE(page->IsMarkedInvalid(CWizDlg1::kFrequency));
     ASSERT_TRUE(page->RequestLeave());
     EXPECT_EQ(theSettings.oscFrequency, 4294967285u);
     TypeFrequency("4294.968");  // becomes 4294.967773, past 4294967295 Hz
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text,
-              "Please enter a number from 0 to 4294.967295 for \"Oscillator Frequency\".");
+    EXPECT_TRUE(page->IsMarkedInvalid(CWizDlg1::kFrequency));
     EXPECT_EQ(page->OscMHz(), 4294.96f);  // the last valid text on the way
+    EXPECT_TRUE(prompt.shown.empty());
     EXPECT_FALSE(page->RequestLeave());
+    EXPECT_EQ(prompt.Texts(), Strings{"Please enter a number from 0 to 4294.967295 for \"Oscillator Frequency\"."});
 }
 
 TEST_F(GeneralPage, FirstLeaveAfterStartIsRefusedWithoutAMessage) {
@@ -516,7 +525,7 @@ TEST_F(GeneralPage, ProjectFileGetsAFolderOfItsOwn) {
     };
     const Case cases[] = {
         {"/work/demo.dsp", "demo", "/work/demo/demo.dsp", "/work/demo"},
-        {"/a/b/My Project.v2.dsp", "My Project.v2", "/a/b/My Project.v2/My Project.v2.dsp", "/a/b/My Project.v2"},
+        {"/a/b/Demo2.dsp", "Demo2", "/a/b/Demo2/Demo2.dsp", "/a/b/Demo2"},
         {"/top.dsp", "top", "/top/top.dsp", "/top"},  // the root folder like any other
         {"/P/d.dsp/x/d.dsp", "d", "/P/d.dsp/x/d/d.dsp", "/P/d.dsp/x/d"},
     };
@@ -528,6 +537,49 @@ TEST_F(GeneralPage, ProjectFileGetsAFolderOfItsOwn) {
         EXPECT_EQ(page->Edit(1003)->text().toStdString(), k.shown) << k.chosen;
         EXPECT_EQ(generator.projectFolder, k.folder) << k.chosen;
     }
+    ASSERT_FALSE(prompt.shown.empty());
+    EXPECT_TRUE(prompt.shown[0].request.newFile) << "the dialog is one for a new file";
+}
+
+TEST_F(GeneralPage, ProjectNamesThatGiveNoBuildableProjectAreAskedForAgain) {
+    const std::string longest(63, 'n');
+    struct Case {
+        std::string name;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"demo", true},     {"_x1", true},      {"Demo2", true},          {longest, true},
+        {"my-demo", false}, {"demo.v2", false}, {"my demo", false},       {"9lives", false},
+        {"d\xC3\xA9mo", false},
+    };
+    for (const Case& k : cases) {
+        prompt.shown.clear();
+        theSettings.projectName = "before";
+        prompt.ChooseFile(folder / ("projects/" + k.name + ".dsp"));
+        if (!k.usable) prompt.CancelFile();
+        page->ChooseProjectFile();
+        if (k.usable) {
+            EXPECT_EQ(theSettings.projectName, k.name);
+            EXPECT_EQ(prompt.shown.size(), 1u) << k.name;
+            continue;
+        }
+        EXPECT_EQ(theSettings.projectName, "before") << "cancelling keeps the name chosen before: " << k.name;
+        ASSERT_EQ(prompt.shown.size(), 3u) << k.name;
+        EXPECT_EQ(prompt.shown[1].kind, test::ShownBox::Message);
+        EXPECT_EQ(prompt.shown[1].icon, PromptIcon::Error);
+        EXPECT_EQ(prompt.shown[1].text,
+                  "The project name \"" + k.name +
+                      "\" cannot be used: it becomes the name of C files and symbols. Use only letters (A-Z, "
+                      "a-z), digits (0-9) and underscores (_), beginning with a letter or an underscore.");
+        ASSERT_EQ(prompt.shown[2].kind, test::ShownBox::FileOpen) << "the dialog opens again";
+        EXPECT_EQ(prompt.shown[2].request.initialFolder, folder / "projects") << "in the folder of the refused name";
+    }
+    // A refused name, then a usable one.
+    prompt.ChooseFile(folder / "p/my-demo.dsp");
+    prompt.ChooseFile(folder / "p/my_demo.dsp");
+    page->ChooseProjectFile();
+    EXPECT_EQ(theSettings.projectName, "my_demo");
+    EXPECT_EQ(generator.projectFilePath, folder / "p/my_demo/my_demo.dsp");
 }
 
 TEST_F(GeneralPage, LeavingComputesTheFusesAndClock) {
@@ -618,12 +670,9 @@ protected:
 };
 
 TEST_F(GeneralPageWithoutCatalogue, MissingCatalogueEndsTheWizardWithCancel) {
-    theSettings = WizardSettings{};
-    ApplyResetValues(theSettings);
-    theGenerator = &generator;
-    page = std::make_unique<CWizDlg1>();
-    QSignalSpy ended(page.get(), &CPropertyPage::endDialogRequested);
-    page->Activate();
+    std::filesystem::remove(folder / "WIZPIC.INF");
+    QSignalSpy ended(page, &CPropertyPage::endDialogRequested);
+    harness.Show();
     ASSERT_EQ(prompt.shown.size(), 2u);
     EXPECT_EQ(prompt.shown[0].text, "Hola");
     EXPECT_EQ(prompt.shown[0].icon, PromptIcon::None);
@@ -637,13 +686,10 @@ TEST_F(GeneralPageWithoutCatalogue, MissingCatalogueEndsTheWizardWithCancel) {
 }
 
 TEST_F(GeneralPageWithoutCatalogue, EmptyCatalogueGivesOnlyTheErrorBox) {
+    std::filesystem::remove(folder / "WIZPIC.INF");
     folder.Write("wizpic.inf", "");
-    theSettings = WizardSettings{};
-    ApplyResetValues(theSettings);
-    theGenerator = &generator;
-    page = std::make_unique<CWizDlg1>();
-    QSignalSpy ended(page.get(), &CPropertyPage::endDialogRequested);
-    page->Activate();
+    QSignalSpy ended(page, &CPropertyPage::endDialogRequested);
+    harness.Show();
     EXPECT_EQ(prompt.Texts(), Strings{"Could not process PIC Info file."});
     EXPECT_EQ(ended.count(), 1);
 }

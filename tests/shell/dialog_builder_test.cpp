@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <cmath>
 
 #include "shell/grid_ctrl.h"
@@ -52,9 +54,11 @@ TEST(StringTable, LooksUpRegisteredTextsByNumber) {
     EXPECT_EQ(LoadString(64002), QString::fromUtf8("Zweite \xC3\xA4"));
     EXPECT_FALSE(HasString(64003));
     EXPECT_TRUE(LoadString(64003).isEmpty());
-    RegisterString(64001, QStringLiteral("Replaced"));
-    EXPECT_EQ(LoadString(64001), QStringLiteral("Replaced"));
+    RegisterString(64001, QStringLiteral("First"));  // the same text again is harmless
+    EXPECT_THROW(RegisterString(64001, QStringLiteral("Replaced")), std::logic_error);
+    EXPECT_EQ(LoadString(64001), QStringLiteral("First"));
 }
+
 
 TEST(DialogUnits, FollowTheFontsAverageCharacterWidthAndHeight) {
     for (int points : {8, 12}) {
@@ -91,19 +95,19 @@ protected:
 
 TEST_F(DialogBuilderTest, BuildsEveryKindInDialogOrderAtItsDialogUnitRectangle) {
     const DialogSpec dialog{1, "Test::Kinds", 300, 200, {
-        {1, ControlKind::Label, "Left", 7, 7, 40, 8},
-        {2, ControlKind::Label, "Right", 7, 17, 40, 8, kAlignRight},
-        {3, ControlKind::Label, "Centre", 7, 27, 40, 8, kAlignCentre},
-        {4, ControlKind::Edit, "", 50, 7, 60, 12, kReadOnly | kAutoHScroll | kAlignRight},
-        {5, ControlKind::Edit, "", 50, 22, 60, 40, kMultiLine | kReadOnly | kHScrollBar},
-        {6, ControlKind::PushButton, "Go", 120, 7, 40, 14, kDefaultButton},
-        {7, ControlKind::CheckBox, "Check", 120, 25, 60, 10},
-        {8, ControlKind::RadioButton, "Radio", 120, 40, 60, 10, kGroupStart},
-        {9, ControlKind::GroupBox, "Group", 7, 70, 100, 50},
-        {10, ControlKind::DropDownList, "", 120, 55, 60, 60, kStyleNone, {"a", "b"}},
-        {11, ControlKind::DropDownCombo, "", 120, 75, 60, 60},
-        {12, ControlKind::ListBox, "", 190, 7, 60, 50, kStyleNone, {"x", "y", "z"}},
-        {13, ControlKind::Grid, "", 7, 125, 250, 60},
+        {1, ControlKind::Label, "Left", "", 7, 7, 40, 8},
+        {2, ControlKind::Label, "Right", "", 7, 17, 40, 8, kAlignRight},
+        {3, ControlKind::Label, "Centre", "", 7, 27, 40, 8, kAlignCentre},
+        {4, ControlKind::Edit, "", "", 50, 7, 60, 12, kReadOnly | kAutoHScroll | kAlignRight},
+        {5, ControlKind::Edit, "", "", 50, 22, 60, 40, kMultiLine | kReadOnly | kHScrollBar},
+        {6, ControlKind::PushButton, "Go", "", 120, 7, 40, 14, kDefaultButton},
+        {7, ControlKind::CheckBox, "Check", "", 120, 25, 60, 10},
+        {8, ControlKind::RadioButton, "Radio", "", 120, 40, 60, 10, kGroupStart},
+        {9, ControlKind::GroupBox, "Group", "", 7, 70, 100, 50},
+        {10, ControlKind::DropDownList, "", "", 120, 55, 60, 60, kStyleNone, {"a", "b"}},
+        {11, ControlKind::DropDownCombo, "", "", 120, 75, 60, 60},
+        {12, ControlKind::ListBox, "", "", 190, 7, 60, 50, kStyleNone, {"x", "y", "z"}},
+        {13, ControlKind::Grid, "", "", 7, 125, 250, 60},
     }};
     const std::vector<BuiltControl> built = BuildDialog(&parent, dialog, nullptr);
     ASSERT_EQ(built.size(), 13u);
@@ -154,11 +158,11 @@ TEST_F(DialogBuilderTest, BuildsEveryKindInDialogOrderAtItsDialogUnitRectangle) 
 
 TEST_F(DialogBuilderTest, TabOrderIsTheDialogOrderOfTheFocusableControls) {
     const DialogSpec dialog{1, "Test::Tabs", 200, 100, {
-        {1, ControlKind::Label, "Name:", 7, 7, 40, 8},
-        {2, ControlKind::Edit, "", 50, 7, 60, 12},
-        {3, ControlKind::PushButton, "Later", 7, 80, 40, 14},
-        {4, ControlKind::GroupBox, "Group", 7, 30, 100, 40},
-        {5, ControlKind::CheckBox, "Earlier", 12, 40, 60, 10},
+        {1, ControlKind::Label, "Name:", "", 7, 7, 40, 8},
+        {2, ControlKind::Edit, "", "", 50, 7, 60, 12},
+        {3, ControlKind::PushButton, "Later", "", 7, 80, 40, 14},
+        {4, ControlKind::GroupBox, "Group", "", 7, 30, 100, 40},
+        {5, ControlKind::CheckBox, "Earlier", "", 12, 40, 60, 10},
     }};
     const auto built = BuildDialog(&parent, dialog, nullptr);
     parent.show();
@@ -175,10 +179,10 @@ TEST_F(DialogBuilderTest, TabOrderIsTheDialogOrderOfTheFocusableControls) {
 
 TEST_F(DialogBuilderTest, CaptionRuleReplacesDialogTextsOnlyWhereTheTableHasAString) {
     const DialogSpec dialog{1, "Test::Captions", 200, 100, {
-        {65001, ControlKind::CheckBox, "dialog text", 7, 7, 80, 10},
-        {65002, ControlKind::Edit, "12", 7, 20, 80, 12},
-        {65003, ControlKind::GroupBox, "dialog group", 7, 35, 150, 40},
-        {65004, ControlKind::PushButton, "Keeps its text", 7, 80, 80, 14},
+        {65001, ControlKind::CheckBox, "dialog text", "", 7, 7, 80, 10},
+        {65002, ControlKind::Edit, "12", "", 7, 20, 80, 12},
+        {65003, ControlKind::GroupBox, "dialog group", "", 7, 35, 150, 40},
+        {65004, ControlKind::PushButton, "Keeps its text", "", 7, 80, 80, 14},
     }};
     const auto built = BuildDialog(&parent, dialog, nullptr);
     auto* check = qobject_cast<QCheckBox*>(built[0].widget);
@@ -197,13 +201,13 @@ TEST_F(DialogBuilderTest, CaptionRuleReplacesDialogTextsOnlyWhereTheTableHasAStr
 
 TEST_F(DialogBuilderTest, EveryControlHasAnAccessibleNameFromItsCaptionOrItsLabel) {
     const DialogSpec dialog{1, "Test::Names", 300, 150, {
-        {1, ControlKind::Label, "Project Name:", 7, 9, 54, 9, kAlignRight},
-        {2, ControlKind::Edit, "", 63, 7, 146, 12},
-        {3, ControlKind::PushButton, "&Browse", 210, 7, 40, 12},
-        {4, ControlKind::Label, "Selection:", 7, 25, 89, 9},
-        {5, ControlKind::DropDownList, "", 7, 36, 100, 50},
-        {6, ControlKind::Edit, "", 150, 36, 40, 12},
-        {7, ControlKind::Label, "Baud rate", 110, 38, 38, 8},
+        {1, ControlKind::Label, "Project Name:", "", 7, 9, 54, 9, kAlignRight},
+        {2, ControlKind::Edit, "", "", 63, 7, 146, 12},
+        {3, ControlKind::PushButton, "&Browse", "", 210, 7, 40, 12},
+        {4, ControlKind::Label, "Selection:", "", 7, 25, 89, 9},
+        {5, ControlKind::DropDownList, "", "", 7, 36, 100, 50},
+        {6, ControlKind::Edit, "", "", 150, 36, 40, 12},
+        {7, ControlKind::Label, "Baud rate", "", 110, 38, 38, 8},
     }};
     const auto built = BuildDialog(&parent, dialog, nullptr);
     EXPECT_EQ(built[1].widget->accessibleName(), QStringLiteral("Project Name"));
@@ -215,12 +219,12 @@ TEST_F(DialogBuilderTest, EveryControlHasAnAccessibleNameFromItsCaptionOrItsLabe
 
 TEST_F(DialogBuilderTest, RadioButtonsFormOneGroupPerRunOfButtons) {
     const DialogSpec dialog{1, "Test::Radios", 200, 100, {
-        {1, ControlKind::RadioButton, "A1", 7, 7, 40, 10, kGroupStart},
-        {2, ControlKind::RadioButton, "A2", 7, 20, 40, 10},
-        {3, ControlKind::RadioButton, "B1", 60, 7, 40, 10, kGroupStart},
-        {4, ControlKind::RadioButton, "B2", 60, 20, 40, 10},
-        {5, ControlKind::CheckBox, "Between", 7, 40, 40, 10},
-        {6, ControlKind::RadioButton, "C1", 60, 40, 40, 10},
+        {1, ControlKind::RadioButton, "A1", "", 7, 7, 40, 10, kGroupStart},
+        {2, ControlKind::RadioButton, "A2", "", 7, 20, 40, 10},
+        {3, ControlKind::RadioButton, "B1", "", 60, 7, 40, 10, kGroupStart},
+        {4, ControlKind::RadioButton, "B2", "", 60, 20, 40, 10},
+        {5, ControlKind::CheckBox, "Between", "", 7, 40, 40, 10},
+        {6, ControlKind::RadioButton, "C1", "", 60, 40, 40, 10},
     }};
     const auto built = BuildDialog(&parent, dialog, nullptr);
     auto radio = [&](int i) { return qobject_cast<QRadioButton*>(built[i].widget); };
@@ -240,8 +244,8 @@ TEST_F(DialogBuilderTest, AFrameLetsClicksThroughToControlsDeclaredBeforeIt) {
     // A check box inside a frame that comes later in dialog order lies below
     // the frame; the click must still reach it.
     const DialogSpec dialog{1, "Test::Frames", 200, 100, {
-        {1, ControlKind::CheckBox, "Inside", 12, 20, 60, 10},
-        {2, ControlKind::GroupBox, "Frame", 7, 7, 100, 50},
+        {1, ControlKind::CheckBox, "Inside", "", 12, 20, 60, 10},
+        {2, ControlKind::GroupBox, "Frame", "", 7, 7, 100, 50},
     }};
     const auto built = BuildDialog(&parent, dialog, nullptr);
     parent.resize(400, 300);
@@ -253,4 +257,25 @@ TEST_F(DialogBuilderTest, AFrameLetsClicksThroughToControlsDeclaredBeforeIt) {
 }
 
 }  // namespace
+TEST_F(DialogBuilderTest, ARowsCaptionAndTooltipAreRegisteredUnderItsNumberWhenBuilt) {
+    const DialogSpec dialog{1, "Test::Rows", 200, 60, {
+        {65101, ControlKind::CheckBox, "Use it", "Switches it on.", 7, 7, 80, 10},
+        {65102, ControlKind::Edit, "", "Only a tooltip.", 7, 20, 80, 12},
+        {65103, ControlKind::Label, "No tooltip", "", 7, 35, 80, 8},
+    }};
+    const auto built = BuildDialog(&parent, dialog, nullptr);
+    EXPECT_EQ(LoadString(65101), QStringLiteral("Use it\nSwitches it on."));
+    EXPECT_EQ(LoadString(65102), QStringLiteral("Only a tooltip."));
+    EXPECT_FALSE(HasString(65103));
+    EXPECT_EQ(qobject_cast<QCheckBox*>(built[0].widget)->toolTip(), QStringLiteral("Switches it on."));
+    EXPECT_EQ(built[1].widget->toolTip(), QStringLiteral("Only a tooltip."));
+
+    DialogSpec other = dialog;
+    other.controls.resize(1);
+    other.controls[0].tooltip = QStringLiteral("Something else.");
+    QWidget second;
+    EXPECT_THROW(BuildDialog(&second, other, nullptr), std::logic_error)
+        << "one number, two different texts";
+}
+
 }  // namespace trelvo

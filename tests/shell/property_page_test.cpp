@@ -10,6 +10,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "shell/string_table.h"
 #include "shell/tool_tip.h"
 #include "support/qt_test_page.h"
@@ -49,9 +53,185 @@ TEST_F(PropertyPageTest, GivesTypedAccessByNumber) {
     EXPECT_NE(page.Button(31), nullptr);
     EXPECT_NE(page.Label(10), nullptr);
     EXPECT_NE(page.Group(26), nullptr);
-    EXPECT_EQ(page.CheckBox(20), nullptr) << "the wrong kind";
-    EXPECT_EQ(page.Control(4711), nullptr) << "no such number";
     EXPECT_EQ(page.FirstControl(), page.Label(10));
+    EXPECT_TRUE(page.HasControl(25));
+    EXPECT_FALSE(page.HasControl(4711));
+}
+
+TEST_F(PropertyPageTest, AWrongNumberOrKindFailsLoudlyNamingBoth) {
+    const auto message = [](auto&& call) {
+        try {
+            call();
+        } catch (const std::logic_error& e) {
+            return std::string(e.what());
+        }
+        return std::string("no exception");
+    };
+    EXPECT_EQ(message([&] { page.CheckBox(20); }),
+              "control 20 of page 900 is not a check box (it is a QLineEdit)");
+    EXPECT_EQ(message([&] { page.Combo(4711); }), "page 900 has no control 4711");
+    EXPECT_EQ(message([&] { page.SetCheck(30, true); }),
+              "control 30 of page 900 is not a check box or radio button (it is a QComboBox)");
+    TestPage uncreated{"Test::Later"};
+    EXPECT_EQ(message([&] { uncreated.Edit(20); }), "page 900 has no control 20 (the page is not created yet)");
+}
+
+// A page whose data are bits and fields of a register and a flag.
+class BindingPage : public TestPage {
+public:
+    BindingPage() : TestPage("Test::Bindings") {}
+    std::uint8_t reg = 0;
+    std::uint16_t word = 0;
+    std::int32_t flag = 0;
+    int useWord = 0;
+
+protected:
+    void DoDataExchange(DataExchange& dx) override {
+        if (useWord) dx.CheckBit(25, word, 13, true);
+        else dx.CheckBit(25, reg, 7, true);
+        dx.RadioBits(27, reg, 6, 1);
+        dx.ComboBits(30, reg, 3, 2);
+        dx.Unsigned(22, count, 1, 255);
+    }
+};
+
+TEST(DataExchangeBindings, MoveBitsAndFieldsOfARegisterBothWays) {
+    ScriptedPrompt prompt;
+    BindingPage page;
+    page.Create();
+    page.reg = 0x5A;  // 0101 1010: bit 7 clear, bit 6 set, bits 4:3 = 3
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_TRUE(page.IsChecked(25)) << "an inverted bit shows checked when clear";
+    EXPECT_TRUE(page.IsChecked(28)) << "radio index 1 = bit 6 set";
+    EXPECT_EQ(page.Combo(30)->currentIndex(), -1) << "field value 3 is beyond the list";
+
+    page.SetCheck(25, false);
+    page.Radio(27)->click();
+    page.Combo(30)->setCurrentIndex(2);
+    ASSERT_TRUE(page.UpdateData(true));
+    EXPECT_EQ(page.reg, 0x92) << "bit 7 set, bit 6 clear, bits 4:3 = 2, the other bits kept";
+
+    page.Combo(30)->setCurrentIndex(-1);
+    page.CheckRadioButton(27, 28, 0);
+    ASSERT_TRUE(page.UpdateData(true));
+    EXPECT_EQ(page.reg, 0x92) << "no selection keeps the field";
+
+    page.useWord = 1;
+    page.word = 0x3FFF;
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_FALSE(page.IsChecked(25));
+    page.SetCheck(25, true);
+    ASSERT_TRUE(page.UpdateData(true));
+    EXPECT_EQ(page.word, 0x1FFF) << "16-bit registers take bits too";
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST(DataExchangeBindings, ASaveThatFailsStoresNothingAtAll) {
+    ScriptedPrompt prompt;
+    BindingPage page;
+    page.Create();
+    page.reg = 0x00;
+    ASSERT_TRUE(page.UpdateData(false));
+    page.Radio(28)->click();            // bound before the failing field
+    page.Edit(22)->setText("999");      // out of range
+    EXPECT_FALSE(page.UpdateData(true));
+    EXPECT_EQ(page.reg, 0x00) << "the radio group before the bad field is not stored either";
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Please enter a whole number from 1 to 255 for \"Buffer size\"."});
+}
+
+TEST(DataExchangeBindings, CheckFlagStoresOneOrZero) {
+    ScriptedPrompt prompt;
+    struct FlagPage : TestPage {
+        FlagPage() : TestPage("Test::Flag") {}
+        std::int32_t flag = 7;
+        void DoDataExchange(DataExchange& dx) override { dx.CheckFlag(25, flag); }
+    } page;
+    page.Create();
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_TRUE(page.IsChecked(25)) << "any non-zero value is true";
+    ASSERT_TRUE(page.UpdateData(true));
+    EXPECT_EQ(page.flag, 1);
+    page.SetCheck(25, false);
+    ASSERT_TRUE(page.UpdateData(true));
+    EXPECT_EQ(page.flag, 0);
+}
+
+TEST(DataExchangeBindings, AComboEntryMustBeOneOfTheEntriesAsTyped) {
+    ScriptedPrompt prompt;
+    struct EntryPage : CPropertyPage {
+        EntryPage()
+            : CPropertyPage({901, "Test::Entry", 100, 60, {
+                  {10, ControlKind::Label, "Port:", "", 7, 7, 30, 9},
+                  {11, ControlKind::DropDownCombo, "", "", 40, 5, 40, 50, kStyleNone, {"A", "B", "C"}},
+              }}) {}
+        std::string port = "B";
+        void DoDataExchange(DataExchange& dx) override { dx.ComboEntry(11, port); }
+    } page;
+    page.Create();
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_EQ(page.Combo(11)->currentText(), QStringLiteral("B"));
+    page.Combo(11)->setEditText("C");
+    ASSERT_TRUE(page.UpdateData(true));
+    EXPECT_EQ(page.port, "C");
+    for (const char* typed : {"CD", "c", ""}) {
+        page.Combo(11)->setEditText(typed);
+        EXPECT_FALSE(page.UpdateData(true)) << typed;
+        EXPECT_EQ(page.port, "C");
+    }
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>(3, "Please enter one of A, B, C for \"Port\"."));
+}
+
+TEST(DataExchangeBindings, AnAtoiFieldTakesEveryTextAsCReadsIt) {
+    ScriptedPrompt prompt;
+    struct AtoiPage : TestPage {
+        AtoiPage() : TestPage("Test::Atoi") {}
+        std::uint32_t size = 0;
+        bool showSigned = false;
+        void DoDataExchange(DataExchange& dx) override { dx.Atoi(22, size, showSigned); }
+    } page;
+    page.Create();
+    for (const auto& [text, value] : std::vector<std::pair<const char*, std::uint32_t>>{
+             {"64", 64}, {"  12abc", 12}, {"abc", 0}, {"", 0}, {"+7", 7}, {"-5", 4294967291u}}) {
+        page.Edit(22)->setText(text);
+        ASSERT_TRUE(page.UpdateData(true)) << text;
+        EXPECT_EQ(page.size, value) << text;
+    }
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_EQ(page.Edit(22)->text(), QStringLiteral("4294967291"));
+    page.showSigned = true;
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_EQ(page.Edit(22)->text(), QStringLiteral("-5"));
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(PropertyPageTest, LiveReadsMarkAFieldInsteadOfOpeningABox) {
+    const std::string message = "Please enter a number from 0 to 100000000 for \"Frequency\".";
+    Count()->setText("10");
+    page.number = 4.0f;
+    for (const char* text : {"", "-", ".", "1e", "-1"}) {
+        Number()->setText(QString::fromLatin1(text));
+        EXPECT_FALSE(page.ReadFieldsLive()) << text;
+        EXPECT_TRUE(page.IsMarkedInvalid(20)) << text;
+        EXPECT_EQ(Number()->toolTip().toStdString(), message) << text;
+        EXPECT_EQ(page.number, 4.0f) << text;
+    }
+    EXPECT_TRUE(prompt.shown.empty()) << "typing never opens a box";
+    Number()->setText("20");
+    EXPECT_TRUE(page.ReadFieldsLive());
+    EXPECT_FALSE(page.IsMarkedInvalid(20));
+    EXPECT_TRUE(Number()->toolTip().isEmpty()) << "the field's own tooltip comes back";
+    EXPECT_EQ(page.number, 20.0f);
+
+    Number()->setText("x");
+    Count()->setText("0");
+    EXPECT_FALSE(page.ReadFieldsLive());
+    EXPECT_TRUE(page.IsMarkedInvalid(20));
+    EXPECT_TRUE(page.IsMarkedInvalid(22)) << "every field that is not accepted is marked";
+    EXPECT_FALSE(page.UpdateData(true));
+    EXPECT_EQ(prompt.shown.size(), 1u) << "committing shows the first failure once";
+    page.number = 2.5f;
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_FALSE(page.IsMarkedInvalid(20)) << "values written into the field clear its mark";
 }
 
 TEST_F(PropertyPageTest, LoadingWritesTheMembersWithoutChangeSignals) {
@@ -195,7 +375,7 @@ TEST_F(PropertyPageTest, EndDialogAsksTheSheetForTheResult) {
 TEST(PageToolTip, ShowsTheControlsTipInTheTooltipLookAndHidesOnLeave) {
     RegisterStrings({{66025, "Enable\nSwitches the feature on."}});
     DialogSpec declared = test::TestDialog(901, "Test::Tips");
-    declared.controls.push_back({66025, ControlKind::CheckBox, "", 7, 100, 60, 10});
+    declared.controls.push_back({66025, ControlKind::CheckBox, "", "", 7, 100, 60, 10});
     TestPage page(declared);
     page.Create();
     page.show();

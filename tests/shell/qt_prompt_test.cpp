@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/qt_modal.h"
 #include "support/temp_folder.h"
@@ -93,6 +94,27 @@ TEST_F(QtPromptTest, FileDialogStartsInTheFolderAndAddsTheDefaultExtensionToANew
 
     test::WhenModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_FALSE(prompt.OpenFile(request).has_value()) << "cancelled";
+}
+
+TEST_F(QtPromptTest, ANewFileDialogSavesAndDoesNotAskAboutAnExistingFile) {
+    test::TempFolder folder;
+    std::ofstream(std::filesystem::path(folder.path()) / "old.dsp") << "x";
+    FileOpenRequest request;
+    request.defaultExtension = "dsp";
+    request.filter = "Project Files(*.dsp)|*.dsp|";
+    request.initialFolder = folder.path();
+    request.newFile = true;
+    test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("old"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const std::optional<std::string> chosen = prompt.OpenFile(request);
+    ASSERT_TRUE(chosen.has_value()) << "an existing name is taken without a question";
+    EXPECT_EQ(std::filesystem::path(*chosen).filename(), "old.dsp");
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 //   registers.ADCON0 = 0x81
 //   adcSignalNames[0] = TEMP
 //
-// Field names are those of WizardSettings and RegisterImage; numbers are
-// decimal or 0x-hexadecimal; a text value is the rest of the line after
-// "= ", trimmed.
+// Field names are those of the record's field list (generator/
+// settings_fields.h): "registers.", "adcSignalNames[i]" and "pageValues."
+// included. Numbers are decimal or 0x-hexadecimal; a text value is the rest
+// of the line after "= ", trimmed, without quotes.
 #pragma once
 
 #include <string>

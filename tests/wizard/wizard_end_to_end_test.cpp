@@ -1,6 +1,7 @@
 // The whole wizard driven through its widgets, from an empty folder to a
 // written project.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -19,7 +20,9 @@
 #include "shell/grid_ctrl.h"
 #include "shell/project_info_dialog.h"
 #include "shell/tree_prop_sheet.h"
+#include "generator/symbol_clock.h"
 #include "support/qt_modal.h"
+#include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 
@@ -27,26 +30,6 @@ namespace trelvo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The expected files were written with this date; the run's own date is put
-// back to it before comparing.
-constexpr const char* kExpectedDate = "Tuesday, December 22, 2026";
-constexpr const char* kExpectedYear = "2026";
-
-std::string Today(const char* format) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[128];
-    return std::strftime(text, sizeof text, format, &local) ? text : "";
-}
-
-std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
-    if (from.empty() || from == to) return text;
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 std::set<std::string> FileNames(const fs::path& folder) {
     std::set<std::string> names;
@@ -60,9 +43,16 @@ void ClickGridCell(CGridCtrl* grid, int row, int column) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
 }
 
+// The date the expected projects carry: Tuesday, December 22, 2026.
+struct PinnedDate {
+    PinnedDate() { SetSymbolClock(test::PinnedTestTime); }
+    ~PinnedDate() { SetSymbolClock({}); }
+};
+
 TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
     test::TempFolder start(true);
     test::ScriptedPrompt prompt;
+    const PinnedDate date;
     struct ForgetGenerator {
         ~ForgetGenerator() { theGenerator = nullptr; }
     } forget;
@@ -110,9 +100,7 @@ TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
         EXPECT_EQ(names, FileNames(expected));
     }
     for (const std::string& name : names) {
-        std::string actual = test::ReadFileBytes((written / name).string());
-        actual = ReplacedAll(actual, Today("%A, %B %d, %Y"), kExpectedDate);
-        actual = ReplacedAll(actual, Today("%Y"), kExpectedYear);
+        const std::string actual = test::ReadFileBytes((written / name).string());
         if (update) {
             std::ofstream((expected / name).string(), std::ios::binary) << actual;
             continue;
@@ -125,6 +113,46 @@ TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
     const std::string main = test::ReadFileBytes((written / "demo.c").string());
     EXPECT_NE(main.find("__CONFIG(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);\r\n"),
               std::string::npos);
+}
+
+TEST(WizardEndToEnd, OkWithAFieldThatIsNotANumberShowsTheMessageOnceAndKeepsTheSheet) {
+    test::TempFolder start(true);
+    test::ScriptedPrompt prompt;
+    const PinnedDate date;
+    struct ForgetGenerator {
+        ~ForgetGenerator() { theGenerator = nullptr; }
+    } forget;
+    prompt.ChooseFile(start / "demo.dsp");
+    CProjectGenerator generator;
+    bool refusedKeptOpen = false;
+    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+        auto* page = qobject_cast<CWizDlg1*>(sheet->ActivePage());
+        ASSERT_NE(page, nullptr);
+        CGridCtrl* grid = page->Grid(CWizDlg1::kDeviceGrid);
+        for (int r = 1; r < grid->GetRowCount(); ++r)
+            if (grid->GetItemText(r, 0) == "16F877") ClickGridCell(grid, r, 0);
+        QTest::mouseClick(page->Button(CWizDlg1::kChooseProject), Qt::LeftButton);
+        QLineEdit* frequency = page->Edit(CWizDlg1::kFrequency);
+        frequency->setFocus();
+        frequency->selectAll();
+        QTest::keyClicks(frequency, "-");
+        EXPECT_TRUE(page->IsMarkedInvalid(CWizDlg1::kFrequency));
+        const std::size_t boxes = prompt.shown.size();
+        QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+        ASSERT_EQ(prompt.shown.size(), boxes + 1) << "one message";
+        EXPECT_EQ(prompt.shown.back().text, "Please enter a number from 0 to 4294.967295 for \"Oscillator Frequency\".");
+        refusedKeptOpen = sheet->isVisible();
+        EXPECT_FALSE(fs::exists(fs::path(start.path()) / "demo")) << "nothing written";
+        frequency->selectAll();
+        QTest::keyClicks(frequency, "20");
+        test::WhenModal<CProjectInfoDialog>(
+            [](CProjectInfoDialog* info) { QTest::mouseClick(info->OkButton(), Qt::LeftButton); });
+        QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(RunWizard(generator), 1);
+    EXPECT_TRUE(refusedKeptOpen);
+    EXPECT_EQ(theSettings.oscFrequency, 20000000u);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(start.path()) / "demo" / "demo.c"));
 }
 
 TEST(WizardEndToEnd, EmptyCatalogueEndsTheWizardWithCancel) {
