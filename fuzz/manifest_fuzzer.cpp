@@ -5,7 +5,8 @@
 // "MAIN.C" (a part left out is a file left out). Whatever the files say,
 // nothing may appear or change anywhere but in the new project folder; a
 // failure must name its reason and leave everything as it was; a success
-// must leave exactly one file per entry, holding the expanded text.
+// must leave exactly one file per entry, holding the expanded text, and the
+// project's settings file.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,12 +124,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(ChangeFolder(root.string()));
     Snapshot after = Take(root);
     if (written) {
-        // Exactly the new folder and one file per entry, nothing else.
+        // Exactly the new folder, one file per entry holding its expanded
+        // text, and the settings file, nothing else.
         Check(after.erase("projects/demo") == 1);
         for (std::size_t i = 0; i < generator.outputNames.size(); ++i) {
             const auto file = after.find("projects/demo/" + generator.outputNames[i]);
             Check(file != after.end());
             Check(file->second == "file " + generator.templateTexts[i]);
+        }
+        Check(generator.writtenFiles.size() == generator.outputNames.size() + 1);
+        for (const std::string& name : generator.writtenFiles) {
+            const auto file = after.find("projects/demo/" + name);
+            Check(file != after.end() && file->second.rfind("file ", 0) == 0);
             after.erase(file);
         }
     }
