@@ -60,6 +60,8 @@ TEST(WizardReopen, SettingsFileOpensTheSheetWithItsDeviceChosenAndOkWritesTheSam
     CProjectGenerator generator;
     test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
         sheetSeen = true;
+        EXPECT_EQ(sheet->windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(48, 48)}))
+            << "the sheet carries the program's icon";
         auto* page = qobject_cast<CWizDlg1*>(sheet->ActivePage());
         ASSERT_NE(page, nullptr);
         CGridCtrl* grid = page->Grid(CWizDlg1::kDeviceGrid);
