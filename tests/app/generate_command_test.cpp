@@ -129,6 +129,9 @@ TEST_F(GenerateCommand, WithoutSourceDateEpochTheDateIsToday) {
 TEST_F(GenerateCommand, EachFailureHasItsExitCodeAndReason) {
     const std::string templates = DefaultTemplates();
     start.Write("bad.trelvo", "trelvo-wizard-settings = 1\nregisters.ADCON0 = 0x100\n");
+    std::string noDevice = test::ReadFileBytes(Settings());
+    noDevice.replace(noDevice.find("deviceSelected = 1"), 18, "deviceSelected = 0");
+    start.Write("no-device.trelvo", noDevice);
     start.Write("empty-templates/.keep", "");
     start.Write("no-template/wizproj.inf", "main.c\t$$PROJNAME$$.c\r\nmissing.c\tx.c\r\n");
     start.Write("no-template/main.c", "x\r\n");
@@ -150,6 +153,9 @@ TEST_F(GenerateCommand, EachFailureHasItsExitCodeAndReason) {
          "trelvo-wizard: bad.trelvo:2: registers.ADCON0: 0x100 is out of range (0x00 to 0xFF)\n"},
         {"missing settings file", {"generate", "--settings", "none.trelvo", "--output", "x/demo.dsp"}, {}, 1,
          "trelvo-wizard: none.trelvo: cannot be read: it is missing\n"},
+        {"settings without a device", {"generate", "--settings", "no-device.trelvo", "--output", "x/demo.dsp"}, {}, 1,
+         "trelvo-wizard: no-device.trelvo: these settings choose no device (deviceSelected = 0); no project is "
+         "written without one.\n"},
         {"project name that does not build", {"generate", "--settings", settings, "--output", "x/my-demo.dsp"}, {}, 1,
          "trelvo-wizard: The project name \"my-demo\" cannot be used: it becomes the name of C files and symbols. "
          "Use only letters (A-Z, a-z), digits (0-9) and underscores (_), beginning with a letter or an underscore.\n"},
