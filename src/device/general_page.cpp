@@ -193,8 +193,10 @@ void CWizDlg1::ChooseProjectFile() {
     }
 
     theSettings.projectName = Truncated(name, kProjectNameMax);
+    // The project goes into a folder of its own beside the chosen file, in
+    // the root folder as anywhere else.
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0) return;
+    if (slash == std::string::npos) return;
     path.insert(slash + 1, theSettings.projectName + "/");
     Edit(kProjectPath)->setText(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
     if (theGenerator) theGenerator->SetProjectPath(path);
