@@ -116,6 +116,8 @@ TEST_P(WizardReopenCase, SettingsFileOpensTheSheetWithItsDeviceChosenAndOkWrites
         sheetSeen = true;
         EXPECT_EQ(sheet->windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(48, 48)}))
             << "the sheet carries the program's icon";
+        EXPECT_EQ(sheet->windowIcon().pixmap(QSize(48, 48)).toImage().pixelColor(24, 2), QColor(0x59, 0x4f, 0xbf))
+            << "drawn from the program's resources";
         auto* page = qobject_cast<CWizDlg1*>(sheet->ActivePage());
         ASSERT_NE(page, nullptr);
         CGridCtrl* grid = page->Grid(CWizDlg1::kDeviceGrid);
