@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build gcc g++ pkg-config qt6-base-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev doxygen
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev gputils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -91,18 +91,17 @@ WizardSettings EverythingOn(const std::string& name) {
 struct ProjectCase {
     const char* name;
     std::function<WizardSettings()> settings;
-    bool flash;  // the stand-in header then has ADRESH:ADRESL instead of ADRES
 };
 
 void PrintTo(const ProjectCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ProjectCase> Cases() {
     return {
-        {"start", [] { return StartValues("start"); }, false},
-        {"everything", [] { return EverythingOn("everything"); }, true},
+        {"start", [] { return StartValues("start"); }},
+        {"everything", [] { return EverythingOn("everything"); }},
         // The longest name a project is expected to carry: the include
         // guard and every symbol made from it stay valid C.
-        {"longest_name", [] { return EverythingOn(std::string(63, 'n')); }, true},
+        {"longest_name", [] { return EverythingOn(std::string(63, 'n')); }},
         {"rs232text",
          [] {
              WizardSettings s = StartValues("rs232text");
@@ -115,8 +114,7 @@ std::vector<ProjectCase> Cases() {
              s.rs232BufferSize = 32;
              s.rs232CircularBuffer = 0;
              return s;
-         },
-         true},
+         }},
         {"i2csoftware",
          [] {
              WizardSettings s = StartValues("i2csoftware");
@@ -128,8 +126,7 @@ std::vector<ProjectCase> Cases() {
              s.i2cSdaPin = "7";
              s.i2cBufferSize = 8;
              return s;
-         },
-         true},
+         }},
         {"i2cfirmware",
          [] {
              WizardSettings s = StartValues("i2cfirmware");
@@ -138,8 +135,7 @@ std::vector<ProjectCase> Cases() {
              s.registers.SSPCON = 0x3B;
              s.i2cBufferSize = 8;
              return s;
-         },
-         true},
+         }},
         {"i2chardware",
          [] {
              WizardSettings s = StartValues("i2chardware");
@@ -147,13 +143,12 @@ std::vector<ProjectCase> Cases() {
              s.useI2cHardware = 1;
              s.registers.SSPCON = 0x28;
              return s;
-         },
-         true},
+         }},
         {"pic16f84a",
          [] {
              WizardSettings s = StartValues("pic16f84a");
              s.micro = "16F84A";
-             s.configFuses = "UNPROTECT&XT&WDTDIS&PWRTEN&BORDIS&LVPDIS&DUNPROT&WRTEN&DEBUGDIS";
+             s.configFuses = "UNPROTECT&XT&WDTDIS&PWRTEN";
              s.hasPortA = s.hasPortB = 1;
              s.isFlash = 1;
              s.useEepromFunctions = s.useSleepFunctions = s.useDelay = s.useComments = 1;
@@ -164,14 +159,13 @@ std::vector<ProjectCase> Cases() {
              s.tmr0CountLimit = 125;
              s.tmr0Offset = 6;
              return s;
-         },
-         true},
+         }},
         {"pic16f628",
          [] {
              // no port C: the USART is on RB1/RB2 and CCP1 on RB3
              WizardSettings s = StartValues("pic16f628");
              s.micro = "16F628";
-             s.configFuses = "UNPROTECT&HS&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS";
+             s.configFuses = "UNPROTECT&HS&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT";
              s.oscFrequency = 20000000;
              s.hasPortA = s.hasPortB = 1;
              s.isFlash = 1;
@@ -192,8 +186,7 @@ std::vector<ProjectCase> Cases() {
              s.tmr1CountLimit = 10;
              s.tmr1Offset = 3036;
              return s;
-         },
-         true},
+         }},
         {"interruptswithouttheirperipheral",
          [] {
              // the interrupt boxes keep their state when the converter or
@@ -203,8 +196,7 @@ std::vector<ProjectCase> Cases() {
              s.registers.PIE1 = 0x40 | 0x20;  // ADIE RCIE
              s.rs232BufferSize = 16;
              return s;
-         },
-         true},
+         }},
         {"adcwithoutsignals",
          [] {
              WizardSettings s = StartValues("adcwithoutsignals");
@@ -212,13 +204,12 @@ std::vector<ProjectCase> Cases() {
              s.registers.ADCON0 = 0x81;
              s.registers.ADCON1 = 0x80;
              return s;
-         },
-         true},
+         }},
         {"pic16c77",
          [] {
              WizardSettings s = StartValues("pic16c77");
              s.micro = "16C77";
-             s.configFuses = "PROTECT&HS&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS";
+             s.configFuses = "PROTECT&HS&WDTEN&PWRTEN&BOREN";
              s.oscFrequency = 8000000;
              s.hasPortA = s.hasPortB = s.hasPortC = s.hasPortD = s.hasPortE = 1;
              s.registers.ADCON0 = 0x41;
@@ -235,8 +226,7 @@ std::vector<ProjectCase> Cases() {
              s.tmr1CountLimit = 4;
              s.tmr1Offset = 15536;
              return s;
-         },
-         false},
+         }},
     };
 }
 
@@ -297,13 +287,14 @@ protected:
 // C compiler, and warnings count as errors, but one: the delay counter is
 // read only by the assembly that the host build leaves out. With a device
 // name the build defines _<device>, as the PIC C compiler does, and the
-// stand-in header then lacks the registers that device does not have.
-std::string BuildOnHost(const std::string& project, const std::string& name, bool flash,
-                        const test::TempFolder& out, const std::string& micro = "") {
+// stand-in header then has the registers, bits and fuse names of that
+// device alone (those of the 16F877 with none named).
+std::string BuildOnHost(const std::string& project, const std::string& name, const test::TempFolder& out,
+                        const std::string& micro = "") {
     const std::string log = out / "build.log";
     const std::string flags = std::string("-std=c89 -pedantic -Wall -Werror -Wno-unused-but-set-variable") +
-                              (flash ? " -DPIC_FLASH_DEVICE" : "") + (micro.empty() ? "" : " -D_" + micro) +
-                              " -I'" + project + "' -I'" + test::HostFolder() + "'";
+                              (micro.empty() ? "" : " -D_" + micro) + " -I'" + project + "' -I'" +
+                              test::HostFolder() + "' -I'" + test::DeviceFactsFolder() + "'";
     std::string objects;
     for (const std::string& source : {name + ".c", std::string("piccode.c")}) {
         const std::string host = out / ("host_" + source);
@@ -325,7 +316,7 @@ TEST_P(GeneratedProject, CompilesAndLinksOnTheHostWithoutWarnings) {
     const WizardSettings settings = GetParam().settings();
     const std::string project = test::GenerateProject(settings, out.path());
     ASSERT_FALSE(project.empty());
-    EXPECT_EQ(BuildOnHost(project, settings.projectName, GetParam().flash, out, settings.micro), "");
+    EXPECT_EQ(BuildOnHost(project, settings.projectName, out, settings.micro), "");
 }
 
 TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLeftOutBlocks) {
@@ -374,9 +365,12 @@ TEST(ExpectedProjects, CompileAndLinkOnTheHost) {
                 name = file.path().stem().string();
         ASSERT_FALSE(name.empty()) << expected;
         ++projects;
-        const bool flash =
-            test::ReadFileBytes((expected / "typedefs.h").string()).find("ADC_10BIT_RESULT") != std::string::npos;
-        EXPECT_EQ(BuildOnHost(expected.string(), name, flash, out), "") << expected;
+        // the device the batch file compiles for: "picc -16F877 demo.c piccode.c"
+        const std::string batch = test::ReadFileBytes((expected / ("make-" + name + ".bat")).string());
+        const std::size_t at = batch.find("picc -");
+        ASSERT_NE(at, std::string::npos) << expected;
+        const std::string micro = batch.substr(at + 6, batch.find(' ', at + 6) - (at + 6));
+        EXPECT_EQ(BuildOnHost(expected.string(), name, out, micro), "") << expected;
     }
     EXPECT_GE(projects, 1u);
 }
@@ -443,7 +437,7 @@ TEST_F(ProjectContents, BufferSizesTheDeviceCannotIndexStopTheBuildWithAClearMes
         c.set(s);
         const std::string project = test::GenerateProject(s, out.path());
         ASSERT_FALSE(project.empty());
-        EXPECT_THAT(BuildOnHost(project, c.name, true, out), HasSubstr(c.message));
+        EXPECT_THAT(BuildOnHost(project, c.name, out, s.micro), HasSubstr(c.message));
     }
 }
 

@@ -29,6 +29,10 @@ inline constexpr const char* kPinnedYear = "2026";
 // The stand-in "pic.h" and its register definitions.
 inline std::string HostFolder() { return std::string(TRELVO_TEST_DATA) + "/../templates/host"; }
 
+// The device facts the build wrote for the stand-in from gputils' include
+// files (pic_device.h, pic_fuses.def).
+inline std::string DeviceFactsFolder() { return TRELVO_DEVICE_FACTS; }
+
 // Writes the project of `settings` (its projectName must be set) into
 // parent/<projectName>. Returns the project folder, or empty after a test
 // failure.
