@@ -284,15 +284,14 @@ protected:
 // blocks removed) and links them with the stand-in registers. Returns an
 // empty text on success, else what went wrong with the compiler's output.
 // The sources are checked as ISO C89 with -pedantic, the dialect of the PIC
-// C compiler, and warnings count as errors, but one: the delay counter is
-// read only by the assembly that the host build leaves out. With a device
+// C compiler, and warnings count as errors. With a device
 // name the build defines _<device>, as the PIC C compiler does, and the
 // stand-in header then has the registers, bits and fuse names of that
 // device alone (those of the 16F877 with none named).
 std::string BuildOnHost(const std::string& project, const std::string& name, const test::TempFolder& out,
                         const std::string& micro = "") {
     const std::string log = out / "build.log";
-    const std::string flags = std::string("-std=c89 -pedantic -Wall -Werror -Wno-unused-but-set-variable") +
+    const std::string flags = std::string("-std=c89 -pedantic -Wall -Werror") +
                               (micro.empty() ? "" : " -D_" + micro) + " -I'" + project + "' -I'" +
                               test::HostFolder() + "' -I'" + test::DeviceFactsFolder() + "'";
     std::string objects;
