@@ -143,6 +143,33 @@ BENCHMARK(BM_ExpandGrowingTemplate)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
+// Hostile nesting: N conditional blocks inside one another, every one kept
+// (the outer block defined) or every one removed. The conditionals are
+// matched in one pass, so the time grows with N, not N squared.
+std::string NestedBlocks(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "$$IF(USE_TMR0)\r\n";
+    text += "\tTMR0 = $$TMR0_OFFSET$$;\r\n";
+    for (int i = 0; i < levels; ++i) text += "$$ENDIF\r\n";
+    return text;
+}
+
+void BM_ExpandNestedConditionals(benchmark::State& state) {
+    const int levels = static_cast<int>(state.range(0));
+    SymbolMap symbols = FullSymbols();
+    if (state.range(1) == 0) symbols.erase("USE_TMR0");
+    else symbols["USE_TMR0"] = "YES";
+    const std::string text = NestedBlocks(levels);
+    ExpandEachIteration(state, symbols, {"out"}, {text}, {});
+    state.SetComplexityN(levels);
+    state.counters["levels"] = levels;
+    state.counters["kept"] = static_cast<double>(state.range(1));
+}
+BENCHMARK(BM_ExpandNestedConditionals)
+    ->ArgNames({"levels", "kept"})
+    ->Args({1000, 1})->Args({10000, 1})->Args({100000, 1})->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

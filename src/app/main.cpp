@@ -1,16 +1,44 @@
 #include <QApplication>
+#include <QIcon>
 
 #include <clocale>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/batch_commands.h"
+#include "app/command_line.h"
 #include "app/wizard_app.h"
+#include "shell/qt_prompt.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    using namespace trelvo;
+    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "trelvo-wizard: %s\nTry 'trelvo-wizard --help'.\n", line.error.c_str());
+        return kExitBadArguments;
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    switch (line.command) {
+    case Command::Help: std::fputs(UsageText().c_str(), stdout); return kExitOk;
+    case Command::Version: std::fputs(VersionText().c_str(), stdout); return kExitOk;
+    // Without a window: no display is needed, none is opened.
+    case Command::Generate: return RunGenerate(line, std::cout, std::cerr);
+    case Command::Check: return RunCheck(line, std::cout, std::cerr);
+    case Command::Window: break;
+    }
+
+    int qtArgc = 1;  // the wizard's own options are not Qt's
+    QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Trelvo Wizard"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/trelvo-wizard.svg")));
     // QApplication takes the locale of the environment; every number the
     // wizard reads or writes uses the C conventions.
     std::setlocale(LC_NUMERIC, "C");
-    trelvo::CWizardApp wizard;
-    wizard.InitInstance();
-    return 0;
+    CQtPrompt prompt;
+    SetPrompt(&prompt);
+    const int status = RunWindowCommand(line);
+    SetPrompt(nullptr);
+    return status;
 }

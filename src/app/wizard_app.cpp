@@ -1,9 +1,13 @@
 #include "app/wizard_app.h"
 
+#include <cstdio>
+#include <optional>
+
 #include "device/catalogue.h"
 #include "generator/project_generator.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
+#include "generator/settings_file.h"
 #include "shell/qt_prompt.h"
 #include "shell/shell_texts.h"
 #include "shell/string_table.h"
@@ -11,7 +15,7 @@
 
 namespace trelvo {
 
-int RunWizard(CProjectGenerator& generator, const PageFactory& pages) {
+int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const WizardSettings* opened) {
     CTreePropSheet sheet(LoadString(texts::kSheetTitle));
     for (std::unique_ptr<CPropertyPage>& page : pages()) sheet.AddPage(page.release());
     sheet.SetEmptyPageText(LoadString(texts::kEmptyPageText));
@@ -19,6 +23,10 @@ int RunWizard(CProjectGenerator& generator, const PageFactory& pages) {
     sheet.SetStartPage(0);
 
     generator.ResetSettings();
+    if (opened) {
+        theSettings = *opened;
+        theSettings.projectName.clear();
+    }
     if (!generator.PrepareTemplateFolder()) {
         // Going on would read and write the templates in the wrong folder.
         ShowError(generator.LastError());
@@ -31,16 +39,32 @@ int RunWizard(CProjectGenerator& generator, const PageFactory& pages) {
     return sheet.exec() == QDialog::Accepted ? 1 : 0;
 }
 
-bool CWizardApp::InitInstance() {
+bool CWizardApp::InitInstance(const WizardSettings* opened) {
     CQtPrompt prompt;
     Prompt* previous = SetPrompt(&prompt);
     {
         CProjectGenerator generator;
-        RunWizard(generator);
+        RunWizard(generator, CreateWizardPages, opened);
         if (theGenerator == &generator) theGenerator = nullptr;
     }
     SetPrompt(previous);
     return false;
+}
+
+int RunWindowCommand(const CommandLine& line) {
+    std::optional<WizardSettings> opened;
+    if (line.settingsFile) {
+        opened.emplace();
+        const std::string problem = ReadSettingsFile(*line.settingsFile, *opened);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "trelvo-wizard: %s\n", problem.c_str());
+            ShowError(problem);
+            return kExitBadArguments;
+        }
+    }
+    CWizardApp wizard;
+    wizard.InitInstance(opened ? &*opened : nullptr);
+    return kExitOk;
 }
 
 }  // namespace trelvo

@@ -4,26 +4,36 @@
 
 #include <functional>
 
+#include "app/command_line.h"
 #include "app/wizard_pages.h"
 
 namespace trelvo {
 
 class CProjectGenerator;
+struct WizardSettings;
 
 using PageFactory = std::function<WizardPages()>;
 
 // Builds the sheet with the pages, resets the settings, makes and enters the
 // template folder, makes sure the manifest and the catalogue are there
-// (writing the defaults when allowed) and runs the sheet modally. 1 when the
-// sheet ended with OK, 0 otherwise (also when the template folder is not
+// (writing the defaults when allowed) and runs the sheet modally. With
+// `opened`, the pages start from that record instead of the reset values,
+// less its project name: the user chooses where the new project goes. 1 when
+// the sheet ended with OK, 0 otherwise (also when the template folder is not
 // usable, which is reported).
-int RunWizard(CProjectGenerator& generator, const PageFactory& pages = CreateWizardPages);
+int RunWizard(CProjectGenerator& generator, const PageFactory& pages = CreateWizardPages,
+              const WizardSettings* opened = nullptr);
 
 class CWizardApp {
 public:
     // Installs the Qt prompts, runs the wizard with a generator of its own and
     // returns false: there is nothing left to run afterwards.
-    bool InitInstance();
+    bool InitInstance(const WizardSettings* opened = nullptr);
 };
+
+// The window command: with a settings file, reads it first; a file that
+// cannot be taken is shown in an error box (and said on standard error) and
+// the sheet is not opened. Returns the exit code.
+int RunWindowCommand(const CommandLine& line);
 
 }  // namespace trelvo

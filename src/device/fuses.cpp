@@ -27,6 +27,13 @@ std::uint32_t OscillatorFrequencyHz(float mhz) {
     return TruncLow32(static_cast<double>(mhz) * 1000000.0);
 }
 
+float OscMHzForFrequency(std::uint32_t hz) {
+    const float nearest = static_cast<float>(hz / 1000000.0);
+    for (const float mhz : {nearest, std::nextafter(nearest, 1e30f), std::nextafter(nearest, 0.0f)})
+        if (OscillatorFrequencyHz(mhz) == hz) return mhz;
+    return nearest;
+}
+
 float CycleTime(std::uint32_t hz) {
     const std::uint32_t instructionsPerSecond = hz >> 2;
     if (instructionsPerSecond == 0) return std::numeric_limits<float>::infinity();

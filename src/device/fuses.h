@@ -44,6 +44,11 @@ struct FuseControls {
 // only the low 32 bits are kept.
 std::uint32_t OscillatorFrequencyHz(float mhz);
 
+// The value of the frequency field (MHz) that OscillatorFrequencyHz turns
+// back into `hz`, so that a frequency read from a settings file survives
+// leaving the page; the nearest single-precision value when none does.
+float OscMHzForFrequency(std::uint32_t hz);
+
 // Seconds per instruction cycle, 1 / (hz / 4) with the quotient taken as an
 // unsigned integer; infinity below 4 Hz.
 float CycleTime(std::uint32_t hz);

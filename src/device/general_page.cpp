@@ -111,7 +111,10 @@ void CWizDlg1::OnCreate() {
         ShowError(texts::kCatalogueFailed, "Error");
         EndDialog(kCancel);
     }
+    // Settings opened from a file come with their device chosen.
+    const bool opened = theSettings.deviceSelected != 0;
     theSettings.deviceSelected = 0;
+    if (opened) ShowOpenedDevice();
     firstLeaveDone = false;
     UpdateData(false);
 
@@ -190,8 +193,10 @@ void CWizDlg1::ChooseProjectFile() {
     }
 
     theSettings.projectName = Truncated(name, kProjectNameMax);
+    // The project goes into a folder of its own beside the chosen file, in
+    // the root folder as anywhere else.
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0) return;
+    if (slash == std::string::npos) return;
     path.insert(slash + 1, theSettings.projectName + "/");
     Edit(kProjectPath)->setText(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
     if (theGenerator) theGenerator->SetProjectPath(path);
@@ -208,7 +213,16 @@ DeviceRecord CWizDlg1::RowCells(int row) const {
 void CWizDlg1::DeviceChosen(int row, int column) {
     CGridCtrl* grid = Grid(kDeviceGrid);
     if (column != kColProduct || row < grid->GetFixedRowCount() || row >= grid->GetRowCount()) return;
+    SelectDevice(theSettings, RowCells(row));
+    ShowChosenRow(row);
+    theSettings.deviceSelected = 1;
+    ShowSettings(true);
+}
 
+// The row in the colours of the chosen device, and the protection lists of
+// the device in theSettings.
+void CWizDlg1::ShowChosenRow(int row) {
+    CGridCtrl* grid = Grid(kDeviceGrid);
     for (int c = 0; c < grid->GetColumnCount(); ++c) {
         grid->SetItemBkColour(selectedRow, c);
         grid->SetItemFgColour(selectedRow, c);
@@ -216,7 +230,6 @@ void CWizDlg1::DeviceChosen(int row, int column) {
         grid->SetItemFgColour(row, c, SelectedRowText());
     }
     selectedRow = row;
-    SelectDevice(theSettings, RowCells(row));
 
     QComboBox* flashWrite = Combo(kFlashWrite);
     QComboBox* codeProtect = Combo(kCodeProtect);
@@ -237,10 +250,23 @@ void CWizDlg1::DeviceChosen(int row, int column) {
     Control(kDebugger)->setEnabled(has.debugger);
     Control(kFlashWriteLabel)->setEnabled(!lists.flashWrite.empty());
     flashWrite->setEnabled(!lists.flashWrite.empty());
-
-    theSettings.deviceSelected = 1;
     grid->Refresh();
-    ShowSettings(true);
+}
+
+// The device of settings opened from a file: the row of that product shows
+// as chosen, without choosing it again (which would put the device's
+// defaults over the opened values); the frequency field and the delay box
+// show the record. A device the catalogue does not list stays to be chosen.
+void CWizDlg1::ShowOpenedDevice() {
+    const CGridCtrl* grid = Grid(kDeviceGrid);
+    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
+        if (grid->GetItemText(row, kColProduct).toLatin1().toStdString() != theSettings.micro) continue;
+        ShowChosenRow(row);
+        theSettings.deviceSelected = 1;
+        oscMHz = OscMHzForFrequency(theSettings.oscFrequency);
+        fuses.delayFunctions = theSettings.useDelay != 0;
+        return;
+    }
 }
 
 void CWizDlg1::FrequencyChanged() {

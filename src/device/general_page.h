@@ -72,6 +72,8 @@ private:
     void SetUpGrid();
     void ShowSettings(bool writePageValues);
     DeviceRecord RowCells(int row) const;
+    void ShowChosenRow(int row);
+    void ShowOpenedDevice();
 
     int selectedRow = 0;
     float oscMHz = 4.0f;

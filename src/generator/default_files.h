@@ -5,8 +5,10 @@
 namespace trelvo {
 
 // Writes every default file into the current folder, in alphabetical order.
-// A file of the same name (letter case ignored) is replaced; a file that
-// cannot be created is skipped silently. Returns 1 when the program carries
+// A file of the same name (letter case ignored) is replaced: each default is
+// written as a new file in the folder and moved over the name, so a symbolic
+// link of that name is replaced itself and nothing outside the folder
+// changes. A file that cannot be created is skipped silently. Returns 1 when the program carries
 // the set (whatever happened to the single files), 0 when it carries none.
 int WriteDefaultTemplates();
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,25 @@
 
 namespace trelvo {
 
-// Largest text the expander lets a loop or a placeholder grow a template to.
-// A loop or a substitution that would pass it is left as written, so a
-// runaway count (a loop over the oscillator frequency, say) cannot exhaust
-// memory. Real projects stay far below it.
+// Largest text the expander lets a loop or a placeholder grow a template
+// (or an output name, or the information text) to. Passing it is an error
+// that ends the expansion, so a runaway count (a loop over the oscillator
+// frequency, say) can neither exhaust memory nor slip through half done.
+// Real projects stay far below it.
 inline constexpr std::size_t kDefaultExpansionLimit = std::size_t{256} << 20;
+
+// How a template ends its lines, decided once per template by its first line
+// end: a line feed without a carriage return before it makes the template
+// LF-only. A template without any line end counts as CR LF.
+enum class LineEnds { CrLf, LfOnly };
+LineEnds LineEndsOf(const std::string& text);
+
+// Which text passed the growth limit.
+struct ExpansionLimitHit {
+    enum Part { Template, OutputName, Information } part = Template;
+    std::size_t entry = 0;  // manifest entry, for Template and OutputName
+    bool operator==(const ExpansionLimitHit&) const = default;
+};
 
 // Expands one project in place. For each symbol in map order, every template
 // first has its conditionals and then its loops resolved, then the
@@ -24,36 +39,47 @@ inline constexpr std::size_t kDefaultExpansionLimit = std::size_t{256} << 20;
 // information text get placeholders only.
 //
 // A directive goes from its keyword through its ")" (or the end keyword)
-// and the two bytes after it, its CR LF; fewer when a line feed comes first,
-// so bare LF line ends lose nothing of the next line. In mid-line this joins
-// the rest of the line to the next one.
+// and the two bytes after it, its CR LF. In an LF-only template it takes
+// fewer when a line feed comes first, so that bare LF line ends lose nothing
+// of the next line; the bytes taken after a ")" never reach into the block's
+// end keyword. In mid-line this joins the rest of the line to the next one.
 //
-// Directives the language cannot pair stay in the text as written: an
-// "$$IF" with no "$$ENDIF" after it, a "$$BEGINLOOP" with no "$$ENDLOOP"
-// after it, and either of them without a "(" or without a ")" before its
-// end keyword. (A ")" before the "(" gives the empty name.) Expansion goes
-// on after them, so every input ends and no text is lost; a later value
-// that completes one (spells its "$$ENDIF", say) gets it resolved before the
-// next symbol, like any directive a value brings in. With an empty map the
-// directives are still resolved once (every condition false, every loop
-// gone).
-void ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputNames,
-                     std::vector<std::string>& templateTexts, std::string& projectInfo);
+// The name of a directive lies between the first "(" and the first ")" at
+// or after its keyword, wherever they are (a ")" before the "(" gives the
+// empty name). Directives the language cannot pair stay in the text as
+// written: an "$$IF" with no "$$ENDIF" after it, a "$$BEGINLOOP" with no
+// "$$ENDLOOP" after it, and either of them with no "(" or no ")" anywhere
+// after it. A later value that completes one (spells its "$$ENDIF", say)
+// gets it resolved before the next symbol, like any directive a value brings
+// in. With an empty map the directives are still resolved once (every
+// condition false, every loop gone).
+//
+// Conditionals are matched in one pass with a stack of open blocks, so the
+// work stays linear in the size of the text (times a logarithm) however deep
+// the blocks nest.
+//
+// Returns the text that would have grown past the limit, if one did; the
+// expansion stops there and the lists are then only partly expanded.
+std::optional<ExpansionLimitHit> ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputNames,
+                                                 std::vector<std::string>& templateTexts, std::string& projectInfo);
 
 // The same with an explicit growth limit (see kDefaultExpansionLimit).
-void ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputNames,
-                     std::vector<std::string>& templateTexts, std::string& projectInfo,
-                     std::size_t expansionLimit);
+std::optional<ExpansionLimitHit> ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputNames,
+                                                 std::vector<std::string>& templateTexts, std::string& projectInfo,
+                                                 std::size_t expansionLimit);
 
-// The single steps, for tests and tools.
+// The single steps, for tests and tools. Without `ends` the text's own line
+// ends decide (LineEndsOf).
 
 // Resolves every conditional block of text, outside in. True when the text
 // changed.
 bool ResolveConditionals(std::string& text, const SymbolMap& symbols);
+bool ResolveConditionals(std::string& text, const SymbolMap& symbols, LineEnds ends);
 
-// Expands every loop of text. True when the text changed.
-bool ExpandLoops(std::string& text, const SymbolMap& symbols,
-                 std::size_t expansionLimit = kDefaultExpansionLimit);
+// Expands every loop of text. A loop that would grow the text past the limit
+// stops the expansion and stays as written. True when the text changed.
+bool ExpandLoops(std::string& text, const SymbolMap& symbols, std::size_t expansionLimit = kDefaultExpansionLimit);
+bool ExpandLoops(std::string& text, const SymbolMap& symbols, std::size_t expansionLimit, LineEnds ends);
 
 // Replaces every non-overlapping occurrence of key by value, left to right,
 // in one pass (inserted text is not searched again). Returns the number of

@@ -13,11 +13,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 #include "generator/expander.h"
 #include "generator/file_system.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
+#include "generator/settings_file.h"
 
 namespace trelvo {
 namespace {
@@ -46,15 +49,16 @@ std::string WriteFailure(int error) {
     case EROFS: return "it is not writable";
     case ENOSPC:
     case EDQUOT: return "the disk is full";
+    case EFBIG: return "the file is larger than the system lets a file grow";
     case ENAMETOOLONG: return "the name is too long";
     case EISDIR: return "a folder of that name is in the way";
     default: return std::strerror(error);
     }
 }
 
-// Reads a whole file, up to its first NUL byte. False with errno kept when
-// it cannot be opened or read. Only regular files are read: a pipe would
-// wait for a writer forever and a device such as /dev/zero never ends.
+// Reads a whole file, every byte of it. False with errno kept when it cannot
+// be opened or read. Only regular files are read: a pipe would wait for a
+// writer forever and a device such as /dev/zero never ends.
 bool ReadFile(const std::string& name, std::string& text, int& error) {
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -84,8 +88,6 @@ bool ReadFile(const std::string& name, std::string& text, int& error) {
     }
     close(fd);
     error = 0;
-    const std::size_t nul = text.find('\0');
-    if (nul != std::string::npos) text.resize(nul);
     return true;
 }
 
@@ -105,14 +107,17 @@ std::vector<std::string> Tokens(const std::string& line) {
     return tokens;
 }
 
-// Writes all of bytes into a new file `name` in the folder `dir`. errno on
-// failure.
-bool WriteNewFile(int dir, const std::string& name, const std::string& bytes, int& error) {
-    const int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+// Writes all of bytes into a new file `name` in the folder `dir`; never
+// replaces anything. errno on failure; `created` tells whether the file
+// exists then (and must be removed).
+bool WriteNewFile(int dir, const std::string& name, const std::string& bytes, int& error, bool& created) {
+    created = false;
+    const int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
         error = errno;
         return false;
     }
+    created = true;
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -139,6 +144,29 @@ void RemoveCreated(const std::string& dir, const std::vector<std::string>& names
     for (const std::string& name : names) unlink((dir + "/" + name).c_str());
     rmdir(dir.c_str());
 }
+
+// A byte that has no business in a file name: the C0 controls and DEL.
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// A name as it can be shown in a message: control bytes written as <0x0D>.
+std::string Shown(const std::string& name) {
+    std::string shown;
+    for (const char c : name) {
+        if (IsControl(c)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<0x%02X>", static_cast<unsigned char>(c));
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+bool HasControl(const std::string& name) { return std::any_of(name.begin(), name.end(), IsControl); }
 
 // A name the project folder can hold directly: not empty, no folder part.
 bool IsPlainFileName(const std::string& name) {
@@ -175,6 +203,8 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, const std::ve
 
 }  // namespace
 
+std::vector<std::string> SplitManifestLine(const std::string& line) { return Tokens(line); }
+
 void CProjectGenerator::ResetSettings() {
     startFolder = CurrentFolder();
     ApplyResetValues(theSettings);
@@ -189,8 +219,10 @@ std::unique_ptr<std::string> CProjectGenerator::ReadWholeFile(const std::string&
 }
 
 int CProjectGenerator::LoadManifest() {
+    templateNames.clear();
     outputNames.clear();
     templateTexts.clear();
+    expansionFailed = false;
     projectInfo.clear();
     lastError.clear();
     lastErrorShown = false;
@@ -207,6 +239,17 @@ int CProjectGenerator::LoadManifest() {
         return 0;
     }
 
+    // The whole manifest is checked before any template is read: a NUL byte,
+    // a control character in a name (a CR-only line end, say) and an output
+    // name given twice would otherwise drop or merge entries without a word.
+    struct Entry {
+        std::size_t line;
+        std::string templateName;
+        std::string outputName;
+    };
+    std::vector<Entry> entries;
+    const std::string refused = "The project manifest " + std::string(kManifestName) + " in the folder " + folder +
+                                " cannot be used: ";
     std::size_t lineNumber = 0;
     for (std::size_t start = 0; start < manifest.size();) {
         std::size_t end = manifest.find('\n', start);
@@ -214,23 +257,47 @@ int CProjectGenerator::LoadManifest() {
         std::string line = manifest.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
+        const std::string onLine = "line " + std::to_string(lineNumber);
+        if (line.find('\0') != std::string::npos) {
+            lastError = refused + onLine + " holds a NUL byte.";
+            return 0;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line.find("$$//") != std::string::npos) continue;
 
         const std::vector<std::string> tokens = Tokens(line);
         const std::string templateName = tokens.empty() ? std::string() : tokens[0];
-        const std::string where = " (line " + std::to_string(lineNumber) + " of " + kManifestName + ")";
-        if (templateName.empty()) {
-            lastError = "Line " + std::to_string(lineNumber) + " of " + kManifestName + " names no template.";
+        const std::string outputName = tokens.size() > 1 ? tokens[1] : std::string();
+        for (const auto& [what, name] : {std::pair{"template name", &templateName}, {"output name", &outputName}}) {
+            if (HasControl(*name)) {
+                lastError = refused + "the " + what + " \"" + Shown(*name) + "\" on " + onLine +
+                            " holds a control character.";
+                return 0;
+            }
+        }
+        for (const Entry& earlier : entries) {
+            if (!outputName.empty() && earlier.outputName == outputName) {
+                lastError = refused + onLine + " writes the output name \"" + outputName +
+                            "\" again (line " + std::to_string(earlier.line) + " writes it too).";
+                return 0;
+            }
+        }
+        entries.push_back({lineNumber, templateName, outputName});
+    }
+
+    for (const Entry& entry : entries) {
+        if (entry.templateName.empty()) {
+            lastError = "Line " + std::to_string(entry.line) + " of " + kManifestName + " names no template.";
             return 0;
         }
         std::string text;
-        if (!ReadFile(ResolveNameIgnoringCase(templateName), text, error)) {
-            lastError = "Could not read the template " + templateName + where + " in the folder " + folder +
-                        ": " + ReadFailure(error) + ".";
+        if (!ReadFile(ResolveNameIgnoringCase(entry.templateName), text, error)) {
+            lastError = "Could not read the template " + entry.templateName + " (line " + std::to_string(entry.line) +
+                        " of " + kManifestName + ") in the folder " + folder + ": " + ReadFailure(error) + ".";
             return 0;
         }
-        outputNames.push_back(tokens.size() > 1 ? tokens[1] : std::string());
+        templateNames.push_back(entry.templateName);
+        outputNames.push_back(entry.outputName);
         templateTexts.push_back(std::move(text));
     }
 
@@ -243,9 +310,33 @@ int CProjectGenerator::LoadManifest() {
     return 1;
 }
 
-void CProjectGenerator::ExpandProject() {
+int CProjectGenerator::ExpandProject() {
     BuildSymbols();
-    ExpandTemplates(symbols, outputNames, templateTexts, projectInfo);
+    lastError.clear();
+    lastErrorShown = false;
+    const std::optional<ExpansionLimitHit> hit =
+        ExpandTemplates(symbols, outputNames, templateTexts, projectInfo, expansionLimit);
+    expansionFailed = hit.has_value();
+    if (!hit) return 1;
+    char limit[32];
+    if (expansionLimit % (std::size_t{1} << 20) == 0)
+        std::snprintf(limit, sizeof limit, "%zu MB", expansionLimit >> 20);
+    else
+        std::snprintf(limit, sizeof limit, "%zu bytes", expansionLimit);
+    std::string what;
+    switch (hit->part) {
+    case ExpansionLimitHit::Template:
+        what = "the template " + (hit->entry < templateNames.size() ? templateNames[hit->entry] : std::string("?")) +
+               " (entry " + std::to_string(hit->entry + 1) + " of " + kManifestName + ")";
+        break;
+    case ExpansionLimitHit::OutputName:
+        what = "the output name of entry " + std::to_string(hit->entry + 1) + " of " + kManifestName;
+        break;
+    case ExpansionLimitHit::Information: what = std::string("the project information file ") + kInfoName; break;
+    }
+    lastError = "Could not expand " + what + ": it grows past the limit of " + limit +
+                ". Nothing was written.";
+    return 0;
 }
 
 void CProjectGenerator::SetProjectPath(const std::string& path) {
@@ -254,12 +345,20 @@ void CProjectGenerator::SetProjectPath(const std::string& path) {
     if (projectFolder.empty()) return;
     const std::string suffix = "/" + theSettings.projectName + ".dsp";
     projectFolder = path;
-    // Every occurrence, left to right in one pass.
-    for (std::size_t at = 0; (at = projectFolder.find(suffix, at)) != std::string::npos;)
-        projectFolder.erase(at, suffix.size());
+    // Only the project file's own name at the end: an earlier folder that
+    // happens to carry the same name stays part of the path.
+    if (projectFolder.size() >= suffix.size() &&
+        projectFolder.compare(projectFolder.size() - suffix.size(), suffix.size(), suffix) == 0)
+        projectFolder.erase(projectFolder.size() - suffix.size());
 }
 
 int CProjectGenerator::WriteProjectFiles() {
+    writtenFiles.clear();
+    if (expansionFailed) {
+        // The reason was given by ExpandProject; there is nothing sound to write.
+        lastErrorShown = false;
+        return 0;
+    }
     lastError.clear();
     lastErrorShown = false;
     if (projectFolder.empty()) {
@@ -288,16 +387,9 @@ int CProjectGenerator::WriteProjectFiles() {
         lastError = cannotCreate + parent + " is a file, not a folder.";
         return 0;
     }
-    for (std::size_t i = 0; i < outputNames.size(); ++i) {
-        if (!IsPlainFileName(outputNames[i])) {
-            lastError = "Could not write the project into " + projectFolder + ": entry " + std::to_string(i + 1) +
-                        " of " + kManifestName +
-                        (outputNames[i].empty() ? std::string(" gives no output file name.")
-                                                : " names \"" + outputNames[i] +
-                                                      "\", which is not a file name inside the project folder.");
-            return 0;
-        }
-    }
+    lastError = OutputNamesProblem();
+    if (!lastError.empty()) return 0;
+    const std::string settingsName = SettingsFileName();
 
     // Everything goes into a new staging folder beside the target first. Its
     // name carries the start of the project's, short enough for any name the
@@ -326,14 +418,30 @@ int CProjectGenerator::WriteProjectFiles() {
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
         const std::string& name = outputNames[i];
         int error = 0;
-        if (!WriteNewFile(dir, name, i < templateTexts.size() ? templateTexts[i] : std::string(), error)) {
+        bool created = false;
+        if (!WriteNewFile(dir, name, i < templateTexts.size() ? templateTexts[i] : std::string(), error, created)) {
             close(dir);
+            // The half-written file goes too, so the staging folder can go.
+            if (created) written.push_back(name);
             RemoveCreated(staging, written);
             lastError = "Could not write the file " + name + " for the project folder " + projectFolder + ": " +
                         WriteFailure(error) + ". Nothing was written.";
             return 0;
         }
         written.push_back(name);
+    }
+    {
+        int error = 0;
+        bool created = false;
+        if (!WriteNewFile(dir, settingsName, SettingsFileText(theSettings), error, created)) {
+            close(dir);
+            if (created) written.push_back(settingsName);
+            RemoveCreated(staging, written);
+            lastError = "Could not write the file " + settingsName + " for the project folder " + projectFolder +
+                        ": " + WriteFailure(error) + ". Nothing was written.";
+            return 0;
+        }
+        written.push_back(settingsName);
     }
     close(dir);
 
@@ -345,7 +453,39 @@ int CProjectGenerator::WriteProjectFiles() {
         return 0;
     }
     ChangeFolder(target);
+    writtenFiles = written;
     return 1;
+}
+
+std::string CProjectGenerator::OutputNamesProblem() const {
+    const std::string settingsName = SettingsFileName();
+    const std::string cannotWrite = "Could not write the project into " + projectFolder + ": entry ";
+    for (std::size_t i = 0; i < outputNames.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j)
+            if (outputNames[j] == outputNames[i] && !outputNames[i].empty())
+                return "Could not write the project into " + projectFolder + ": entries " + std::to_string(j + 1) +
+                       " and " + std::to_string(i + 1) + " of " + kManifestName + " both write \"" + outputNames[i] +
+                       "\". Nothing was written.";
+        if (outputNames[i] == settingsName)
+            return cannotWrite + std::to_string(i + 1) + " of " + kManifestName + " names \"" + settingsName +
+                   "\", the file that keeps the project's settings.";
+        if (!IsPlainFileName(outputNames[i]))
+            return cannotWrite + std::to_string(i + 1) + " of " + kManifestName +
+                   (outputNames[i].empty() ? std::string(" gives no output file name.")
+                                           : " names \"" + outputNames[i] +
+                                                 "\", which is not a file name inside the project folder.");
+    }
+    return {};
+}
+
+std::string CProjectGenerator::SettingsFileName() const {
+    std::string name = theSettings.projectName;
+    if (name.empty()) {
+        std::string folder = projectFolder;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        name = folder.substr(folder.rfind('/') + 1);
+    }
+    return name + kSettingsFileExtension;
 }
 
 }  // namespace trelvo

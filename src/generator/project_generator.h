@@ -5,12 +5,20 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "generator/expander.h"
 #include "generator/symbol_map.h"
 
 namespace trelvo {
+
+struct WizardSettings;
+
+// The tokens of a manifest line, separated by runs of blank, comma, tab and
+// line feed: the template name, the output name, and whatever follows.
+std::vector<std::string> SplitManifestLine(const std::string& line);
 
 class CProjectGenerator {
 public:
@@ -36,25 +44,48 @@ public:
     int AskCreateDefaults();
 
     // --- One project -----------------------------------------------------
-    // Reads a whole file; null when it cannot be opened. The text ends at
-    // the first NUL byte, as a template is held.
+    // Reads a whole file, every byte of it (a NUL byte too); null when it
+    // cannot be opened.
     static std::unique_ptr<std::string> ReadWholeFile(const std::string& name);
 
     // Reads "wizproj.inf", every template it names and "wizinfo.inf" from
     // the current folder. Starts from empty lists, so a second call does
-    // not append twice. 1 on success, 0 on failure (see LastError()).
+    // not append twice. The manifest is refused as a whole, with its line
+    // and the reason, when it holds a NUL byte, a control character in a
+    // template or output name, or the same output name twice. 1 on success,
+    // 0 on failure (see LastError()).
     int LoadManifest();
     // BuildSymbols() from theSettings, then expands templates, output
-    // names and the information text in place.
-    void ExpandProject();
+    // names and the information text in place. 0 when a text would grow
+    // past expansionLimit (see LastError()); WriteProjectFiles then writes
+    // nothing and ProjectInfoText() is empty, as there is nothing to confirm.
+    int ExpandProject();
     void BuildSymbols();
-    std::string ProjectInfoText() const { return projectInfo; }
+    // The same from another record (which it may change as it changes
+    // theSettings).
+    void BuildSymbols(WizardSettings& settings);
+    // Every name BuildSymbols defines for some settings: what a template's
+    // conditions and placeholders can ever refer to.
+    static const std::set<std::string>& DictionaryNames();
+    std::string ProjectInfoText() const { return expansionFailed ? std::string() : projectInfo; }
+    // The project folder is the path without its trailing "/<project
+    // name>.dsp".
     void SetProjectPath(const std::string& path);
     // Writes the expanded project into projectFolder, which must not exist
-    // yet. Everything is written into a staging folder beside it first and
-    // moved into place whole, so a failure leaves nothing behind.
-    // 1 on success, 0 on failure (see LastError()).
+    // yet: the file of each manifest entry, then the settings file
+    // SettingsFileName() with the whole of theSettings. Everything is written
+    // into a staging folder beside it first and moved into place whole, so a
+    // failure leaves the parent folder as it was. Two entries with the same
+    // expanded output name are refused. 1 on success, 0 on failure (see
+    // LastError()); on success writtenFiles names the files in that order.
     int WriteProjectFiles();
+    // "<projectName>.trelvo" (the project folder's name when no project name
+    // is set).
+    std::string SettingsFileName() const;
+    // Why the expanded output names cannot be written into the project
+    // folder (an empty name, a name with a folder part, the settings file's
+    // name); empty when they can.
+    std::string OutputNamesProblem() const;
 
     // Formats one integer with a printf pattern and stores it as a symbol.
     void SetSymbol(const std::string& name, long long number, const char* pattern);
@@ -73,11 +104,16 @@ public:
     std::string projectFolder;
     std::string projectFilePath;
     std::string projectInfo;
+    std::vector<std::string> templateNames;  // as the manifest names them, parallel to the lists below
     std::vector<std::string> outputNames;
     std::vector<std::string> templateTexts;
     SymbolMap symbols;
+    // The most an expanded text may grow to.
+    std::size_t expansionLimit = kDefaultExpansionLimit;
+    std::vector<std::string> writtenFiles;
 
 private:
+    bool expansionFailed = false;
     std::string lastError;
     bool lastErrorShown = false;
 };

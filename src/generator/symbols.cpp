@@ -3,9 +3,13 @@
 // flags exist with the value "YES" or not at all.
 #include <locale.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <set>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "generator/delay.h"
 #include "generator/symbol_clock.h"
@@ -54,8 +58,9 @@ void CProjectGenerator::SetSymbol(const std::string& name, long long number, con
     symbols[name] = std::string(buffer, static_cast<std::size_t>(length));
 }
 
-void CProjectGenerator::BuildSymbols() {
-    WizardSettings& s = theSettings;
+void CProjectGenerator::BuildSymbols() { BuildSymbols(theSettings); }
+
+void CProjectGenerator::BuildSymbols(WizardSettings& s) {
     const RegisterImage& r = s.registers;
     symbols.clear();
 
@@ -188,6 +193,42 @@ void CProjectGenerator::BuildSymbols() {
     interrupts |= flag("USE_INT_TX", Bit(r.PIE1, 4));
     flag("USE_INTERRUPTS", interrupts);
     if (!flag("RS232_BUFFER_ROUND", s.rs232CircularBuffer)) symbols["RS232_BUFFER_TXT"] = "YES";
+}
+
+}  // namespace trelvo
+
+namespace trelvo {
+
+const std::set<std::string>& CProjectGenerator::DictionaryNames() {
+    static const std::set<std::string> names = [] {
+        // Every condition holds in the first record and none in the second,
+        // so between them they define every name the dictionary has.
+        WizardSettings everything;
+        ApplyResetValues(everything);
+        for (const SettingsField& field : SettingsFields()) {
+            std::visit(
+                [&](auto* member) {
+                    using Member = std::remove_pointer_t<decltype(member)>;
+                    if constexpr (std::is_same_v<Member, std::string>)
+                        *member = std::string(std::min<std::size_t>(field.maxLength, 1), 'X');
+                    else if constexpr (std::is_same_v<Member, std::uint8_t>)
+                        *member = 0xFF;
+                    else
+                        *member = static_cast<Member>(1);
+                },
+                field.In(everything));
+        }
+        WizardSettings nothing;
+        ApplyResetValues(nothing);
+        std::set<std::string> all;
+        for (WizardSettings* record : {&everything, &nothing}) {
+            CProjectGenerator generator;
+            generator.BuildSymbols(*record);
+            for (const auto& entry : generator.symbols) all.insert(entry.first);
+        }
+        return all;
+    }();
+    return names;
 }
 
 }  // namespace trelvo

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -296,6 +297,38 @@ void DataExchange::Text(int id, std::string& text) {
     QString q = QString::fromStdString(text);
     Text(id, q);
     if (Storing()) text = q.toStdString();
+}
+
+void DataExchange::Atoi(int id, std::uint32_t& value, bool showSigned) {
+    QWidget* control = page.Control(id);
+    if (!Saving()) {
+        const QSignalBlocker quiet(control);
+        SetControlText(control, showSigned ? QString::number(static_cast<std::int32_t>(value)) : QString::number(value));
+        page.ClearMark(control);
+        return;
+    }
+    Accept(id, true, {});
+    // atoi itself, without its undefined overflow: strtol's value, cut to int
+    if (Storing())
+        value = static_cast<std::uint32_t>(
+            static_cast<int>(std::strtol(ControlText(control).toLatin1().constData(), nullptr, 10)));
+}
+
+void DataExchange::ComboEntry(int id, std::string& text) {
+    QComboBox* combo = page.Combo(id);
+    if (!Saving()) {
+        const QSignalBlocker quiet(combo);
+        SetControlText(combo, QString::fromStdString(text));
+        page.ClearMark(combo);
+        return;
+    }
+    const QString typed = combo->currentText();
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
+    QString message = QStringLiteral("Please enter one of %1").arg(entries.join(QStringLiteral(", ")));
+    if (const QString field = page.FieldName(id); !field.isEmpty()) message += QStringLiteral(" for \"%1\"").arg(field);
+    if (!Accept(id, entries.contains(typed), message + QLatin1Char('.'))) return;
+    if (Storing()) text = typed.toStdString();
 }
 
 // --- CPropertyPage -------------------------------------------------------------

@@ -134,6 +134,14 @@ public:
     void RadioBits(int firstId, std::uint8_t& reg, int shift, int width);
     void Text(int id, std::string& text);
     void Text(int id, QString& text);
+    // The text of a combo with an edit field, which must be one of the
+    // combo's entries exactly.
+    void ComboEntry(int id, std::string& text);
+    // A number read from a field the way C's atoi reads it (blanks, an
+    // optional sign, the digits up to the first other character; 0 without
+    // any): every text is accepted. Loading writes "%u", or "%d" with
+    // `showSigned`.
+    void Atoi(int id, std::uint32_t& value, bool showSigned = false);
 
 private:
     friend class CPropertyPage;

@@ -316,9 +316,21 @@ void CTreePropSheet::PageEndsDialog(int result) {
 
 void CTreePropSheet::accept() {
     if (activePage && !activePage->RequestLeave()) return;
-    for (CPropertyPage* page : pages) {
+    // The start page's OK call finishes the wizard (it writes the project),
+    // so every other page stores what it keeps for OK before it.
+    std::vector<int> order;
+    for (int index = 0; index < PageCount(); ++index)
+        if (index != startIndex) order.push_back(index);
+    if (Page(startIndex)) order.push_back(startIndex);
+    for (const int index : order) {
+        CPropertyPage* page = pages[static_cast<std::size_t>(index)];
         if (!page->IsCreated()) continue;
-        if (!page->RequestOk()) return;  // the sheet stays open with every choice kept
+        if (!page->RequestOk()) {
+            // the sheet stays open with every choice kept, on the page that
+            // said why (the shown page has just accepted to be left)
+            if (page != activePage && isVisible()) ShowNode(NodeOfPage(index));
+            return;
+        }
         if (!isVisible() && running) return;  // a page ended the dialog
     }
     QDialog::accept();

@@ -5,9 +5,10 @@
 // shown. Choosing another tree node asks the shown page to leave first; a
 // refusal keeps the page and the tree selection. When the sheet starts it
 // shows the start page and sends it one leave request. OK sends the shown
-// page a leave request, then every created page its OK call in page order;
-// a refusal anywhere keeps the sheet open. Cancel (or Escape, or the close
-// box) ends the sheet with nothing asked.
+// page a leave request, then every created page its OK call in page order,
+// the start page (which finishes the wizard) last; a refusal anywhere keeps
+// the sheet open and shows the page that refused. Cancel (or Escape, or the
+// close box) ends the sheet with nothing asked.
 #pragma once
 
 #include <QDialog>

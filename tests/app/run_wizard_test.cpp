@@ -222,8 +222,9 @@ TEST_F(RunWizardTest, OkShowsTheProjectInformationAndWritesTheProject) {
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(Errors().empty());
     EXPECT_TRUE(shownText.startsWith(QStringLiteral("demo Project Files\n"))) << shownText.toStdString();
-    EXPECT_EQ(FileCount(ProjectPath()), 11u);
+    EXPECT_EQ(FileCount(ProjectPath()), 12u);
     EXPECT_TRUE(fs::is_regular_file(ProjectPath() + "/demo.c"));
+    EXPECT_TRUE(fs::is_regular_file(ProjectPath() + "/demo.trelvo"));
     EXPECT_TRUE(fs::is_regular_file(ProjectPath() + "/make-demo.bat"));
 }
 
@@ -265,7 +266,7 @@ TEST_F(RunWizardTest, AnInformationTextThatExpandsToNothingWritesWithoutTheDialo
         ClickOk(sheet);
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(FileCount(ProjectPath()), 11u);
+    EXPECT_EQ(FileCount(ProjectPath()), 12u);
 }
 
 // Every failure of the finish flow: an error box naming the file or folder
@@ -366,7 +367,7 @@ TEST_F(RunWizardTest, ASecondOkAfterAFailureRunsTheWholeFlowAfresh) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(okCalls, 2);
     EXPECT_EQ(generator.outputNames.size(), 11u) << "nothing appended twice";
-    EXPECT_EQ(FileCount(other), 11u);
+    EXPECT_EQ(FileCount(other), 12u);
     EXPECT_TRUE(fs::is_regular_file(other + "/other.c"));
     EXPECT_EQ(FileCount(ProjectPath()), 0u) << "the existing folder is left alone";
 }

@@ -152,6 +152,16 @@ TEST(FusesAndClock, CycleTimeAndFrequencyEdges) {
     EXPECT_EQ(OscillatorFrequencyHz(100000000.0f), static_cast<std::uint32_t>(100000000000000ull));
 }
 
+TEST(FusesAndClock, FrequencyFromASettingsFileSurvivesTheFrequencyField) {
+    // Every frequency the field can have produced comes back through it.
+    for (const float typed : {4.0f, 20.0f, 3.6864f, 0.032768f, 14.7456f, 0.0f, 4294.967f}) {
+        const std::uint32_t hz = OscillatorFrequencyHz(typed);
+        EXPECT_EQ(OscillatorFrequencyHz(OscMHzForFrequency(hz)), hz) << typed;
+    }
+    EXPECT_EQ(OscMHzForFrequency(4000000), 4.0f);
+    EXPECT_EQ(OscMHzForFrequency(20000000), 20.0f);
+}
+
 TEST(FusesAndClock, EachFuseControlSetsItsBitAndWord) {
     struct Case {
         const char* name;

@@ -527,11 +527,13 @@ TEST_F(GeneralPage, ProjectFileGetsAFolderOfItsOwn) {
         std::string chosen;
         std::string name;
         std::string shown;
+        std::string folder;
     };
     const Case cases[] = {
-        {"/work/demo.dsp", "demo", "/work/demo/demo.dsp"},
-        {"/a/b/Demo2.dsp", "Demo2", "/a/b/Demo2/Demo2.dsp"},
-        {"/top.dsp", "top", ""},  // a file in the root keeps no folder: only the name changes
+        {"/work/demo.dsp", "demo", "/work/demo/demo.dsp", "/work/demo"},
+        {"/a/b/Demo2.dsp", "Demo2", "/a/b/Demo2/Demo2.dsp", "/a/b/Demo2"},
+        {"/top.dsp", "top", "/top/top.dsp", "/top"},  // the root folder like any other
+        {"/P/d.dsp/x/d.dsp", "d", "/P/d.dsp/x/d/d.dsp", "/P/d.dsp/x/d"},
     };
     for (const Case& k : cases) {
         page->Edit(1003)->clear();
@@ -539,6 +541,7 @@ TEST_F(GeneralPage, ProjectFileGetsAFolderOfItsOwn) {
         QTest::mouseClick(page->Button(3000), Qt::LeftButton);
         EXPECT_EQ(theSettings.projectName, k.name) << k.chosen;
         EXPECT_EQ(page->Edit(1003)->text().toStdString(), k.shown) << k.chosen;
+        EXPECT_EQ(generator.projectFolder, k.folder) << k.chosen;
     }
     ASSERT_FALSE(prompt.shown.empty());
     EXPECT_TRUE(prompt.shown[0].request.newFile) << "the dialog is one for a new file";

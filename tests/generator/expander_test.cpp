@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"bare LF line ends lose no byte of the next line", "$$IF(A)\nx\n$$ENDIF\nnext\n", {{"A", "1"}},
              "x\nnext\n"},
         Case{"bare LF line ends, block removed", "$$IF(A)\nx\n$$ENDIF\nnext\n", {{"B", "1"}}, "next\n"},
+        Case{"a CR LF template takes two bytes even where a bare LF comes first",
+             "$$IF(A)\r\n$$IF(B)\r\nb\r\n$$ENDIF$$ENDIF.\r\nnext\r\n", {{"A", "1"}}, "ext\r\n"},
+        Case{"the first line end decides: CR LF", "$$IF(A)\r\nx\r\n$$ENDIF\nnext", {{"A", "1"}}, "x\r\next"},
+        Case{"the first line end decides: LF only", "$$IF(A)\nx\r\n$$ENDIF\r\nnext", {{"A", "1"}}, "x\r\nnext"},
+        Case{"a template without line end takes two bytes", "a$$IF(A)bc$$ENDIFde", {{"A", "1"}}, "a"},
         Case{"a keyword joined by a removal is resolved too",
              "$$$IF(X)\r\n$$ENDIF\r\n$IF(A)\r\nb\r\n$$ENDIF\r\n", {{"A", "1"}}, "b\r\n"},
 
@@ -110,6 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a value spells a keyword with the text around it", "$$$$A$$(C)\r\nx\r\n$$ENDIF\r\n",
              {{"A", "IF"}, {"C", "1"}}, "x\r\n"},
         Case{"a ) before the ( gives the empty name", "$$IF)A(\r\nx\r\n$$ENDIF\r\nrest", {{"A", "1"}}, "rest"},
+        Case{"a ( and ) after the end keyword still name the block",
+             "$$IF(USE_ADC\r\nint x;\r\n$$ENDIF\r\nmain();\r\n", {{"USE_HTML", "YES"}}, "main();\r\n"},
+        Case{"the first ( and ) after the keyword, though they belong to a later block",
+             "a $$IF b\r\n$$ENDIF\r\n$$IF(A)\r\nc\r\n$$ENDIF\r\n", {{"A", "1"}}, "a F\r\n"},
+        Case{"a kept block whose ) follows its end keyword counts the bytes through the )",
+             "$$IF(A$$ENDIF)abcdefghijklmnopqrst", {{"A$$ENDIF", "1"}}, "lmnopqrst"},
+        Case{"a loop whose ( and ) follow its end keyword has an empty body",
+             "$$BEGINLOOP\r\n$$ENDLOOP\r\n$$BEGINLOOP(N)\r\nv\r\n$$ENDLOOP\r\n", {{"N", "2"}}, "v\r\nv\r\n"},
         Case{"the empty name can be defined", "$$IF)A(\r\nx\r\n$$ENDIF\r\nrest", {{"", "1"}}, "\r\nx\r\nrest"},
         Case{"a loop over the empty name", "$$BEGINLOOP)N(\r\nv\r\n$$ENDLOOP\r\nrest", {{"", "2"}, {"N", "2"}},
              "\r\nv\r\n\r\nv\r\nrest"},
@@ -123,18 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"IF without ENDIF", "$$IF(A)\r\nkeep\r\n$$P$$\r\n", {{"A", "1"}, {"P", "p"}}, "$$IF(A)\r\nkeep\r\np\r\n"},
         Case{"IF without parentheses", "$$IF A\r\nkeep\r\n$$ENDIF\r\n", {{"A", "1"}}, "$$IF A\r\nkeep\r\n$$ENDIF\r\n"},
-        Case{"IF whose ) comes after its ENDIF", "$$IF(A\r\nx\r\n$$ENDIF\r\n(y)\r\n", {{"A", "1"}},
-             "$$IF(A\r\nx\r\n$$ENDIF\r\n(y)\r\n"},
-        Case{"a good block after a malformed one is resolved",
-             "a $$IF b\r\n$$ENDIF\r\n$$IF(A)\r\nc\r\n$$ENDIF\r\n", {{"A", "1"}}, "a $$IF b\r\n$$ENDIF\r\nc\r\n"},
+        Case{"IF with a ( but no ) anywhere after it", "$$IF(A\r\nx\r\n$$ENDIF\r\n$$IF(B\r\n$$ENDIF\r\n",
+             {{"A", "1"}}, "$$IF(A\r\nx\r\n$$ENDIF\r\n$$IF(B\r\n$$ENDIF\r\n"},
         Case{"stray end keywords stay", "$$ENDIF\r\n$$ENDLOOP\r\n", {{"A", "1"}}, "$$ENDIF\r\n$$ENDLOOP\r\n"},
         Case{"IF at the very end", "x$$IF", {{"A", "1"}}, "x$$IF"},
         Case{"BEGINLOOP without ENDLOOP", "$$BEGINLOOP(N)\r\n$$V$$\r\n", {{"N", "2"}}, "$$BEGINLOOP(N)\r\n$$V$$\r\n"},
         Case{"BEGINLOOP without parentheses", "$$BEGINLOOP N\r\nv\r\n$$ENDLOOP\r\n", {{"N", "2"}},
              "$$BEGINLOOP N\r\nv\r\n$$ENDLOOP\r\n"},
-        Case{"a good loop after a malformed one is expanded",
-             "$$BEGINLOOP\r\n$$ENDLOOP\r\n$$BEGINLOOP(N)\r\nv\r\n$$ENDLOOP\r\n", {{"N", "2"}},
-             "$$BEGINLOOP\r\n$$ENDLOOP\r\nv\r\nv\r\n"},
+        Case{"BEGINLOOP with a ) but no ( anywhere after it", "$$BEGINLOOP N)\r\nv\r\n$$ENDLOOP\r\n", {{"N", "2"}},
+             "$$BEGINLOOP N)\r\nv\r\n$$ENDLOOP\r\n"},
         Case{"BEGINLOOP at the very end", "x$$BEGINLOOP(", {{"N", "2"}}, "x$$BEGINLOOP("},
         Case{"a later value completes an IF left as written", "$$IF(B)\r\nkeep this line\r\n$$$$A$$\r\ny\r\n",
              {{"A", "ENDIF"}, {"B", "1"}}, "keep this line\r\ny\r\n"},
@@ -152,16 +163,33 @@ TEST(ExpandTemplates, FillsOutputNamesAndInformationWithPlaceholdersOnly) {
     EXPECT_EQ(info, "$$IF(A)\r\ndemo Project Files\r\n$$ENDIF\r\n$$UNKNOWN$$");
 }
 
-TEST(ExpandTemplates, StopsALoopThatWouldPassTheGrowthLimit) {
-    std::vector<std::string> names{"out"};
-    const std::string text = "$$BEGINLOOP(N)\r\nabcdefgh\r\n$$ENDLOOP\r\n";
-    std::vector<std::string> texts{text};
+TEST(ExpandTemplates, PassingTheGrowthLimitIsAnErrorNamingTheText) {
+    using Hit = ExpansionLimitHit;
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::string> texts;
+        std::string info;
+        SymbolMap symbols;
+        std::optional<Hit> hit;
+    };
+    const std::string loop = "$$BEGINLOOP(N)\r\nabcdefgh\r\n$$ENDLOOP\r\n";
+    const std::string big(3000, 'x');
+    const Case cases[] = {
+        {"a loop with a runaway count", {"a", "b"}, {"ok", loop}, "", {{"N", "2147483647"}}, Hit{Hit::Template, 1}},
+        {"a loop within the limit", {"a"}, {loop}, "", {{"N", "3"}}, std::nullopt},
+        {"a placeholder within the limit", {"a"}, {"$$V$$"}, "", {{"V", big}}, std::nullopt},
+        {"a placeholder in a template", {"a"}, {"$$V$$ $$V$$"}, "", {{"V", big}}, Hit{Hit::Template, 0}},
+        {"a placeholder in an output name", {"$$V$$$$V$$"}, {""}, "", {{"V", big}}, Hit{Hit::OutputName, 0}},
+        {"a placeholder in the information text", {"a"}, {""}, "$$V$$ $$V$$", {{"V", big}}, Hit{Hit::Information, 0}},
+    };
+    for (Case c : cases) {
+        EXPECT_EQ(ExpandTemplates(c.symbols, c.names, c.texts, c.info, 4096), c.hit) << c.what;
+    }
+    std::vector<std::string> names{"a"};
+    std::vector<std::string> texts{loop};
     std::string info;
-    ExpandTemplates({{"N", "2147483647"}}, names, texts, info, 4096);
-    EXPECT_EQ(texts[0], text);
-
-    texts = {text};
-    ExpandTemplates({{"N", "3"}}, names, texts, info, 4096);
+    ASSERT_EQ(ExpandTemplates({{"N", "3"}}, names, texts, info, 4096), std::nullopt);
     EXPECT_EQ(texts[0], "abcdefgh\r\nabcdefgh\r\nabcdefgh\r\n");
 }
 

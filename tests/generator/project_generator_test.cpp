@@ -17,6 +17,8 @@
 
 #include "generator/file_system.h"
 #include "generator/settings.h"
+#include "generator/settings_file.h"
+#include "generator/symbol_clock.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 
@@ -81,12 +83,16 @@ TEST_F(Generator, LoadManifestReadsEntriesInOrderSkippingCommentsAndEmptyLines) 
     EXPECT_EQ(generator.outputNames.size(), 3u);
 }
 
-TEST_F(Generator, TemplateIsHeldUpToItsFirstNulByte) {
+TEST_F(Generator, TemplatesAreHeldWholeWithTheirNulBytes) {
     templates.Write("wizproj.inf", "a.c a.c\r\n");
-    templates.Write("a.c", std::string("before\0after", 12));
-    templates.Write("wizinfo.inf", "");
+    templates.Write("a.c", std::string("before\0$$PROJNAME$$\0after", 26));
+    templates.Write("wizinfo.inf", std::string("info\0more", 9));
+    theSettings.projectName = "demo";
     ASSERT_EQ(generator.LoadManifest(), 1);
-    EXPECT_EQ(generator.templateTexts[0], "before");
+    EXPECT_EQ(generator.templateTexts[0], std::string("before\0$$PROJNAME$$\0after", 26));
+    ASSERT_EQ(generator.ExpandProject(), 1);
+    EXPECT_EQ(generator.templateTexts[0], std::string("before\0demo\0after", 18));
+    EXPECT_EQ(generator.ProjectInfoText(), std::string("info\0more", 9));
 }
 
 TEST_F(Generator, MissingManifestShowsTheErrorBoxAndFails) {
@@ -201,11 +207,16 @@ TEST_F(Generator, SetProjectPathDropsTheProjectFileName) {
     EXPECT_EQ(generator.projectFilePath, "/work/demo/demo.dsp");
     EXPECT_EQ(generator.projectFolder, "/work/demo");
 
-    generator.SetProjectPath("/a/demo.dsp/demo/demo.dsp");
-    EXPECT_EQ(generator.projectFolder, "/a/demo");  // every occurrence goes
+    // Only the trailing file name goes: an earlier folder of that name stays,
+    // so the project cannot land in an existing folder further up.
+    generator.SetProjectPath("/P/demo.dsp/x/demo.dsp");
+    EXPECT_EQ(generator.projectFolder, "/P/demo.dsp/x");
 
     generator.SetProjectPath("/x/demo/demo.d/demo.dspsp");
-    EXPECT_EQ(generator.projectFolder, "/x/demo/demo.dsp");  // one pass: a join is not searched again
+    EXPECT_EQ(generator.projectFolder, "/x/demo/demo.d/demo.dspsp");
+
+    generator.SetProjectPath("/demo/demo.dsp");  // a file chosen in the root folder
+    EXPECT_EQ(generator.projectFolder, "/demo");
 
     generator.SetProjectPath("/work/Demo/Demo.dsp");
     EXPECT_EQ(generator.projectFolder, "/work/Demo/Demo.dsp");  // exact, case-sensitive
@@ -217,12 +228,12 @@ TEST_F(Generator, SetProjectPathDropsTheProjectFileName) {
 
 TEST_F(Generator, WritesEveryFileByteForByteIntoANewFolder) {
     generator.projectFolder = projects / "demo";
-    generator.outputNames = {"demo.c", "demo.h", "make-demo.bat", "demo.c"};
-    generator.templateTexts = {"first\r\n", "#pragma once\r\n\r\n", "picc\r\n", "line 1\r\nline 2\r\n"};
+    generator.outputNames = {"demo.c", "demo.h", "make-demo.bat"};
+    generator.templateTexts = {"line 1\r\nline 2\r\n", "#pragma once\r\n\r\n", "picc\r\n"};
     ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
     EXPECT_EQ(Entries(projects.path()), std::set<std::string>{"demo"});
-    EXPECT_EQ(Entries(projects / "demo"), (std::set<std::string>{"demo.c", "demo.h", "make-demo.bat"}));
-    EXPECT_EQ(ReadFileBytes(projects / "demo/demo.c"), "line 1\r\nline 2\r\n");  // a later entry replaces
+    EXPECT_EQ(Entries(projects / "demo"), (std::set<std::string>{"demo.c", "demo.h", "make-demo.bat", "demo.trelvo"}));
+    EXPECT_EQ(ReadFileBytes(projects / "demo/demo.c"), "line 1\r\nline 2\r\n");
     EXPECT_EQ(ReadFileBytes(projects / "demo/demo.h"), "#pragma once\r\n\r\n");
     EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(projects / "demo"));
 
@@ -235,19 +246,21 @@ TEST_F(Generator, WritesEveryFileByteForByteIntoANewFolder) {
 
 TEST_F(Generator, ProjectFolderNameAsLongAsTheFileSystemAllows) {
     const std::string leaf(255, 'p');
+    theSettings.projectName = "demo";
     generator.projectFolder = projects / leaf;
     generator.outputNames = {"demo.c"};
     generator.templateTexts = {"text"};
     ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
     EXPECT_EQ(Entries(projects.path()), std::set<std::string>{leaf});
     EXPECT_EQ(ReadFileBytes(projects / (leaf + "/demo.c")), "text");
+    EXPECT_TRUE(fs::is_regular_file(projects / (leaf + "/demo.trelvo")));
 }
 
-TEST_F(Generator, EmptyManifestCreatesOnlyTheFolder) {
+TEST_F(Generator, EmptyManifestWritesOnlyTheSettingsFile) {
     generator.projectFolder = projects / "empty";
     ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
-    EXPECT_TRUE(fs::is_directory(projects / "empty"));
-    EXPECT_TRUE(Entries(projects / "empty").empty());
+    EXPECT_EQ(Entries(projects / "empty"), std::set<std::string>{"empty.trelvo"});
+    EXPECT_EQ(generator.writtenFiles, std::vector<std::string>{"empty.trelvo"});
 }
 
 TEST_F(Generator, NeverWritesIntoAnExistingFolder) {
@@ -296,8 +309,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WriteFailure{"entry without output name", {"a.c", "b.c", ""}, "entry 3 of wizproj.inf gives no output file name"},
         WriteFailure{"name outside the folder", {"a.c", "../escape.c"}, "which is not a file name inside the project folder"},
+        WriteFailure{"entry named like the settings file", {"a.c", "demo.trelvo"},
+                     "entry 2 of wizproj.inf names \"demo.trelvo\", the file that keeps the project's settings."},
         WriteFailure{"name too long half-way", {"a.c", "b.c", std::string(300, 'x') + ".c", "d.c"},
-                     "the name is too long. Nothing was written."}));
+                     "the name is too long. Nothing was written."},
+        WriteFailure{"two entries expanded to the same name", {"demo.c", "demo.h", "demo.c"},
+                     "entries 1 and 3 of wizproj.inf both write \"demo.c\". Nothing was written."}));
 
 TEST_F(Generator, MissingParentOrNoFolderChosenWritesNothing) {
     EXPECT_EQ(generator.WriteProjectFiles(), 0);
@@ -355,6 +372,9 @@ TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
               "#include \"demo.h\"\r\nUINT16 ui16_Timer0Counter;\r\nvoid on_init(void)\r\n{\r\n"
               "\tREG_OPTION_SET(0xFF);\r\n}\r\n");
     EXPECT_EQ(ReadFileBytes(projects / "demo/demo.h"), "#define OSC_FREQUENCY 4000000\r\n");
+    EXPECT_EQ(generator.writtenFiles, (std::vector<std::string>{"demo.c", "demo.h", "demo.trelvo"}));
+    const std::string settingsFile = ReadFileBytes(projects / "demo/demo.trelvo");
+    EXPECT_EQ(settingsFile, SettingsFileText(theSettings));
 
     // A second run at the same place writes nothing.
     ASSERT_TRUE(ChangeFolder(templates.path()));
@@ -362,6 +382,17 @@ TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
     generator.ExpandProject();
     EXPECT_EQ(generator.WriteProjectFiles(), 0);
     EXPECT_THAT(generator.LastError(), HasSubstr("it already exists"));
+
+    // The same choices saved another day: the same settings file.
+    SetSymbolClock([] { return std::time_t{86400 * 400}; });
+    ASSERT_TRUE(ChangeFolder(templates.path()));
+    generator.SetProjectPath(projects / "again/demo.dsp");
+    ASSERT_EQ(generator.LoadManifest(), 1);
+    generator.ExpandProject();
+    SetSymbolClock({});
+    ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
+    EXPECT_EQ(ReadFileBytes(projects / "again/demo.trelvo"), settingsFile);
+    EXPECT_NE(ReadFileBytes(projects / "again/demo.c"), "");
 }
 
 }  // namespace

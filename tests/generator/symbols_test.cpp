@@ -263,6 +263,34 @@ TEST_F(Symbols, SetSymbolFormatsLikeTheCConversion) {
     EXPECT_EQ(Value("E"), "ab");
 }
 
+TEST_F(Symbols, DictionaryNamesHoldEveryNameSomeSettingsDefineAndNoOther) {
+    const std::set<std::string>& names = CProjectGenerator::DictionaryNames();
+    // Records that switch on different conditions; every name any of them
+    // defines is a dictionary name.
+    std::vector<std::function<void(WizardSettings&)>> changes{
+        [](WizardSettings&) {},
+        [](WizardSettings& s) { s.rs232CircularBuffer = 1; s.useI2cSoftware = 1; s.useHtmlHelp = 1; },
+        [](WizardSettings& s) {
+            s.registers.ADCON0 = 0x01;
+            s.registers.PIE1 = 0x40;
+            for (std::size_t i = 0; i < kAdcSignalCount; ++i) {
+                s.adcSignalNames[i] = "S" + std::to_string(i);
+                s.adcSignalChannels[i] = "CH" + std::to_string(i % 8);
+            }
+        },
+        [](WizardSettings& s) { s.registers.CCP1CON = 0x0C; s.registers.CCP2CON = 0x0C; s.useTimer2 = 1; },
+    };
+    for (const auto& change : changes) {
+        ApplyResetValues(theSettings);
+        change(theSettings);
+        for (const auto& [name, value] : Build()) EXPECT_EQ(names.count(name), 1u) << name;
+    }
+    for (const char* name : {"ADC_SIGNALS_DEF_15", "ADC_I_0", "RS232_BUFFER_TXT", "RS232_BUFFER_ROUND", "HHC_PATH",
+                             "DELAY_MS", "I2C_SDA_PIN", "USE_INTERRUPTS", "OPTION_REG"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+    for (const char* name : {"ADC_SIGNALS_DEF_16", "USE_HTML_HELPX", "IF", "ADCON9"}) EXPECT_EQ(names.count(name), 0u) << name;
+}
+
 TEST_F(Symbols, ResetMakesThisGeneratorCurrentAndRecordsTheFolder) {
     EXPECT_EQ(theGenerator, &generator);
     EXPECT_FALSE(generator.startFolder.empty());

@@ -156,6 +156,54 @@ TEST(DataExchangeBindings, CheckFlagStoresOneOrZero) {
     EXPECT_EQ(page.flag, 0);
 }
 
+TEST(DataExchangeBindings, AComboEntryMustBeOneOfTheEntriesAsTyped) {
+    ScriptedPrompt prompt;
+    struct EntryPage : CPropertyPage {
+        EntryPage()
+            : CPropertyPage({901, "Test::Entry", 100, 60, {
+                  {10, ControlKind::Label, "Port:", "", 7, 7, 30, 9},
+                  {11, ControlKind::DropDownCombo, "", "", 40, 5, 40, 50, kStyleNone, {"A", "B", "C"}},
+              }}) {}
+        std::string port = "B";
+        void DoDataExchange(DataExchange& dx) override { dx.ComboEntry(11, port); }
+    } page;
+    page.Create();
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_EQ(page.Combo(11)->currentText(), QStringLiteral("B"));
+    page.Combo(11)->setEditText("C");
+    ASSERT_TRUE(page.UpdateData(true));
+    EXPECT_EQ(page.port, "C");
+    for (const char* typed : {"CD", "c", ""}) {
+        page.Combo(11)->setEditText(typed);
+        EXPECT_FALSE(page.UpdateData(true)) << typed;
+        EXPECT_EQ(page.port, "C");
+    }
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>(3, "Please enter one of A, B, C for \"Port\"."));
+}
+
+TEST(DataExchangeBindings, AnAtoiFieldTakesEveryTextAsCReadsIt) {
+    ScriptedPrompt prompt;
+    struct AtoiPage : TestPage {
+        AtoiPage() : TestPage("Test::Atoi") {}
+        std::uint32_t size = 0;
+        bool showSigned = false;
+        void DoDataExchange(DataExchange& dx) override { dx.Atoi(22, size, showSigned); }
+    } page;
+    page.Create();
+    for (const auto& [text, value] : std::vector<std::pair<const char*, std::uint32_t>>{
+             {"64", 64}, {"  12abc", 12}, {"abc", 0}, {"", 0}, {"+7", 7}, {"-5", 4294967291u}}) {
+        page.Edit(22)->setText(text);
+        ASSERT_TRUE(page.UpdateData(true)) << text;
+        EXPECT_EQ(page.size, value) << text;
+    }
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_EQ(page.Edit(22)->text(), QStringLiteral("4294967291"));
+    page.showSigned = true;
+    ASSERT_TRUE(page.UpdateData(false));
+    EXPECT_EQ(page.Edit(22)->text(), QStringLiteral("-5"));
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
 TEST_F(PropertyPageTest, LiveReadsMarkAFieldInsteadOfOpeningABox) {
     const std::string message = "Please enter a number from 0 to 100000000 for \"Frequency\".";
     Count()->setText("10");

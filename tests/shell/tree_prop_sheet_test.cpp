@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "shell/string_table.h"
 #include "support/qt_modal.h"
@@ -226,6 +228,10 @@ TEST_F(TreePropSheetTest, AnOkHandlerThatFailsKeepsTheSheetOpenAndASecondOkRunsA
 // Tab goes from the tree through the shown page's controls in dialog order
 // to OK and Cancel, and back to the tree.
 std::vector<QWidget*> TabCycle(CTreePropSheet* s) {
+    // Keys reach the focus widget of the active window only: on a busy
+    // machine the sheet may not be active yet when the test starts.
+    s->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(s));
     s->Tree()->setFocus();
     std::vector<QWidget*> order;
     for (QWidget* w = QApplication::focusWidget(); w && order.size() < 30;) {
@@ -235,6 +241,29 @@ std::vector<QWidget*> TabCycle(CTreePropSheet* s) {
         if (w == order.front()) break;
     }
     return order;
+}
+
+TEST_F(TreePropSheetTest, TheStartPageFinishesLastAndAPageRefusingOkIsShown) {
+    AddWizardLikePages();
+    std::vector<std::string> calls;
+    general->onOk = [&] { calls.push_back("general"); return true; };
+    ccp1->onOk = [&] { calls.push_back("ccp1"); return true; };
+    i2c->onOk = [&] {
+        calls.push_back("i2c");
+        return calls.size() > 3;  // refuses the first OK
+    };
+    const int result = RunSheet(sheet, [&](CTreePropSheet* s) {
+        ClickNode(s, s->NodeOfPage(2));
+        ClickNode(s, s->NodeOfPage(4));
+        ClickNode(s, s->NodeOfPage(0));
+        QTest::mouseClick(s->OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_EQ(s->ActivePage(), i2c) << "the page that refused is shown";
+        EXPECT_EQ(calls, (std::vector<std::string>{"ccp1", "i2c"}));
+        QTest::mouseClick(s->OkButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(calls, (std::vector<std::string>{"ccp1", "i2c", "ccp1", "i2c", "general"}));
 }
 
 TEST_F(TreePropSheetTest, TabRunsFromTheTreeThroughTheShownPageToOkAndCancel) {

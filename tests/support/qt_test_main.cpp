@@ -1,5 +1,6 @@
 // Main of every GUI test executable: a QApplication on the offscreen
-// platform, and a check after each test that it left no window open.
+// platform, a new settings record before each test (as in a new run of the
+// program), and a check after each test that it left no window open.
 #include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -7,9 +8,12 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "generator/settings.h"
+
 namespace {
 
 class NoWindowLeftOpen : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { trelvo::theSettings = trelvo::WizardSettings{}; }
     void OnTestEnd(const testing::TestInfo& info) override {
         QApplication::processEvents();
         for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -98,6 +98,30 @@ TEST(WriteDefaultTemplates, SkipsAFileThatCannotBeCreatedAndWritesTheRest) {
     EXPECT_TRUE(std::filesystem::is_directory(folder / "MAIN.C"));
     EXPECT_EQ(test::ReadFileBytes(folder / "MAIN.H"), DefaultFile("MAIN.H"));
     EXPECT_EQ(test::ReadFileBytes(folder / "WIZPROJ.INF"), DefaultFile("WIZPROJ.INF"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, DefaultTemplateFiles().size()) << "no half-written file is left behind";
+}
+
+TEST(WriteDefaultTemplates, ReplacesSymbolicLinksAndNeverWhatTheyPointTo) {
+    namespace fs = std::filesystem;
+    test::TempFolder outside;
+    outside.Write("precious.c", "the user's own work\n");
+    test::TempFolder folder(/*enter=*/true);
+    fs::create_symlink(outside / "precious.c", folder / "MAIN.C");
+    fs::create_symlink(outside / "missing.h", folder / "main.h");  // dangling
+    EXPECT_EQ(WriteDefaultTemplates(), 1);
+    EXPECT_EQ(test::ReadFileBytes(outside / "precious.c"), "the user's own work\n");
+    EXPECT_FALSE(fs::exists(outside / "missing.h"));
+    std::size_t outsideEntries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outside.path())) ++outsideEntries;
+    EXPECT_EQ(outsideEntries, 1u);
+    for (const char* name : {"MAIN.C", "main.h"}) {
+        EXPECT_FALSE(fs::is_symlink(folder / name)) << name;
+        EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
+    }
+    EXPECT_EQ(test::ReadFileBytes(folder / "MAIN.C"), DefaultFile("MAIN.C"));
+    EXPECT_EQ(test::ReadFileBytes(folder / "main.h"), DefaultFile("MAIN.H"));
 }
 
 }  // namespace

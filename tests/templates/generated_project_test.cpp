@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -324,6 +325,7 @@ TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLef
     ASSERT_FALSE(project.empty());
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(project)) {
+        if (entry.path().extension() == ".trelvo") continue;  // the settings, not a template's output
         ++files;
         const std::string text = test::ReadFileBytes(entry.path().string());
         std::string rest = text;
@@ -530,7 +532,7 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
     for (const std::string& line : Lines(Body(main, "void on_init( void )")))
         if (line.rfind("\t/*", 0) != 0 && line.rfind("\t *", 0) != 0) statements.push_back(line);
     EXPECT_THAT(statements, ElementsAreArray(std::vector<std::string>{
-                                "\tREG_OPTION_SET(0xC7);",
+                                "\tREG_OPTION_SET(0xC7);", "\tREG_ADCON1_SET(0x06);",
                                 "\tPORT_A_IO_SET(0xFF);", "\tPORT_A_SET(0x00);",
                                 "\tPORT_B_IO_SET(0xFF);", "\tPORT_B_SET(0x00);",
                                 "\tPORT_C_IO_SET(0xBF);", "\tPORT_C_SET(0x00);",
@@ -542,13 +544,13 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
                                 "\tREG_SPBRG_SET(0x81);", "\tREG_TXSTA_SET(0x24);", "\tREG_RCSTA_SET(0x90);",
                                 "\tRS232_RX_EVENT_ENABLE();",
                                 "\tREG_PR2_SET(0xFF);", "\tREG_T2CON_SET(0x05);",
-                                "\tpwm1_dc_setup( 511 );", "\tPORT_C_IO_2_SET(IO_OUTPUT);",
-                                "\tpwm2_dc_setup( 258 );", "\tPORT_C_IO_1_SET(IO_OUTPUT);",
+                                "\tpwm1_dc_setup( 511 );", "\tCCP1_PWM_PIN_IO_SET(IO_OUTPUT);",
+                                "\tpwm2_dc_setup( 258 );", "\tCCP2_PWM_PIN_IO_SET(IO_OUTPUT);",
                                 "\tREG_CCP1CON_SET(0x3C);", "\tCCP1_EVENT_ENABLE();",
                                 "\tREG_CCP2CON_SET(0x2C);", "\tCCP2_EVENT_ENABLE();",
                                 "\tTIMER0_SET(6);", "\tTIMER0_EVENT_ENABLE();",
                                 "\ttimer1_clone = 3036;", "\tREG_T1CON_SET(0x31);", "\tTIMER1_EVENT_ENABLE();",
-                                "\tTIMER2_SET(0);", "\tREG_T2CON_SET(0x05);", "\tTIMER2_EVENT_ENABLE();",
+                                "\tREG_PR2_SET(0xFF);", "\tREG_T2CON_SET(0x05);", "\tTIMER2_EVENT_ENABLE();",
                                 "\tINTERRUPT_EXTERNAL_EVENT_ENABLE();",
                                 "\tINTERRUPT_EXTERNAL_EDGE_SET(INT_EXT_EDGE_ON_RISING);",
                                 "\tINTERRUPT_PORTB_EVENT_ENABLE();",
@@ -578,6 +580,126 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
                             "EEPROMRead", "EEPROMWrite", "adc_init_channels", "adc_continue", "adc_get_adres",
                             "adc_start", "adc_read", "pwm1_dc_setup", "pwm2_dc_setup", "delay_ms", "delay_us",
                             "putch"));
+}
+
+// The timer interrupts keep the counts since the overflow: Timer 0 and 1 add
+// their offset to the running count, Timer 2 runs on PR2 and is never written.
+TEST_F(ProjectContents, TimerInterruptsAddTheirOffsetAndLeaveTimer2ToItsPeriodRegister) {
+    const std::string project = test::GenerateProject(EverythingOn("demo"), out.path());
+    ASSERT_FALSE(project.empty());
+    const std::string main = Read(project, "demo.c");
+    const std::string isr = Body(main, "void interrupt isr( void )");
+    EXPECT_THAT(isr, HasSubstr("\t\tTIMER0_RELOAD( TIMER0_OFFSET );\r\n\t\tTIMER0_EVENT_FLAG_CLEAR();"));
+    EXPECT_THAT(isr, HasSubstr("\t\tTIMER1_RELOAD( TIMER1_OFFSET );\r\n\t\tTIMER1_EVENT_FLAG_CLEAR();"));
+    EXPECT_THAT(isr, Not(HasSubstr("TIMER0_SET")));
+    EXPECT_THAT(isr, Not(HasSubstr("TIMER1_SET")));
+    EXPECT_THAT(main, Not(HasSubstr("TIMER2_SET")));
+    EXPECT_THAT(main, Not(HasSubstr("TMR2 =")));
+}
+
+// Timer 2 alone (no PWM) still gets its period register at start.
+TEST_F(ProjectContents, Timer2WithoutPwmWritesItsPeriodRegister) {
+    WizardSettings s = StartValues("demo");
+    Device16F877A(s);
+    s.useTimer2 = 1;
+    s.registers.PIE1 = 0x02;
+    s.registers.T2CON = 0x4D;  // 1:4, 1:10, on
+    s.registers.PR2 = 0xF9;
+    s.tmr2CountLimit = 10;
+    const std::string project = test::GenerateProject(s, out.path());
+    ASSERT_FALSE(project.empty());
+    const std::string init = Body(Read(project, "demo.c"), "void on_init( void )");
+    EXPECT_THAT(init, HasSubstr("\tREG_PR2_SET(0xF9);\r\n\tREG_T2CON_SET(0x4D);\r\n\tTIMER2_EVENT_ENABLE();"));
+    EXPECT_EQ(Define(Read(project, "typedefs.h"), "TIMER2_COUNTER_LIMIT"), "10");
+}
+
+// The reload macros run on the host against the stand-in registers: the
+// offset and the write delay go onto the running count, with the carry
+// between the bytes of Timer 1, and an offset of 0 leaves the timer alone.
+TEST_F(ProjectContents, TimerReloadsAddTheOffsetAndTheWriteDelayToTheRunningCount) {
+    if (!test::ToolInstalled("gcc", out / "gcc.log")) return;
+    struct Reload {
+        std::uint8_t option, t1con;
+        int tmr0, delay0;  // counts since the overflow, delay in counts
+        int tmr1, delay1;
+    };
+    // Timer 0 delay: 2 cycles in counts (1:1 2, 1:2 and 1:4 1, from 1:8 0);
+    // Timer 1: 15 cycles in counts (1:1 15, 1:2 8, 1:4 4, 1:8 2).
+    for (const Reload& c : {Reload{0xC8, 0x01, 3, 2, 0x0120, 15}, Reload{0xC0, 0x11, 3, 1, 0x00F0, 8},
+                            Reload{0xC1, 0x21, 9, 1, 0x0102, 4}, Reload{0xC7, 0x31, 1, 0, 0x0001, 2}}) {
+        WizardSettings s = EverythingOn("reload" + std::to_string(c.option));
+        s.registers.OPTION = c.option;
+        s.registers.T1CON = c.t1con;
+        s.tmr1Offset = 0x0BFE;  // low byte 0xFE: the add carries into the high byte
+        const std::string project = test::GenerateProject(s, out.path());
+        ASSERT_FALSE(project.empty());
+        char program[1024];
+        std::snprintf(program, sizeof program,
+                      "#define PIC_HOST_DEFINE\n#include \"pic.h\"\n#include \"typedefs.h\"\n"
+                      "UINT16 timer1_clone;\n#undef main\n"
+                      "int main(void)\n{\n"
+                      "\tTMR0 = %d; TIMER0_RELOAD( TIMER0_OFFSET );\n"
+                      "\tif( TMR0 != %d ) return 1;\n"
+                      "\tTMR0 = 7; TIMER0_RELOAD( 0 );\n"
+                      "\tif( TMR0 != 7 ) return 2;\n"
+                      "\tTMR1ON = 1; TMR1H = %d; TMR1L = %d; TIMER1_RELOAD( TIMER1_OFFSET );\n"
+                      "\tif( TMR1H != %d || TMR1L != %d || !TMR1ON ) return 3;\n"
+                      "\treturn 0;\n}\n",
+                      c.tmr0, (c.tmr0 + 6 + c.delay0) & 0xFF, c.tmr1 >> 8, c.tmr1 & 0xFF,
+                      ((c.tmr1 + 0x0BFE + c.delay1) >> 8) & 0xFF, (c.tmr1 + 0x0BFE + c.delay1) & 0xFF);
+        const std::string source = out / "reload.c";
+        out.Write("reload.c", program);
+        const std::string log = out / "reload.log";
+        ASSERT_EQ(test::Run("gcc -std=c89 -pedantic -Wall -Werror -I'" + project + "' -I'" + test::HostFolder() +
+                                "' -I'" + test::DeviceFactsFolder() + "' '" + source + "' -o '" + (out / "reload") + "'",
+                            log),
+                  0)
+            << test::ReadFileBytes(log);
+        EXPECT_EQ(test::Run("'" + (out / "reload") + "'", log), 0) << "OPTION " << int(c.option);
+    }
+}
+
+// The converter devices power up with port A (and E) analog: the ports are
+// made digital before they are set, and the converter's configuration, when
+// it is used, comes after them.
+TEST_F(ProjectContents, ConverterPinsAreDigitalBeforeThePortsAreSet) {
+    struct Case {
+        const char* name;
+        std::function<WizardSettings()> settings;
+        std::vector<std::string> adcon1;  // the ADCON1 writes of on_init, in order
+    };
+    const Case cases[] = {
+        {"adcoff",
+         [] {
+             WizardSettings s = StartValues("adcoff");
+             Device16F877A(s);
+             s.registers.ADCON1 = 0x80;  // a configuration chosen, converter off
+             return s;
+         },
+         {"\tREG_ADCON1_SET(0x06);"}},
+        {"adcon", [] { return EverythingOn("adcon"); }, {"\tREG_ADCON1_SET(0x06);", "\tREG_ADCON1_SET(0x82);"}},
+        {"noconverter",
+         [] {
+             WizardSettings s = StartValues("noconverter");
+             s.micro = "16F628";
+             s.hasPortA = s.hasPortB = 1;
+             return s;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        const std::string project = test::GenerateProject(c.settings(), out.path());
+        ASSERT_FALSE(project.empty());
+        const std::vector<std::string> lines = Lines(Body(Read(project, std::string(c.name) + ".c"), "void on_init( void )"));
+        std::vector<std::string> writes;
+        for (const std::string& line : lines)
+            if (line.find("REG_ADCON1_SET") != std::string::npos) writes.push_back(line);
+        EXPECT_EQ(writes, c.adcon1) << c.name;
+        if (writes.empty()) continue;
+        const auto first = std::find(lines.begin(), lines.end(), writes.front());
+        const auto portA = std::find(lines.begin(), lines.end(), "\tPORT_A_IO_SET(0xFF);");
+        EXPECT_LT(first, portA) << c.name;
+    }
 }
 
 TEST_F(ProjectContents, SoftwareI2cDrivesTheChosenPins) {

@@ -209,10 +209,14 @@ void on_init( void )
 $$IF(USE_COMMENTS)
 	/* TODO: set up your own hardware before the interrupts are enabled
 	 * at the end. On the devices with a converter, port A (and E) start
-	 * as analog inputs: without the converter, ADCON1 = 0x06 makes them
-	 * digital. */
+	 * as analog inputs: ADCON1 = 0x06 makes them digital before the ports
+	 * are set, and the converter's own configuration follows when it is
+	 * used. */
 $$ENDIF
 	REG_OPTION_SET($$OPTION$$);
+$$IF(HAS_PORTC)
+	REG_ADCON1_SET(0x06);
+$$ENDIF
 $$IF(HAS_GPIO)
 	PORT_GPIO_IO_SET($$TRIS$$);
 	PORT_GPIO_SET($$GPIO$$);
@@ -270,13 +274,11 @@ $$IF(USE_PWM)
 $$ENDIF
 $$IF(USE_PWM1)
 	pwm1_dc_setup( $$PWM1_DC$$ );
-$$IF(HAS_PORTC)
-	PORT_C_IO_2_SET(IO_OUTPUT);
-$$ENDIF
+	CCP1_PWM_PIN_IO_SET(IO_OUTPUT);
 $$ENDIF
 $$IF(USE_PWM2)
 	pwm2_dc_setup( $$PWM2_DC$$ );
-	PORT_C_IO_1_SET(IO_OUTPUT);
+	CCP2_PWM_PIN_IO_SET(IO_OUTPUT);
 $$ENDIF
 $$IF(USE_CCP1)
 	REG_CCP1CON_SET($$CCP1CON$$);
@@ -300,7 +302,7 @@ $$IF(USE_TMR1)
 	TIMER1_EVENT_ENABLE();
 $$ENDIF
 $$IF(USE_TMR2)
-	TIMER2_SET($$TMR2_OFFSET$$);
+	REG_PR2_SET($$PR2$$);
 	REG_T2CON_SET($$T2CON$$);
 	TIMER2_EVENT_ENABLE();
 $$ENDIF
@@ -326,7 +328,7 @@ void interrupt isr( void )
 $$IF(USE_TMR0)
 	if( TIMER0_EVENT_ENABLED && TIMER0_EVENT_FLAG )
 	{
-		TIMER0_SET( TIMER0_OFFSET );
+		TIMER0_RELOAD( TIMER0_OFFSET );
 		TIMER0_EVENT_FLAG_CLEAR();
 		if( ++ui16_Timer0Counter >= TIMER0_COUNTER_LIMIT )
 		{
@@ -338,7 +340,7 @@ $$ENDIF
 $$IF(USE_TMR1)
 	if( TIMER1_EVENT_ENABLED && TIMER1_EVENT_FLAG )
 	{
-		TIMER1_SET( TIMER1_OFFSET );
+		TIMER1_RELOAD( TIMER1_OFFSET );
 		TIMER1_EVENT_FLAG_CLEAR();
 		if( ++ui16_Timer1Counter >= TIMER1_COUNTER_LIMIT )
 		{
@@ -350,7 +352,6 @@ $$ENDIF
 $$IF(USE_TMR2)
 	if( TIMER2_EVENT_ENABLED && TIMER2_EVENT_FLAG )
 	{
-		TIMER2_SET( TIMER2_OFFSET );
 		TIMER2_EVENT_FLAG_CLEAR();
 		if( ++ui16_Timer2Counter >= TIMER2_COUNTER_LIMIT )
 		{

@@ -263,14 +263,15 @@ int main(int argc, char** argv) {
               " * compiler names (_16F877 and so on): each register with its address\n"
               " * (PIC_SFR), each bit of the compiler's names at its position (PIC_BIT)\n"
               " * and the configuration-word value of each fuse name the device has.\n"
-              " * With no device of the catalogue named, the 16F877 stands in. */\n";
+              " * With no device of the catalogue named, the 16F877 stands in and\n"
+              " * PIC_OUTSIDE_CATALOGUE is defined. */\n";
     std::string fallback = facts.front().name;
     for (const DeviceFacts& d : facts)
         if (d.name == "16F877") fallback = d.name;
     header << "#if";
     for (std::size_t i = 0; i < facts.size(); ++i)
         header << (i ? " &&" : "") << (i % 4 == 3 ? " \\\n   " : "") << " !defined(_" << facts[i].name << ")";
-    header << "\n#define _" << fallback << "\n#endif\n\n";
+    header << "\n#define _" << fallback << "\n#define PIC_OUTSIDE_CATALOGUE\n#endif\n\n";
 
     std::ostringstream fuses;
     fuses << "// Configuration facts of the catalogue's devices, written by\n"

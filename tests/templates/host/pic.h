@@ -6,7 +6,8 @@
  * functions expand to nothing.
  *
  * Define _<device> (for example _16F84A) as the compiler does; with no
- * device of the default catalogue named, the header is the 16F877's.
+ * device of the default catalogue named, the header is the 16F877's (and a
+ * little more, below).
  */
 #ifndef PIC_HOST_PIC_H
 #define PIC_HOST_PIC_H
@@ -63,5 +64,21 @@ typedef union {
  * has. A register, bit or fuse the device lacks is not there, so a project
  * that uses one does not compile. */
 #include "pic_device.h"
+
+/* A device outside the default catalogue (one of an edited catalogue, or
+ * none named) gets the 16F877's facts and also the port of the 8-pin
+ * parts. */
+#ifdef PIC_OUTSIDE_CATALOGUE
+PIC_SFR(GPIO, 0x005)
+#define GPIO       PIC_BYTE(GPIO)
+#define GP0        PIC_BIT(GPIO, 0)
+#define GP1        PIC_BIT(GPIO, 1)
+#define GP2        PIC_BIT(GPIO, 2)
+#define GP3        PIC_BIT(GPIO, 3)
+#define GP4        PIC_BIT(GPIO, 4)
+#define GP5        PIC_BIT(GPIO, 5)
+PIC_SFR(TRIS, 0x085)
+#define TRIS       PIC_BYTE(TRIS)
+#endif
 
 #endif /* PIC_HOST_PIC_H */

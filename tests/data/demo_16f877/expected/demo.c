@@ -93,9 +93,11 @@ void on_init( void )
 {
 	/* TODO: set up your own hardware before the interrupts are enabled
 	 * at the end. On the devices with a converter, port A (and E) start
-	 * as analog inputs: without the converter, ADCON1 = 0x06 makes them
-	 * digital. */
+	 * as analog inputs: ADCON1 = 0x06 makes them digital before the ports
+	 * are set, and the converter's own configuration follows when it is
+	 * used. */
 	REG_OPTION_SET(0xD3);
+	REG_ADCON1_SET(0x06);
 	PORT_A_IO_SET(0xFF);
 	PORT_A_SET(0x00);
 	PORT_B_IO_SET(0xF0);
@@ -118,7 +120,7 @@ void on_init( void )
 	REG_PR2_SET(0xFF);
 	REG_T2CON_SET(0x04);
 	pwm1_dc_setup( 512 );
-	PORT_C_IO_2_SET(IO_OUTPUT);
+	CCP1_PWM_PIN_IO_SET(IO_OUTPUT);
 	REG_CCP1CON_SET(0x0C);
 	TIMER0_SET(6);
 	TIMER0_EVENT_ENABLE();
@@ -134,7 +136,7 @@ void interrupt isr( void )
 {
 	if( TIMER0_EVENT_ENABLED && TIMER0_EVENT_FLAG )
 	{
-		TIMER0_SET( TIMER0_OFFSET );
+		TIMER0_RELOAD( TIMER0_OFFSET );
 		TIMER0_EVENT_FLAG_CLEAR();
 		if( ++ui16_Timer0Counter >= TIMER0_COUNTER_LIMIT )
 		{

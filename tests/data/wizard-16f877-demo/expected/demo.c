@@ -61,9 +61,11 @@ void on_init( void )
 {
 	/* TODO: set up your own hardware before the interrupts are enabled
 	 * at the end. On the devices with a converter, port A (and E) start
-	 * as analog inputs: without the converter, ADCON1 = 0x06 makes them
-	 * digital. */
+	 * as analog inputs: ADCON1 = 0x06 makes them digital before the ports
+	 * are set, and the converter's own configuration follows when it is
+	 * used. */
 	REG_OPTION_SET(0xFF);
+	REG_ADCON1_SET(0x06);
 	PORT_A_IO_SET(0xFF);
 	PORT_A_SET(0x00);
 	PORT_B_IO_SET(0xFF);

@@ -32,8 +32,10 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
 /*@}*/
 
 /** @name Timer constants of this project
- * A timer interrupt reloads the timer with its offset; every
- * TIMERn_COUNTER_LIMIT interrupts the timer task runs once.
+ * A Timer 0 or Timer 1 interrupt adds the offset to the timer, which keeps
+ * the counts since its overflow; Timer 2 counts up to PR2 and starts again
+ * at 0 by itself. Every TIMERn_COUNTER_LIMIT interrupts the timer task runs
+ * once.
  */
 /*@{*/
 #define TIMER0_COUNTER_LIMIT        0
@@ -326,10 +328,19 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
 #endif
 /*@}*/
 
-/** @name Timer 0 (8 bits; INTCON T0IE/T0IF) */
+/** @name Timer 0 (8 bits; INTCON T0IE/T0IF)
+ * TIMER0_RELOAD() adds to the running TMR0 in one instruction, so the counts
+ * since the overflow stay. A write to TMR0 holds the count for two
+ * instruction cycles and clears the prescaler (OPTION PSA clear): the reload
+ * adds those two cycles, in counts of the prescaler, rounded. With the
+ * offset 0 the timer runs free and is not written.
+ */
 /*@{*/
 #define TIMER0                              TMR0
 #define TIMER0_SET(x)                       (TMR0 = (x))
+#define TIMER0_PRESCALE                     (((0xFF) & 0x08) ? 1 : (2 << ((0xFF) & 0x07)))
+#define TIMER0_RELOAD_DELAY                 ((2 + TIMER0_PRESCALE / 2) / TIMER0_PRESCALE)
+#define TIMER0_RELOAD(x)                    do { if( (x) != 0 ) TMR0 += (UBYTE)((x) + TIMER0_RELOAD_DELAY); } while( 0 )
 /*@}*/
 
 /** @name Timer 0 interrupt */
@@ -358,6 +369,22 @@ extern UINT16 timer1_clone;
 #define TIMER1_GET()                        do { UBYTE t1h = TMR1H; UBYTE t1l = TMR1L; if( t1h != TMR1H ) { t1h = TMR1H; t1l = TMR1L; } timer1_clone = ((UINT16)t1h << 8) | t1l; } while( 0 )
 /*@}*/
 
+/** @name Timer 1 reload in the interrupt
+ * TIMER1_RELOAD() stops Timer 1, adds the offset to its count (so the counts
+ * since the overflow stay and no carry between the two bytes is lost),
+ * writes the high byte first and starts it again. The timer stands still for
+ * about TIMER1_RELOAD_CYCLES instruction cycles, which the reload adds in
+ * counts of the prescaler (T1CON T1CKPS); set it to what your compiler's code
+ * takes (simulator stopwatch) for timing to the cycle. With the offset 0 the
+ * timer runs free and is not written.
+ */
+/*@{*/
+#define TIMER1_RELOAD_CYCLES                15
+#define TIMER1_PRESCALE                     (1 << (((0x00) >> 4) & 0x03))
+#define TIMER1_RELOAD_DELAY                 ((TIMER1_RELOAD_CYCLES + TIMER1_PRESCALE / 2) / TIMER1_PRESCALE)
+#define TIMER1_RELOAD(x)                    do { if( (x) == 0 ) break; TMR1ON = 0; timer1_clone = ((UINT16)TMR1H << 8) | TMR1L; timer1_clone += (UINT16)((x) + TIMER1_RELOAD_DELAY); TMR1H = HIGHBYTE(timer1_clone); TMR1L = LOWBYTE(timer1_clone); TMR1ON = 1; } while( 0 )
+/*@}*/
+
 /** @name Timer 1 interrupt (PIE1 TMR1IE / PIR1 TMR1IF); enabling loads the timer from timer1_clone and starts it (T1CON bit 0) */
 /*@{*/
 #define TIMER1_EVENT_ENABLE()               do { TMR1IE = 1; TIMER1_LOAD(); TMR1ON = 1; } while( 0 )
@@ -367,7 +394,10 @@ extern UINT16 timer1_clone;
 #define TIMER1_EVENT_FLAG_CLEAR()           do { TMR1IF = 0; } while( 0 )
 /*@}*/
 
-/** @name Timer 2 (8 bits, period register PR2) */
+/** @name Timer 2 (8 bits, period register PR2)
+ * Timer 2 counts from 0 up to PR2 and starts again at 0; the postscaler
+ * counts these periods. It is never preloaded: PR2 sets its period.
+ */
 /*@{*/
 #define TIMER2                              TMR2
 #define TIMER2_SET(x)                       (TMR2 = (x))
@@ -384,11 +414,19 @@ extern UINT16 timer1_clone;
 #define TIMER2_EVENT_FLAG_CLEAR()           do { TMR2IF = 0; } while( 0 )
 /*@}*/
 
-/** @name Capture/compare/PWM unit 1 (PWM output on RC2) */
+/** @name Capture/compare/PWM unit 1 (PWM output on RC2, on RB3 of the 16F62x)
+ * The PWM reaches its pin only while the pin is an output.
+ */
 /*@{*/
 #define CCP1                                CCP1CON
+#if defined(_16F627) || defined(_16F628)
+#define CCP1_PWM_PIN                        RB3
+#define CCP1_PWM_PIN_IO                     TRISB3
+#else
 #define CCP1_PWM_PIN                        RC2
 #define CCP1_PWM_PIN_IO                     TRISC2
+#endif
+#define CCP1_PWM_PIN_IO_SET(x)              (CCP1_PWM_PIN_IO = (x))
 /*@}*/
 
 /** @name CCP1 interrupt (PIE1 CCP1IE / PIR1 CCP1IF) */
@@ -405,6 +443,7 @@ extern UINT16 timer1_clone;
 #define CCP2                                CCP2CON
 #define CCP2_PWM_PIN                        RC1
 #define CCP2_PWM_PIN_IO                     TRISC1
+#define CCP2_PWM_PIN_IO_SET(x)              (CCP2_PWM_PIN_IO = (x))
 /*@}*/
 
 /** @name CCP2 interrupt (PIE2 CCP2IE / PIR2 CCP2IF) */

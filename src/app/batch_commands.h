@@ -1,0 +1,26 @@
+// The commands that run without a window: generate and check. Everything
+// they say goes to the two streams; they return the program's exit code.
+#pragma once
+
+#include <ostream>
+
+#include "app/command_line.h"
+
+namespace trelvo {
+
+// generate: reads the settings file, prepares the template folder (writes
+// the default templates into "template" below the current folder when it
+// does not exist), then runs the finish flow without its dialog: manifest,
+// expansion and the all-or-nothing write into DIR/NAME with the project name
+// NAME. Lists the written files on `out`, one line each; warnings (the
+// check's lines) and failures on `err`, in the words of the wizard's boxes.
+// The current folder is the same afterwards.
+int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+// check: the template diagnostics and the catalogue's problems, one
+// "file:line: message" line each on `out`, with the symbols of the settings
+// file (the reset values without one). kExitOk when there is nothing to
+// report, kExitProblemsFound otherwise. Changes nothing on disk.
+int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+}  // namespace trelvo

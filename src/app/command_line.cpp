@@ -1,0 +1,156 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <limits>
+
+#ifndef TRELVO_VERSION
+#error "TRELVO_VERSION names the program's version (set by the build from the project version)"
+#endif
+
+namespace trelvo {
+namespace {
+
+struct OptionSpec {
+    const char* name;
+    std::optional<std::string> CommandLine::*member;
+    const char* value;  // what the value is, for messages
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--settings", &CommandLine::settingsFile, "FILE"},
+    {"--output", &CommandLine::output, "DIR/NAME.dsp"},
+    {"--templates", &CommandLine::templates, "DIR"},
+};
+
+const char* CommandName(Command command) {
+    switch (command) {
+    case Command::Generate: return "generate";
+    case Command::Check: return "check";
+    default: return "the wizard";
+    }
+}
+
+bool Allowed(Command command, const std::string& option) {
+    if (option == "--settings") return true;
+    if (option == "--templates") return command == Command::Generate || command == Command::Check;
+    return command == Command::Generate;  // --output
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            line = CommandLine{};
+            line.command = Command::Help;
+            return line;
+        }
+    }
+    for (const std::string& argument : arguments) {
+        if (argument == "--version") {
+            line.command = Command::Version;
+            return line;
+        }
+    }
+
+    std::size_t i = 0;
+    if (!arguments.empty() && arguments[0] == "generate") line.command = Command::Generate, i = 1;
+    else if (!arguments.empty() && arguments[0] == "check") line.command = Command::Check, i = 1;
+
+    for (; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& option : kOptions)
+            if (name == option.name) spec = &option;
+        if (!spec) {
+            line.error = argument.rfind('-', 0) == 0 ? "unknown option " + argument
+                                                     : "unexpected argument \"" + argument + "\"";
+            return line;
+        }
+        if (!Allowed(line.command, name)) {
+            line.error = name + " is not an option of " + CommandName(line.command);
+            return line;
+        }
+        std::optional<std::string>& value = line.*(spec->member);
+        if (value) {
+            line.error = name + " is given twice";
+            return line;
+        }
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            line.error = name + " needs " + spec->value;
+            return line;
+        }
+        if (value->empty()) {
+            line.error = name + " needs " + spec->value;
+            return line;
+        }
+    }
+
+    if (line.command == Command::Generate) {
+        if (!line.settingsFile) line.error = "generate needs --settings FILE";
+        else if (!line.output) line.error = "generate needs --output DIR/NAME.dsp";
+    }
+    if (line.output) {
+        const std::string& output = *line.output;
+        const std::size_t slash = output.rfind('/');
+        const std::string file = slash == std::string::npos ? output : output.substr(slash + 1);
+        if (file.size() <= 4 || file.compare(file.size() - 4, 4, ".dsp") != 0)
+            line.error = "--output must name the project file, as DIR/NAME.dsp";
+    }
+    return line;
+}
+
+std::string UsageText() {
+    return "Usage:\n"
+           "  trelvo-wizard [--settings FILE]\n"
+           "      Opens the wizard; with FILE, its pages start from the settings saved there.\n"
+           "  trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]\n"
+           "      Writes the project NAME from the settings in FILE into the new folder\n"
+           "      DIR/NAME, without a window, and lists the files written.\n"
+           "  trelvo-wizard check [--templates DIR] [--settings FILE]\n"
+           "      Reports what is wrong in the templates, one \"file:line: message\" line\n"
+           "      each: placeholders no symbol fills, conditions no symbol names,\n"
+           "      malformed directives, templates the manifest names but cannot be read.\n"
+           "  trelvo-wizard --help | --version\n"
+           "\n"
+           "Options:\n"
+           "  --settings FILE   a settings file NAME.trelvo, written beside every project\n"
+           "  --output PATH     the project file of the new project, DIR/NAME.dsp\n"
+           "  --templates DIR   the template folder; by default \"template\" in the current\n"
+           "                    folder, which generate creates with the default templates\n"
+           "                    when it does not exist\n"
+           "\n"
+           "Environment:\n"
+           "  SOURCE_DATE_EPOCH  seconds since 1970-01-01 00:00 UTC: generate takes the\n"
+           "                     project's date from it (in UTC) instead of the clock\n"
+           "\n"
+           "Exit status:\n"
+           "  0  done; for check, nothing to report\n"
+           "  1  bad arguments or a bad settings file\n"
+           "  2  a problem with the template folder, the manifest or a template\n"
+           "  3  the project could not be written\n"
+           "  4  check reported problems\n";
+}
+
+std::string VersionText() { return std::string("trelvo-wizard ") + TRELVO_VERSION + "\n"; }
+
+std::optional<std::time_t> ParseSourceDateEpoch(const std::string& text, std::string& error) {
+    unsigned long long seconds = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, problem] = std::from_chars(text.data(), last, seconds, 10);
+    if (text.empty() || end != last || problem != std::errc() ||
+        seconds > static_cast<unsigned long long>(std::numeric_limits<std::time_t>::max())) {
+        error = "SOURCE_DATE_EPOCH is not a count of seconds since 1970: \"" + text + "\"";
+        return std::nullopt;
+    }
+    return static_cast<std::time_t>(seconds);
+}
+
+}  // namespace trelvo

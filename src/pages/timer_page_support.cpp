@@ -1,0 +1,39 @@
+#include "pages/timer_page_support.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "shell/shell_texts.h"
+
+namespace trelvo {
+
+QString TimerResultLabel(const TimerPeriodResult& result, const char* resultFormat) {
+    const char* format = resultFormat;
+    switch (result.status) {
+        case TimerPeriodStatus::Ok: break;
+        case TimerPeriodStatus::ShorterThanOneCount: format = texts::kTimerShorterThanOneCount; break;
+        case TimerPeriodStatus::TooLong: format = texts::kTimerTooLong; break;
+        case TimerPeriodStatus::FasterThanMinimum: format = texts::kTimerFasterThanMinimum; break;
+        case TimerPeriodStatus::NoResolution: format = texts::kTimerNoResolution; break;
+    }
+    return QString::fromStdString(TimerResultText(format, result));
+}
+
+void FillTimerList(QComboBox* combo, const std::vector<std::string>& entries, int index) {
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    for (const std::string& entry : entries) combo->addItem(QString::fromStdString(entry));
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+std::string SelectedEntry(const QComboBox* combo) {
+    return combo->currentIndex() < 0 ? std::string() : combo->currentText().toStdString();
+}
+
+void ShowRewrittenPeriod(QLineEdit* field, double periodMs) {
+    const QSignalBlocker quiet(field);
+    field->setText(QString::fromStdString(FormatG(periodMs)));
+}
+
+}  // namespace trelvo

@@ -1,0 +1,116 @@
+// The period search shared by the three timer pages: from a wanted period in
+// milliseconds and the selected resolution, the counts per interrupt, the
+// value the interrupt code works with (Timer 0/1 offset, Timer 2 period
+// register) and the number of interrupts per run of the timer task.
+//
+//   Timer 0   N = 256,   M = 1           offset = 256 - n
+//   Timer 1   N = 65536, M = 1           offset = 65536 - n
+//   Timer 2   N = 256,   M = postscaler  PR2 = n - 1, never preloaded
+//
+// Timer 2 counts up to PR2 and starts again at 0; its postscaler counts those
+// matches. A PWM unit fixes PR2 (its PWM period): the capture/compare pages
+// and the Timer 2 page then search only the count limit:
+//
+//   TimerPeriodResult r = RecalcTimerPeriod(
+//       Timer2PeriodInput(periodMs, resolutionText, postscaler, cycleTime,
+//                         settings.registers.PR2 /* fixed by the PWM */));
+//
+// Without a PWM unit pass std::nullopt: the search then chooses PR2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trelvo {
+
+// Counters of the generated interrupt code are 16 bits wide.
+inline constexpr std::uint32_t kTimerCountLimitMax = 65535;
+
+// Shortest time between two timer interrupts, in instruction cycles.
+inline constexpr unsigned kTimerMinimumCycles = 50;
+
+struct TimerPeriodInput {
+    double periodMs = 0;          // wanted period; 0: one interrupt per full count
+    std::string resolutionText;   // the selected resolution entry, ms per count ("%G")
+    std::uint32_t counterSize = 256;  // N
+    std::uint32_t scale = 1;          // M: Timer 2 postscaler 1..16, else 1
+    float cycleTime = 0;              // seconds per instruction cycle
+    bool periodRegister = false;      // Timer 2: n counts set by PR2, no preload
+    std::optional<std::uint32_t> fixedPr2;  // with periodRegister: PR2 of a PWM unit
+};
+
+TimerPeriodInput Timer0PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime);
+TimerPeriodInput Timer1PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime);
+// pwmPr2: the PR2 of a capture/compare unit in PWM mode, or std::nullopt.
+TimerPeriodInput Timer2PeriodInput(double periodMs, const std::string& resolutionText, unsigned postscaler,
+                                   float cycleTime, std::optional<std::uint32_t> pwmPr2);
+
+enum class TimerPeriodStatus {
+    Ok,
+    ShorterThanOneCount,  // above 0 but less than one count of the resolution
+    TooLong,              // the count limit (or the count) does not fit its counter
+    FasterThanMinimum,    // no choice keeps interrupts kTimerMinimumCycles apart
+    NoResolution,         // the resolution entry is not a positive number
+};
+
+struct TimerPeriodResult {
+    TimerPeriodStatus status = TimerPeriodStatus::NoResolution;
+    double periodMs = 0;       // the period the page keeps: snapped to whole counts
+    bool raised = false;       // raised to the minimum: the field shows raisedPeriodMs
+    double raisedPeriodMs = 0;  // the period after the minimum rule, before the snap
+    double resolutionMs = 0;   // r, parsed from the entry
+    double minimumMs = 0;      // kTimerMinimumCycles instruction cycles
+    std::uint64_t counts = 0;  // k: whole counts in the period
+    std::uint32_t n = 0;       // counts per timer interrupt (before the postscaler)
+    std::uint32_t offset = 0;  // Timer 0/1: N - n; Timer 2: 0
+    std::uint32_t pr2 = 0;     // Timer 2: n - 1
+    bool periodRegister = false;
+    std::uint32_t countLimit = 0;  // interrupts per run of the timer task
+    double everyMs = 0;        // time between interrupts
+    double totalMs = 0;        // time between runs of the timer task
+};
+
+// The search. The period below kTimerMinimumCycles (but not 0) is raised to
+// it, then snapped down to whole counts k. Period 0: n is the full count
+// (N, or PR2 + 1 when PR2 is fixed) with one interrupt per run. Otherwise n
+// is the largest (at most N, interrupts at least the minimum apart, count
+// limit within kTimerCountLimitMax) for which n x M divides k; where none
+// divides k, the n whose whole number of interrupts comes nearest k (ties: the
+// larger n). With PR2 fixed only the count limit is chosen. Offset and count
+// limit are 0 whenever the status is not Ok.
+TimerPeriodResult RecalcTimerPeriod(const TimerPeriodInput& input);
+
+// The result label. `format` is the text for the result's status:
+//   Ok                  "%f" every, "%f" total, "%u" offset (Timer 2: PR2), "%u" count limit
+//   ShorterThanOneCount "%G" resolution in ms
+//   FasterThanMinimum   "%G" minimum in ms
+//   TooLong, NoResolution  no conversion
+std::string TimerResultText(const std::string& format, const TimerPeriodResult& result);
+
+// "%G" of a number, as the lists and the rewritten period field show it.
+std::string FormatG(double value);
+
+// A resolution entry read back as a C decimal number; empty text gives 0.
+double ParseResolution(const std::string& text);
+
+// Timer 0 clock period in ms per count before the prescaler: the external
+// clock (0 when its frequency is not valid) or the instruction clock.
+double Timer0ClockPeriodMs(bool external, std::uint32_t extClockFrequency, float cycleTime);
+
+// Timer 0 resolution list: with the prescaler at Timer 0 the eight ratios
+// 1:2 .. 1:256, else the single entry of the clock itself.
+std::vector<std::string> Timer0ResolutionEntries(double clockPeriodMs, bool prescalerAtTimer0);
+
+// Timer 1 resolutions for the prescaler 1:1, 1:2, 1:4, 1:8.
+std::vector<std::string> Timer1ResolutionEntries(float cycleTime);
+
+// Timer 2 resolutions for the prescaler 1:1, 1:4, 1:16.
+std::vector<std::string> Timer2ResolutionEntries(float cycleTime);
+
+// Timer 1 counting external pulses: pulses between two interrupts with the
+// offset and the prescaler index (T1CKPS 0..3).
+std::uint64_t Timer1ExternalPulses(std::uint32_t offset, unsigned prescalerIndex);
+
+}  // namespace trelvo

@@ -1,0 +1,260 @@
+// The commands without a window, through the real executable, in an
+// environment without a display.
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace trelvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Tuesday, December 22, 2026, 12:00 UTC: the date of the expected projects.
+constexpr const char* kGoldenEpoch = "1797940800";
+const fs::path kWindowCase = fs::path(TRELVO_TEST_DATA) / "wizard-16f877-demo/expected";
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// How a run is made: environment changes, and whether it runs as the
+// ordinary user "nobody" (file permissions do not stop root).
+struct How {
+    std::vector<std::pair<QString, QString>> environment;
+    bool asNobody = false;
+};
+
+Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& folder, const How& how = {}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SOURCE_DATE_EPOCH"})
+        environment.remove(QString::fromLatin1(name));
+    for (const auto& [name, value] : how.environment) environment.insert(name, value);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QString::fromStdString(folder));
+    if (how.asNobody) {
+        process.setChildProcessModifier([] {
+            if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+                _exit(99);
+        });
+    }
+    QStringList list;
+    for (const std::string& argument : arguments) list << QString::fromStdString(argument);
+    process.start(QStringLiteral(TRELVO_WIZARD_EXE), list);
+    Outcome run;
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "trelvo-wizard did not end";
+        return run;
+    }
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+std::set<std::string> FileNames(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.insert(it->path().filename().string());
+    return names;
+}
+
+// The listing of a project "demo" of the default manifest below `folder`.
+std::string DemoListing(const std::string& folder) {
+    std::string listing;
+    for (const char* name : {"demo.c", "demo.h", "demo.dsp", "make-demo.bat", "piccode.c", "piccode.h", "typedefs.h",
+                             "demo_doc_header.htm", "demo_doc_footer.htm", "demo.css", "demo.doxygen", "demo.trelvo"})
+        listing += folder + "/demo/" + name + "\n";
+    return listing;
+}
+
+class GenerateCommand : public ::testing::Test {
+protected:
+    std::string Settings() const { return (kWindowCase / "demo.trelvo").string(); }
+    // A template folder with the defaults, written by a first generate.
+    std::string DefaultTemplates() {
+        fs::create_directory(start / "first");
+        const Outcome run = RunProgram({"generate", "--settings", Settings(), "--output", "first/demo.dsp"}, start.path());
+        EXPECT_EQ(run.code, 0) << run.err;
+        return start / "template";
+    }
+    test::TempFolder start;
+};
+
+TEST_F(GenerateCommand, WritesTheSameProjectAsTheWindowAndListsItsFiles) {
+    fs::create_directory(start / "out");
+    const Outcome run = RunProgram({"generate", "--settings", Settings(), "--output", "out/demo.dsp"}, start.path(),
+                               {{{QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(kGoldenEpoch)}}});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, DemoListing("out"));
+    EXPECT_EQ(run.err,
+              "trelvo-wizard: The template folder \"template\" did not exist: it was created with the default "
+              "templates, without a question.\n");
+    const fs::path written = start / "out/demo";
+    EXPECT_EQ(FileNames(written), FileNames(kWindowCase));
+    for (const std::string& name : FileNames(kWindowCase))
+        EXPECT_EQ(test::ReadFileBytes((written / name).string()), test::ReadFileBytes((kWindowCase / name).string()))
+            << name;
+    EXPECT_EQ(FileNames(start.path()), (std::set<std::string>{"out", "template"})) << "no staging left behind";
+}
+
+TEST_F(GenerateCommand, WithoutSourceDateEpochTheDateIsToday) {
+    const Outcome run = RunProgram({"generate", "--settings", Settings(), "--output", "demo.dsp"}, start.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char year[8];
+    std::strftime(year, sizeof year, "%Y", &local);
+    EXPECT_NE(test::ReadFileBytes(start / "demo/piccode.c").find(std::string("Copyright (c) ") + year + "."),
+              std::string::npos);
+}
+
+TEST_F(GenerateCommand, EachFailureHasItsExitCodeAndReason) {
+    const std::string templates = DefaultTemplates();
+    start.Write("bad.trelvo", "trelvo-wizard-settings = 1\nregisters.ADCON0 = 0x100\n");
+    start.Write("empty-templates/.keep", "");
+    start.Write("no-template/wizproj.inf", "main.c\t$$PROJNAME$$.c\r\nmissing.c\tx.c\r\n");
+    start.Write("no-template/main.c", "x\r\n");
+    start.Write("no-template/wizinfo.inf", "");
+    start.Write("taken/demo/mine.c", "the user's own work");
+    const std::string settings = Settings();
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<std::pair<QString, QString>> environment;
+        int code;
+        std::string err;
+    } cases[] = {
+        {"no settings", {"generate", "--output", "x/demo.dsp"}, {}, 1,
+         "trelvo-wizard: generate needs --settings FILE\nTry 'trelvo-wizard --help'.\n"},
+        {"unknown option", {"generate", "--setting", settings}, {}, 1,
+         "trelvo-wizard: unknown option --setting\nTry 'trelvo-wizard --help'.\n"},
+        {"bad settings file", {"generate", "--settings", "bad.trelvo", "--output", "x/demo.dsp"}, {}, 1,
+         "trelvo-wizard: bad.trelvo:2: registers.ADCON0: 0x100 is out of range (0x00 to 0xFF)\n"},
+        {"missing settings file", {"generate", "--settings", "none.trelvo", "--output", "x/demo.dsp"}, {}, 1,
+         "trelvo-wizard: none.trelvo: cannot be read: it is missing\n"},
+        {"project name that does not build", {"generate", "--settings", settings, "--output", "x/my-demo.dsp"}, {}, 1,
+         "trelvo-wizard: The project name \"my-demo\" cannot be used: it becomes the name of C files and symbols. "
+         "Use only letters (A-Z, a-z), digits (0-9) and underscores (_), beginning with a letter or an underscore.\n"},
+        {"bad SOURCE_DATE_EPOCH", {"generate", "--settings", settings, "--output", "x/demo.dsp"},
+         {{QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("yesterday")}}, 1,
+         "trelvo-wizard: SOURCE_DATE_EPOCH is not a count of seconds since 1970: \"yesterday\"\n"},
+        {"template folder missing",
+         {"generate", "--settings", settings, "--output", "x/demo.dsp", "--templates", "nowhere"}, {}, 2,
+         "trelvo-wizard: The template folder \"nowhere\" does not exist.\n"},
+        {"manifest missing",
+         {"generate", "--settings", settings, "--output", "x/demo.dsp", "--templates", "empty-templates"}, {}, 2,
+         "trelvo-wizard: Error: Project info file was not found.\ntrelvo-wizard: Could not read the project "
+         "manifest wizproj.inf in the folder " + start / "empty-templates" + ": it is missing.\n"},
+        {"template missing",
+         {"generate", "--settings", settings, "--output", "x/demo.dsp", "--templates", "no-template"}, {}, 2,
+         "trelvo-wizard: Could not read the template missing.c (line 2 of wizproj.inf) in the folder " +
+             start / "no-template" + ": it is missing.\n"},
+        {"output folder exists", {"generate", "--settings", settings, "--output", "taken/demo.dsp"}, {}, 3,
+         "trelvo-wizard: Could not create the project folder " + start / "taken/demo" + ": it already exists.\n"},
+        {"parent folder missing", {"generate", "--settings", settings, "--output", "x/demo.dsp"}, {}, 3,
+         "trelvo-wizard: Could not create the project folder " + start / "x/demo" + ": the folder " + start / "x" +
+             " does not exist.\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = RunProgram(c.arguments, start.path(), {c.environment});
+        EXPECT_EQ(run.code, c.code) << c.what;
+        EXPECT_EQ(run.err, c.err) << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+    }
+    EXPECT_EQ(FileNames(start / "taken/demo"), std::set<std::string>{"mine.c"});
+    EXPECT_EQ(test::ReadFileBytes(start / "taken/demo/mine.c"), "the user's own work");
+    EXPECT_FALSE(fs::exists(start / "x"));
+}
+
+TEST_F(GenerateCommand, AFolderThatIsNotWritableGetsNothing) {
+    const std::string templates = DefaultTemplates();
+    fs::create_directory(start / "locked");
+    chmod((start / "locked").c_str(), 0555);
+    chmod(start.path().c_str(), 0755);
+    const How nobody{{}, geteuid() == 0};
+    const Outcome run = RunProgram({"generate", "--settings", Settings(), "--output", start / "locked/demo.dsp",
+                                "--templates", templates},
+                               start.path(), nobody);
+    if (run.code == 1 && run.err.find("cannot be read: it is not readable") != std::string::npos)
+        GTEST_SKIP() << "the ordinary user cannot reach the test data here";
+    EXPECT_EQ(run.code, 3);
+    EXPECT_EQ(run.err, "trelvo-wizard: Could not create the project folder " + start / "locked/demo" +
+                           ": the folder " + start / "locked" + " is not writable.\n");
+    EXPECT_TRUE(FileNames(start / "locked").empty());
+}
+
+TEST_F(GenerateCommand, HelpAndVersion) {
+    Outcome run = RunProgram({"--help"}, start.path());
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out.rfind("Usage:\n  trelvo-wizard [--settings FILE]\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("  3  the project could not be written\n"), std::string::npos);
+    run = RunProgram({"--version"}, start.path());
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, std::string("trelvo-wizard ") + TRELVO_PROJECT_VERSION + "\n");
+    EXPECT_TRUE(FileNames(start.path()).empty()) << "neither writes anything";
+}
+
+TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
+    const std::string templates = DefaultTemplates();
+    Outcome run = RunProgram({"check"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+
+    std::string main = test::ReadFileBytes(templates + "/MAIN.C");
+    main.insert(0, "/* $$PROJNAM$$ */\r\n$$IF(USE_TMRO)\r\n$$ENDIF\r\n");
+    start.Write("template/MAIN.C", main);
+    start.Write("template/WIZPROJ.INF", test::ReadFileBytes(templates + "/WIZPROJ.INF") + "\r\ngone.c\tgone.c\r\n");
+    const std::string lines =
+        "template/MAIN.C:1: placeholder $$PROJNAM$$ has no value: no symbol is named PROJNAM\n"
+        "template/MAIN.C:2: $$IF(USE_TMRO): no symbol is named USE_TMRO, so the block is always left out\n"
+        "template/WIZPROJ.INF:13: the template gone.c cannot be read: it is missing\n";
+    run = RunProgram({"check"}, start.path());
+    EXPECT_EQ(run.code, 4);
+    EXPECT_EQ(run.out, lines);
+    EXPECT_EQ(run.err, "");
+
+    // Generate reads the same folder: the missing template stops it, after
+    // the warnings.
+    run = RunProgram({"generate", "--settings", Settings(), "--output", "second/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 2);
+    start.Write("template/WIZPROJ.INF", "main.c\t$$PROJNAME$$.c\r\n");
+    fs::create_directory(start / "second");
+    run = RunProgram({"generate", "--settings", Settings(), "--output", "second/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "warning: template/MAIN.C:1: placeholder $$PROJNAM$$ has no value: no symbol is named PROJNAM\n"
+                       "warning: template/MAIN.C:2: $$IF(USE_TMRO): no symbol is named USE_TMRO, so the block is "
+                       "always left out\n");
+    EXPECT_EQ(run.out, "second/demo/demo.c\nsecond/demo/demo.trelvo\n");
+
+    run = RunProgram({"check", "--templates", "nowhere"}, start.path());
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, "trelvo-wizard: The template folder \"nowhere\" does not exist.\n");
+    start.Write("odd.trelvo", "trelvo-wizard-settings = 1\n");
+    run = RunProgram({"check", "--settings", "odd.trelvo"}, start.path());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err.rfind("trelvo-wizard: odd.trelvo:1: the file ends without a value for i2cSclPort and ", 0), 0u)
+        << run.err;
+}
+
+}  // namespace
+}  // namespace trelvo

@@ -1,0 +1,102 @@
+/**
+ * @mainpage ports Software Project
+ *
+ * @section intro Introduction
+ * TODO: describe what the ports firmware does, the device it runs on
+ * and the hardware around it.
+ *
+ * @section usage Usage
+ * TODO: describe how to build, program and operate the device.
+ *
+ * The firmware image: <a href="..\ports.hex">ports.hex</a>
+ *
+ * @section structure Structure
+ * The firmware is a small cooperative scheduler. Interrupt handlers do no
+ * more than the hardware requires; they add a task number to the task stack
+ * (TASKS_ADD()). main() takes the tasks off the stack one at a time and calls
+ * the matching on_...() handler, and on_idle() when no task is waiting.
+ *
+ * @section contact Contact
+ * TODO: name the person to contact:
+ * <a href="mailto:someone@example.com?subject=About ports...">someone@example.com</a>
+ */
+
+/**
+ * @file ports.c
+ * @brief Main source of ports: globals, task handlers, register set-up,
+ *        interrupt handler and the scheduler.
+ */
+
+#include "pic.h"
+#include "ports.h"
+#include "piccode.h"
+
+__CONFIG(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);
+
+/** The task stack shared by the interrupt handler and main(). */
+TASKS tasks;
+
+/**
+ * Runs the command that RS232 reception left in the buffer (TASK_COMMAND).
+ */
+void on_command( void )
+{
+}
+
+/**
+ * Runs whenever no task is waiting; clears the watchdog.
+ */
+void on_idle( void )
+{
+	/* TODO: add background work here; keep it short so that tasks are
+	 * served in time. */
+	CLRWDT();
+}
+
+/**
+ * Sets up the registers and peripherals with the values chosen in the
+ * wizard. Called at start and on wake-up.
+ */
+void on_init( void )
+{
+	/* TODO: set up your own hardware before the interrupts are enabled
+	 * at the end. On the devices with a converter, port A (and E) start
+	 * as analog inputs: ADCON1 = 0x06 makes them digital before the ports
+	 * are set, and the converter's own configuration follows when it is
+	 * used. */
+	REG_OPTION_SET(0xFF);
+	PORT_GPIO_IO_SET(0x38);
+	PORT_GPIO_SET(0x05);
+}
+
+/**
+ * The interrupt handler. Every source is served only when both its enable
+ * bit and its flag are set; the work is left to a task for main().
+ */
+void interrupt isr( void )
+{
+}
+
+/**
+ * Sets up the device, then runs the waiting tasks one at a time and
+ * on_idle() whenever the task stack is empty.
+ */
+void main( void )
+{
+	UBYTE task;
+
+	on_init();
+	for( ;; )
+	{
+		while( TASKS_ARE_THERE_MORE )
+		{
+			task = TASKS_GET_NEXT();
+			switch( task )
+			{
+			default:
+				break;
+			}
+		}
+		on_idle();
+	}
+}

@@ -1,0 +1,227 @@
+#include "pages/timer_period.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace trelvo {
+namespace {
+
+// The instruction cycle as the general page stores it: 1 / (f / 4), in
+// single precision (slightly below 1 us at 4 MHz).
+float CycleTime(std::uint32_t oscFrequency) { return static_cast<float>(1.0 / (oscFrequency >> 2)); }
+
+const float k4MHz = CycleTime(4000000);
+const float k20MHz = CycleTime(20000000);
+
+constexpr const char* kResultFormat =
+    "Interrupt every/total:\t%fms, %fms\nTimer offset:\t\t%u\nTimer counter:\t\t%u";
+
+using Status = TimerPeriodStatus;
+
+struct Case {
+    const char* name;
+    TimerPeriodInput input;
+    Status status;
+    std::uint32_t n, offset, pr2, countLimit;
+    double everyMs, totalMs;
+};
+
+class PeriodSearch : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PeriodSearch, GivesCountsOffsetAndLimit) {
+    const Case& c = GetParam();
+    const TimerPeriodResult r = RecalcTimerPeriod(c.input);
+    ASSERT_EQ(r.status, c.status);
+    EXPECT_EQ(r.n, c.n);
+    EXPECT_EQ(r.offset, c.offset);
+    EXPECT_EQ(r.pr2, c.pr2);
+    EXPECT_EQ(r.countLimit, c.countLimit);
+    EXPECT_NEAR(r.everyMs, c.everyMs, 1e-12 * std::max(1.0, c.everyMs));
+    EXPECT_NEAR(r.totalMs, c.totalMs, 1e-12 * std::max(1.0, c.totalMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timers, PeriodSearch,
+    ::testing::Values(
+        // Timer 0, 4 MHz, internal, prescaler 1:4.
+        Case{"Timer0TenMs", Timer0PeriodInput(10, "0.004", k4MHz), Status::Ok, 250, 6, 0, 10, 1.0, 10.0},
+        // The reset page: external 32768 Hz, prescaler at the watchdog.
+        Case{"Timer0ZeroRunsFullCount", Timer0PeriodInput(0, "0.0305176", k4MHz), Status::Ok, 256, 0, 0, 1,
+             256 * 0.0305176, 256 * 0.0305176},
+        // Raised to 50 cycles (0.04999999987 ms), snapped to 24 counts; 24
+        // counts per interrupt would come faster than 50 cycles, so 25.
+        Case{"Timer0RaisedToFiftyCycles", Timer0PeriodInput(0.03, "0.002", k4MHz), Status::Ok, 25, 231, 0, 1, 0.05,
+             0.05},
+        Case{"Timer0NegativeRaisedLikeShortOnes", Timer0PeriodInput(-4, "0.002", k4MHz), Status::Ok, 25, 231, 0, 1,
+             0.05, 0.05},
+        // 66 ms at 1:256 is 257 counts, a prime: one count per interrupt.
+        Case{"Timer0PrimeCountsAtOneTo256", Timer0PeriodInput(66, "0.256", k4MHz), Status::Ok, 1, 255, 0, 257, 0.256,
+             257 * 0.256},
+        Case{"Timer0LargestDivisorAtOneTo256", Timer0PeriodInput(68, "0.256", k4MHz), Status::Ok, 53, 203, 0, 5,
+             53 * 0.256, 265 * 0.256},
+        // 257 counts at 1:2: no n from 25 (50 cycles) to 256 divides it; 256
+        // and one interrupt come nearest (ties with 128 x 2, 86 x 3 ...).
+        Case{"Timer0NearestWhenNoneDivides", Timer0PeriodInput(0.514, "0.002", k4MHz), Status::Ok, 256, 0, 0, 1,
+             0.512, 0.512},
+        // The most interrupts the 16-bit counter holds, and one more.
+        Case{"Timer0LongestPeriod", Timer0PeriodInput(65535 * 65.536, "0.256", k4MHz), Status::Ok, 256, 0, 0, 65535,
+             65.536, 65535 * 65.536},
+        Case{"Timer0CountLimitOverflows", Timer0PeriodInput(65536 * 65.536, "0.256", k4MHz), Status::TooLong, 0, 0, 0,
+             0, 0, 0},
+        // 20 MHz, 1:2: k does not fit 32 bits.
+        Case{"Timer0CountsOverflow", Timer0PeriodInput(1718986.9, "0.0004", k20MHz), Status::TooLong, 0, 0, 0, 0, 0,
+             0},
+        Case{"Timer0ShorterThanOneCount", Timer0PeriodInput(0.1, "0.256", k4MHz), Status::ShorterThanOneCount, 0, 0, 0,
+             0, 0, 0},
+        // A clock far faster than the instruction clock: even 256 counts are
+        // under 50 cycles.
+        Case{"Timer0FastExternalClock", Timer0PeriodInput(0, "1E-05", k4MHz), Status::FasterThanMinimum, 0, 0, 0, 0, 0,
+             0},
+        Case{"Timer0NoResolution", Timer0PeriodInput(10, "0", k4MHz), Status::NoResolution, 0, 0, 0, 0, 0, 0},
+
+        // Timer 1, 4 MHz.
+        Case{"Timer1HundredMsAtOneToOne", Timer1PeriodInput(100, "0.001", k4MHz), Status::Ok, 50000, 15536, 0, 2,
+             50.0, 100.0},
+        Case{"Timer1SecondAtOneToEight", Timer1PeriodInput(1000, "0.008", k4MHz), Status::Ok, 62500, 3036, 0, 2,
+             500.0, 1000.0},
+        Case{"Timer1SnapsDown", Timer1PeriodInput(10.003, "0.004", k4MHz), Status::Ok, 2500, 63036, 0, 1, 10.0, 10.0},
+        Case{"Timer1ZeroRunsFullCount", Timer1PeriodInput(0, "0.001", k4MHz), Status::Ok, 65536, 0, 0, 1, 65.536,
+             65.536},
+        // 0.7 / 0.001 computes to 699.99999999999989 counts.
+        Case{"Timer1KeepsAWholeCount", Timer1PeriodInput(0.7, "0.001", k4MHz), Status::Ok, 700, 64836, 0, 1, 0.7,
+             0.7},
+
+        // Timer 2, 4 MHz: PR2 = n - 1, never an offset.
+        Case{"Timer2PostscalerTen", Timer2PeriodInput(100, "0.004", 10, k4MHz, std::nullopt), Status::Ok, 250, 0, 249,
+             10, 10.0, 100.0},
+        Case{"Timer2UnderPwm", Timer2PeriodInput(100, "0.004", 10, k4MHz, 99u), Status::Ok, 100, 0, 99, 25, 4.0,
+             100.0},
+        Case{"Timer2ZeroRunsFullCount", Timer2PeriodInput(0, "0.001", 1, k4MHz, std::nullopt), Status::Ok, 256, 0, 255,
+             1, 0.256, 0.256},
+        Case{"Timer2ZeroUnderPwm", Timer2PeriodInput(0, "0.001", 1, k4MHz, 99u), Status::Ok, 100, 0, 99, 1, 0.1, 0.1},
+        // Under PWM the count limit is the nearest whole number: 7 ms in
+        // 4 ms interrupts is 2 (8 ms).
+        Case{"Timer2UnderPwmNearestLimit", Timer2PeriodInput(7, "0.004", 10, k4MHz, 99u), Status::Ok, 100, 0, 99, 2,
+             4.0, 8.0},
+        // A fast PWM (PR2 9, 10 cycles) without postscaler.
+        Case{"Timer2PwmFasterThanMinimum", Timer2PeriodInput(10, "0.001", 1, k4MHz, 9u), Status::FasterThanMinimum, 0,
+             0, 0, 0, 0, 0},
+        Case{"Timer2PwmPostscalerReachesMinimum", Timer2PeriodInput(10, "0.001", 5, k4MHz, 9u), Status::Ok, 10, 0, 9,
+             200, 0.05, 10.0}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(PeriodSearchResult, LabelShowsEveryTotalOffsetAndCounter) {
+    const TimerPeriodResult r = RecalcTimerPeriod(Timer0PeriodInput(10, "0.004", k4MHz));
+    EXPECT_EQ(TimerResultText(kResultFormat, r),
+              "Interrupt every/total:\t1.000000ms, 10.000000ms\nTimer offset:\t\t6\nTimer counter:\t\t10");
+    const TimerPeriodResult reset = RecalcTimerPeriod(Timer0PeriodInput(0, "0.0305176", k4MHz));
+    EXPECT_EQ(TimerResultText(kResultFormat, reset),
+              "Interrupt every/total:\t7.812506ms, 7.812506ms\nTimer offset:\t\t0\nTimer counter:\t\t1");
+}
+
+TEST(PeriodSearchResult, Timer2LabelShowsThePeriodRegister) {
+    const TimerPeriodResult r = RecalcTimerPeriod(Timer2PeriodInput(100, "0.004", 10, k4MHz, std::nullopt));
+    EXPECT_EQ(TimerResultText("%f %f PR2 %u limit %u", r), "10.000000 100.000000 PR2 249 limit 10");
+}
+
+TEST(PeriodSearchResult, NoResultTextsCarryTheirNumber) {
+    const TimerPeriodResult shorter = RecalcTimerPeriod(Timer0PeriodInput(0.1, "0.256", k4MHz));
+    EXPECT_EQ(TimerResultText("shorter than one count (%G ms)", shorter), "shorter than one count (0.256 ms)");
+    const TimerPeriodResult fast = RecalcTimerPeriod(Timer2PeriodInput(10, "0.001", 1, k4MHz, 9u));
+    EXPECT_EQ(TimerResultText("faster than %G ms", fast), "faster than 0.05 ms");
+    const TimerPeriodResult tooLong = RecalcTimerPeriod(Timer0PeriodInput(1e9, "0.256", k4MHz));
+    EXPECT_EQ(TimerResultText("too long", tooLong), "too long");
+}
+
+TEST(PeriodSearchResult, RaisedPeriodIsWhatTheFieldShowsAndTheSnapIsKept) {
+    const TimerPeriodResult raised = RecalcTimerPeriod(Timer0PeriodInput(0.03, "0.002", k4MHz));
+    EXPECT_TRUE(raised.raised);
+    EXPECT_EQ(raised.raisedPeriodMs, static_cast<double>(k4MHz) * 50000.0);
+    EXPECT_LT(raised.raisedPeriodMs, 0.05);
+    EXPECT_EQ(FormatG(raised.raisedPeriodMs), "0.05");
+    EXPECT_NEAR(raised.periodMs, 0.048, 1e-12);  // 24 whole counts
+
+    // The snapped period is what a page keeps: 10.003 ms at 1:4 becomes 10,
+    // and 10 at 1:1 is 10000 counts, not the 10003 the field still shows.
+    const TimerPeriodResult snapped = RecalcTimerPeriod(Timer1PeriodInput(10.003, "0.004", k4MHz));
+    EXPECT_FALSE(snapped.raised);
+    EXPECT_NEAR(snapped.periodMs, 10.0, 1e-12);
+    const TimerPeriodResult again = RecalcTimerPeriod(Timer1PeriodInput(snapped.periodMs, "0.001", k4MHz));
+    EXPECT_EQ(again.offset, 55536u);
+
+    // Period 0 is kept; no result keeps the period as typed.
+    EXPECT_FALSE(RecalcTimerPeriod(Timer0PeriodInput(0, "0.002", k4MHz)).raised);
+    EXPECT_EQ(RecalcTimerPeriod(Timer0PeriodInput(0.1, "0.256", k4MHz)).periodMs, 0.1);
+}
+
+// Every whole-millisecond period up to 3 s at 1:64 and 1:256 is met exactly
+// (one count is longer than 50 cycles there, so some n always divides), the
+// count limit fits its counter and offset + n is the full count.
+TEST(PeriodSearchSweep, WholeMillisecondsAreMetExactly) {
+    for (const char* entry : {"0.064", "0.256"}) {
+        const double r = ParseResolution(entry);
+        for (int ms = 1; ms <= 3000; ++ms) {
+            const TimerPeriodResult res = RecalcTimerPeriod(Timer0PeriodInput(ms, entry, k4MHz));
+            ASSERT_EQ(res.status, Status::Ok) << entry << " " << ms;
+            const std::uint64_t k = static_cast<std::uint64_t>(std::floor(ms / r + 1e-6));
+            EXPECT_EQ(static_cast<std::uint64_t>(res.n) * res.countLimit, k) << entry << " " << ms;
+            EXPECT_EQ(res.offset + res.n, 256u);
+            EXPECT_GE(res.countLimit, 1u);
+        }
+    }
+}
+
+// Interrupts never come faster than 50 instruction cycles, whatever the period.
+TEST(PeriodSearchSweep, InterruptsStayFiftyCyclesApart) {
+    for (const char* entry : {"0.002", "0.004"}) {
+        for (int us = 1; us <= 3000; us += 7) {
+            const TimerPeriodResult res = RecalcTimerPeriod(Timer0PeriodInput(us / 1000.0, entry, k4MHz));
+            ASSERT_EQ(res.status, Status::Ok) << entry << " " << us;
+            EXPECT_GE(res.everyMs, 0.05 - 1e-9) << entry << " " << us;
+        }
+    }
+}
+
+struct ListCase {
+    const char* name;
+    std::vector<std::string> entries;
+    std::vector<std::string> expected;
+};
+
+class ResolutionList : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ResolutionList, HoldsTheGRenderings) { EXPECT_EQ(GetParam().entries, GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Timers, ResolutionList,
+    ::testing::Values(
+        ListCase{"Timer0External32768AtWatchdog",
+                 Timer0ResolutionEntries(Timer0ClockPeriodMs(true, 32768, k4MHz), false), {"0.0305176"}},
+        ListCase{"Timer0InternalWithPrescaler",
+                 Timer0ResolutionEntries(Timer0ClockPeriodMs(false, 32768, k4MHz), true),
+                 {"0.002", "0.004", "0.008", "0.016", "0.032", "0.064", "0.128", "0.256"}},
+        ListCase{"Timer0InvalidExternalClock", Timer0ResolutionEntries(Timer0ClockPeriodMs(true, 0, k4MHz), true),
+                 {"0", "0", "0", "0", "0", "0", "0", "0"}},
+        ListCase{"Timer1At4MHz", Timer1ResolutionEntries(k4MHz), {"0.001", "0.002", "0.004", "0.008"}},
+        ListCase{"Timer1At20MHz", Timer1ResolutionEntries(k20MHz), {"0.0002", "0.0004", "0.0008", "0.0016"}},
+        ListCase{"Timer2At4MHz", Timer2ResolutionEntries(k4MHz), {"0.001", "0.004", "0.016"}}),
+    [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+
+TEST(ResolutionEntry, ReadsAsACDecimalNumber) {
+    EXPECT_EQ(ParseResolution("0.0305176"), 0.0305176);
+    EXPECT_EQ(ParseResolution("1E-05"), 1e-5);
+    EXPECT_EQ(ParseResolution(""), 0.0);
+}
+
+TEST(Timer1External, PulsesPerInterruptFollowOffsetAndPrescaler) {
+    EXPECT_EQ(Timer1ExternalPulses(0, 0), 65536u);
+    EXPECT_EQ(Timer1ExternalPulses(15536, 0), 50000u);
+    EXPECT_EQ(Timer1ExternalPulses(3036, 3), 500000u);
+}
+
+}  // namespace
+}  // namespace trelvo
