@@ -114,14 +114,14 @@ ms() { awk -v c="$1" -v hz="$2" 'BEGIN { printf "%.4f", c * 4000.0 / hz }'; }
 
 read_settings() {
   S=()
-  [ -f "$1" ] || return 0
   local line key value
   while IFS= read -r line || [ -n "$line" ]; do
     line=${line%$'\r'}
     [[ $line =~ ^[[:space:]]*# ]] && continue
     [[ $line == *=* ]] || continue
     key=$(echo "${line%%=*}" | xargs)
-    value=$(echo "${line#*=}" | xargs)
+    value=$(echo "${line#*=}" | xargs)  # also takes the quotes off a text
+    key=${key#pageValues.}
     S[$key]=$value
   done < "$1"
 }
@@ -155,7 +155,11 @@ check_case() {
   local project
   project=$(basename "$batch" .bat)
   project=${project#make-}
-  read_settings "$folder/settings.txt"
+  # the case's settings, or the settings file the wizard wrote beside the project
+  local settings=$folder/settings.txt
+  [ -f "$settings" ] || settings=$expected/$project.trelvo
+  if [ -f "$settings" ]; then read_settings "$settings"; else
+    read_settings /dev/null; echo "  note no settings: the run checks main and the watchdog only"; fi
 
   # build: "#asm" blocks become SDCC's __asm ... __endasm;
   out=$work/$name
@@ -246,7 +250,7 @@ check_case() {
   fi
 
   # the registers after on_init(), as gpsim shows them
-  reg() { awk -v r="_pic_$1" '$1 == r && $2 == "=" { print $3; exit }' "$out/run.log"; }
+  reg() { awk -v r="_pic_$1" '($1 == r || $1 == r "_bits") && $2 == "=" { print $3; exit }' "$out/run.log"; }
   local rcsta
   rcsta=$(num registers.RCSTA 0)
   if [ $((rcsta & 0x80)) -ne 0 ]; then
@@ -373,7 +377,8 @@ install_tools
 mkdir -p "$cache"
 [ -x "$sdcc_home/bin/sdcc" ] && [ -f "$sdcc_home/share/sdcc/lib/pic14/libsdcc.lib" ] || build_sdcc
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# KEEP=1 keeps the builds, gpsim scripts and logs for a look afterwards
+if [ -n "${KEEP:-}" ]; then echo "firmware-check: working in $work"; else trap 'rm -rf "$work"' EXIT; fi
 # the device facts of the host check's stand-in header, from gputils
 facts=$work/facts
 mkdir -p "$facts"

@@ -36,20 +36,22 @@
 
 #define __CONFIG(word) static __code unsigned int __at(0x2007) pic_config_word = (word)
 
-typedef union {
-    unsigned char byte;
-    struct {
-        unsigned char b0 : 1, b1 : 1, b2 : 1, b3 : 1, b4 : 1, b5 : 1, b6 : 1, b7 : 1;
-    } bits;
-} pic_register;
+/* Each register is a byte at its address, and its bits a bit field at the
+ * same address, as SDCC's own device headers have them: a byte that is no
+ * union member lets SDCC add to a register in one instruction. */
+typedef struct {
+    unsigned char b0 : 1, b1 : 1, b2 : 1, b3 : 1, b4 : 1, b5 : 1, b6 : 1, b7 : 1;
+} pic_bits;
 
 #ifdef PIC_DEFINE_REGISTERS
-#define PIC_SFR(name, address) __at(address) volatile pic_register pic_##name;
+#define PIC_SFR(name, address) __at(address) volatile unsigned char pic_##name; \
+                               __at(address) volatile pic_bits pic_##name##_bits;
 #else
-#define PIC_SFR(name, address) extern __at(address) volatile pic_register pic_##name;
+#define PIC_SFR(name, address) extern __at(address) volatile unsigned char pic_##name; \
+                               extern __at(address) volatile pic_bits pic_##name##_bits;
 #endif
-#define PIC_BYTE(name)      pic_##name.byte
-#define PIC_BIT(name, n)    pic_##name.bits.b##n
+#define PIC_BYTE(name)      pic_##name
+#define PIC_BIT(name, n)    pic_##name##_bits.b##n
 
 #include "pic_device.h"
 
