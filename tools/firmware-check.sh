@@ -10,6 +10,8 @@
 #   - the PWM output on RC2 has the period and duty the CCP page showed;
 #   - the UART registers hold the RS232 page's values, SSPADD the I2C bus
 #     clock's;
+#   - delay_ms() waits at least the time asked, a millisecond pass at most
+#     2 % longer;
 # and, by compiling against the device's registers as gputils lists them,
 # that no register the device lacks is written.
 #
@@ -18,8 +20,9 @@
 #
 # The first run builds the compiler from Debian's sdcc source package (its
 # binary package has no PIC ports) into ~/.cache/trelvo/sdcc-pic14 (or
-# $XDG_CACHE_HOME/trelvo/sdcc-pic14); later runs reuse it. This is an extra
-# check, not part of tools/test.sh.
+# $XDG_CACHE_HOME/trelvo/sdcc-pic14); later runs reuse it. KEEP=1 keeps the
+# builds, gpsim scripts and logs. This is an extra check, not part of
+# tools/test.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/trelvo
@@ -137,7 +140,8 @@ hits_of() {
     /^\*\*gpsim> [0-9]+ = 0x/ { if (hit) print $2; hit = 0 }' "$1"
 }
 
-address_of() { awk -v s="$1" '$1 == s && $3 == "program" { sub(/^0x0*/, "0x", $2); print $2; exit }' "$map"; }
+# The address of a program symbol in a gplink map ($map unless named).
+address_of() { awk -v s="$1" '$1 == s && $3 == "program" { sub(/^0x0*/, "0x", $2); print $2; exit }' "${2:-$map}"; }
 
 check_case() {
   local folder=$1 name expected batch micro
@@ -183,7 +187,7 @@ check_case() {
   cp "/usr/share/gputils/lkr/${device}_g.lkr" "$out/link.lkr"
   awk '/^UD_piccode_[0-9]+[ \t]+udata/ { s = $1 } /^_ui16_Delay(Count|Left)[ \t]/ { print "SECTION NAME=" s " RAM=gpr0" }' \
     "$out/piccode.asm" >>"$out/link.lkr"
-  if ! (cd "$out" && gplink -q -m -c -s link.lkr -o firmware.hex "$project.o" piccode.o pic_registers.o \
+  if ! (cd "$out" && gplink -m -c -s link.lkr -o firmware.hex "$project.o" piccode.o pic_registers.o \
           "$sdcc_home/share/sdcc/lib/pic14/libsdcc.lib" >link.log 2>&1); then
     fail "gplink does not link the project:"; sed 's/^/       /' "$out/link.log" | tail -n 20
     failures=$((failures + 1)); return
@@ -369,7 +373,61 @@ check_case() {
     if within "$d"; then ok "$line"; else fail "$line"; fi
   done
 
+  # the delay routines, driven by a main() of the check's own
+  if grep -q '^void delay_ms( UINT16 ms )' "$out/piccode.c"; then check_delay "$project" "$hz"; fi
+
   if [ $case_failed -eq 0 ]; then passes=$((passes + 1)); else failures=$((failures + 1)); fi
+}
+
+# delay_ms(1) and delay_ms(10) wait at least that long; a millisecond pass
+# (the time between the two, over nine) lasts at most 2 % more than a
+# millisecond, which leaves room for the count's rounding up and the
+# compiler's reload of it.
+check_delay() {
+  local project=$1 hz=$2 d=$out/delay
+  mkdir -p "$d"
+  cp "$out"/*.h "$out/piccode.o" "$out/pic_registers.o" "$out/link.lkr" "$compat/delay_check.c" "$d/"
+  cp "$out/$project.c" "$d/project.c"
+  local c rename
+  for c in project.c delay_check.c; do
+    rename=""
+    [ "$c" = project.c ] && rename=-Dmain=project_main
+    if ! (cd "$d" && "$sdcc_home/bin/sdcc" -mpic14 -p$device --less-pedantic -D_16F877 $rename \
+            -I"$compat" -I"$facts" -c "$c" >"${c%.c}.log" 2>&1); then
+      fail "delay: SDCC does not compile $c"; tail -n 5 "$d/${c%.c}.log" | sed 's/^/       /'; return
+    fi
+  done
+  if ! (cd "$d" && gplink -m -c -s link.lkr -o delay.hex delay_check.o project.o piccode.o pic_registers.o \
+          "$sdcc_home/share/sdcc/lib/pic14/libsdcc.lib" >link.log 2>&1); then
+    fail "delay: gplink does not link the timing program:"; tail -n 5 "$d/link.log" | sed 's/^/       /'; return
+  fi
+  {
+    echo "load delay.cod"
+    echo "frequency $hz"
+    for m in start 1ms 10ms; do echo "break e _mark_$m"; done
+    echo "break c 2000000"
+    for _ in 1 2 3; do echo "run"; echo "cycles"; done
+    echo "quit"
+  } >"$d/delay.stc"
+  (cd "$d" && timeout 60 gpsim -i -c delay.stc >delay.log 2>&1) || true
+  local t0 t1 t10
+  t0=$(hits_of "$d/delay.log" "$(address_of _mark_start "$d/delay.map")" | head -n 1)
+  t1=$(hits_of "$d/delay.log" "$(address_of _mark_1ms "$d/delay.map")" | head -n 1)
+  t10=$(hits_of "$d/delay.log" "$(address_of _mark_10ms "$d/delay.map")" | head -n 1)
+  if [ -z "$t0" ] || [ -z "$t1" ] || [ -z "$t10" ]; then
+    fail "delay: the timing program does not pass its marks"; return
+  fi
+  local one=$((t1 - t0)) ten=$((t10 - t1)) want1 want10 pass dpass
+  want1=$(awk -v f="$hz" 'BEGIN { printf "%.0f", f / 4000.0 }')
+  want10=$((want1 * 10))
+  pass=$(awk -v a="$one" -v b="$ten" 'BEGIN { printf "%.1f", (b - a) / 9.0 }')
+  dpass=$(deviation "$pass" "$want1")
+  local line="delay_ms(1) took $(ms "$one" "$hz") ms, delay_ms(10) $(ms "$ten" "$hz") ms with the calls; a millisecond pass $pass cycles, wanted $want1 ($dpass %)"
+  if [ "$one" -ge "$want1" ] && [ "$ten" -ge "$want10" ] && awk -v d="$dpass" 'BEGIN { exit !(d >= 0 && d <= 2) }'; then
+    ok "$line"
+  else
+    fail "$line"
+  fi
 }
 
 # ---- main -----------------------------------------------------------------
