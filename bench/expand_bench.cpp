@@ -170,6 +170,22 @@ BENCHMARK(BM_ExpandNestedConditionals)
     ->Args({1000, 1})->Args({10000, 1})->Args({100000, 1})->Args({100000, 0})
     ->Unit(benchmark::kMillisecond);
 
+// Many small loops whose copies are filled afterwards: every value lands in
+// a text left without "$" around it, so looking for names formed across a
+// value must stay short.
+void BM_ExpandManyLoopsThenPlaceholders(benchmark::State& state) {
+    const int loops = static_cast<int>(state.range(0));
+    SymbolMap symbols = FullSymbols();
+    symbols["N"] = "2";
+    symbols["V_0"] = "zero";
+    symbols["V_1"] = "one";
+    std::string text;
+    for (int i = 0; i < loops; ++i) text += "$$BEGINLOOP(N)\r\n\t$$V$$;\r\n$$ENDLOOP\r\n";
+    ExpandEachIteration(state, symbols, {"out"}, {text}, {});
+    state.SetComplexityN(loops);
+}
+BENCHMARK(BM_ExpandManyLoopsThenPlaceholders)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

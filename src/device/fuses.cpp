@@ -40,10 +40,6 @@ float CycleTime(std::uint32_t hz) {
     return static_cast<float>(1.0 / static_cast<double>(instructionsPerSecond));
 }
 
-std::uint32_t DelayMsCount(std::uint32_t hz) {
-    return TruncLow32((static_cast<double>(hz) * 0.00025 - 33.0) * 0.1111111111111111 + 1.5);
-}
-
 DeviceFuses FusesOf(const std::string& micro) {
     DeviceFuses f;
     const auto named = [&micro](const char* family) { return micro.find(family) != std::string::npos; };

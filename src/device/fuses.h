@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/delay.h"
 #include "generator/settings.h"
 
 namespace trelvo {
@@ -53,9 +54,8 @@ float OscMHzForFrequency(std::uint32_t hz);
 // unsigned integer; infinity below 4 Hz.
 float CycleTime(std::uint32_t hz);
 
-// Inner loop count of the one-millisecond delay routine, as the routine's
-// nine-cycle loop needs it; the raw 32-bit result, valid from 1 to 65535.
-std::uint32_t DelayMsCount(std::uint32_t hz);
+// DelayMsCount(hz), the inner loop count of the one-millisecond delay
+// routine, is in generator/delay.h beside the other delay counts.
 
 // The configuration fuses a device has beyond the oscillator, the watchdog,
 // the power-up timer and code protection, by its name. The families of the

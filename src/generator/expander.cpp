@@ -259,12 +259,19 @@ void CollectPlaceholderNames(const std::string& text, std::unordered_set<std::st
 
 // After a value without "$" was put at `site`, the only new name that can
 // have formed is the one running from the "$$" before it to the "$" after.
-void AddNameAcross(const std::string& text, std::size_t site, std::size_t length,
+// A name longer than `longest` (the longest symbol name) can never be
+// filled and is not looked for, which keeps each look short.
+void AddNameAcross(const std::string& text, std::size_t site, std::size_t length, std::size_t longest,
                    std::unordered_set<std::string>& names) {
+    if (length > longest) return;
     std::size_t a = site;
-    while (a > 0 && text[a - 1] != '$') --a;
+    while (a > 0 && text[a - 1] != '$') {
+        if (site + length - a >= longest) return;
+        --a;
+    }
     if (a < 2 || text[a - 2] != '$') return;  // no "$$" ends right before the name
-    const std::size_t q = FindBounded(text, '$', site + length, text.size());
+    const std::size_t stop = std::min(text.size(), a + longest + 1);
+    const std::size_t q = FindBounded(text, '$', site + length, stop);
     if (q != npos && q + 1 < text.size() && text[q + 1] == '$') names.emplace(text, a, q - a);
 }
 
@@ -929,6 +936,8 @@ std::optional<ExpansionLimitHit> ExpandTemplates(const SymbolMap& symbols, std::
         for (std::size_t i = 0; i < count; ++i)
             if (!settle(i)) return templateHit(i);
 
+    std::size_t longestName = 0;
+    for (const auto& entry : symbols) longestName = std::max(longestName, entry.first.size());
     std::string key;
     std::vector<std::size_t> sites;
     for (const auto& [name, value] : symbols) {
@@ -959,7 +968,7 @@ std::optional<ExpansionLimitHit> ExpandTemplates(const SymbolMap& symbols, std::
                 continue;
             }
             for (const std::size_t site : sites) {
-                if (!st.namesStale) AddNameAcross(text, site, value.size(), st.names);
+                if (!st.namesStale) AddNameAcross(text, site, value.size(), longestName, st.names);
                 if (KeywordNear(text, site, value.size())) st.unsettled = true;
             }
         }

@@ -42,4 +42,31 @@ std::string ReadFileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+namespace {
+
+void Take(const fs::path& root, const fs::path& folder, FolderSnapshot& snapshot) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path path = it->path();
+        const std::string name = path.lexically_relative(root).string();
+        const fs::file_status status = fs::symlink_status(path, ec);
+        if (fs::is_symlink(status)) {
+            snapshot[name] = "link " + fs::read_symlink(path, ec).string();
+        } else if (fs::is_directory(status)) {
+            snapshot[name] = "folder";
+            Take(root, path, snapshot);
+        } else {
+            snapshot[name] = "file " + ReadFileBytes(path.string());
+        }
+    }
+}
+
+}  // namespace
+
+FolderSnapshot Snapshot(const std::string& folder) {
+    FolderSnapshot snapshot;
+    Take(folder, folder, snapshot);
+    return snapshot;
+}
+
 }  // namespace trelvo::test

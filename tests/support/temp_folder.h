@@ -2,6 +2,7 @@
 // end. Optionally enters it and restores the previous working folder.
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace trelvo::test {
@@ -26,5 +27,12 @@ private:
 
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+
+// What a folder holds, all the way down: each path below it (relative) with
+// its kind and contents ("file <bytes>", "folder", "link <target>"). Links
+// are listed, never followed. Two snapshots compare equal when nothing in
+// the folder was added, removed or changed.
+using FolderSnapshot = std::map<std::string, std::string>;
+FolderSnapshot Snapshot(const std::string& folder);
 
 }  // namespace trelvo::test

@@ -2,7 +2,10 @@
 // an empty folder to a written project, each held against its golden folder
 // (tests/data/wizard-*) and built on the host for its device.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,9 @@
 #include "generator/project_generator.h"
 #include "generator/settings.h"
 #include "generator/symbol_clock.h"
+#include "pages/ccp_page.h"
 #include "pages/io_port_page.h"
+#include "pages/rs232_page.h"
 #include "shell/project_info_dialog.h"
 #include "shell/tree_prop_sheet.h"
 #include "support/qt_modal.h"
@@ -32,6 +37,14 @@ using test::ClickButton;
 
 constexpr const char* kPorts[] = {"I/O Ports::GPIO",   "I/O Ports::Port A", "I/O Ports::Port B",
                                   "I/O Ports::Port C", "I/O Ports::Port D", "I/O Ports::Port E"};
+
+// The record as a new process has it, at the start and the end of a case:
+// the wizard's reset leaves the output bytes of ports B to E alone, so a
+// case must neither see nor leave another run's values.
+struct FreshSettings {
+    FreshSettings() { theSettings = WizardSettings{}; }
+    ~FreshSettings() { theSettings = WizardSettings{}; }
+};
 
 struct Run {
     const char* golden;     // tests/data/<golden>
@@ -114,7 +127,78 @@ void MissingPortsAreDisabled(CTreePropSheet& sheet, std::initializer_list<const 
     }
 }
 
+// Picks a list entry from the keyboard, as a user types its first letters.
+void TypeIntoList(QComboBox* list, const QString& keys) {
+    list->setFocus();
+    QTest::keyClicks(list, keys);
+}
+
+void TypeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+TEST(PortsWizardRun, SixteenF877WithPortsBAndDSetByHandAndTheSerialAndPwmPinsLocked) {
+    const FreshSettings fresh;
+    HoldsGoldenAndBuilds({"wizard-16f877-ports", "16F877", nullptr, [](CTreePropSheet& sheet) {
+        // low-voltage programming off frees RB3
+        auto* general = qobject_cast<CWizDlg1*>(sheet.ActivePage());
+        ASSERT_NE(general, nullptr);
+        ClickButton(general->CheckBox(CWizDlg1::kLowVoltageProgramming));
+
+        auto* rs232 = qobject_cast<CCommRS232*>(test::ClickPage(sheet, "Communications::RS232 (Asynchronous)"));
+        ASSERT_NE(rs232, nullptr);
+        ClickButton(rs232->CheckBox(CCommRS232::kUseRs232));
+        ClickButton(rs232->CheckBox(CCommRS232::kHighSpeed));  // 9600 bit/s at 4 MHz
+        TypeIntoList(rs232->Combo(CCommRS232::kBaudRate), "9600");
+        TypeInto(rs232->Edit(CCommRS232::kBufferSize), "16");
+
+        auto* ccp1 = qobject_cast<CCCP1*>(test::ClickPage(sheet, "Capture Compare PWM::CCP1"));
+        ASSERT_NE(ccp1, nullptr);
+        TypeIntoList(ccp1->Combo(CCcpPage::kCcp1Mode), "PWM");
+
+        CIOPort* b = ShowPort(sheet, "I/O Ports::Port B");
+        ASSERT_NE(b, nullptr);
+        ClickDirection(b, {0, 1, 2, 3});
+        ClickOutput(b, {1});
+        ClickButton(b->CheckBox(CIOPort::kWeakPullUps));
+        ClickButton(b->CheckBox(CIOPort::kPortChangeInterrupt));
+
+        CIOPort* c = ShowPort(sheet, "I/O Ports::Port C");
+        ASSERT_NE(c, nullptr);
+        for (int bit : {2, 6, 7}) {
+            QCheckBox* box = c->CheckBox(c->DirectionBox(bit));
+            EXPECT_FALSE(box->isEnabled()) << "RC" << bit;
+            EXPECT_EQ(box->isChecked(), bit != 2) << "RC" << bit;
+        }
+        EXPECT_FALSE(c->CheckBox(c->OutputBox(2))->isEnabled());
+        EXPECT_EQ(c->CheckBox(c->DirectionBox(6))->toolTip(), "RC6 is the RS232 transmit pin");
+        EXPECT_EQ(c->CheckBox(c->DirectionBox(2))->toolTip(), "RC2 is the CCP1 output (PWM)");
+        ClickDirection(c, {0});
+        ClickOutput(c, {0});
+
+        CIOPort* d = ShowPort(sheet, "I/O Ports::Port D");
+        ASSERT_NE(d, nullptr);
+        ClickDirection(d, {0, 1, 2, 3, 4, 5, 6, 7});
+        ClickOutput(d, {7});
+    }});
+    const RegisterImage& r = theSettings.registers;
+    EXPECT_EQ(r.CONFIG & 0x80, 0);
+    EXPECT_EQ(r.TRISB, 0xF0);
+    EXPECT_EQ(r.PORTB, 0x02);
+    EXPECT_EQ(r.OPTION & 0x80, 0);  // weak pull-ups on
+    EXPECT_EQ(r.INTCON & 0x08, 0x08);
+    EXPECT_EQ(r.TRISC, 0xFA);  // RC0 and RC2 (PWM) outputs, RC6/RC7 inputs for the USART
+    EXPECT_EQ(r.PORTC, 0x01);
+    EXPECT_EQ(r.TRISD, 0x00);
+    EXPECT_EQ(r.PORTD, 0x80);
+    EXPECT_EQ(r.RCSTA, 0x90);
+    EXPECT_EQ(r.CCP1CON & 0x0F, 0x0C);
+}
+
 TEST(PortsWizardRun, SixteenF628WithPortsAAndBSetByHand) {
+    const FreshSettings fresh;
     HoldsGoldenAndBuilds({"wizard-16f628-ports", "16F628", nullptr, [](CTreePropSheet& sheet) {
         CIOPort* a = ShowPort(sheet, "I/O Ports::Port A");
         ASSERT_NE(a, nullptr);
@@ -159,6 +243,7 @@ constexpr const char* kSixPinCatalogue =
     "CCP_ECCP 0\r\n";
 
 TEST(PortsWizardRun, SixPinDeviceWithGpioFromACatalogueOfItsOwn) {
+    const FreshSettings fresh;
     HoldsGoldenAndBuilds({"wizard-12f629-gpio", "12F629", kSixPinCatalogue, [](CTreePropSheet& sheet) {
         CIOPort* gpio = ShowPort(sheet, "I/O Ports::GPIO");
         ASSERT_NE(gpio, nullptr);

@@ -1,0 +1,82 @@
+// Fuzz target for the settings-file reader, on through the symbols to an
+// expansion of a default template. Input: the text of a settings file. A
+// refused file must be named with its line and leave the record exactly as
+// it was; a file taken must write back to a text that reads to the same
+// record, and any record it gives must turn into symbols and an expansion.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generator/expander.h"
+#include "generator/project_generator.h"
+#include "generator/prompt.h"
+#include "generator/settings.h"
+#include "generator/settings_file.h"
+#include "templates/default_templates.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+class QuietPrompt : public trelvo::Prompt {
+public:
+    void Message(trelvo::PromptIcon, const std::string&, const std::string&) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    std::optional<std::string> OpenFile(const trelvo::FileOpenRequest&) override { return std::nullopt; }
+};
+
+std::string DefaultTemplate(std::string_view name) {
+    for (const auto& file : trelvo::DefaultTemplateFiles())
+        if (file.name == name) return std::string(file.bytes);
+    return {};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace trelvo;
+    if (size > 65536) return 0;
+    static QuietPrompt quiet;
+    SetPrompt(&quiet);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    WizardSettings record;
+    ApplyResetValues(record);
+    const std::string before = SettingsFileText(record);
+    const std::string error = ReadSettingsText(text, "fuzz.trelvo", record);
+    if (!error.empty()) {
+        // "fuzz.trelvo:<line>: <reason>", and nothing half-applied.
+        Check(error.rfind("fuzz.trelvo:", 0) == 0);
+        const std::size_t colon = error.find(':', 12);
+        Check(colon != std::string::npos && colon > 12 && colon + 2 < error.size());
+        for (std::size_t i = 12; i < colon; ++i) Check(error[i] >= '0' && error[i] <= '9');
+        Check(SettingsFileText(record) == before);
+        SetPrompt(nullptr);
+        return 0;
+    }
+
+    // Taken: the record writes back to a file that reads to the same record.
+    const std::string written = SettingsFileText(record);
+    WizardSettings again;
+    ApplyResetValues(again);
+    Check(ReadSettingsText(written, "again.trelvo", again).empty());
+    Check(SettingsFileText(again) == written);
+
+    // And the project's symbols expand.
+    theSettings = record;
+    CProjectGenerator generator;
+    generator.BuildSymbols();
+    std::vector<std::string> names{"$$PROJNAME$$.c"};
+    std::vector<std::string> texts{DefaultTemplate("MAIN.C")};
+    std::string info = DefaultTemplate("WIZINFO.INF");
+    ExpandTemplates(generator.symbols, names, texts, info, std::size_t{1} << 22);
+    theSettings = WizardSettings{};
+    theGenerator = nullptr;
+    SetPrompt(nullptr);
+    return 0;
+}
