@@ -34,7 +34,7 @@ tolerance=1  # per cent
 
 # ---- the tools ------------------------------------------------------------
 install_tools() {
-  local packages=(gputils gpsim g++ make bison flex libboost-dev xz-utils ca-certificates)
+  local packages=(gputils gpsim g++ make bison flex libboost-dev texinfo zlib1g-dev xz-utils ca-certificates)
   local missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -232,6 +232,7 @@ check_case() {
     echo "break c $limit"
     echo "break c $((limit + 10))"
     for _ in 1 2 3; do echo "run"; echo "cycles"; done
+    echo "portc"
     echo "quit"
   } >"$out/run.stc"
   run_gpsim run.stc run.log
@@ -298,7 +299,21 @@ check_case() {
         $2 == 1 { if (rise) { period += $1 - rise; n++ } rise = $1 }
         $2 == 0 && rise { high += $1 - rise; m++ }
         END { if (n && m) printf "%.2f %.2f %d", period / n, high / m, n }')
-    if [ -z "$edges" ]; then
+    # the level RC2 ends at, and whether it changed in the second half
+    local last changes portc
+    portc=$(awk '($1 == "_pic_PORTC" || $1 == "_pic_PORTC_bits") && $2 == "=" { v = $3 } END { print v }' "$out/run.log")
+    last=$(( (${portc:-0} >> 2) & 1 ))
+    changes=$(awk -v from=$((limit / 2)) '($2 == "1" || $2 == "0") && $1 >= from' "$out/rc2.txt" 2>/dev/null | wc -l)
+    if [ "$dc" -eq 0 ] || [ "$dc" -ge $((4 * (pr2 + 1))) ]; then
+      # a duty of 0, or of a whole period or more, is a steady level
+      local level=0
+      [ "$dc" -ne 0 ] && level=1
+      if [ "$changes" -eq 0 ] && [ "$last" = "$level" ]; then
+        ok "PWM 1 on RC2: duty $dc of $((4 * (pr2 + 1))), RC2 stays at $level"
+      else
+        fail "PWM 1 on RC2: duty $dc of $((4 * (pr2 + 1))) wants RC2 steady at $level; it ends at $last with $changes changes"
+      fi
+    elif [ -z "$edges" ]; then
       fail "PWM 1: RC2 does not toggle (wanted period $want_period cycles, high $want_high)"
     else
       local period high count dp dh
@@ -407,6 +422,7 @@ check_delay() {
     for m in start 1ms 10ms; do echo "break e _mark_$m"; done
     echo "break c 2000000"
     for _ in 1 2 3; do echo "run"; echo "cycles"; done
+    echo "portc"
     echo "quit"
   } >"$d/delay.stc"
   (cd "$d" && timeout 60 gpsim -i -c delay.stc >delay.log 2>&1) || true
