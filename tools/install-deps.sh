@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(cmake ninja-build gcc g++ pkg-config qt6-base-dev libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev doxygen
+          libgtest-dev libgmock-dev libbenchmark-dev doxygen desktop-file-utils
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

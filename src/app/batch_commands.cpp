@@ -152,6 +152,12 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
     WizardSettings record;
     if (!ReadSettings(*line.settingsFile, record, err)) return kExitBadArguments;
+    if (!record.deviceSelected) {
+        // The window cannot finish before a device is chosen either.
+        err << kProgram << *line.settingsFile
+            << ": these settings choose no device (deviceSelected = 0); no project is written without one.\n";
+        return kExitBadArguments;
+    }
 
     std::error_code ec;
     const fs::path output = fs::absolute(*line.output, ec).lexically_normal();

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QIcon>
 
 #include <clocale>
 #include <cstdio>
@@ -32,7 +31,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;  // the wizard's own options are not Qt's
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Trelvo Wizard"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/trelvo-wizard.svg")));
+    QApplication::setWindowIcon(WizardIcon());
     // QApplication takes the locale of the environment; every number the
     // wizard reads or writes uses the C conventions.
     std::setlocale(LC_NUMERIC, "C");

@@ -1,5 +1,7 @@
 #include "app/wizard_app.h"
 
+#include <QIcon>
+
 #include <cstdio>
 #include <optional>
 
@@ -17,6 +19,7 @@ namespace trelvo {
 
 int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const WizardSettings* opened) {
     CTreePropSheet sheet(LoadString(texts::kSheetTitle));
+    sheet.setWindowIcon(WizardIcon());
     for (std::unique_ptr<CPropertyPage>& page : pages()) sheet.AddPage(page.release());
     sheet.SetEmptyPageText(LoadString(texts::kEmptyPageText));
     sheet.SetTreeImages(CTreePropSheet::DefaultTreeImages());
@@ -49,6 +52,13 @@ bool CWizardApp::InitInstance(const WizardSettings* opened) {
     }
     SetPrompt(previous);
     return false;
+}
+
+QIcon WizardIcon() {
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/trelvo-wizard-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/trelvo-wizard-48.png"), QSize(48, 48));
+    return icon;
 }
 
 int RunWindowCommand(const CommandLine& line) {

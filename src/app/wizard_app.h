@@ -7,6 +7,8 @@
 #include "app/command_line.h"
 #include "app/wizard_pages.h"
 
+class QIcon;
+
 namespace trelvo {
 
 class CProjectGenerator;
@@ -30,6 +32,9 @@ public:
     // returns false: there is nothing left to run afterwards.
     bool InitInstance(const WizardSettings* opened = nullptr);
 };
+
+// The program's icon, 16 x 16 and 48 x 48, for its windows.
+QIcon WizardIcon();
 
 // The window command: with a settings file, reads it first; a file that
 // cannot be taken is shown in an error box (and said on standard error) and

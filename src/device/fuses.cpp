@@ -39,10 +39,6 @@ float CycleTime(std::uint32_t hz) {
     return static_cast<float>(1.0 / static_cast<double>(instructionsPerSecond));
 }
 
-std::uint32_t DelayMsCount(std::uint32_t hz) {
-    return TruncLow32((static_cast<double>(hz) * 0.00025 - 33.0) * 0.1111111111111111 + 1.5);
-}
-
 std::optional<std::uint16_t> CodeProtectPattern(const WizardSettings& s, int index) {
     if (s.isARevision) {
         static constexpr std::uint16_t patterns[] = {0x1030, 0x3030};

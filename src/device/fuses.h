@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "generator/delay.h"
 #include "generator/settings.h"
 
 namespace trelvo {
@@ -52,9 +53,8 @@ float OscMHzForFrequency(std::uint32_t hz);
 // unsigned integer; infinity below 4 Hz.
 float CycleTime(std::uint32_t hz);
 
-// Inner loop count of the one-millisecond delay routine, as the routine's
-// nine-cycle loop needs it; the raw 32-bit result, valid from 1 to 65535.
-std::uint32_t DelayMsCount(std::uint32_t hz);
+// DelayMsCount(hz), the inner loop count of the one-millisecond delay
+// routine, is in generator/delay.h beside the other delay counts.
 
 // The CONFIG bits 13, 12, 5 and 4 of the entry `index` of list 1016 for the
 // chosen device; nothing when the index selects no entry.

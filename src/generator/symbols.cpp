@@ -159,6 +159,10 @@ void CProjectGenerator::BuildSymbols(WizardSettings& s) {
     }
     flag("USE_I2C_FIRMWARE", s.useI2cFirmware);
     flag("USE_I2C_HARDWARE", s.useI2cHardware);
+    // Any way of I2C has the data buffer; the software and firmware ways
+    // drive the bus bit by bit with the same routines.
+    flag("USE_I2C", s.useI2cSoftware || s.useI2cFirmware || s.useI2cHardware);
+    flag("USE_I2C_BUS_ROUTINES", s.useI2cSoftware || s.useI2cFirmware);
     flag("USE_COMMENTS", s.useComments);
     flag("USE_SLEEP", s.useSleepFunctions);
     flag("USE_EEPROMI", s.useEepromFunctions);
@@ -172,12 +176,19 @@ void CProjectGenerator::BuildSymbols(WizardSettings& s) {
     interrupts |= flag("USE_INT_CCP2", Bit(r.PIE2, 0));
     flag("USE_RS232", Bit(r.RCSTA, 7));
     interrupts |= flag("USE_TMR0", Bit(r.INTCON, 5));
+    // The general page computed the millisecond count for the oscillator
+    // when the user asked for the delay routines; otherwise it may be of
+    // another clock, or none.
+    const bool delayChosen = s.useDelay != 0;
     if (flag("USE_ADC_INT", Bit(r.PIE1, 6))) {
         interrupts = true;
         s.useDelay = 1;  // the converter code waits for its acquisition time
     }
-    if (flag("USE_DELAY", Bit(r.PIE1, 6) || s.useDelay)) {
-        SetSymbol("DELAY_MS", s.delayMsCount & 0xFFFFu, "%u");
+    // The converter waits for its acquisition time with delay_us(), so the
+    // delay routines come with it.
+    if (flag("USE_DELAY", Bit(r.PIE1, 6) || s.useDelay || Bit(r.ADCON0, 0))) {
+        const std::uint32_t msCount = delayChosen ? s.delayMsCount : DelayMsCountWithin(s.oscFrequency);
+        SetSymbol("DELAY_MS", msCount & 0xFFFFu, "%u");
         SetSymbol("DELAY_US", DelayUsCount(s.oscFrequency), "%u");
     }
     interrupts |= flag("USE_TMR1", Bit(r.PIE1, 0));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "pages/adc_config.h"
+#include "pages/port_locks.h"
 
 namespace trelvo {
 
@@ -147,8 +148,16 @@ I2cPinProblem FindI2cPinProblem(const WizardSettings& s, const std::string& sclP
     if (lines[0].port == lines[1].port && lines[0].bit == lines[1].bit)
         return {I2cPinProblem::kSamePin, "SCL", lines[0].text, {}};
     for (const Line& line : lines) {
-        const std::string holder = PinHolder(s, line.port, static_cast<unsigned>(line.bit));
-        if (!holder.empty()) return {I2cPinProblem::kHeld, line.name, PinName(line.port, static_cast<unsigned>(line.bit)), holder};
+        const auto bit = static_cast<unsigned>(line.bit);
+        const std::string holder = PinHolder(s, line.port, bit);
+        if (!holder.empty()) return {I2cPinProblem::kHeld, line.name, PinName(line.port, bit), holder};
+    }
+    for (const Line& line : lines) {
+        const Port port = static_cast<Port>(static_cast<int>(Port::A) + (line.port - 'A'));
+        const PortLocks locks = ComputePortLocks(s, port);
+        const PinLock& lock = locks.pins[static_cast<std::size_t>(line.bit)];
+        if (lock.direction)
+            return {I2cPinProblem::kLocked, line.name, PinName(line.port, static_cast<unsigned>(line.bit)), lock.holder};
     }
     return {};
 }

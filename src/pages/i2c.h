@@ -64,14 +64,16 @@ struct I2cPinProblem {
         kNoSuchPin,  // a port the device lacks, or a bit beyond its port
         kSamePin,    // SCL and SDA on one pin
         kHeld,       // another peripheral in use holds the pin
+        kLocked,     // the port pages lock the pin for another use
     } kind = kNone;
     std::string line;    // "SCL" or "SDA"
     std::string pin;     // "RC6"
-    std::string holder;  // "RS232 (TX)"
+    std::string holder;  // kHeld: "RS232 (TX)"; kLocked: the port pages' reason
 };
 
 // Checks the software bus pins as typed (port letter and pin digit each);
-// the clock line first.
+// the clock line first. Beside the holders above, a pin the port pages lock
+// (port_locks.h) cannot carry the bus either.
 I2cPinProblem FindI2cPinProblem(const WizardSettings& settings, const std::string& sclPort,
                                 const std::string& sclPin, const std::string& sdaPort, const std::string& sdaPin);
 

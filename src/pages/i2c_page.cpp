@@ -133,6 +133,11 @@ bool CCommI2C::RefusePins() {
                       .arg(line, pin, QString::fromStdString(problem.holder))
                       .toStdString());
         break;
+    case I2cPinProblem::kLocked:
+        ShowError(QString::fromLatin1(texts::kI2cPinLocked)
+                      .arg(line, pin, QString::fromStdString(problem.holder))
+                      .toStdString());
+        break;
     }
     return true;
 }

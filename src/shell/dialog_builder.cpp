@@ -236,7 +236,19 @@ QString FieldLabel(const std::vector<BuiltControl>& controls, std::size_t index)
             bestDistance = distance;
         }
     }
-    return best ? CleanLabel(ControlText(best->widget)) : QString();
+    if (best) return CleanLabel(ControlText(best->widget));
+    // a field without a label of its own: the title of the smallest group
+    // box around it
+    const ControlSpec* group = nullptr;
+    for (const BuiltControl& c : controls) {
+        const ControlSpec& g = c.declared;
+        if (g.kind != ControlKind::GroupBox || CleanLabel(ControlText(c.widget)).isEmpty()) continue;
+        const bool inside = g.x <= me.x && g.y <= me.y && me.x + me.w <= g.x + g.w && me.y <= g.y + g.h;
+        if (inside && (!group || g.w * g.h < group->w * group->h)) group = &g;
+    }
+    for (const BuiltControl& c : controls)
+        if (&c.declared == group) return CleanLabel(ControlText(c.widget));
+    return {};
 }
 
 std::vector<BuiltControl> BuildDialog(QWidget* parent, const DialogSpec& dialog, CToolTip* tip) {

@@ -34,8 +34,9 @@ void RegisterControlTexts(const ControlSpec& declared);
 void ApplyCaptionRule(const ControlSpec& declared, QWidget* widget);
 
 // The label that names the control at `index`: the label just before it in
-// dialog order, else a label on its left or just above it. Trailing colons
-// and mnemonic marks removed; empty when there is none.
+// dialog order, else a label on its left or just above it, else the title of
+// the smallest group box around it. Trailing colons and mnemonic marks
+// removed; empty when there is none.
 QString FieldLabel(const std::vector<BuiltControl>& controls, std::size_t index);
 
 // The visible text of any control kind (an edit field's contents, a

@@ -84,6 +84,8 @@ inline constexpr const char* kI2cNoSuchPin =
     "The %1 pin %2 does not exist on this device. Please choose another pin.";
 inline constexpr const char* kI2cSamePin = "SCL and SDA cannot both be on %1. Please choose two pins.";
 inline constexpr const char* kI2cPinHeld = "The %1 pin %2 is used by %3. Please choose another pin.";
+// Formatted with the line, the pin and the port pages' reason for locking it.
+inline constexpr const char* kI2cPinLocked = "The %1 pin %2 cannot be used: %3. Please choose another pin.";
 
 // --- Port pages ----------------------------------------------------------------
 

@@ -100,18 +100,41 @@ protected:
 TEST_F(GenerateCommand, WritesTheSameProjectAsTheWindowAndListsItsFiles) {
     fs::create_directory(start / "out");
     const Outcome run = RunProgram({"generate", "--settings", Settings(), "--output", "out/demo.dsp"}, start.path(),
-                               {{{QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(kGoldenEpoch)}}});
+                                   {{{QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(kGoldenEpoch)}}});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, DemoListing("out"));
     EXPECT_EQ(run.err,
               "trelvo-wizard: The template folder \"template\" did not exist: it was created with the default "
               "templates, without a question.\n");
-    const fs::path written = start / "out/demo";
-    EXPECT_EQ(FileNames(written), FileNames(kWindowCase));
-    for (const std::string& name : FileNames(kWindowCase))
-        EXPECT_EQ(test::ReadFileBytes((written / name).string()), test::ReadFileBytes((kWindowCase / name).string()))
-            << name;
     EXPECT_EQ(FileNames(start.path()), (std::set<std::string>{"out", "template"})) << "no staging left behind";
+}
+
+// Every project written through the pages, generated again from the
+// settings file it saved: the same bytes.
+TEST_F(GenerateCommand, EveryWindowCaseComesOutByteForByte) {
+    std::size_t cases = 0;
+    for (const auto& entry : fs::directory_iterator(TRELVO_TEST_DATA)) {
+        if (entry.path().filename().string().rfind("wizard-", 0) != 0) continue;
+        const fs::path expected = entry.path() / "expected";
+        std::string settings;
+        for (const std::string& name : FileNames(expected))
+            if (fs::path(name).extension() == ".trelvo") settings = (expected / name).string();
+        ASSERT_NE(settings, "") << entry.path();
+        const std::string project = fs::path(settings).stem();
+        const std::string out = "out-" + entry.path().filename().string();
+        fs::create_directory(start / out);
+        const Outcome run =
+            RunProgram({"generate", "--settings", settings, "--output", out + "/" + project + ".dsp"}, start.path(),
+                       {{{QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(kGoldenEpoch)}}});
+        ASSERT_EQ(run.code, 0) << entry.path() << ": " << run.err;
+        const fs::path written = start / (out + "/" + project);
+        EXPECT_EQ(FileNames(written), FileNames(expected)) << entry.path();
+        for (const std::string& name : FileNames(expected))
+            EXPECT_EQ(test::ReadFileBytes((written / name).string()), test::ReadFileBytes((expected / name).string()))
+                << entry.path().filename() << ": " << name;
+        ++cases;
+    }
+    EXPECT_GE(cases, 1u);
 }
 
 TEST_F(GenerateCommand, WithoutSourceDateEpochTheDateIsToday) {
@@ -129,6 +152,9 @@ TEST_F(GenerateCommand, WithoutSourceDateEpochTheDateIsToday) {
 TEST_F(GenerateCommand, EachFailureHasItsExitCodeAndReason) {
     const std::string templates = DefaultTemplates();
     start.Write("bad.trelvo", "trelvo-wizard-settings = 1\nregisters.ADCON0 = 0x100\n");
+    std::string noDevice = test::ReadFileBytes(Settings());
+    noDevice.replace(noDevice.find("deviceSelected = 1"), 18, "deviceSelected = 0");
+    start.Write("no-device.trelvo", noDevice);
     start.Write("empty-templates/.keep", "");
     start.Write("no-template/wizproj.inf", "main.c\t$$PROJNAME$$.c\r\nmissing.c\tx.c\r\n");
     start.Write("no-template/main.c", "x\r\n");
@@ -154,6 +180,9 @@ TEST_F(GenerateCommand, EachFailureHasItsExitCodeAndReason) {
          "trelvo-wizard: bad.trelvo:2: registers.ADCON0: 0x100 is out of range (0x00 to 0xFF)\n"},
         {"missing settings file", {"generate", "--settings", "none.trelvo", "--output", "x/demo.dsp"}, {}, 1,
          "trelvo-wizard: none.trelvo: cannot be read: it is missing\n"},
+        {"settings without a device", {"generate", "--settings", "no-device.trelvo", "--output", "x/demo.dsp"}, {}, 1,
+         "trelvo-wizard: no-device.trelvo: these settings choose no device (deviceSelected = 0); no project is "
+         "written without one.\n"},
         {"project name that does not build", {"generate", "--settings", settings, "--output", "x/my-demo.dsp"}, {}, 1,
          "trelvo-wizard: The project name \"my-demo\" cannot be used: it becomes the name of C files and symbols. "
          "Use only letters (A-Z, a-z), digits (0-9) and underscores (_), beginning with a letter or an underscore.\n"},

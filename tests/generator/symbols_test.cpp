@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"USE_ADC_INT", "USE_DELAY", "USE_INTERRUPTS"}},
         FlagCase{"timer 2 task", [](WizardSettings& s) { s.useTimer2 = 1; }, {"USE_TMR2", "USE_INTERRUPTS"}},
         FlagCase{"delay routines", [](WizardSettings& s) { s.useDelay = 1; }, {"USE_DELAY"}},
-        FlagCase{"converter on", [](WizardSettings& s) { s.registers.ADCON0 = 0x01; }, {"USE_ADC"}},
+        FlagCase{"converter on, with the delay routines it waits with",
+                 [](WizardSettings& s) { s.registers.ADCON0 = 0x01; }, {"USE_ADC", "USE_DELAY"}},
         FlagCase{"converter configured but off", [](WizardSettings& s) { s.registers.ADCON0 = 0x40; }, {}},
         FlagCase{"circular receive buffer", [](WizardSettings& s) { s.rs232CircularBuffer = 1; },
                  {"RS232_BUFFER_ROUND"}},
@@ -148,8 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                      s.useI2cHardware = s.useI2cFirmware = 1;
                  },
                  {"HAS_GPIO", "HAS_PORTA", "HAS_PORTB", "HAS_PORTC", "HAS_PORTD", "HAS_PORTE", "USE_COMMENTS",
-                  "USE_SLEEP", "USE_EEPROMI", "FLASH", "USE_I2C_HARDWARE", "USE_I2C_FIRMWARE"}},
-        FlagCase{"software I2C", [](WizardSettings& s) { s.useI2cSoftware = 1; }, {"USE_I2C_SOFTWARE"}}));
+                  "USE_SLEEP", "USE_EEPROMI", "FLASH", "USE_I2C_HARDWARE", "USE_I2C_FIRMWARE", "USE_I2C",
+                  "USE_I2C_BUS_ROUTINES"}},
+        FlagCase{"software I2C", [](WizardSettings& s) { s.useI2cSoftware = 1; },
+                 {"USE_I2C_SOFTWARE", "USE_I2C", "USE_I2C_BUS_ROUTINES"}},
+        FlagCase{"firmware I2C", [](WizardSettings& s) { s.useI2cFirmware = 1; },
+                 {"USE_I2C_FIRMWARE", "USE_I2C", "USE_I2C_BUS_ROUTINES"}},
+        FlagCase{"hardware I2C", [](WizardSettings& s) { s.useI2cHardware = 1; }, {"USE_I2C_HARDWARE", "USE_I2C"}}));
 
 TEST_F(Symbols, PwmDutyCycleJoinsTheTenBits) {
     theSettings.registers.CCP1CON = 0x3C;
@@ -161,14 +167,39 @@ TEST_F(Symbols, PwmDutyCycleJoinsTheTenBits) {
     EXPECT_EQ(Value("PWM2_DC"), "1021");
 }
 
-TEST_F(Symbols, ConverterInterruptSwitchesOnTheDelayRoutines) {
-    theSettings.registers.PIE1 = 0x40;
+TEST_F(Symbols, ChosenDelayRoutinesKeepTheCountOfTheGeneralPage) {
+    theSettings.useDelay = 1;
     theSettings.delayMsCount = 0x12345;
     theSettings.oscFrequency = 20000000;
     Build();
-    EXPECT_EQ(theSettings.useDelay, 1);
     EXPECT_EQ(Value("DELAY_MS"), "9029");  // low 16 bits of 0x12345
     EXPECT_EQ(Value("DELAY_US"), "1");
+}
+
+TEST_F(Symbols, DelayRoutinesTheConverterBringsCountForTheOscillator) {
+    struct Case {
+        const char* name;
+        std::uint8_t pie1;
+        std::uint8_t adcon0;
+        std::uint32_t oscFrequency;
+        const char* delayMs;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the converter's interrupt", 0x40, 0x00, 20000000, "553"},
+             {"the converter alone", 0x00, 0x41, 4000000, "108"},
+             {"a clock too slow for a millisecond pass", 0x00, 0x01, 32768, "1"},
+         }) {
+        SCOPED_TRACE(c.name);
+        theSettings.useDelay = 0;
+        theSettings.delayMsCount = 0x12345;  // of some earlier clock
+        theSettings.registers.PIE1 = c.pie1;
+        theSettings.registers.ADCON0 = c.adcon0;
+        theSettings.oscFrequency = c.oscFrequency;
+        Build();
+        EXPECT_EQ(Value("DELAY_MS"), c.delayMs);
+        EXPECT_EQ(Value("DELAY_US"), "1");
+        EXPECT_EQ(theSettings.useDelay, c.pie1 ? 1 : 0);
+    }
 }
 
 TEST(DelayUsCount, MakesOnePassLastAMicrosecondWithinItsRange) {

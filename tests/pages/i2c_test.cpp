@@ -147,13 +147,16 @@ TEST(I2cPins, PinsThatDoNotExistCoincideOrAreHeldAreRefusedNamingPinAndHolder) {
               I2cPinProblem::kHeld, "SCL", "RC2", "CCP1"},
              {"a capture input", "16F871", [](WizardSettings& s) { s.registers.CCP1CON = 0x05; }, "C3", "C2",
               I2cPinProblem::kHeld, "SDA", "RC2", "CCP1"},
-             {"a compare that leaves its pin alone", "16F871", [](WizardSettings& s) { s.registers.CCP1CON = 0x0A; },
-              "C2", "C3", I2cPinProblem::kNone, "", "", ""},
+             {"a compare that leaves its pin alone still has it locked", "16F871",
+              [](WizardSettings& s) { s.registers.CCP1CON = 0x0A; }, "C2", "C3", I2cPinProblem::kLocked, "SCL", "RC2",
+              "RC2 is held by CCP1 (compare)"},
              {"the 16F628's CCP1 on RB3", "16F628", [](WizardSettings& s) { s.registers.CCP1CON = 0x08; }, "B3", "B4",
               I2cPinProblem::kHeld, "SCL", "RB3", "CCP1"},
-             {"CCP2 on a device with one unit holds nothing", "16F628",
-              [](WizardSettings& s) { s.registers.CCP2CON = 0x0C; s.hasPortC = 1; }, "C1", "B4",
-              I2cPinProblem::kNone, "", "", ""},
+             {"RB3 while low-voltage programming is on", "16F871",
+              [](WizardSettings& s) { s.registers.CONFIG = 0x3FFF; }, "B3", "B4", I2cPinProblem::kLocked, "SCL",
+              "RB3", "RB3 is the low-voltage programming pin (PGM)"},
+             {"RA4 while Timer 0 counts it", "16F871", [](WizardSettings& s) { s.registers.OPTION = 0xFF; }, "A5",
+              "A4", I2cPinProblem::kLocked, "SDA", "RA4", "RA4 is the Timer 0 clock input (T0CKI)"},
          }) {
         SCOPED_TRACE(c.name);
         WizardSettings s = Chosen(c.device);

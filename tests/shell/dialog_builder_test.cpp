@@ -217,6 +217,20 @@ TEST_F(DialogBuilderTest, EveryControlHasAnAccessibleNameFromItsCaptionOrItsLabe
     for (const auto& c : built) EXPECT_FALSE(c.widget->accessibleName().isEmpty()) << c.declared.id;
 }
 
+TEST_F(DialogBuilderTest, AFieldWithoutALabelIsNamedByTheSmallestGroupBoxAroundIt) {
+    const DialogSpec dialog{1, "Test::Groups", 300, 150, {
+        {1, ControlKind::GroupBox, "Pins", "", 7, 7, 200, 100},
+        {2, ControlKind::GroupBox, "SCL Port and Pin", "", 14, 20, 100, 36},
+        {3, ControlKind::DropDownCombo, "", "", 21, 34, 40, 80},
+        {4, ControlKind::Edit, "", "", 140, 34, 40, 12},
+        {5, ControlKind::Edit, "", "", 240, 34, 40, 12},
+    }};
+    const auto built = BuildDialog(&parent, dialog, nullptr);
+    EXPECT_EQ(FieldLabel(built, 2), QStringLiteral("SCL Port and Pin"));
+    EXPECT_EQ(FieldLabel(built, 3), QStringLiteral("Pins"));
+    EXPECT_EQ(FieldLabel(built, 4), QString());
+}
+
 TEST_F(DialogBuilderTest, RadioButtonsFormOneGroupPerRunOfButtons) {
     const DialogSpec dialog{1, "Test::Radios", 200, 100, {
         {1, ControlKind::RadioButton, "A1", "", 7, 7, 40, 10, kGroupStart},

@@ -146,7 +146,9 @@ std::vector<ProjectCase> Cases() {
              WizardSettings s = StartValues("i2chardware");
              Device16F877A(s);
              s.useI2cHardware = 1;
-             s.registers.SSPCON = 0x28;
+             s.registers.SSPCON = 0x38;
+             s.registers.SSPADD = 9;
+             s.i2cBufferSize = 16;
              return s;
          },
          true},
@@ -421,8 +423,9 @@ TEST_F(ProjectContents, AdcSignalsBecomeEnumerationMembersAndChannelSlots) {
     // adc has one definition, the one in bank 1 of the main source
     EXPECT_THAT(Read(project, "demo.c"), HasSubstr("\r\nbank1 ADC adc;\r\n"));
     EXPECT_THAT(piccode, Not(HasSubstr("ADC adc;")));
-    // without the delay routines the acquisition wait does not need them
-    EXPECT_THAT(Read(project, "piccode.h"), Not(HasSubstr("delay_us")));
+    // the acquisition wait brings the delay routines, though the option is off
+    EXPECT_THAT(Body(piccode, "void adc_start( UBYTE channel )"), HasSubstr("\tdelay_us( 100 );\r\n"));
+    EXPECT_THAT(DefinedFunctions(piccode), ::testing::IsSupersetOf({"delay_ms", "delay_us", "adc_start"}));
 }
 
 TEST_F(ProjectContents, BufferSizesTheDeviceCannotIndexStopTheBuildWithAClearMessage) {

@@ -3,9 +3,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -16,6 +18,9 @@
 #include "generator/settings.h"
 #include "generator/settings_file.h"
 #include "generator/symbol_clock.h"
+#include "pages/timer0_page.h"
+#include "pages/timer1_page.h"
+#include "pages/timer2_page.h"
 #include "shell/grid_ctrl.h"
 #include "shell/project_info_dialog.h"
 #include "shell/tree_prop_sheet.h"
@@ -23,6 +28,7 @@
 #include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
+#include "templates/default_templates.h"
 
 namespace trelvo {
 namespace {
@@ -45,40 +51,115 @@ struct ForgetGenerator {
     ~ForgetGenerator() { theGenerator = nullptr; }
 };
 
-TEST(WizardReopen, SettingsFileOpensTheSheetWithItsDeviceChosenAndOkWritesTheSameProject) {
-    const fs::path kCase = fs::path(TRELVO_TEST_DATA) / "wizard-16f877-demo/expected";
+// Opens the page at `index` by clicking its node in the tree.
+CPropertyPage* OpenPage(CTreePropSheet* sheet, int index) {
+    QTreeWidgetItem* node = sheet->NodeOfPage(index);
+    if (node->parent()) node->parent()->setExpanded(true);
+    sheet->Tree()->scrollToItem(node);
+    QTest::mouseClick(sheet->Tree()->viewport(), Qt::LeftButton, {}, sheet->Tree()->visualItemRect(node).center());
+    return sheet->ActivePage();
+}
+
+// The settings file a case's run saved beside its project.
+std::string SettingsFileOf(const fs::path& expected) {
+    for (const std::string& name : FileNames(expected))
+        if (fs::path(name).extension() == ".trelvo") return name;
+    return {};
+}
+
+bool InDefaultCatalogue(const std::string& micro) {
+    for (const DefaultTemplateFile& file : DefaultTemplateFiles())
+        if (file.name == "WIZPIC.INF") return file.bytes.find("PRODUCT " + micro + "\r\n") != std::string_view::npos;
+    return false;
+}
+
+// The cases written by a run through the pages whose device the default
+// catalogue lists (one case brings a catalogue of its own).
+std::vector<std::string> WindowCases() {
+    std::vector<std::string> cases;
+    for (const auto& entry : fs::directory_iterator(TRELVO_TEST_DATA)) {
+        if (entry.path().filename().string().rfind("wizard-", 0) != 0) continue;
+        WizardSettings s;
+        const fs::path expected = entry.path() / "expected";
+        if (ReadSettingsFile((expected / SettingsFileOf(expected)).string(), s).empty() && InDefaultCatalogue(s.micro))
+            cases.push_back(entry.path().filename());
+    }
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
+class WizardReopenCase : public ::testing::TestWithParam<std::string> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WizardReopenCase, ::testing::ValuesIn(WindowCases()), [](const auto& info) {
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
+
+TEST_P(WizardReopenCase, SettingsFileOpensTheSheetWithItsDeviceChosenAndOkWritesTheSameProject) {
+    const fs::path kCase = fs::path(TRELVO_TEST_DATA) / GetParam() / "expected";
+    const std::string settingsFile = SettingsFileOf(kCase);
+    const std::string project = fs::path(settingsFile).stem();
+
     test::TempFolder start(true);
     test::ScriptedPrompt prompt;
     const PinnedDate date;
     const ForgetGenerator forget;
-    prompt.ChooseFile(start / "again/demo.dsp");
+    prompt.ChooseFile(start / ("again/" + project + ".dsp"));
     fs::create_directory(start / "again");
     WizardSettings opened;
-    ASSERT_EQ(ReadSettingsFile((kCase / "demo.trelvo").string(), opened), "");
+    ASSERT_EQ(ReadSettingsFile((kCase / settingsFile).string(), opened), "");
 
     bool sheetSeen = false;
     CProjectGenerator generator;
-    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+    const auto drive = [&](CTreePropSheet* sheet) {
         sheetSeen = true;
+        EXPECT_EQ(sheet->windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(48, 48)}))
+            << "the sheet carries the program's icon";
+        EXPECT_EQ(sheet->windowIcon().pixmap(QSize(48, 48)).toImage().pixelColor(24, 2), QColor(0x59, 0x4f, 0xbf))
+            << "drawn from the program's resources";
         auto* page = qobject_cast<CWizDlg1*>(sheet->ActivePage());
         ASSERT_NE(page, nullptr);
         CGridCtrl* grid = page->Grid(CWizDlg1::kDeviceGrid);
         ASSERT_GT(page->SelectedRow(), 0);
-        EXPECT_EQ(grid->GetItemText(page->SelectedRow(), kColProduct), "16F877");
+        EXPECT_EQ(grid->GetItemText(page->SelectedRow(), kColProduct).toStdString(), opened.micro);
         EXPECT_EQ(grid->GetItemBkColour(page->SelectedRow(), kColProduct), CWizDlg1::SelectedRowBackground());
         EXPECT_EQ(theSettings.deviceSelected, 1);
-        EXPECT_EQ(page->Edit(CWizDlg1::kFrequency)->text(), "4");
         EXPECT_EQ(page->Edit(CWizDlg1::kProjectPath)->text(), "") << "the new project's place is chosen anew";
         EXPECT_EQ(theSettings.projectName, "");
         QTest::mouseClick(page->Button(CWizDlg1::kChooseProject), Qt::LeftButton);
+
+        // The timer pages the case's run set show their periods again; a
+        // page shown is left (and stores its values) before OK.
+        const std::pair<const char*, const char*> periods[] = {
+            {"Timers::Timer 0 [8 bits]", "10"}, {"Timers::Timer 1 [16 bits]", "1000"}, {"Timers::Timer 2 [8 bits]", "100"}};
+        const bool timers = GetParam() == "wizard-16f877-timers";
+        int shownPeriods = 0;
+        for (int i = 1; timers && i < sheet->PageCount(); ++i) {
+            for (const auto& [caption, period] : periods) {
+                if (sheet->Page(i)->Caption() != caption) continue;
+                ++shownPeriods;
+                CPropertyPage* shown = OpenPage(sheet, i);
+                ASSERT_EQ(shown, sheet->Page(i)) << caption;
+                const int field = qobject_cast<CTimers*>(shown)   ? int(CTimers::kPeriod)
+                                  : qobject_cast<CTimer1*>(shown) ? int(CTimer1::kPeriod)
+                                                                  : int(CTimer2::kPeriod);
+                EXPECT_EQ(shown->Edit(field)->text().toStdString(), period) << caption;
+            }
+        }
+        EXPECT_EQ(shownPeriods, timers ? 3 : 0);
         test::WhenModal<CProjectInfoDialog>(
             [](CProjectInfoDialog* info) { QTest::mouseClick(info->OkButton(), Qt::LeftButton); });
         QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+    };
+    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+        drive(sheet);
+        if (sheet->isVisible()) sheet->reject();  // a failed step leaves it open
     });
     EXPECT_EQ(RunWizard(generator, CreateWizardPages, &opened), 1);
     ASSERT_TRUE(sheetSeen);
 
-    const fs::path written = start / "again/demo";
+    const fs::path written = start / ("again/" + project);
     ASSERT_TRUE(fs::is_directory(written));
     EXPECT_EQ(FileNames(written), FileNames(kCase));
     for (const std::string& name : FileNames(kCase))

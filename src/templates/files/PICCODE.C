@@ -17,13 +17,15 @@ $$IF(USE_ADC)
  * (in bank 1) and declared in piccode.h. */
 
 $$ENDIF
-$$IF(USE_I2C_SOFTWARE)
+$$IF(USE_I2C)
 #if I2C_BUFFER_SIZE < 1
 #error "I2C_BUFFER_SIZE must be 1 or more: set the size of the I2C data buffer on the I2C page"
 #endif
 /** The I2C data buffer. */
 UBYTE i8_I2CData[ I2C_BUFFER_SIZE ];
 
+$$ENDIF
+$$IF(USE_I2C_BUS_ROUTINES)
 /**
  * Stop condition: data goes high while the clock is high; then waits the
  * bus-free time before the next start.
@@ -342,15 +344,7 @@ void adc_start( UBYTE channel )
 		channel = adc.ui8_Channel[ adc.ui8_Index ];
 	REG_ADCON0_SET( ( REG_ADCON0 & 0xC7 ) | ( channel & ADC_CHANNEL_MASK ) );
 	/* the holding capacitor charges to the new channel */
-#ifdef DELAY_FUNCTIONS
 	delay_us( 100 );
-#else
-	{
-		UBYTE i;
-		for( i = 10; i != 0; i-- )
-			I2C_DELAY_10uS();
-	}
-#endif
 	ADGO = 1;
 }
 

@@ -112,7 +112,7 @@ $$ENDIF
 
 /** The I2C data buffer. */
 extern UBYTE i8_I2CData[];
-$$IF(USE_I2C_SOFTWARE)
+$$IF(USE_I2C_BUS_ROUTINES)
 
 void  i2c_stop( void );
 UBYTE i2c_wait_for_scl( void );

@@ -233,6 +233,8 @@ PIC_REGISTER(SSPCON);
 #define SSPEN      pic_SSPCON.bits.b5
 #define SSPOV      pic_SSPCON.bits.b6
 #define WCOL       pic_SSPCON.bits.b7
+PIC_REGISTER(SSPADD);
+#define SSPADD     pic_SSPADD.byte
 #endif
 #if defined(PIC_HAS_PERIPHERALS)
 PIC_REGISTER(CCPR1L);

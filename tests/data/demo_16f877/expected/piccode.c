@@ -123,15 +123,7 @@ void adc_start( UBYTE channel )
 		channel = adc.ui8_Channel[ adc.ui8_Index ];
 	REG_ADCON0_SET( ( REG_ADCON0 & 0xC7 ) | ( channel & ADC_CHANNEL_MASK ) );
 	/* the holding capacitor charges to the new channel */
-#ifdef DELAY_FUNCTIONS
 	delay_us( 100 );
-#else
-	{
-		UBYTE i;
-		for( i = 10; i != 0; i-- )
-			I2C_DELAY_10uS();
-	}
-#endif
 	ADGO = 1;
 }
 

@@ -72,6 +72,8 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
 #define REG_OPTION_SET(x)           (REG_OPTION = (x))
 #define REG_SSPCON                  SSPCON
 #define REG_SSPCON_SET(x)           (REG_SSPCON = (x))
+#define REG_SSPADD                  SSPADD
+#define REG_SSPADD_SET(x)           (REG_SSPADD = (x))
 #define REG_ADCON0                  ADCON0
 #define REG_ADCON0_SET(x)           (REG_ADCON0 = (x))
 #define REG_ADCON1                  ADCON1

@@ -1,0 +1,56 @@
+# Installs the build into a fresh prefix and checks what a desktop needs:
+# the executable (it runs and names its version), the menu entry (which
+# desktop-file-validate accepts and which names the icon), and the icon as
+# SVG and as 16 x 16 and 48 x 48 PNG.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... -P install_test.cmake
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${errors}")
+endif()
+
+set(exe "${PREFIX}/bin/trelvo-wizard")
+set(desktop "${PREFIX}/share/applications/trelvo-wizard.desktop")
+set(icons "${PREFIX}/share/icons/hicolor")
+foreach(file "${exe}" "${desktop}" "${icons}/scalable/apps/trelvo-wizard.svg"
+             "${icons}/16x16/apps/trelvo-wizard.png" "${icons}/48x48/apps/trelvo-wizard.png")
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+execute_process(COMMAND "${exe}" --version OUTPUT_VARIABLE version RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT version STREQUAL "trelvo-wizard ${VERSION}\n")
+  message(FATAL_ERROR "the installed program says \"${version}\" (status ${result})")
+endif()
+
+find_program(VALIDATE desktop-file-validate)
+if(NOT VALIDATE)
+  message(FATAL_ERROR "desktop-file-validate is not installed (tools/install-deps.sh installs desktop-file-utils)")
+endif()
+execute_process(COMMAND "${VALIDATE}" "${desktop}" RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT result EQUAL 0 OR NOT said STREQUAL "")
+  message(FATAL_ERROR "desktop-file-validate: ${said}")
+endif()
+file(STRINGS "${desktop}" entry)
+foreach(line "Icon=trelvo-wizard" "Exec=trelvo-wizard" "Categories=Development;Electronics;")
+  if(NOT line IN_LIST entry)
+    message(FATAL_ERROR "the menu entry lacks \"${line}\"")
+  endif()
+endforeach()
+
+# The PNG header holds width and height as 32-bit big-endian numbers.
+foreach(size 16 48)
+  file(READ "${icons}/${size}x${size}/apps/trelvo-wizard.png" header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 32 16 dimensions)
+  string(SUBSTRING "${dimensions}" 0 8 w)
+  string(SUBSTRING "${dimensions}" 8 8 h)
+  math(EXPR w "0x${w}")
+  math(EXPR h "0x${h}")
+  if(NOT w EQUAL size OR NOT h EQUAL size)
+    message(FATAL_ERROR "the ${size}x${size} icon is ${w} x ${h}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${PREFIX}")

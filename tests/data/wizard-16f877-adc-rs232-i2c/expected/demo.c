@@ -1,0 +1,185 @@
+/**
+ * @mainpage demo Software Project
+ *
+ * @section intro Introduction
+ * TODO: describe what the demo firmware does, the device it runs on
+ * and the hardware around it.
+ *
+ * @section usage Usage
+ * TODO: describe how to build, program and operate the device.
+ *
+ * The firmware image: <a href="..\demo.hex">demo.hex</a>
+ *
+ * @section structure Structure
+ * The firmware is a small cooperative scheduler. Interrupt handlers do no
+ * more than the hardware requires; they add a task number to the task stack
+ * (TASKS_ADD()). main() takes the tasks off the stack one at a time and calls
+ * the matching on_...() handler, and on_idle() when no task is waiting.
+ *
+ * @section contact Contact
+ * TODO: name the person to contact:
+ * <a href="mailto:someone@example.com?subject=About demo...">someone@example.com</a>
+ */
+
+/**
+ * @file demo.c
+ * @brief Main source of demo: globals, task handlers, register set-up,
+ *        interrupt handler and the scheduler.
+ */
+
+#include "pic.h"
+#include "demo.h"
+#include "piccode.h"
+
+__CONFIG(UNPROTECT&HS&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);
+
+/** The task stack shared by the interrupt handler and main(). */
+TASKS tasks;
+/** Converter channels and the latest reading of each signal. */
+bank1 ADC adc;
+/** RS232 receive buffer. */
+bank1 RS232 rs232;
+/** Set while a received command waits for on_command(); reception then
+ *  leaves the buffer index alone. */
+bit b_on_command;
+
+/**
+ * Runs the command that RS232 reception left in the buffer (TASK_COMMAND).
+ */
+void on_command( void )
+{
+	/* TODO: add the commands of your application; the first byte of the
+	 * buffer is the command, the bytes after it are its arguments. */
+	switch( rs232.ui8_Buffer[ 0 ] )
+	{
+	case RS232_CMD_REBOOT:
+		/* stop here: the watchdog resets the device */
+		for( ;; )
+			continue;
+	case RS232_CMD_VERSIONID:
+		break;
+	default:
+		break;
+	}
+	b_on_command = FALSE;
+}
+
+/**
+ * Runs whenever no task is waiting; clears the watchdog.
+ */
+void on_idle( void )
+{
+	/* TODO: add background work here; keep it short so that tasks are
+	 * served in time. */
+	CLRWDT();
+}
+
+/**
+ * Sets up the registers and peripherals with the values chosen in the
+ * wizard. Called at start and on wake-up.
+ */
+void on_init( void )
+{
+	/* TODO: set up your own hardware before the interrupts are enabled
+	 * at the end. On the devices with a converter, port A (and E) start
+	 * as analog inputs: ADCON1 = 0x06 makes them digital before the ports
+	 * are set, and the converter's own configuration follows when it is
+	 * used. */
+	REG_OPTION_SET(0xFF);
+	REG_ADCON1_SET(0x06);
+	PORT_A_IO_SET(0xFF);
+	PORT_A_SET(0x00);
+	PORT_B_IO_SET(0xFF);
+	PORT_B_SET(0x00);
+	PORT_C_IO_SET(0xFF);
+	PORT_C_SET(0x00);
+	PORT_D_IO_SET(0xFF);
+	PORT_D_SET(0x00);
+	PORT_E_IO_SET(0x07);
+	PORT_E_SET(0x00);
+	PORT_C_IO_3_SET(IO_INPUT);
+	PORT_C_IO_4_SET(IO_INPUT);
+	REG_SSPADD_SET(0x31);
+	REG_SSPCON_SET(0x38);
+	REG_ADCON0_SET(0x81);
+	REG_ADCON1_SET(0x84);
+	adc_init_channels();
+	PORT_C_IO_7_SET(IO_INPUT);
+	PORT_C_IO_6_SET(IO_INPUT);
+	REG_SPBRG_SET(0x81);
+	REG_TXSTA_SET(0x26);
+	REG_RCSTA_SET(0x90);
+	RS232_RX_EVENT_ENABLE();
+	INTERRUPT_PERIPHERAL_ENABLE();
+	INTERRUPT_GLOBAL_ENABLE();
+}
+
+/**
+ * The interrupt handler. Every source is served only when both its enable
+ * bit and its flag are set; the work is left to a task for main().
+ */
+void interrupt isr( void )
+{
+	if( RS232_RX_EVENT_ENABLED && RS232_RX_EVENT_FLAG )
+	{
+		if( RS232_OVERRUN_ERROR )
+		{
+			/* an overrun stops reception until CREN is cleared */
+			RS232_RX_CONTINUOUS = OFF;
+			RS232_RX_CONTINUOUS = ON;
+		}
+		else if( RS232_FRAMING_ERROR )
+		{
+			/* reading the byte clears the error; the index stays, so the
+			 * next byte replaces it */
+			rs232.ui8_Buffer[ rs232.ui8_Index ] = RS232_RX_DATA;
+		}
+		else
+		{
+			rs232.ui8_Buffer[ rs232.ui8_Index ] = RS232_RX_DATA;
+			if( !b_on_command )
+			{
+				/* acknowledge with the buffer index */
+				RS232_TX_DATA = rs232.ui8_Index;
+				while( !RS232_TX_FREE )
+					continue;
+				if( ++rs232.ui8_Index >= RS232_BUFFER_SIZE )
+				{
+					rs232.ui8_Index = 0;
+					b_on_command = TRUE;
+					TASKS_ADD( TASK_COMMAND );
+				}
+			}
+		}
+	}
+}
+
+/**
+ * Sets up the device, then runs the waiting tasks one at a time and
+ * on_idle() whenever the task stack is empty.
+ */
+void main( void )
+{
+	UBYTE task;
+
+	on_init();
+	for( ;; )
+	{
+		while( TASKS_ARE_THERE_MORE )
+		{
+			/* the interrupt handler adds tasks: take one with interrupts off */
+			INTERRUPT_GLOBAL_DISABLE();
+			task = TASKS_GET_NEXT();
+			INTERRUPT_GLOBAL_ENABLE();
+			switch( task )
+			{
+			case TASK_COMMAND:
+				on_command();
+				break;
+			default:
+				break;
+			}
+		}
+		on_idle();
+	}
+}

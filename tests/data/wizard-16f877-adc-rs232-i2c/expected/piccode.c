@@ -1,0 +1,287 @@
+/**
+ * @file piccode.c
+ * @brief Peripheral routines of demo: I2C bus, sleep mode, data
+ *        EEPROM, converter, PWM, delays and serial output.
+ *
+ * Created: Tuesday, December 22, 2026
+ *
+ * Copyright (c) 2026. All rights reserved.
+ */
+
+#include "pic.h"
+#include "demo.h"
+#include "piccode.h"
+
+/* The converter's channels and readings, adc, are defined in demo.c
+ * (in bank 1) and declared in piccode.h. */
+
+#if I2C_BUFFER_SIZE < 1
+#error "I2C_BUFFER_SIZE must be 1 or more: set the size of the I2C data buffer on the I2C page"
+#endif
+/** The I2C data buffer. */
+UBYTE i8_I2CData[ I2C_BUFFER_SIZE ];
+
+/**
+ * Reads one byte of the data EEPROM.
+ */
+UBYTE _EEPROMRead( UBYTE addr )
+{
+	REG_EEADR_SET( addr );
+	EECON1 &= 0x7F;                 /* EEPGD clear: data memory */
+	RD = 1;
+	return REG_EEDATA;
+}
+
+/**
+ * Writes one byte of the data EEPROM with the required sequence: 0x55 and
+ * 0xAA into EECON2, then WR. Interrupts are disabled during the sequence
+ * and restored afterwards; the routine returns when the write is complete.
+ */
+void _EEPROMWrite( UBYTE addr, UBYTE data )
+{
+	UBYTE gie;
+
+	while( WR )                     /* a write still in progress */
+		CLRWDT();
+	REG_EEADR_SET( addr );
+	REG_EEDATA_SET( data );
+	EECON1 &= 0x7F;                 /* EEPGD clear: data memory */
+	WREN = 1;
+	gie = INTERRUPT_GLOBAL_ENABLED;
+	INTERRUPT_GLOBAL_DISABLE();
+	REG_EECON2_SET( 0x55 );
+	REG_EECON2_SET( 0xAA );
+	WR = 1;
+	if( gie )
+		INTERRUPT_GLOBAL_ENABLE();
+	WREN = 0;
+	while( WR )                     /* WR clears when the write is done */
+		CLRWDT();
+}
+
+/**
+ * Reads size bytes of the data EEPROM from addr on into data.
+ */
+void EEPROMRead( UBYTE addr, UBYTE size, UBYTE *data )
+{
+	while( size-- )
+		*data++ = _EEPROMRead( addr++ );
+}
+
+/**
+ * Writes size bytes from data into the data EEPROM from addr on.
+ */
+void EEPROMWrite( UBYTE addr, UBYTE size, const UBYTE *data )
+{
+	while( size-- )
+		_EEPROMWrite( addr++, *data++ );
+}
+
+/**
+ * Puts the channel-select bits of each signal into its slot.
+ */
+void adc_init_channels( void )
+{
+	adc.ui8_Channel[ADC_CH0_TEMP] = ADC_CH0;
+	adc.ui8_Channel[ADC_CH1_LIGHT] = ADC_CH1;
+}
+
+/**
+ * Moves on to the next signal and starts its conversion; after the last
+ * signal the index goes back to the first and nothing is started.
+ * @return the new index
+ */
+UBYTE adc_continue( void )
+{
+	if( ++adc.ui8_Index < ADC_SIGNALS )
+		adc_start( ADC_AUTO );
+	else
+		adc.ui8_Index = 0;
+	return adc.ui8_Index;
+}
+
+/**
+ * Waits for the running conversion to end.
+ * @return the reading: 10 bits (ADRESH:ADRESL) when ADCON1 bit 7 (ADFM)
+ *         selects right justification, otherwise the 8 bits of ADRESH
+ */
+UINT16 adc_get_adres( void )
+{
+	while( ADGO )
+		continue;
+#ifdef ADC_10BIT_RESULT
+	if( ADCON1 & 0x80 )
+		return ( (UINT16)ADRESH << 8 ) | ADRESL;
+	return ADRESH;
+#else
+	return ADRES;
+#endif
+}
+
+/**
+ * Selects a channel, waits the acquisition time and starts a conversion.
+ * @param channel ADC_CH0 to ADC_CH7, or ADC_AUTO for the channel of the
+ *                current signal
+ */
+void adc_start( UBYTE channel )
+{
+	if( channel == ADC_AUTO )
+		channel = adc.ui8_Channel[ adc.ui8_Index ];
+	REG_ADCON0_SET( ( REG_ADCON0 & 0xC7 ) | ( channel & ADC_CHANNEL_MASK ) );
+	/* the holding capacitor charges to the new channel */
+	delay_us( 100 );
+	ADGO = 1;
+}
+
+/**
+ * Reads the converter.
+ * @param channel ADC_AUTO converts every signal in turn into
+ *                adc.ui16_Signal[]; a channel (ADC_CH0 to ADC_CH7) is
+ *                converted once
+ * @return the reading (for ADC_AUTO that of the last signal, 0 without
+ *         signals)
+ */
+UINT16 adc_read( UBYTE channel )
+{
+	UINT16 reading = 0;
+
+	if( channel == ADC_AUTO )
+	{
+		for( adc.ui8_Index = 0; adc.ui8_Index < ADC_SIGNALS; adc.ui8_Index++ )
+		{
+			adc_start( ADC_AUTO );
+			reading = adc_get_adres();
+			adc.ui16_Signal[ adc.ui8_Index ] = reading;
+		}
+		adc.ui8_Index = 0;
+		return reading;
+	}
+	adc_start( channel );
+	return adc_get_adres();
+}
+
+/**
+ * Waits at least ms milliseconds, clearing the watchdog on the way.
+ * Each pass of the outer loop waits one millisecond: 33 instruction cycles of
+ * its own (the reload of a, CLRWDT, the padding, the decrement of ms
+ * and the jump back) and 9 cycles for each pass of the inner loop, which
+ * counts a down from DELAY_MS.
+ * @param ms milliseconds to wait; 0 returns at once
+ */
+void delay_ms( UINT16 ms )
+{
+	volatile UINT16 a;
+
+	if( ms == 0 )
+		return;
+#asm
+delay_ms_pass:
+#endasm
+	a = 553;
+#asm
+; ?a_delay_ms holds the function's auto variable a, ?_delay_ms its
+; argument ms; both are 16 bits, low byte first
+	clrwdt                              ; 1 cycle
+	bcf     3,5                         ; 1  bank 0: the function's own variables
+	bcf     3,6                         ; 1
+delay_ms_inner:                         ; 9 cycles a pass, 8 for the last one
+	movlw   1                           ; 1  a = a - 1
+	subwf   ?a_delay_ms+0,f             ; 1
+	btfss   3,0                         ; 2  with decf: a borrow (C clear)
+										; also counts the high byte down
+	decf    ?a_delay_ms+1,f
+	movf    ?a_delay_ms+0,w             ; 1  a == 0?
+	iorwf   ?a_delay_ms+1,w             ; 1
+	btfss   3,2                         ; 1
+	goto    delay_ms_inner              ; 2
+	goto    $+1                         ; 22 cycles of padding
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	movlw   1                           ; 1  ms = ms - 1
+	subwf   ?_delay_ms+0,f              ; 1
+	btfss   3,0                         ; 2  with decf, as above
+	decf    ?_delay_ms+1,f
+	movf    ?_delay_ms+0,w              ; 1  ms == 0?
+	iorwf   ?_delay_ms+1,w              ; 1
+	btfss   3,2                         ; 1
+	goto    delay_ms_pass               ; 2  no: the next pass reloads a
+#endasm
+}
+
+/**
+ * Waits at least us microseconds, clearing the watchdog on the way.
+ * Each pass of the outer loop waits one microsecond: 33 instruction cycles of
+ * its own (the reload of a, CLRWDT, the padding, the decrement of us
+ * and the jump back) and 9 cycles for each pass of the inner loop, which
+ * counts a down from DELAY_US. One pass takes at least 42 cycles, so at a
+ * clock below 42 MHz it lasts longer than a microsecond and short delays
+ * come out longer than asked.
+ * @param us microseconds to wait; 0 returns at once
+ */
+void delay_us( UINT16 us )
+{
+	volatile UINT16 a;
+
+	if( us == 0 )
+		return;
+#asm
+delay_us_pass:
+#endasm
+	a = 1;
+#asm
+; ?a_delay_us holds the function's auto variable a, ?_delay_us its
+; argument us; both are 16 bits, low byte first
+	clrwdt                              ; 1 cycle
+	bcf     3,5                         ; 1  bank 0: the function's own variables
+	bcf     3,6                         ; 1
+delay_us_inner:                         ; 9 cycles a pass, 8 for the last one
+	movlw   1                           ; 1  a = a - 1
+	subwf   ?a_delay_us+0,f             ; 1
+	btfss   3,0                         ; 2  with decf: a borrow (C clear)
+										; also counts the high byte down
+	decf    ?a_delay_us+1,f
+	movf    ?a_delay_us+0,w             ; 1  a == 0?
+	iorwf   ?a_delay_us+1,w             ; 1
+	btfss   3,2                         ; 1
+	goto    delay_us_inner              ; 2
+	goto    $+1                         ; 22 cycles of padding
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	goto    $+1
+	movlw   1                           ; 1  us = us - 1
+	subwf   ?_delay_us+0,f              ; 1
+	btfss   3,0                         ; 2  with decf, as above
+	decf    ?_delay_us+1,f
+	movf    ?_delay_us+0,w              ; 1  us == 0?
+	iorwf   ?_delay_us+1,w              ; 1
+	btfss   3,2                         ; 1
+	goto    delay_us_pass               ; 2  no: the next pass reloads a
+#endasm
+}
+
+/**
+ * Sends one byte; printf() writes through it.
+ */
+void putch( char c )
+{
+	CLRWDT();
+	while( !RS232_TX_FREE )
+		CLRWDT();
+	RS232_TX_DATA = c;
+}
+

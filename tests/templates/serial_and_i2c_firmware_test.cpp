@@ -1,0 +1,172 @@
+// The generated serial and I2C code run on the host: the set-up writes the
+// registers the pages chose, reception keeps to its buffer, and the bus
+// routines exist for every way that drives the bus bit by bit. Each project
+// is compiled with the address sanitizer against the stand-in "pic.h" and
+// driven by a small program that plays the hardware.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "pages/i2c.h"
+#include "pages/rs232.h"
+#include "project_fixture.h"
+
+namespace trelvo {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Plays the hardware around the generated firmware: with "init" it runs
+// on_init() and prints the serial port and SSP registers; with a text it
+// receives the text byte by byte through the receive interrupt and prints
+// what the buffer then holds.
+constexpr const char* kDriver = R"(#define PIC_HOST_DEFINE
+#include <stdio.h>
+#include <string.h>
+#include "pic.h"
+#include "demo.h"
+#include "piccode.h"
+
+#ifdef RS232_BUFFER_SIZE
+extern RS232 rs232;
+extern bit b_on_command;
+#endif
+void isr(void);
+
+#undef main
+int main(int argc, char **argv)
+{
+    const char *text = argc > 1 ? argv[1] : "init";
+    size_t i;
+    if (strcmp(text, "init") == 0) {
+        on_init();
+        printf("SPBRG=%u TXSTA=0x%02X RCSTA=0x%02X SSPADD=%u SSPCON=0x%02X TRISC=0x%02X\n", SPBRG, TXSTA, RCSTA,
+               SSPADD, SSPCON, TRISC);
+#ifdef CALL_BUS_ROUTINES
+        i2c_stop();
+        printf("bus routines\n");
+#endif
+        return 0;
+    }
+#ifdef RS232_BUFFER_SIZE
+    RCIE = 1;
+    for (i = 0; i < strlen(text); ++i) {
+        RCREG = (unsigned char)text[i];
+        RCIF = 1;
+        TXIF = 1;
+        isr();
+    }
+    printf("index=%u command=%u buffer=", rs232.ui8_Index, b_on_command);
+    for (i = 0; i < RS232_BUFFER_SIZE; ++i)
+        putchar(rs232.ui8_Buffer[i] == 0x0D ? '|' : rs232.ui8_Buffer[i] ? rs232.ui8_Buffer[i] : '.');
+    putchar('\n');
+#endif
+    return 0;
+}
+)";
+
+class FirmwareOnTheHost : public testing::Test {
+protected:
+    void SetUp() override {
+        ApplyResetValues(s);
+        s.projectName = "demo";
+        s.micro = "16F877";
+        s.hasPortA = s.hasPortB = s.hasPortC = s.hasPortD = s.hasPortE = 1;
+        s.isFlash = 1;
+        s.hasMi2c = 1;
+        s.ioPinCount = 33;
+        s.ccpCount = 2;
+        s.oscFrequency = 20000000;
+    }
+
+    // Generates and builds the project; empty on success, else why not.
+    std::string Build(const std::string& defines = {}) {
+        if (!test::ToolInstalled("gcc", out / "gcc.log")) return "no gcc";
+        const std::string parent = out / ("build" + std::to_string(++builds));
+        std::filesystem::create_directories(parent);
+        project = test::GenerateProject(s, parent);
+        if (project.empty()) return "not generated";
+        const std::string log = out / "build.log";
+        const std::string flags = "-std=c89 -g -fsanitize=address -DPIC_FLASH_DEVICE -D_16F877 " + defines + " -I'" +
+                                  project + "' -I'" + test::HostFolder() + "'";
+        std::string objects;
+        for (const std::string& source : {std::string("demo.c"), std::string("piccode.c")}) {
+            out.Write("host_" + source, test::WithoutAsmBlocks(test::ReadFileBytes(project + "/" + source)));
+            objects += " '" + (out / ("host_" + source)) + "'";
+        }
+        out.Write("driver.c", kDriver);
+        if (test::Run("gcc " + flags + " '" + (out / "driver.c") + "'" + objects + " -o '" + (out / "firmware") + "'",
+                      log) != 0)
+            return test::ReadFileBytes(log);
+        return {};
+    }
+
+    // What the firmware prints for the argument; "failed: ..." when it fails.
+    std::string Run(const std::string& argument) {
+        const std::string log = out / "run.log";
+        const int status = test::Run("'" + (out / "firmware") + "' '" + argument + "'", log);
+        const std::string text = test::ReadFileBytes(log);
+        return status == 0 ? text : "failed: " + text;
+    }
+
+    WizardSettings s;
+    test::TempFolder out;
+    std::string project;  // the folder of the last project built
+    int builds = 0;
+};
+
+TEST_F(FirmwareOnTheHost, TextReceptionCutsALongLineToItsBufferAndTheReturnStillEndsIt) {
+    ApplyUseRs232(s, true);
+    SetRs232HighSpeed(s, true);
+    ChooseBaudRate(s, 9600);
+    s.registers.PIE1 |= 0x20;
+    s.rs232BufferSize = 4;
+    s.rs232CircularBuffer = 0;
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(Run("init"), "SPBRG=129 TXSTA=0x26 RCSTA=0x90 SSPADD=0 SSPCON=0x00 TRISC=0xFF\n");
+    EXPECT_EQ(Run("AB\r"), "index=3 command=1 buffer=AB|.\n");
+    EXPECT_EQ(Run("ABC"), "index=3 command=0 buffer=ABC.\n");
+    EXPECT_EQ(Run("ABCDEFGHIJ\r"), "index=3 command=1 buffer=ABC|\n");
+}
+
+TEST_F(FirmwareOnTheHost, CircularReceptionWrapsAroundItsBuffer) {
+    ApplyUseRs232(s, true);
+    ChooseBaudRate(s, 2400);
+    s.registers.PIE1 |= 0x20;
+    s.rs232BufferSize = 3;
+    s.rs232CircularBuffer = 1;
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(Run("AB"), "index=2 command=0 buffer=AB.\n");
+    EXPECT_EQ(Run("ABC"), "index=0 command=1 buffer=ABC\n");
+}
+
+TEST_F(FirmwareOnTheHost, HardwareMasterSetsItsBusClockAndReleasesItsLines) {
+    s.useI2cHardware = 1;
+    s.i2cBufferSize = 16;
+    s.registers.TRISC = 0x00;
+    ApplyI2cRegisters(s);
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(Run("init"), "SPBRG=0 TXSTA=0x00 RCSTA=0x00 SSPADD=49 SSPCON=0x38 TRISC=0x18\n");
+    const std::string main = test::ReadFileBytes(project + "/demo.c");
+    EXPECT_THAT(main, HasSubstr("\tREG_SSPADD_SET(0x31);\r\n\tREG_SSPCON_SET(0x38);\r\n"));
+}
+
+TEST_F(FirmwareOnTheHost, FirmwareAndSoftwareWaysHaveTheBusRoutinesAndTheBuffer) {
+    for (const bool firmware : {true, false}) {
+        SCOPED_TRACE(firmware ? "firmware" : "software");
+        s.useI2cFirmware = firmware;
+        s.useI2cSoftware = !firmware;
+        s.hasMi2c = 0;
+        s.hasI2c = firmware;
+        s.i2cBufferSize = 8;
+        ApplyI2cRegisters(s);
+        ASSERT_EQ(Build("-DCALL_BUS_ROUTINES"), "");
+        EXPECT_THAT(Run("init"), HasSubstr(firmware ? "SSPCON=0x3B TRISC=0xFF\nbus routines\n" : "bus routines\n"));
+        EXPECT_THAT(test::ReadFileBytes(project + "/piccode.c"), HasSubstr("UBYTE i8_I2CData[ I2C_BUFFER_SIZE ];"));
+    }
+}
+
+}  // namespace
+}  // namespace trelvo
