@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(s.micro.size() <= kMicroMax);
 
         const ProtectionLists lists = FillProtectionLists(s);
-        Check(!lists.flashWrite.empty() && !lists.codeProtect.empty());
+        // a device without flash-write bits offers no flash-write entry
+        Check(lists.flashWrite.empty() == !FusesOf(s.micro).flashWrite && !lists.codeProtect.empty());
         FuseControls controls;
         ShowFuseControls(s, controls);
         controls.flashWriteIndex = 0;

@@ -224,7 +224,10 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
 
     generator.SetProjectPath((output.parent_path() / name / (name + ".dsp")).string());
-    generator.ExpandProject();
+    if (!generator.ExpandProject()) {  // a text would grow past the limit
+        ReportFailure(generator, err);
+        return kExitTemplates;
+    }
     if (const std::string problem = generator.OutputNamesProblem(); !problem.empty()) {
         err << kProgram << problem << "\n";
         return kExitTemplates;

@@ -1,9 +1,9 @@
 #include "device/device_choice.h"
 
 #include <cctype>
-#include <cstdio>
 #include <optional>
 
+#include "device/fuses.h"
 #include "generator/prompt.h"
 
 namespace trelvo {
@@ -61,22 +61,8 @@ void SelectDevice(WizardSettings& s, const DeviceRecord& device) {
 
 ProtectionLists FillProtectionLists(const WizardSettings& s) {
     ProtectionLists lists;
-    if (s.isARevision) {
-        char text[32];
-        std::snprintf(text, sizeof text, "Protect 00 - 0x%04X", static_cast<unsigned>(s.progMemTop));
-        lists.flashWrite.emplace_back(text);
-        std::snprintf(text, sizeof text, "Protect 00 - 0x%04X", static_cast<unsigned>(s.progMemTop >> 1));
-        lists.flashWrite.emplace_back(text);
-        lists.flashWrite.emplace_back("Protect 00 - 0x00FF");
-        lists.flashWrite.emplace_back("Enabled");
-        lists.codeProtect = {"Protect", "Unprotect"};
-    } else {
-        lists.flashWrite = {"Disabled", "Enabled"};
-        if (s.progMemTop > 0x800)
-            lists.codeProtect = {"Protect All", "Protect Upper Half", "Protect Top 256 bytes", "Unprotect"};
-        else
-            lists.codeProtect = {"Protect", "Unprotect"};
-    }
+    lists.flashWrite = FlashWriteEntries(s);
+    for (const CodeProtectEntry& entry : CodeProtectEntries(s)) lists.codeProtect.push_back(entry.text);
     return lists;
 }
 

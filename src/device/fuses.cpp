@@ -1,6 +1,7 @@
 #include "device/fuses.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "generator/prompt.h"
@@ -39,46 +40,78 @@ float CycleTime(std::uint32_t hz) {
     return static_cast<float>(1.0 / static_cast<double>(instructionsPerSecond));
 }
 
-std::optional<std::uint16_t> CodeProtectPattern(const WizardSettings& s, int index) {
-    if (s.isARevision) {
-        static constexpr std::uint16_t patterns[] = {0x1030, 0x3030};
-        if (index < 0 || index > 1) return std::nullopt;
-        return patterns[index];
+DeviceFuses FusesOf(const std::string& micro) {
+    DeviceFuses f;
+    const auto named = [&micro](const char* family) { return micro.find(family) != std::string::npos; };
+    if (named("16F84")) {
+        f.brownOut = f.lowVoltageProgramming = f.dataProtection = f.flashWrite = f.debugger = false;
+    } else if (named("16F62")) {
+        f.flashWrite = f.debugger = false;
+    } else if (named("16C7")) {
+        f.lowVoltageProgramming = f.dataProtection = f.flashWrite = f.debugger = false;
+        f.protectTop256 = false;
     }
-    if (IsBigNonARevision(s)) {
-        static constexpr std::uint16_t patterns[] = {0x0000, 0x1010, 0x2020, 0x3030};
-        if (index < 0 || index > 3) return std::nullopt;
-        return patterns[index];
-    }
-    static constexpr std::uint16_t patterns[] = {0x0000, 0x3030};
-    if (index < 0 || index > 1) return std::nullopt;
-    return patterns[index];
+    return f;
 }
 
-const char* ProtectionWord(std::uint16_t pattern) {
-    switch (pattern & 0x3030) {
-    case 0x0000:
-    case 0x1030: return kFullProtectionWord;
-    case 0x1010: return "PROTECT50";
-    case 0x2020: return "PROTECT_TOP";
-    default: return "UNPROTECT";
+std::vector<CodeProtectEntry> CodeProtectEntries(const WizardSettings& s) {
+    if (s.isARevision) return {{"Protect", 0x1030, kFullProtectionWord}, {"Unprotect", 0x3030, "UNPROTECT"}};
+    if (!IsBigNonARevision(s)) return {{"Protect", 0x0000, kFullProtectionWord}, {"Unprotect", 0x3030, "UNPROTECT"}};
+    std::vector<CodeProtectEntry> entries = {{"Protect All", 0x0000, kFullProtectionWord},
+                                             {"Protect Upper Half", 0x1010, "PROTECT50"}};
+    if (FusesOf(s.micro).protectTop256) entries.push_back({"Protect Top 256 bytes", 0x2020, "PROTECT_TOP"});
+    entries.push_back({"Unprotect", 0x3030, "UNPROTECT"});
+    return entries;
+}
+
+std::vector<std::string> FlashWriteEntries(const WizardSettings& s) {
+    if (!FusesOf(s.micro).flashWrite) return {};
+    if (!s.isARevision) return {"Disabled", "Enabled"};
+    std::vector<std::string> entries;
+    char text[32];
+    for (const unsigned top : {s.progMemTop >> 1, s.progMemTop >> 2}) {
+        std::snprintf(text, sizeof text, "Protect 00 - 0x%04X", top);
+        entries.emplace_back(text);
     }
+    entries.emplace_back("Protect 00 - 0x00FF");
+    entries.emplace_back("Enabled");
+    return entries;
+}
+
+std::optional<std::uint16_t> CodeProtectPattern(const WizardSettings& s, int index) {
+    const std::vector<CodeProtectEntry> entries = CodeProtectEntries(s);
+    if (index < 0 || index >= static_cast<int>(entries.size())) return std::nullopt;
+    return entries[static_cast<std::size_t>(index)].pattern;
+}
+
+int CodeProtectIndexFor(const WizardSettings& s, std::uint16_t config) {
+    const std::vector<CodeProtectEntry> entries = CodeProtectEntries(s);
+    std::uint16_t bits = config & 0x3030;
+    if (bits == 0x1030 || bits == 0x0000) bits = entries.front().pattern;  // full protection
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].pattern == bits) return static_cast<int>(i);
+    if (bits == 0x2020) return static_cast<int>(entries.size());
+    return static_cast<int>(entries.size()) - 1;
 }
 
 std::string BuildFuseText(const WizardSettings& s, int codeProtectIndex) {
     const std::uint16_t c = s.registers.CONFIG;
-    const std::optional<std::uint16_t> pattern = CodeProtectPattern(s, codeProtectIndex);
-    std::string text = ProtectionWord(pattern ? *pattern : static_cast<std::uint16_t>(c & 0x3030));
+    const std::vector<CodeProtectEntry> entries = CodeProtectEntries(s);
+    int entry = codeProtectIndex;
+    if (entry < 0 || entry >= static_cast<int>(entries.size())) entry = CodeProtectIndexFor(s, c);
+    std::string text = entry < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(entry)].word
+                                                                 : "UNPROTECT";
+    const DeviceFuses has = FusesOf(s.micro);
     static constexpr const char* oscillators[] = {"&LP", "&XT", "&HS", "&RC"};
     static constexpr const char* flashWrite[] = {"&WP3", "&WP2", "&WP1", "&WRTEN"};
     text += oscillators[c & 3];
     text += Bit(c, 2) ? "&WDTEN" : "&WDTDIS";
     text += Bit(c, 3) ? "&PWRTDIS" : "&PWRTEN";
-    text += Bit(c, 6) ? "&BOREN" : "&BORDIS";
-    text += Bit(c, 7) ? "&LVPEN" : "&LVPDIS";
-    text += Bit(c, 8) ? "&DUNPROT" : "&DPROT";
-    text += flashWrite[(c >> 9) & 3];
-    if (s.micro.find("16F62") == std::string::npos) text += Bit(c, 11) ? "&DEBUGDIS" : "&DEBUGEN";
+    if (has.brownOut) text += Bit(c, 6) ? "&BOREN" : "&BORDIS";
+    if (has.lowVoltageProgramming) text += Bit(c, 7) ? "&LVPEN" : "&LVPDIS";
+    if (has.dataProtection) text += Bit(c, 8) ? "&DUNPROT" : "&DPROT";
+    if (has.flashWrite) text += flashWrite[(c >> 9) & 3];
+    if (has.debugger) text += Bit(c, 11) ? "&DEBUGDIS" : "&DEBUGEN";
     return Truncated(text, kConfigFusesMax);
 }
 
@@ -110,8 +143,10 @@ void ApplyFusesAndClock(WizardSettings& s, const FuseControls& k, float oscMHz) 
     put(7, k.lowVoltageProgramming);
     put(8, !k.dataCodeProtect);
     put(11, !k.debugger);
-    const int flashBits = s.isARevision ? k.flashWriteIndex : k.flashWriteIndex + 2;
-    c = static_cast<std::uint16_t>((c & ~0x0600u) | ((flashBits & 3) << 9));
+    if (FusesOf(s.micro).flashWrite) {
+        const int flashBits = s.isARevision ? k.flashWriteIndex : k.flashWriteIndex + 2;
+        c = static_cast<std::uint16_t>((c & ~0x0600u) | ((flashBits & 3) << 9));
+    }
     c &= 0x3FFF;
     if (const std::optional<std::uint16_t> pattern = CodeProtectPattern(s, k.codeProtectIndex))
         c = static_cast<std::uint16_t>((c & ~0x3030u) | *pattern);
@@ -131,15 +166,11 @@ void ShowFuseControls(const WizardSettings& s, FuseControls& k) {
     k.debugger = !Bit(c, 11);
 
     const int flashBits = (c >> 9) & 3;
-    k.flashWriteIndex = s.isARevision ? flashBits : flashBits - 2;
-
-    switch (c & 0x3030) {
-    case 0x0000:
-    case 0x1030: k.codeProtectIndex = 0; break;
-    case 0x1010: k.codeProtectIndex = 1; break;
-    case 0x2020: k.codeProtectIndex = 2; break;
-    default: k.codeProtectIndex = IsBigNonARevision(s) ? 3 : 1; break;
-    }
+    if (!FusesOf(s.micro).flashWrite)
+        k.flashWriteIndex = -1;
+    else
+        k.flashWriteIndex = s.isARevision ? flashBits : flashBits - 2;
+    k.codeProtectIndex = CodeProtectIndexFor(s, c);
 }
 
 int OscillatorForFrequency(float oscMHz) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "generator/delay.h"
 #include "generator/settings.h"
@@ -56,15 +57,58 @@ float CycleTime(std::uint32_t hz);
 // DelayMsCount(hz), the inner loop count of the one-millisecond delay
 // routine, is in generator/delay.h beside the other delay counts.
 
+// The configuration fuses a device has beyond the oscillator, the watchdog,
+// the power-up timer and code protection, by its name. The families of the
+// default catalogue differ: the 16F84 and 16F84A have none of them; the
+// 16F62x have no flash-write or debugger bits; the 16C7x have no
+// low-voltage programming, data protection, flash-write or debugger bits,
+// and their code protection covers all, half or three quarters of the
+// memory but not its top 256 words. A name outside these families gets
+// every fuse.
+struct DeviceFuses {
+    bool brownOut = true;
+    bool lowVoltageProgramming = true;
+    bool dataProtection = true;
+    bool flashWrite = true;
+    bool debugger = true;
+    bool protectTop256 = true;  // the "Protect Top 256 bytes" entry
+};
+DeviceFuses FusesOf(const std::string& micro);
+
+// One entry of list 1016 "Code Protection:": its text, the CONFIG bits 13,
+// 12, 5 and 4 it sets, and the word that opens the fuse text.
+struct CodeProtectEntry {
+    std::string text;
+    std::uint16_t pattern;
+    const char* word;
+};
+
+// The entries of list 1016 for the chosen device, in list order.
+std::vector<CodeProtectEntry> CodeProtectEntries(const WizardSettings& settings);
+
+// The entries of list 1014 "Flash Memory Write:" for the chosen device. On
+// an A revision the index is the value of bits 10:9, and each "Protect"
+// entry names the range those bits write-protect: half, a quarter, or the
+// first 256 words of the program memory. Other devices have the one bit 9,
+// "Disabled" (index 0, bits 10) and "Enabled" (index 1, bits 11). A device
+// without flash-write bits gets no entry.
+std::vector<std::string> FlashWriteEntries(const WizardSettings& settings);
+
 // The CONFIG bits 13, 12, 5 and 4 of the entry `index` of list 1016 for the
 // chosen device; nothing when the index selects no entry.
 std::optional<std::uint16_t> CodeProtectPattern(const WizardSettings& settings, int index);
 
-// The word that opens the fuse text for a code-protection pattern.
-const char* ProtectionWord(std::uint16_t pattern);
+// The list 1016 index the protection bits of CONFIG select on the chosen
+// device: the entry with those bits (0x1030 counts as full protection);
+// for bits 0x2020 that the device's list does not offer, no entry (the
+// index after the last); for any other bits, "Unprotect".
+int CodeProtectIndexFor(const WizardSettings& settings, std::uint16_t config);
 
-// Builds configFuses from CONFIG and the selected entry of list 1016. With no
-// entry selected the protection bits were kept, so the word follows them.
+// Builds configFuses from CONFIG and the selected entry of list 1016, with a
+// word for each fuse the device has. With no entry selected the protection
+// bits were kept, so the word follows them: the word of the entry they
+// select when the page shows them again, or "UNPROTECT" when they select
+// none.
 std::string BuildFuseText(const WizardSettings& settings, int codeProtectIndex);
 
 // Leaving the general page: code options, oscillator frequency, cycle time,

@@ -249,6 +249,14 @@ void CWizDlg1::ShowChosenRow(int row) {
         for (const std::string& entry : lists.flashWrite) flashWrite->addItem(QString::fromStdString(entry));
         for (const std::string& entry : lists.codeProtect) codeProtect->addItem(QString::fromStdString(entry));
     }
+    // A fuse the device does not have offers no choice.
+    const DeviceFuses has = FusesOf(theSettings.micro);
+    Control(kBrownOut)->setEnabled(has.brownOut);
+    Control(kLowVoltageProgramming)->setEnabled(has.lowVoltageProgramming);
+    Control(kDataCodeProtect)->setEnabled(has.dataProtection);
+    Control(kDebugger)->setEnabled(has.debugger);
+    Control(kFlashWriteLabel)->setEnabled(!lists.flashWrite.empty());
+    flashWrite->setEnabled(!lists.flashWrite.empty());
     grid->Refresh();
 }
 

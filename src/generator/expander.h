@@ -54,9 +54,11 @@ struct ExpansionLimitHit {
 // in. With an empty map the directives are still resolved once (every
 // condition false, every loop gone).
 //
-// Conditionals are matched in one pass with a stack of open blocks, so the
-// work stays linear in the size of the text (times a logarithm) however deep
-// the blocks nest.
+// Conditionals are matched in one pass over their keywords: the running
+// depth of the open blocks (kept in a tree, since a deletion can join bytes
+// into a keyword or cut one) gives each "$$IF" its "$$ENDIF" without walking
+// the blocks inside it again, so the work stays linear in the size of the
+// text (times a logarithm) however deep the blocks nest.
 //
 // Returns the text that would have grown past the limit, if one did; the
 // expansion stops there and the lists are then only partly expanded.

@@ -160,6 +160,10 @@ TEST_F(GenerateCommand, EachFailureHasItsExitCodeAndReason) {
     start.Write("no-template/main.c", "x\r\n");
     start.Write("no-template/wizinfo.inf", "");
     start.Write("taken/demo/mine.c", "the user's own work");
+    start.Write("runaway/wizproj.inf", "main.c\t$$PROJNAME$$.c\r\n");
+    start.Write("runaway/main.c", "$$BEGINLOOP(OSC_FREQ)\r\n" + std::string(100, 'x') + "\r\n$$ENDLOOP\r\n");
+    start.Write("runaway/wizinfo.inf", "");
+    start.Write("runaway/wizpic.inf", "PRODUCT 16F84A\r\n");
     const std::string settings = Settings();
     const struct {
         const char* what;
@@ -196,6 +200,10 @@ TEST_F(GenerateCommand, EachFailureHasItsExitCodeAndReason) {
          {"generate", "--settings", settings, "--output", "x/demo.dsp", "--templates", "no-template"}, {}, 2,
          "trelvo-wizard: Could not read the template missing.c (line 2 of wizproj.inf) in the folder " +
              start / "no-template" + ": it is missing.\n"},
+        {"a loop that would grow past the limit",
+         {"generate", "--settings", settings, "--output", "x/demo.dsp", "--templates", "runaway"}, {}, 2,
+         "trelvo-wizard: Could not expand the template main.c (entry 1 of wizproj.inf): it grows past the limit of "
+         "256 MB. Nothing was written.\n"},
         {"output folder exists", {"generate", "--settings", settings, "--output", "taken/demo.dsp"}, {}, 3,
          "trelvo-wizard: Could not create the project folder " + start / "taken/demo" + ": it already exists.\n"},
         {"parent folder missing", {"generate", "--settings", settings, "--output", "x/demo.dsp"}, {}, 3,

@@ -297,6 +297,12 @@ TEST_F(RunWizardTest, EveryFinishFailureIsReportedAndKeepsTheSheetOpen) {
              t.start.Write("template/WIZPROJ.INF", "main.c " + std::string(300, 'x') + ".c\r\n");
          },
          {"xxxxxxxx.c", "too long"}},
+        {"template that grows past the limit",
+         [](RunWizardTest& t) {
+             t.start.Write("template/MAIN.C",
+                           "$$BEGINLOOP(OSC_FREQ)\r\n" + std::string(100, 'x') + "\r\n$$ENDLOOP\r\n");
+         },
+         {"could not expand the template main.c", "limit of 256 mb", "nothing was written"}},
         {"output name leaves the project folder",
          [](RunWizardTest& t) { t.start.Write("template/WIZPROJ.INF", "main.c ../outside.c\r\n"); },
          {"../outside.c"}},

@@ -41,14 +41,18 @@ TEST(SelectDevice, DefaultCatalogueDevices) {
     const Case cases[] = {
         {"16F877", 8191, 33, 2, 0, 1, 1, 0, {0, 1, 1, 1, 1, 1}, {"Disabled", "Enabled"}, bigProtect},
         {"16F877A", 8191, 33, 2, 1, 1, 1, 0, {0, 1, 1, 1, 1, 1},
-         {"Protect 00 - 0x1FFF", "Protect 00 - 0x0FFF", "Protect 00 - 0x00FF", "Enabled"}, {"Protect", "Unprotect"}},
-        {"16F84A", 1023, 13, 0, 1, 1, 0, 0, {0, 1, 1, 0, 0, 0},
-         {"Protect 00 - 0x03FF", "Protect 00 - 0x01FF", "Protect 00 - 0x00FF", "Enabled"}, {"Protect", "Unprotect"}},
-        {"16F627", 1023, 16, 1, 0, 1, 0, 0, {0, 1, 1, 0, 0, 0}, {"Disabled", "Enabled"}, {"Protect", "Unprotect"}},
-        {"16F628", 2047, 16, 1, 0, 1, 0, 0, {0, 1, 1, 0, 0, 0}, {"Disabled", "Enabled"}, {"Protect", "Unprotect"}},
+         {"Protect 00 - 0x0FFF", "Protect 00 - 0x07FF", "Protect 00 - 0x00FF", "Enabled"}, {"Protect", "Unprotect"}},
+        {"16F873A", 4095, 22, 2, 1, 1, 1, 0, {0, 1, 1, 1, 0, 0},
+         {"Protect 00 - 0x07FF", "Protect 00 - 0x03FF", "Protect 00 - 0x00FF", "Enabled"}, {"Protect", "Unprotect"}},
+        // no flash-write bits on these
+        {"16F84A", 1023, 13, 0, 1, 1, 0, 0, {0, 1, 1, 0, 0, 0}, {}, {"Protect", "Unprotect"}},
+        {"16F627", 1023, 16, 1, 0, 1, 0, 0, {0, 1, 1, 0, 0, 0}, {}, {"Protect", "Unprotect"}},
+        {"16F628", 2047, 16, 1, 0, 1, 0, 0, {0, 1, 1, 0, 0, 0}, {}, {"Protect", "Unprotect"}},
         {"16F872", 2047, 22, 1, 0, 1, 1, 0, {0, 1, 1, 1, 0, 0}, {"Disabled", "Enabled"}, {"Protect", "Unprotect"}},
         {"16F873", 4095, 22, 2, 0, 1, 1, 0, {0, 1, 1, 1, 0, 0}, {"Disabled", "Enabled"}, bigProtect},
-        {"16C77", 8191, 33, 2, 0, 0, 0, 1, {0, 1, 1, 1, 1, 1}, {"Disabled", "Enabled"}, bigProtect},
+        // the 16C7x protect all, half or three quarters, never the top 256 words alone
+        {"16C77", 8191, 33, 2, 0, 0, 0, 1, {0, 1, 1, 1, 1, 1}, {},
+         {"Protect All", "Protect Upper Half", "Unprotect"}},
     };
     for (const Case& k : cases) {
         test::ScriptedPrompt prompt;

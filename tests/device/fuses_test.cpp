@@ -54,16 +54,36 @@ TEST(FusesAndClock, SixteenF877RightAfterStartGivesTheResetWord) {
     EXPECT_TRUE(prompt.shown.empty());
 }
 
-TEST(FusesAndClock, SixteenF62xNeverGetADebuggerWord) {
+TEST(FusesAndClock, EachFamilyGetsWordsOnlyForTheFusesItHas) {
     for (const DeviceRecord& device : test::DefaultDevices()) {
         Chosen c = ChooseRightAfterStart(device[kColProduct]);
         ApplyFusesAndClock(c.settings, c.controls, 4.0f);
         const bool is62x = device[kColProduct].rfind("16F62", 0) == 0;
-        EXPECT_EQ(c.settings.configFuses.find("&DEBUG") == std::string::npos, is62x) << device[kColProduct];
+        const bool is84 = device[kColProduct].rfind("16F84", 0) == 0;
+        const bool is7x = device[kColProduct].rfind("16C7", 0) == 0;
+        EXPECT_EQ(c.settings.configFuses.find("&DEBUG") == std::string::npos, is62x || is84 || is7x)
+            << device[kColProduct];
     }
-    Chosen c = ChooseRightAfterStart("16F628");
+    struct Case {
+        const char* device;
+        const char* text;
+    };
+    for (const Case& k : {Case{"16F628", "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT"},
+                          Case{"16F84A", "UNPROTECT&RC&WDTEN&PWRTDIS"},
+                          Case{"16C77", "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN"},
+                          Case{"16F877A", "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS"}}) {
+        Chosen c = ChooseRightAfterStart(k.device);
+        ApplyFusesAndClock(c.settings, c.controls, 4.0f);
+        EXPECT_EQ(c.settings.configFuses, k.text) << k.device;
+    }
+}
+
+TEST(FusesAndClock, WithoutFlashWriteBitsTheListHasNoSelectionAndTheBitsStay) {
+    Chosen c = ChooseRightAfterStart("16F84A");
+    EXPECT_EQ(c.controls.flashWriteIndex, -1);
+    c.settings.registers.CONFIG = 0x3BFF;  // bits 10:9 at 01
     ApplyFusesAndClock(c.settings, c.controls, 4.0f);
-    EXPECT_EQ(c.settings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN");
+    EXPECT_EQ((c.settings.registers.CONFIG >> 9) & 3, 1);
 }
 
 TEST(FusesAndClock, ClockGivesFrequencyAndDelayCount) {
@@ -205,7 +225,8 @@ TEST(FusesAndClock, ProtectionEntriesGiveTheirPatternWordAndComeBack) {
         {"16F877A", 0, 0x1030, "PROTECT&"},    {"16F877A", 1, 0x3030, "UNPROTECT&"},
         {"16F873A", 1, 0x3030, "UNPROTECT&"},  {"16F84A", 0, 0x1030, "PROTECT&"},
         {"16F627", 0, 0x0000, "PROTECT&"},     {"16F627", 1, 0x3030, "UNPROTECT&"},
-        {"16F628", 0, 0x0000, "PROTECT&"},     {"16C77", 2, 0x2020, "PROTECT_TOP&"},
+        {"16F628", 0, 0x0000, "PROTECT&"},     {"16C77", 1, 0x1010, "PROTECT50&"},
+        {"16C77", 2, 0x3030, "UNPROTECT&"},
     };
     for (const Case& k : cases) {
         Chosen c = ChooseRightAfterStart(k.device);
@@ -248,7 +269,12 @@ TEST(FusesAndClock, WithoutACodeProtectionSelectionTheBitsAndTheirWordStay) {
     c.controls.codeProtectIndex = -1;  // what the two-entry list reports
     ApplyFusesAndClock(c.settings, c.controls, 4.0f);
     EXPECT_EQ(c.settings.registers.CONFIG & 0x3030, 0x2020);
-    EXPECT_EQ(c.settings.configFuses, "PROTECT_TOP&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN");
+    // the 16F627 cannot protect its top 256 words alone: its code stays unprotected
+    EXPECT_EQ(c.settings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT");
+    // on a device that has that protection the kept bits give its word
+    SelectDevice(c.settings, test::DefaultDevice("16F876"));
+    ApplyFusesAndClock(c.settings, c.controls, 4.0f);
+    EXPECT_EQ(c.settings.configFuses.rfind("PROTECT_TOP&", 0), 0u) << c.settings.configFuses;
 }
 
 TEST(FusesAndClock, LeavingAgainGivesTheSameText) {

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -309,17 +310,18 @@ TEST_F(GeneralPage, ChoosingDeviceRowsFillsSettingsAndLists) {
         int aRevision, flash, mi2c, i2c;
         int ports[6];  // GPIO, A..E
         Strings flashWrite, codeProtect;
+        std::vector<int> withoutChoice;  // fuse controls of fuses the device lacks
     };
     const Strings big = {"Protect All", "Protect Upper Half", "Protect Top 256 bytes", "Unprotect"};
     const Case cases[] = {
-        {"16F877", 8191, 0, 1, 1, 0, {0, 1, 1, 1, 1, 1}, {"Disabled", "Enabled"}, big},
+        {"16F877", 8191, 0, 1, 1, 0, {0, 1, 1, 1, 1, 1}, {"Disabled", "Enabled"}, big, {}},
         {"16F877A", 8191, 1, 1, 1, 0, {0, 1, 1, 1, 1, 1},
-         {"Protect 00 - 0x1FFF", "Protect 00 - 0x0FFF", "Protect 00 - 0x00FF", "Enabled"}, {"Protect", "Unprotect"}},
-        {"16F84A", 1023, 1, 1, 0, 0, {0, 1, 1, 0, 0, 0},
-         {"Protect 00 - 0x03FF", "Protect 00 - 0x01FF", "Protect 00 - 0x00FF", "Enabled"}, {"Protect", "Unprotect"}},
-        {"16F627", 1023, 0, 1, 0, 0, {0, 1, 1, 0, 0, 0}, {"Disabled", "Enabled"}, {"Protect", "Unprotect"}},
-        {"16F872", 2047, 0, 1, 1, 0, {0, 1, 1, 1, 0, 0}, {"Disabled", "Enabled"}, {"Protect", "Unprotect"}},
-        {"16C77", 8191, 0, 0, 0, 1, {0, 1, 1, 1, 1, 1}, {"Disabled", "Enabled"}, big},
+         {"Protect 00 - 0x0FFF", "Protect 00 - 0x07FF", "Protect 00 - 0x00FF", "Enabled"}, {"Protect", "Unprotect"}, {}},
+        {"16F84A", 1023, 1, 1, 0, 0, {0, 1, 1, 0, 0, 0}, {}, {"Protect", "Unprotect"}, {1006, 1012, 1013, 1015, 1014}},
+        {"16F627", 1023, 0, 1, 0, 0, {0, 1, 1, 0, 0, 0}, {}, {"Protect", "Unprotect"}, {1015, 1014}},
+        {"16F872", 2047, 0, 1, 1, 0, {0, 1, 1, 1, 0, 0}, {"Disabled", "Enabled"}, {"Protect", "Unprotect"}, {}},
+        {"16C77", 8191, 0, 0, 0, 1, {0, 1, 1, 1, 1, 1}, {}, {"Protect All", "Protect Upper Half", "Unprotect"},
+         {1012, 1013, 1015, 1014}},
     };
     int previous = 0;
     for (const Case& k : cases) {
@@ -345,6 +347,10 @@ TEST_F(GeneralPage, ChoosingDeviceRowsFillsSettingsAndLists) {
         EXPECT_EQ(page->CheckBox(1155)->isChecked(), k.flash == 1) << k.device;
         EXPECT_EQ(Entries(page->Combo(1014)), k.flashWrite) << k.device;
         EXPECT_EQ(Entries(page->Combo(1016)), k.codeProtect) << k.device;
+        for (const int id : {1006, 1012, 1013, 1015, 1014})
+            EXPECT_EQ(page->Control(id)->isEnabled(),
+                      std::find(k.withoutChoice.begin(), k.withoutChoice.end(), id) == k.withoutChoice.end())
+                << k.device << " control " << id;
     }
     EXPECT_TRUE(prompt.shown.empty());
 }
@@ -693,7 +699,8 @@ TEST_F(GeneralPage, ShortListLeavesTheProtectionUnselectedAndItsBitsKept) {
     EXPECT_EQ(page->Combo(1016)->currentIndex(), -1);
     ASSERT_TRUE(page->RequestLeave());
     EXPECT_EQ(theSettings.registers.CONFIG & 0x3030, 0x2020);
-    EXPECT_EQ(theSettings.configFuses, "PROTECT_TOP&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN");
+    // the 16F627 cannot protect its top 256 words alone: its code stays unprotected
+    EXPECT_EQ(theSettings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT");
 }
 
 class GeneralPageWithoutCatalogue : public GeneralPage {

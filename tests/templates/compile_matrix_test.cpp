@@ -241,8 +241,7 @@ TEST_P(CompileMatrix, EveryMixTheCheckAcceptsBuildsForTheDevice) {
         SCOPED_TRACE(mix.name);
         const std::string project = test::GenerateProject(s, out.path());
         ASSERT_FALSE(project.empty());
-        const bool tenBitResult = device.adc == AdcKind::TenBit;
-        EXPECT_EQ(test::CompileOnHost(project, s.projectName, tenBitResult, out, s.micro), "");
+        EXPECT_EQ(test::CompileOnHost(project, s.projectName, out, s.micro), "");
         ++built;
     }
     std::cout << GetParam() << ": " << built << " projects built\n";

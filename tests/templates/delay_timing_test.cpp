@@ -18,7 +18,8 @@ namespace trelvo {
 namespace {
 
 // One step of a delay routine: an instruction of its assembly, a label, or
-// the C statement that loads the inner counter ("a = N;", counted as free).
+// the C statement that loads the inner count ("ui16_DelayCount = N;",
+// counted as free).
 struct Step {
     std::string op;    // mnemonic, "label" or "load"
     std::string arg1;  // file register, label or literal
@@ -32,7 +33,7 @@ std::vector<Step> Steps(const std::string& routine, std::string& loadValue) {
     std::istringstream lines(routine);
     std::string line;
     bool inAsm = false;
-    static const std::regex load(R"(^\s*a = (\d+);\s*$)");
+    static const std::regex load(R"(^\s*ui16_DelayCount = (\d+);\s*$)");
     static const std::regex label(R"(^(\w+):.*$)");
     static const std::regex instruction(R"(^\s+(\w+)(?:\s+([^,;\s]+)(?:,(\w+))?)?\s*(?:;.*)?$)");
     while (std::getline(lines, line)) {
@@ -56,13 +57,13 @@ std::vector<Step> Steps(const std::string& routine, std::string& loadValue) {
     return steps;
 }
 
-// Runs the steps from the first one until they run off the end; returns the
-// instruction cycles. `counter` and `argument` name the file registers of a
-// and of the routine's argument (low byte at +0, high byte at +1).
-std::uint64_t Cycles(const std::vector<Step>& steps, const std::string& argumentName, unsigned argument) {
+// Runs the steps from the first one until they run off the end, with the
+// passes left (_ui16_DelayLeft, low byte at +0, high byte at +1) at the
+// routine's argument; returns the instruction cycles.
+std::uint64_t Cycles(const std::vector<Step>& steps, unsigned argument) {
     std::map<std::string, std::uint8_t> files;
-    files[argumentName + "+0"] = argument & 0xFF;
-    files[argumentName + "+1"] = argument >> 8;
+    files["_ui16_DelayLeft+0"] = argument & 0xFF;
+    files["_ui16_DelayLeft+1"] = argument >> 8;
     std::uint8_t w = 0;
     bool carry = false, zero = false;
     std::uint64_t cycles = 0;
@@ -81,12 +82,11 @@ std::uint64_t Cycles(const std::vector<Step>& steps, const std::string& argument
         if (s.op == "label") continue;
         if (s.op == "load") {
             const unsigned value = std::stoul(s.arg1);
-            files["a+0"] = value & 0xFF;
-            files["a+1"] = value >> 8;
+            files["_ui16_DelayCount+0"] = value & 0xFF;
+            files["_ui16_DelayCount+1"] = value >> 8;
             continue;
         }
-        std::string f = s.arg1;
-        if (f.rfind("?a_", 0) == 0) f = "a" + f.substr(f.find('+'));
+        const std::string& f = s.arg1;
         ++cycles;
         if (s.op == "clrwdt" || s.op == "bcf") {
         } else if (s.op == "movlw") {
@@ -147,19 +147,18 @@ TEST_P(DelayTiming, EachRoutineWaitsAtLeastTheTimeAskedFor) {
 
     struct Case {
         const char* head;
-        const char* argument;
         double unit;  // seconds per unit of the argument
         std::uint32_t count;
     };
-    for (const Case& c : {Case{"void delay_ms( UINT16 ms )", "?_delay_ms", 1e-3, s.delayMsCount},
-                          Case{"void delay_us( UINT16 us )", "?_delay_us", 1e-6, DelayUsCount(hz)}}) {
+    for (const Case& c : {Case{"void delay_ms( UINT16 ms )", 1e-3, s.delayMsCount},
+                          Case{"void delay_us( UINT16 us )", 1e-6, DelayUsCount(hz)}}) {
         SCOPED_TRACE(c.head);
         std::string load;
         const std::vector<Step> steps = Steps(Routine(piccode, c.head), load);
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(load, std::to_string(c.count));
         for (unsigned units : {1u, 2u, 7u, 100u}) {
-            const std::uint64_t cycles = Cycles(steps, c.argument, units);
+            const std::uint64_t cycles = Cycles(steps, units);
             EXPECT_GE(cycles / cyclesPerSecond, units * c.unit) << units << " units: " << cycles << " cycles";
             // one pass: 33 cycles of its own and 9 for each inner count
             EXPECT_GE(cycles, units * (33ull + 9ull * c.count) - 1) << units << " units";

@@ -92,18 +92,17 @@ WizardSettings EverythingOn(const std::string& name) {
 struct ProjectCase {
     const char* name;
     std::function<WizardSettings()> settings;
-    bool flash;  // the stand-in header then has ADRESH:ADRESL instead of ADRES
 };
 
 void PrintTo(const ProjectCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ProjectCase> Cases() {
     return {
-        {"start", [] { return StartValues("start"); }, false},
-        {"everything", [] { return EverythingOn("everything"); }, true},
+        {"start", [] { return StartValues("start"); }},
+        {"everything", [] { return EverythingOn("everything"); }},
         // The longest name a project is expected to carry: the include
         // guard and every symbol made from it stay valid C.
-        {"longest_name", [] { return EverythingOn(std::string(63, 'n')); }, true},
+        {"longest_name", [] { return EverythingOn(std::string(63, 'n')); }},
         {"rs232text",
          [] {
              WizardSettings s = StartValues("rs232text");
@@ -116,8 +115,7 @@ std::vector<ProjectCase> Cases() {
              s.rs232BufferSize = 32;
              s.rs232CircularBuffer = 0;
              return s;
-         },
-         true},
+         }},
         {"i2csoftware",
          [] {
              WizardSettings s = StartValues("i2csoftware");
@@ -129,8 +127,7 @@ std::vector<ProjectCase> Cases() {
              s.i2cSdaPin = "7";
              s.i2cBufferSize = 8;
              return s;
-         },
-         true},
+         }},
         {"i2cfirmware",
          [] {
              WizardSettings s = StartValues("i2cfirmware");
@@ -139,8 +136,7 @@ std::vector<ProjectCase> Cases() {
              s.registers.SSPCON = 0x3B;
              s.i2cBufferSize = 8;
              return s;
-         },
-         true},
+         }},
         {"i2chardware",
          [] {
              WizardSettings s = StartValues("i2chardware");
@@ -150,13 +146,12 @@ std::vector<ProjectCase> Cases() {
              s.registers.SSPADD = 9;
              s.i2cBufferSize = 16;
              return s;
-         },
-         true},
+         }},
         {"pic16f84a",
          [] {
              WizardSettings s = StartValues("pic16f84a");
              s.micro = "16F84A";
-             s.configFuses = "UNPROTECT&XT&WDTDIS&PWRTEN&BORDIS&LVPDIS&DUNPROT&WRTEN&DEBUGDIS";
+             s.configFuses = "UNPROTECT&XT&WDTDIS&PWRTEN";
              s.hasPortA = s.hasPortB = 1;
              s.isFlash = 1;
              s.useEepromFunctions = s.useSleepFunctions = s.useDelay = s.useComments = 1;
@@ -167,14 +162,13 @@ std::vector<ProjectCase> Cases() {
              s.tmr0CountLimit = 125;
              s.tmr0Offset = 6;
              return s;
-         },
-         true},
+         }},
         {"pic16f628",
          [] {
              // no port C: the USART is on RB1/RB2 and CCP1 on RB3
              WizardSettings s = StartValues("pic16f628");
              s.micro = "16F628";
-             s.configFuses = "UNPROTECT&HS&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS";
+             s.configFuses = "UNPROTECT&HS&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT";
              s.oscFrequency = 20000000;
              s.hasPortA = s.hasPortB = 1;
              s.isFlash = 1;
@@ -195,8 +189,7 @@ std::vector<ProjectCase> Cases() {
              s.tmr1CountLimit = 10;
              s.tmr1Offset = 3036;
              return s;
-         },
-         true},
+         }},
         {"interruptswithouttheirperipheral",
          [] {
              // the interrupt boxes keep their state when the converter or
@@ -206,8 +199,7 @@ std::vector<ProjectCase> Cases() {
              s.registers.PIE1 = 0x40 | 0x20;  // ADIE RCIE
              s.rs232BufferSize = 16;
              return s;
-         },
-         true},
+         }},
         {"adcwithoutsignals",
          [] {
              WizardSettings s = StartValues("adcwithoutsignals");
@@ -215,13 +207,12 @@ std::vector<ProjectCase> Cases() {
              s.registers.ADCON0 = 0x81;
              s.registers.ADCON1 = 0x80;
              return s;
-         },
-         true},
+         }},
         {"pic16c77",
          [] {
              WizardSettings s = StartValues("pic16c77");
              s.micro = "16C77";
-             s.configFuses = "PROTECT&HS&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS";
+             s.configFuses = "PROTECT&HS&WDTEN&PWRTEN&BOREN";
              s.oscFrequency = 8000000;
              s.hasPortA = s.hasPortB = s.hasPortC = s.hasPortD = s.hasPortE = 1;
              s.registers.ADCON0 = 0x41;
@@ -238,8 +229,7 @@ std::vector<ProjectCase> Cases() {
              s.tmr1CountLimit = 4;
              s.tmr1Offset = 15536;
              return s;
-         },
-         false},
+         }},
     };
 }
 
@@ -298,7 +288,7 @@ TEST_P(GeneratedProject, CompilesAndLinksOnTheHostWithoutWarnings) {
     const WizardSettings settings = GetParam().settings();
     const std::string project = test::GenerateProject(settings, out.path());
     ASSERT_FALSE(project.empty());
-    EXPECT_EQ(test::CompileOnHost(project, settings.projectName, GetParam().flash, out, settings.micro), "");
+    EXPECT_EQ(test::CompileOnHost(project, settings.projectName, out, settings.micro), "");
 }
 
 TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLeftOutBlocks) {
@@ -348,9 +338,12 @@ TEST(ExpectedProjects, CompileAndLinkOnTheHost) {
                 name = file.path().stem().string();
         ASSERT_FALSE(name.empty()) << expected;
         ++projects;
-        const bool flash =
-            test::ReadFileBytes((expected / "typedefs.h").string()).find("ADC_10BIT_RESULT") != std::string::npos;
-        EXPECT_EQ(test::CompileOnHost(expected.string(), name, flash, out), "") << expected;
+        // the device the batch file compiles for: "picc -16F877 demo.c piccode.c"
+        const std::string batch = test::ReadFileBytes((expected / ("make-" + name + ".bat")).string());
+        const std::size_t at = batch.find("picc -");
+        ASSERT_NE(at, std::string::npos) << expected;
+        const std::string micro = batch.substr(at + 6, batch.find(' ', at + 6) - (at + 6));
+        EXPECT_EQ(test::CompileOnHost(expected.string(), name, out, micro), "") << expected;
     }
     EXPECT_GE(projects, 1u);
 }
@@ -446,7 +439,7 @@ TEST_F(ProjectContents, BufferSizesTheDeviceCannotIndexStopTheBuildWithAClearMes
         c.set(s);
         const std::string project = test::GenerateProject(s, out.path());
         ASSERT_FALSE(project.empty());
-        EXPECT_THAT(test::CompileOnHost(project, c.name, true, out), HasSubstr(c.message));
+        EXPECT_THAT(test::CompileOnHost(project, c.name, out, s.micro), HasSubstr(c.message));
     }
 }
 
@@ -658,8 +651,8 @@ TEST_F(ProjectContents, TimerReloadsAddTheOffsetAndTheWriteDelayToTheRunningCoun
         const std::string source = out / "reload.c";
         out.Write("reload.c", program);
         const std::string log = out / "reload.log";
-        ASSERT_EQ(test::Run("gcc -std=c89 -pedantic -Wall -Werror -DPIC_FLASH_DEVICE -I'" + project + "' -I'" + test::HostFolder() +
-                                "' '" + source + "' -o '" + (out / "reload") + "'",
+        ASSERT_EQ(test::Run("gcc -std=c89 -pedantic -Wall -Werror -I'" + project + "' -I'" + test::HostFolder() +
+                                "' -I'" + test::DeviceFactsFolder() + "' '" + source + "' -o '" + (out / "reload") + "'",
                             log),
                   0)
             << test::ReadFileBytes(log);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "device/fuses.h"
 #include "project_fixture.h"
 #include "support/settings_file.h"
 
@@ -70,6 +71,20 @@ TEST_P(GoldenProject, GeneratesTheExpectedFilesByteForByte) {
         ADD_FAILURE() << name << " differs from byte " << at << ":\n  expected: "
                       << want.substr(lineStart, want.find('\n', at) - lineStart) << "\n  got:      "
                       << got.substr(lineStart, got.find('\n', at) - lineStart);
+    }
+}
+
+// A case's settings are what the general page leaves: the fuse text says
+// what the configuration word holds, and the clock values follow from the
+// frequency.
+TEST_P(GoldenProject, SettingsAgreeWithThemselves) {
+    WizardSettings s;
+    ApplyResetValues(s);
+    ASSERT_EQ(test::ApplySettingsFile((fs::path(TRELVO_TEST_DATA) / GetParam() / "settings.txt").string(), s), "");
+    EXPECT_EQ(s.configFuses, BuildFuseText(s, -1)) << "registers.CONFIG = " << s.registers.CONFIG;
+    EXPECT_EQ(s.cycleTime, CycleTime(s.oscFrequency));
+    if (s.useDelay) {
+        EXPECT_EQ(s.delayMsCount, DelayMsCount(s.oscFrequency));
     }
 }
 

@@ -29,6 +29,10 @@ inline constexpr const char* kPinnedYear = "2026";
 // The stand-in "pic.h" and its register definitions.
 inline std::string HostFolder() { return std::string(TRELVO_TEST_DATA) + "/../templates/host"; }
 
+// The device facts the build wrote for the stand-in from gputils' include
+// files (pic_device.h, pic_fuses.def).
+inline std::string DeviceFactsFolder() { return TRELVO_DEVICE_FACTS; }
+
 // Writes the project of `settings` (its projectName must be set) into
 // parent/<projectName>. Returns the project folder, or empty after a test
 // failure.
@@ -92,16 +96,15 @@ inline std::string WithoutAsmBlocks(const std::string& source) {
 // blocks removed) and links them with the stand-in registers. Returns an
 // empty text on success, else what went wrong with the compiler's output.
 // The sources are checked as ISO C89 with -pedantic, the dialect of the PIC
-// C compiler, and warnings count as errors, but one: the delay counter is
-// read only by the assembly that the host build leaves out. With a device
-// name the build defines _<device>, as the PIC C compiler does, and the
-// stand-in header then lacks the registers that device does not have.
-inline std::string CompileOnHost(const std::string& project, const std::string& name, bool flash,
-                        const TempFolder& out, const std::string& micro = "") {
+// C compiler, and warnings count as errors. With a device name the build
+// defines _<device>, as the PIC C compiler does, and the stand-in header
+// then has the registers, bits and fuse names of that device alone (those
+// of the 16F877 with none named).
+inline std::string CompileOnHost(const std::string& project, const std::string& name, const TempFolder& out,
+                                 const std::string& micro = "") {
     const std::string log = out / "build.log";
-    const std::string flags = std::string("-std=c89 -pedantic -Wall -Werror -Wno-unused-but-set-variable") +
-                              (flash ? " -DPIC_FLASH_DEVICE" : "") + (micro.empty() ? "" : " -D_" + micro) +
-                              " -I'" + project + "' -I'" + HostFolder() + "'";
+    const std::string flags = std::string("-std=c89 -pedantic -Wall -Werror") + (micro.empty() ? "" : " -D_" + micro) +
+                              " -I'" + project + "' -I'" + HostFolder() + "' -I'" + DeviceFactsFolder() + "'";
     std::string objects;
     for (const std::string& source : {name + ".c", std::string("piccode.c")}) {
         const std::string host = out / ("host_" + source);
@@ -111,9 +114,7 @@ inline std::string CompileOnHost(const std::string& project, const std::string& 
             return source + " does not compile:\n" + ReadFileBytes(log);
         objects += " '" + object + "'";
     }
-    if (Run("gcc " + flags + " '" + HostFolder() + "/pic_host.c'" + objects + " -o '" +
-                      (out / "firmware") + "'",
-                  log) != 0)
+    if (Run("gcc " + flags + " '" + HostFolder() + "/pic_host.c'" + objects + " -o '" + (out / "firmware") + "'", log) != 0)
         return "the project does not link:\n" + ReadFileBytes(log);
     return {};
 }

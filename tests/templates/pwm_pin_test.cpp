@@ -56,7 +56,8 @@ TEST_P(PwmPin, TheSetUpMakesTheUnitsPinAnOutput) {
     out.Write("probe.c", probe + "\treturn 0;\n}\n");
     const std::string program = out / "probe";
     ASSERT_EQ(test::Run("gcc -std=c89 -Wall -D_" + std::string(c.micro) + " -I'" + project + "' -I'" +
-                            test::HostFolder() + "' '" + (out / "probe.c") + "' -o '" + program + "'",
+                            test::HostFolder() + "' -I'" + test::DeviceFactsFolder() + "' '" + (out / "probe.c") +
+                            "' -o '" + program + "'",
                         log),
               0)
         << test::ReadFileBytes(log);

@@ -89,8 +89,8 @@ protected:
         project = test::GenerateProject(s, parent);
         if (project.empty()) return "not generated";
         const std::string log = out / "build.log";
-        const std::string flags = "-std=c89 -g -fsanitize=address -DPIC_FLASH_DEVICE -D_16F877 " + defines + " -I'" +
-                                  project + "' -I'" + test::HostFolder() + "'";
+        const std::string flags = "-std=c89 -g -fsanitize=address -D_16F877 " + defines + " -I'" + project + "' -I'" +
+                                  test::HostFolder() + "' -I'" + test::DeviceFactsFolder() + "'";
         std::string objects;
         for (const std::string& source : {std::string("demo.c"), std::string("piccode.c")}) {
             out.Write("host_" + source, test::WithoutAsmBlocks(test::ReadFileBytes(project + "/" + source)));

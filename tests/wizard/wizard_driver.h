@@ -96,8 +96,7 @@ inline void MatchGolden(const fs::path& written, const std::string& golden) {
 inline std::string BuildOnHost(const fs::path& project, const std::string& name, const std::string& micro,
                                const TempFolder& out) {
     if (!ToolInstalled("gcc", out / "build.log")) return "no gcc";
-    const bool flash = ReadFileBytes((project / "typedefs.h").string()).find("ADC_10BIT_RESULT") != std::string::npos;
-    return CompileOnHost(project.string(), name, flash, out, micro);
+    return CompileOnHost(project.string(), name, out, micro);
 }
 
 }  // namespace trelvo::test

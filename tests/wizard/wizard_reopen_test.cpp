@@ -175,10 +175,6 @@ TEST(WizardReopen, TheOpenedRecordStaysWholeWhileTheSheetShowsIt) {
     WizardSettings opened;
     ASSERT_EQ(ReadSettingsFile(std::string(TRELVO_TEST_DATA) + "/demo_16f877/expected/demo.trelvo", opened), "");
     ASSERT_EQ(opened.rs232BufferSize, 32u);
-    // The case's fuse text was written by hand with the watchdog on, while
-    // its CONFIG word has it off; the page shows (and writes) the text of
-    // the word.
-    opened.configFuses = "UNPROTECT&XT&WDTDIS&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS";
     WizardSettings shown = opened;
     shown.projectName.clear();
     CProjectGenerator generator;

@@ -187,8 +187,9 @@ TEST(WizardTimers, ThreeTimersSetOnTheirPagesReachTheProject) {
 
     // The sources build on the host against the stand-in device header.
     if (!test::ToolInstalled("gcc", start / "gcc.log")) return;
-    const std::string flags = "-std=c89 -pedantic -Wall -Werror -Wno-unused-but-set-variable -DPIC_FLASH_DEVICE -D_16F877 -I'" +
-                              written.string() + "' -I'" + test::HostFolder() + "'";
+    const std::string flags = "-std=c89 -pedantic -Wall -Werror -Wno-unused-but-set-variable -D_16F877 -I'" +
+                              written.string() + "' -I'" + test::HostFolder() + "' -I'" +
+                              test::DeviceFactsFolder() + "'";
     std::string objects;
     for (const std::string source : {"timers.c", "piccode.c"}) {
         start.Write("host_" + source, test::WithoutAsmBlocks(test::ReadFileBytes((written / source).string())));

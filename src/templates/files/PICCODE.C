@@ -403,38 +403,44 @@ void pwm2_dc_setup( UINT16 dc )
 
 $$ENDIF
 $$IF(USE_DELAY)
+/*
+ * The delay routines' counters, global so that their assembly names them
+ * the same way with every compiler (_ui16_DelayCount, _ui16_DelayLeft);
+ * like every variable without a bank qualifier they live in bank 0.
+ */
+volatile UINT16 ui16_DelayCount;    /* inner count of one pass */
+volatile UINT16 ui16_DelayLeft;     /* passes still to go */
+
 /**
  * Waits at least ms milliseconds, clearing the watchdog on the way.
  * Each pass of the outer loop waits one millisecond: 33 instruction cycles of
- * its own (the reload of a, CLRWDT, the padding, the decrement of ms
- * and the jump back) and 9 cycles for each pass of the inner loop, which
- * counts a down from DELAY_MS.
+ * its own (the reload of the inner count, CLRWDT, the padding, the
+ * decrement of the passes left and the jump back) and 9 cycles for each
+ * pass of the inner loop, which counts ui16_DelayCount down from DELAY_MS.
  * @param ms milliseconds to wait; 0 returns at once
  */
 void delay_ms( UINT16 ms )
 {
-	volatile UINT16 a;
-
 	if( ms == 0 )
 		return;
+	ui16_DelayLeft = ms;
 #asm
 delay_ms_pass:
 #endasm
-	a = $$DELAY_MS$$;
+	ui16_DelayCount = $$DELAY_MS$$;
 #asm
-; ?a_delay_ms holds the function's auto variable a, ?_delay_ms its
-; argument ms; both are 16 bits, low byte first
+; _ui16_DelayCount and _ui16_DelayLeft: 16 bits, low byte first
 	clrwdt                              ; 1 cycle
-	bcf     3,5                         ; 1  bank 0: the function's own variables
+	bcf     3,5                         ; 1  bank 0: the delay counters
 	bcf     3,6                         ; 1
 delay_ms_inner:                         ; 9 cycles a pass, 8 for the last one
-	movlw   1                           ; 1  a = a - 1
-	subwf   ?a_delay_ms+0,f             ; 1
+	movlw   1                           ; 1  count = count - 1
+	subwf   _ui16_DelayCount+0,f        ; 1
 	btfss   3,0                         ; 2  with decf: a borrow (C clear)
 										; also counts the high byte down
-	decf    ?a_delay_ms+1,f
-	movf    ?a_delay_ms+0,w             ; 1  a == 0?
-	iorwf   ?a_delay_ms+1,w             ; 1
+	decf    _ui16_DelayCount+1,f
+	movf    _ui16_DelayCount+0,w        ; 1  count == 0?
+	iorwf   _ui16_DelayCount+1,w        ; 1
 	btfss   3,2                         ; 1
 	goto    delay_ms_inner              ; 2
 	goto    $+1                         ; 22 cycles of padding
@@ -448,51 +454,49 @@ delay_ms_inner:                         ; 9 cycles a pass, 8 for the last one
 	goto    $+1
 	goto    $+1
 	goto    $+1
-	movlw   1                           ; 1  ms = ms - 1
-	subwf   ?_delay_ms+0,f              ; 1
+	movlw   1                           ; 1  passes left - 1
+	subwf   _ui16_DelayLeft+0,f         ; 1
 	btfss   3,0                         ; 2  with decf, as above
-	decf    ?_delay_ms+1,f
-	movf    ?_delay_ms+0,w              ; 1  ms == 0?
-	iorwf   ?_delay_ms+1,w              ; 1
+	decf    _ui16_DelayLeft+1,f
+	movf    _ui16_DelayLeft+0,w         ; 1  none left?
+	iorwf   _ui16_DelayLeft+1,w         ; 1
 	btfss   3,2                         ; 1
-	goto    delay_ms_pass               ; 2  no: the next pass reloads a
+	goto    delay_ms_pass               ; 2  no: the next pass reloads the count
 #endasm
 }
 
 /**
  * Waits at least us microseconds, clearing the watchdog on the way.
  * Each pass of the outer loop waits one microsecond: 33 instruction cycles of
- * its own (the reload of a, CLRWDT, the padding, the decrement of us
- * and the jump back) and 9 cycles for each pass of the inner loop, which
- * counts a down from DELAY_US. One pass takes at least 42 cycles, so at a
- * clock below 42 MHz it lasts longer than a microsecond and short delays
- * come out longer than asked.
+ * its own (the reload of the inner count, CLRWDT, the padding, the
+ * decrement of the passes left and the jump back) and 9 cycles for each
+ * pass of the inner loop, which counts ui16_DelayCount down from DELAY_US.
+ * One pass takes at least 42 cycles, so at a clock below 42 MHz it lasts
+ * longer than a microsecond and short delays come out longer than asked.
  * @param us microseconds to wait; 0 returns at once
  */
 void delay_us( UINT16 us )
 {
-	volatile UINT16 a;
-
 	if( us == 0 )
 		return;
+	ui16_DelayLeft = us;
 #asm
 delay_us_pass:
 #endasm
-	a = $$DELAY_US$$;
+	ui16_DelayCount = $$DELAY_US$$;
 #asm
-; ?a_delay_us holds the function's auto variable a, ?_delay_us its
-; argument us; both are 16 bits, low byte first
+; _ui16_DelayCount and _ui16_DelayLeft: 16 bits, low byte first
 	clrwdt                              ; 1 cycle
-	bcf     3,5                         ; 1  bank 0: the function's own variables
+	bcf     3,5                         ; 1  bank 0: the delay counters
 	bcf     3,6                         ; 1
 delay_us_inner:                         ; 9 cycles a pass, 8 for the last one
-	movlw   1                           ; 1  a = a - 1
-	subwf   ?a_delay_us+0,f             ; 1
+	movlw   1                           ; 1  count = count - 1
+	subwf   _ui16_DelayCount+0,f        ; 1
 	btfss   3,0                         ; 2  with decf: a borrow (C clear)
 										; also counts the high byte down
-	decf    ?a_delay_us+1,f
-	movf    ?a_delay_us+0,w             ; 1  a == 0?
-	iorwf   ?a_delay_us+1,w             ; 1
+	decf    _ui16_DelayCount+1,f
+	movf    _ui16_DelayCount+0,w        ; 1  count == 0?
+	iorwf   _ui16_DelayCount+1,w        ; 1
 	btfss   3,2                         ; 1
 	goto    delay_us_inner              ; 2
 	goto    $+1                         ; 22 cycles of padding
@@ -506,14 +510,14 @@ delay_us_inner:                         ; 9 cycles a pass, 8 for the last one
 	goto    $+1
 	goto    $+1
 	goto    $+1
-	movlw   1                           ; 1  us = us - 1
-	subwf   ?_delay_us+0,f              ; 1
+	movlw   1                           ; 1  passes left - 1
+	subwf   _ui16_DelayLeft+0,f         ; 1
 	btfss   3,0                         ; 2  with decf, as above
-	decf    ?_delay_us+1,f
-	movf    ?_delay_us+0,w              ; 1  us == 0?
-	iorwf   ?_delay_us+1,w              ; 1
+	decf    _ui16_DelayLeft+1,f
+	movf    _ui16_DelayLeft+0,w         ; 1  none left?
+	iorwf   _ui16_DelayLeft+1,w         ; 1
 	btfss   3,2                         ; 1
-	goto    delay_us_pass               ; 2  no: the next pass reloads a
+	goto    delay_us_pass               ; 2  no: the next pass reloads the count
 #endasm
 }
 

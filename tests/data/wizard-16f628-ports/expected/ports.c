@@ -31,7 +31,7 @@
 #include "ports.h"
 #include "piccode.h"
 
-__CONFIG(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN);
+__CONFIG(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT);
 
 /** The task stack shared by the interrupt handler and main(). */
 TASKS tasks;

@@ -1,0 +1,60 @@
+/**
+ * @file tpwm.h
+ * @brief Main header of tpwm: the clock, the task numbers and the task
+ *        stack of the scheduler, and the RS232 buffer and commands.
+ */
+#ifndef _tpwm_H_
+#define _tpwm_H_
+
+/* TODO: add the declarations your application shares between its files. */
+
+#include "typedefs.h"
+
+/** Oscillator frequency in Hz. */
+#define OSC_FREQUENCY       4000000
+
+/** @name Task numbers
+ * An interrupt handler adds one of these to the task stack; main() takes it
+ * off again and calls the matching on_...() handler.
+ */
+/*@{*/
+#define TASK_TIMER0         0   /**< Timer 0 counted TIMER0_COUNTER_LIMIT interrupts */
+#define TASK_TIMER1         1   /**< Timer 1 counted TIMER1_COUNTER_LIMIT interrupts */
+#define TASK_TIMER2         2   /**< Timer 2 counted TIMER2_COUNTER_LIMIT interrupts */
+#define TASK_INT_EXT        3   /**< edge on RB0/INT */
+#define TASK_ADC            4   /**< a conversion is complete */
+#define TASK_COMMAND        5   /**< an RS232 command is in the buffer */
+#define TASK_INT_PORTB      6   /**< change on RB7:RB4 */
+#define TASK_INT_CCP1       7   /**< capture or compare of CCP1 */
+#define TASK_INT_CCP2       8   /**< capture or compare of CCP2 */
+#define TASK_INT_TX         9   /**< the RS232 transmitter can take a byte */
+/*@}*/
+
+/** @name Task stack
+ * The stack holds fewer slots than there are task numbers: when it is full a
+ * new task is dropped. Tasks are taken last in, first out. The interrupt
+ * handler adds tasks; main() takes them with interrupts disabled.
+ */
+/*@{*/
+#define TASKS_LIMIT             8
+/** Adds task x; a full stack drops it. */
+#define TASKS_ADD(x)            do { if( tasks.ui8_Counter < TASKS_LIMIT ) { tasks.funcs[ tasks.ui8_Counter ] = (x); tasks.ui8_Counter++; } } while( 0 )
+/** Number of waiting tasks (non-zero while there are tasks to run). */
+#define TASKS_ARE_THERE_MORE    (tasks.ui8_Counter)
+/** Takes the most recently added task off the stack. */
+#define TASKS_GET_NEXT()        (tasks.funcs[ --tasks.ui8_Counter ])
+/** The task at the counter position: the one TASKS_GET_NEXT() took last. */
+#define TASKS_EXECUTE()         (tasks.funcs[ tasks.ui8_Counter ])
+/*@}*/
+
+/** The task stack. */
+typedef struct
+{
+	UBYTE funcs[ TASKS_LIMIT ];     /**< task numbers, oldest first */
+	UBYTE ui8_Counter;              /**< number of waiting tasks */
+} TASKS;
+
+/** Sets up the registers and peripherals; called at start and after sleep. */
+void on_init( void );
+
+#endif /* _tpwm_H_ */
