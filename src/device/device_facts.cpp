@@ -29,6 +29,7 @@ DeviceFacts F87x(const char* name, bool forty, bool usart, SspModule ssp, int cc
     d.adcChannels = forty ? 8 : 5;
     d.adcClockBit2 = aRevision;
     d.lowVoltageProgramming = d.brownOutFuse = d.dataProtectFuse = d.flashWriteFuse = d.debuggerFuse = true;
+    d.protectTop256 = !aRevision;
     d.bank1Bytes = bank1;
     // The parts with 192 bytes of RAM have the whole of bank 1 (0xA0..0xFF)
     // and no common RAM; the others share 0x70..0x7F between the banks.
@@ -57,6 +58,7 @@ DeviceFacts C7x(const char* name, bool forty, int bank1) {
     d.dataEeprom = d.eepromHighRegisters = false;
     d.adc = AdcKind::EightBit;
     d.lowVoltageProgramming = d.dataProtectFuse = d.flashWriteFuse = d.debuggerFuse = false;
+    d.protectTop256 = false;
     d.lvpPin = {};
     return d;
 }
@@ -105,15 +107,21 @@ DeviceFacts F84A() {
     return d;
 }
 
+// The 2K-word 16F87x protect all of the program memory or none of it.
+DeviceFacts AllOrNothingProtection(DeviceFacts d) {
+    d.protectTop256 = false;
+    return d;
+}
+
 const std::vector<DeviceFacts>& Table() {
     using enum SspModule;
     static const std::vector<DeviceFacts> table = {
         F62x("16F627"),
         F62x("16F628"),
         F84A(),
-        F87x("16F870", false, true, None, 1, 32, false),
-        F87x("16F871", true, true, None, 1, 32, false),
-        F87x("16F872", false, false, Master, 1, 32, false),
+        AllOrNothingProtection(F87x("16F870", false, true, None, 1, 32, false)),
+        AllOrNothingProtection(F87x("16F871", true, true, None, 1, 32, false)),
+        AllOrNothingProtection(F87x("16F872", false, false, Master, 1, 32, false)),
         F87x("16F873", false, true, Master, 2, 96, false),
         F87x("16F873A", false, true, Master, 2, 96, true),
         F87x("16F874", true, true, Master, 2, 96, false),

@@ -73,6 +73,7 @@ struct DeviceFacts {
     bool dataProtectFuse = false;  // CPD
     bool flashWriteFuse = false;   // WRT
     bool debuggerFuse = false;     // DEBUG
+    bool protectTop256 = false;    // code protection of the top 256 words alone
 
     // General purpose RAM that variables qualified "bank1" can use, in
     // bytes; 0 when unknown. On the 16F84A bank 1 maps onto bank 0.

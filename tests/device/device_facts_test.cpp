@@ -121,6 +121,7 @@ TEST(DeviceFacts, MatchTheGputilsDeviceFiles) {
         EXPECT_EQ(d.dataProtectFuse, g.Has("_CPD_ON"));
         EXPECT_EQ(d.debuggerFuse, g.Has("_DEBUG_ON"));
         EXPECT_EQ(d.flashWriteFuse, g.HasPrefix("_WRT"));
+        EXPECT_EQ(d.protectTop256, g.Has("_CP_UPPER_256"));
 
         // Every pin a module takes is a pin of the device, and a module's
         // pins are there exactly when the module is.
