@@ -195,6 +195,19 @@ DeviceFacts FactsFor(const WizardSettings& s) {
     return d;
 }
 
+std::string MissingModuleNote(const WizardSettings& settings, DeviceModule module) {
+    if (!settings.deviceSelected) return {};
+    const DeviceFacts d = FactsFor(settings);
+    const char* name = nullptr;
+    switch (module) {
+    case DeviceModule::Usart: name = d.usart ? nullptr : "USART"; break;
+    case DeviceModule::Converter: name = d.adc != AdcKind::None ? nullptr : "converter"; break;
+    case DeviceModule::Timer1: name = d.timer1 ? nullptr : "Timer 1"; break;
+    case DeviceModule::Timer2: name = d.timer2 ? nullptr : "Timer 2"; break;
+    }
+    return name ? "The " + d.name + " has no " + name + "." : std::string();
+}
+
 std::string UnknownDeviceNote(const DeviceFacts& facts) {
     return "The " + facts.name + " is not in the device table: its pins are those of a 16F87x.";
 }

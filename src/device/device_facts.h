@@ -121,4 +121,12 @@ std::array<std::string_view, 18> KnownDeviceNames();
 // The line the general page shows for a device the table does not know.
 std::string UnknownDeviceNote(const DeviceFacts& facts);
 
+// Modules a page of their own configures.
+enum class DeviceModule { Usart, Converter, Timer1, Timer2 };
+
+// What the module's page says when the chosen device lacks the module, e.g.
+// "The 16F84A has no USART."; empty when the device has it (or no device is
+// chosen yet).
+std::string MissingModuleNote(const WizardSettings& settings, DeviceModule module);
+
 }  // namespace trelvo

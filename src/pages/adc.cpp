@@ -43,9 +43,10 @@ int AdcConfigurationIndex(unsigned value) {
 
 bool AdcLargeDevice(const WizardSettings& s) { return s.ioPinCount >= 33; }
 
-std::string AdcConfigurationText(unsigned value, bool largeDevice) {
+std::string AdcConfigurationText(unsigned value, bool largeDevice, AdcKind kind) {
     const unsigned pcfg = value & kPcfgMask;
-    std::string text = (value & kAdfm) ? "Right Justified, " : "Left Justified, ";
+    std::string text;
+    if (kind != AdcKind::EightBit) text = (value & kAdfm) ? "Right Justified, " : "Left Justified, ";
     text += AdcUsesVrefPlus(pcfg) ? "Vref+ = RA3, " : "Vref+ = Vdd, ";
     text += AdcUsesVrefMinus(pcfg) ? "Vref- = RA2, " : "Vref- = Vss, ";
     text += std::to_string(std::popcount(AdcChannelSet(pcfg, largeDevice))) + "Ch";

@@ -23,8 +23,9 @@ int AdcConfigurationIndex(unsigned value);
 // Devices with 33 or more I/O pins have the channels CH5..CH7 on port E.
 bool AdcLargeDevice(const WizardSettings& settings);
 
-// "Left Justified, Vref+ = Vdd, Vref- = Vss, 5Ch" and so on.
-std::string AdcConfigurationText(unsigned value, bool largeDevice);
+// "Left Justified, Vref+ = Vdd, Vref- = Vss, 5Ch" and so on; the 8-bit
+// converter has no justification: "Vref+ = Vdd, Vref- = Vss, 5Ch".
+std::string AdcConfigurationText(unsigned value, bool largeDevice, AdcKind kind = AdcKind::TenBit);
 
 // "CH0", "CH1", ... for the channels of a set, lowest first.
 std::vector<std::string> AdcChannelNames(std::uint8_t channelSet);

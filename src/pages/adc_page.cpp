@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "device/device_facts.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
 #include "shell/shell_texts.h"
@@ -81,6 +82,7 @@ void CADC::DoDataExchange(DataExchange& dx) {
 }
 
 void CADC::OnActivate(int) {
+    ShowDeviceNote(Text(MissingModuleNote(theSettings, DeviceModule::Converter)));
     QComboBox* clock = Combo(kClock);
     QComboBox* configuration = Combo(kConfiguration);
     {
@@ -89,14 +91,16 @@ void CADC::OnActivate(int) {
         clock->clear();
         for (const std::string& item : AdcClockItems(theSettings.isARevision != 0)) clock->addItem(Text(item));
         configuration->clear();
-        for (int index = 0; index < kAdcConfigurationCount; ++index) {
-            const unsigned value = AdcConfigurationValue(index);
-            configuration->addItem(Text(AdcConfigurationText(value, AdcLargeDevice(theSettings))), value);
-        }
+        // the configurations of the device's converter (the 10-bit one's
+        // when it has none, for the disabled page to show)
+        const AdcKind device = FactsFor(theSettings).adc;
+        const AdcKind kind = device == AdcKind::None ? AdcKind::TenBit : device;
+        for (const std::uint8_t value : AdcConfigurationValues(kind))
+            configuration->addItem(Text(AdcConfigurationText(value, AdcLargeDevice(theSettings), kind)), value);
     }
     // an interrupt left on without the converter goes now
     SetUseAdc(theSettings, (theSettings.registers.ADCON0 & 0x01) != 0);
-    configurationIndex = AdcConfigurationIndex(AdcConfiguration(theSettings));
+    configurationIndex = configuration->findData(AdcConfiguration(theSettings));
     // the stored clock checked against the oscillator of now
     const AdcClockChoice choice = ApplyAdcClock(theSettings, AdcClockIndex(theSettings));
     clockIndex = choice.k;
@@ -134,7 +138,7 @@ void CADC::ClockChosen(int index) { ShowClock(ApplyAdcClock(theSettings, index))
 
 void CADC::ConfigurationChosen(int index) {
     configurationIndex = index;
-    SetAdcConfiguration(theSettings, AdcConfigurationValue(index));
+    SetAdcConfiguration(theSettings, Combo(kConfiguration)->itemData(index).toUInt());
     FillChannels();
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "device/device_facts.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
 #include "shell/shell_texts.h"
@@ -98,6 +99,7 @@ void CCommRS232::LoadControls() {
 }
 
 void CCommRS232::OnActivate(int) {
+    ShowDeviceNote(QString::fromStdString(MissingModuleNote(theSettings, DeviceModule::Usart)));
     // TXEN whatever the state; interrupts left on without the port go
     ApplyUseRs232(theSettings, Rs232Used(theSettings));
     // the oscillator may have changed since the rate was chosen

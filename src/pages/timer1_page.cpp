@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "device/device_facts.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
 #include "pages/timer_page_support.h"
@@ -65,6 +66,7 @@ void CTimer1::OnCreate() {
 }
 
 void CTimer1::OnActivate(int /*activation*/) {
+    ShowDeviceNote(QString::fromStdString(MissingModuleNote(theSettings, DeviceModule::Timer1)));
     const std::uint8_t t1con = theSettings.registers.T1CON;
     const int radio = !(t1con & kTmr1On) ? kDisabled : (t1con & kTmr1Cs) ? kExternal : kInternal;
     CheckRadioButton(kDisabled, kExternal, radio);

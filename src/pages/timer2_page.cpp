@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "device/device_facts.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
 #include "pages/timer2_run.h"
@@ -68,6 +69,7 @@ void CTimer2::OnCreate() {
 }
 
 void CTimer2::OnActivate(int /*activation*/) {
+    ShowDeviceNote(QString::fromStdString(MissingModuleNote(theSettings, DeviceModule::Timer2)));
     const std::uint8_t t2con = theSettings.registers.T2CON;
     SetCheck(kEnable, theSettings.useTimer2 != 0);
     FillTimerList(Combo(kResolution), Timer2ResolutionEntries(theSettings.cycleTime), PrescalerIndex(t2con));

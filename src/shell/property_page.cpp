@@ -361,6 +361,7 @@ void CPropertyPage::Create() {
 void CPropertyPage::Activate() {
     Create();
     OnActivate(++activations);
+    if (!deviceNote.isEmpty()) EnableFromWindow(FirstControl(), false);
 }
 
 bool CPropertyPage::Exchange(DataExchange::Mode mode) {
@@ -489,6 +490,13 @@ std::vector<QRadioButton*> CPropertyPage::RadioGroup(int firstId) const {
     for (QAbstractButton* b : first->group()->buttons())
         if (auto* r = qobject_cast<QRadioButton*>(b)) group.push_back(r);
     return group;
+}
+
+void CPropertyPage::ShowDeviceNote(const QString& note) {
+    if (note == deviceNote) return;
+    if (note.isEmpty()) EnableFromWindow(FirstControl(), true);
+    deviceNote = note;
+    emit deviceNoteChanged();
 }
 
 }  // namespace trelvo

@@ -215,6 +215,14 @@ public:
     QString FieldName(int id) const;
     CToolTip* ToolTip() const { return tip; }
 
+    // A page whose module the chosen device lacks says so at the start of
+    // its activation: the note stands beside the page's caption in the
+    // sheet, and every control is disabled once the activation is done. An
+    // empty note takes it away and enables the controls again, before the
+    // page's own rules run.
+    void ShowDeviceNote(const QString& note);
+    QString DeviceNote() const { return deviceNote; }
+
     // Check box and radio helpers that raise no change signals.
     void SetCheck(int id, bool checked);
     bool IsChecked(int id) const;
@@ -234,6 +242,8 @@ signals:
     void endDialogRequested(int result);
     // The page asks its sheet to show the page captioned `caption`.
     void pageRequested(const QString& caption);
+    // The note of ShowDeviceNote changed.
+    void deviceNoteChanged();
 
 protected:
     virtual void OnCreate() {}
@@ -261,6 +271,7 @@ private:
     CToolTip* tip = nullptr;
     bool created = false;
     int activations = 0;
+    QString deviceNote;
 };
 
 }  // namespace trelvo

@@ -167,6 +167,9 @@ void CTreePropSheet::AddPage(CPropertyPage* page) {
     stack->addWidget(page);
     connect(page, &CPropertyPage::endDialogRequested, this, &CTreePropSheet::PageEndsDialog);
     connect(page, &CPropertyPage::pageRequested, this, &CTreePropSheet::SelectPageByCaption);
+    connect(page, &CPropertyPage::deviceNoteChanged, this, [this, page] {
+        if (page == activePage) ShowCaption();
+    });
 
     const QStringList parts = CaptionParts(page->Caption());
     QTreeWidgetItem* parent = nullptr;
@@ -247,7 +250,15 @@ void CTreePropSheet::ShowNode(QTreeWidgetItem* node) {
     activePage = pages[index];
     stack->setCurrentWidget(activePage);
     activePage->Activate();
+    ShowCaption();
     ChainTabOrder();
+}
+
+// The shown node's name, and the page's device note after it.
+void CTreePropSheet::ShowCaption() {
+    if (!shownNode) return;
+    const QString note = activePage ? activePage->DeviceNote() : QString();
+    captionBar->setText(note.isEmpty() ? shownNode->text(0) : shownNode->text(0) + QStringLiteral(":  ") + note);
 }
 
 // Tab runs from the tree through the shown page's controls in dialog order

@@ -71,6 +71,7 @@ public slots:
 private:
     void TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void ShowNode(QTreeWidgetItem* node);
+    void ShowCaption();
     void PageEndsDialog(int result);
     void Start();
     void FitPageArea();

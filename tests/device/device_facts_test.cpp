@@ -249,3 +249,36 @@ TEST(DeviceFacts, PinsOfThe16F62xDifferFromThe16F87x) {
 
 }  // namespace
 }  // namespace trelvo
+
+namespace trelvo {
+namespace {
+
+TEST(MissingModuleNote, NamesTheModuleTheChosenDeviceLacks) {
+    struct Case {
+        const char* micro;
+        DeviceModule module;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"16F84A", DeviceModule::Usart, "The 16F84A has no USART."},
+        {"16F872", DeviceModule::Usart, "The 16F872 has no USART."},
+        {"16F628", DeviceModule::Converter, "The 16F628 has no converter."},
+        {"16F84A", DeviceModule::Timer1, "The 16F84A has no Timer 1."},
+        {"16F84A", DeviceModule::Timer2, "The 16F84A has no Timer 2."},
+        {"16F628", DeviceModule::Usart, ""},
+        {"16C77", DeviceModule::Converter, ""},
+        {"16F99", DeviceModule::Usart, ""},  // not in the table: a 16F87x
+    };
+    for (const Case& k : cases) {
+        WizardSettings s;
+        ApplyResetValues(s);
+        s.micro = k.micro;
+        s.deviceSelected = 1;
+        EXPECT_EQ(MissingModuleNote(s, k.module), k.note) << k.micro;
+        s.deviceSelected = 0;
+        EXPECT_EQ(MissingModuleNote(s, k.module), "") << k.micro << " before a device is chosen";
+    }
+}
+
+}  // namespace
+}  // namespace trelvo

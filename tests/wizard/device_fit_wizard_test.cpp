@@ -164,6 +164,24 @@ TEST_F(DeviceFitWizard, SettingsNoPageCheckedAreRefusedByTheCheckNamingTheirPage
               "Communications::RS232 (Asynchronous): The RS232 buffer size must be from 1 to 255 bytes (it is 0).");
 }
 
+TEST_F(DeviceFitWizard, ThePageOfAModuleTheDeviceLacksSaysSoBesideItsCaption) {
+    EXPECT_EQ(Run([&](CTreePropSheet& sheet, CWizDlg1& general) {
+                  test::ChooseDevice(general, "16F84A");
+                  CPropertyPage* rs232 = ClickPage(sheet, kRs232);
+                  ASSERT_NE(rs232, nullptr);
+                  EXPECT_EQ(sheet.CaptionBar()->text().toStdString(),
+                            "RS232 (Asynchronous):  The 16F84A has no USART.");
+                  EXPECT_FALSE(rs232->Control(CCommRS232::kUseRs232)->isEnabled());
+                  ASSERT_EQ(ClickPage(sheet, "Micro::General Settings"), &general);
+                  test::ChooseDevice(general, "16F628");
+                  ASSERT_EQ(ClickPage(sheet, kRs232), rs232);
+                  EXPECT_EQ(sheet.CaptionBar()->text().toStdString(), "RS232 (Asynchronous)");
+                  EXPECT_TRUE(rs232->Control(CCommRS232::kUseRs232)->isEnabled());
+                  sheet.reject();
+              }),
+              0);
+}
+
 TEST_F(DeviceFitWizard, SixteenF628SerialAndPwmPinsAreLockedOnPortBAndSetUpInTheProject) {
     EXPECT_EQ(Run([&](CTreePropSheet& sheet, CWizDlg1& general) {
                   test::ChooseDevice(general, "16F628");
