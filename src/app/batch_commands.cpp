@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/catalogue.h"
+#include "device/settings_check.h"
 #include "generator/default_files.h"
 #include "generator/file_system.h"
 #include "generator/project_generator.h"
@@ -164,6 +165,15 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const std::string name = output.stem().string();
     if (!IsUsableProjectName(name)) {
         err << kProgram << Replaced(texts::kBadProjectName, "%1", name) << "\n";
+        return kExitBadArguments;
+    }
+    // The check the window's OK runs: settings that do not fit their device
+    // give no project.
+    record.projectName = name;
+    if (const std::vector<SettingsProblem> problems = CheckSettings(record); !problems.empty()) {
+        std::string message = texts::kSettingsProblems;
+        err << kProgram << message.substr(0, message.find('\n')) << "\n";
+        for (const SettingsProblem& problem : problems) err << "  " << problem.page << ": " << problem.text << "\n";
         return kExitBadArguments;
     }
     const std::string shownParent = fs::path(*line.output).parent_path().string();

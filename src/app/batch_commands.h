@@ -8,7 +8,9 @@
 
 namespace trelvo {
 
-// generate: reads the settings file, prepares the template folder (writes
+// generate: reads the settings file; refuses (kExitBadArguments, nothing
+// written) when the check before generation (settings_check.h) finds
+// problems, listing them one a line after their page; prepares the template folder (writes
 // the default templates into "template" below the current folder when it
 // does not exist), then runs the finish flow without its dialog: manifest,
 // expansion and the all-or-nothing write into DIR/NAME with the project name

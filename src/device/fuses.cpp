@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "device/device_facts.h"
 #include "generator/prompt.h"
 
 namespace trelvo {
@@ -42,14 +43,13 @@ float CycleTime(std::uint32_t hz) {
 
 DeviceFuses FusesOf(const std::string& micro) {
     DeviceFuses f;
-    const auto named = [&micro](const char* family) { return micro.find(family) != std::string::npos; };
-    if (named("16F84")) {
-        f.brownOut = f.lowVoltageProgramming = f.dataProtection = f.flashWrite = f.debugger = false;
-    } else if (named("16F62")) {
-        f.flashWrite = f.debugger = false;
-    } else if (named("16C7")) {
-        f.lowVoltageProgramming = f.dataProtection = f.flashWrite = f.debugger = false;
-        f.protectTop256 = false;
+    if (const DeviceFacts* device = KnownDeviceFacts(micro)) {
+        f.brownOut = device->brownOutFuse;
+        f.lowVoltageProgramming = device->lowVoltageProgramming;
+        f.dataProtection = device->dataProtectFuse;
+        f.flashWrite = device->flashWriteFuse;
+        f.debugger = device->debuggerFuse;
+        f.protectTop256 = device->protectTop256;
     }
     return f;
 }

@@ -58,12 +58,12 @@ float CycleTime(std::uint32_t hz);
 // routine, is in generator/delay.h beside the other delay counts.
 
 // The configuration fuses a device has beyond the oscillator, the watchdog,
-// the power-up timer and code protection, by its name. The families of the
-// default catalogue differ: the 16F84 and 16F84A have none of them; the
+// the power-up timer and code protection, from the device table
+// (device_facts.h). The families of the default catalogue differ: the 16F84 and 16F84A have none of them; the
 // 16F62x have no flash-write or debugger bits; the 16C7x have no
 // low-voltage programming, data protection, flash-write or debugger bits,
 // and their code protection covers all, half or three quarters of the
-// memory but not its top 256 words. A name outside these families gets
+// memory but not its top 256 words. A device the table does not know gets
 // every fuse.
 struct DeviceFuses {
     bool brownOut = true;

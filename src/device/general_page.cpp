@@ -3,13 +3,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <filesystem>
 
+#include "device/device_change.h"
 #include "device/device_choice.h"
+#include "device/settings_check.h"
 #include "generator/project_generator.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
@@ -81,6 +84,7 @@ DialogSpec Dialog129() {
                 {kChooseProject, K::PushButton, "...", "", 307, 7, 18, 12},
                 {kDelayFunctions, K::CheckBox, "Use Delays Functions",
                  "Includes the C Sleep function", 7, 179, 104, 10},
+                {kDeviceNote, K::Label, "", "", 7, 192, 108, 26},
             }};
 }
 
@@ -118,6 +122,7 @@ void CWizDlg1::OnCreate() {
     firstLeaveDone = false;
     UpdateData(false);
 
+    Label(kDeviceNote)->setAccessibleName(QStringLiteral("Device note"));
     connect(Button(kChooseProject), &QPushButton::clicked, this, [this] { ChooseProjectFile(); });
     connect(Edit(kFrequency), &QLineEdit::textEdited, this, [this] { FrequencyChanged(); });
     connect(Grid(kDeviceGrid), &CGridCtrl::focusCellChanged, this, &CWizDlg1::DeviceChosen);
@@ -214,7 +219,9 @@ void CWizDlg1::DeviceChosen(int row, int column) {
     CGridCtrl* grid = Grid(kDeviceGrid);
     if (column != kColProduct || row < grid->GetFixedRowCount() || row >= grid->GetRowCount()) return;
     SelectDevice(theSettings, RowCells(row));
+    const std::vector<std::string> notes = ApplyDeviceChange(theSettings);
     ShowChosenRow(row);
+    ShowDeviceNotes(notes);
     theSettings.deviceSelected = 1;
     ShowSettings(true);
 }
@@ -269,6 +276,17 @@ void CWizDlg1::ShowOpenedDevice() {
     }
 }
 
+// One line under the options: what the device choice turned off, or that
+// the device is not in the device table. The whole text is also the tooltip,
+// for when it does not fit.
+void CWizDlg1::ShowDeviceNotes(const std::vector<std::string>& notes) {
+    std::string text;
+    for (const std::string& note : notes) text += (text.empty() ? "" : " ") + note;
+    QLabel* label = Label(kDeviceNote);
+    label->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    label->setToolTip(label->text());
+}
+
 void CWizDlg1::FrequencyChanged() {
     if (!ReadFieldsLive()) return;  // the field shows that its text is not taken yet
     const int oscillator = OscillatorForFrequency(oscMHz);
@@ -293,8 +311,19 @@ bool CWizDlg1::OnLeave() {
     return true;
 }
 
-// Finishing the wizard generates the project; a failure keeps the sheet
-// open with every choice in place.
-bool CWizDlg1::OnOk() { return theGenerator && RunFinishFlow(*theGenerator, this); }
+// Finishing the wizard generates the project, once the settings fit their
+// device: otherwise one message lists every problem and the page of the
+// first opens. A failure keeps the sheet open with every choice in place.
+bool CWizDlg1::OnOk() {
+    const std::vector<SettingsProblem> problems = CheckSettings(theSettings);
+    if (!problems.empty()) {
+        std::string lines = ProblemLines(problems);
+        lines.pop_back();  // the last line end
+        ShowError(texts::kSettingsProblems + lines);
+        OpenPage(QString::fromStdString(problems.front().page));
+        return false;
+    }
+    return theGenerator && RunFinishFlow(*theGenerator, this);
+}
 
 }  // namespace trelvo

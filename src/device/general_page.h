@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "device/catalogue.h"
 #include "device/fuses.h"
@@ -47,6 +48,7 @@ public:
         kOscRc = 1011,
         kCodeProtectLabel = 3020,
         kCodeProtect = 1016,
+        kDeviceNote = 3080,  // what a device choice turned off
     };
 
     // Colours of the chosen device's row.
@@ -72,6 +74,7 @@ private:
     void SetUpGrid();
     void ShowSettings(bool writePageValues);
     DeviceRecord RowCells(int row) const;
+    void ShowDeviceNotes(const std::vector<std::string>& notes);
     void ShowChosenRow(int row);
     void ShowOpenedDevice();
 

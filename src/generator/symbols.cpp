@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "device/device_facts.h"
 #include "generator/delay.h"
 #include "generator/symbol_clock.h"
 #include "generator/project_generator.h"
@@ -204,6 +205,21 @@ void CProjectGenerator::BuildSymbols(WizardSettings& s) {
     interrupts |= flag("USE_INT_TX", Bit(r.PIE1, 4));
     flag("USE_INTERRUPTS", interrupts);
     if (!flag("RS232_BUFFER_ROUND", s.rs232CircularBuffer)) symbols["RS232_BUFFER_TXT"] = "YES";
+
+    // 10. The pins of the chosen device that the set-up code configures, for
+    // the modules in use: the pin ("RB3") and its direction bit ("TRISB3").
+    const DeviceFacts device = FactsFor(s);
+    const auto pin = [this](const std::string& name, const PortPin& p) {
+        if (!p.Exists()) return;
+        symbols[name + "_PIN"] = p.Name();
+        symbols[name + "_IO"] = "TRIS" + p.Name().substr(1);
+    };
+    if (Bit(r.RCSTA, 7)) {
+        pin("RS232_TX", device.serialTx);
+        pin("RS232_RX", device.serialRx);
+    }
+    if (r.CCP1CON & 0x0F) pin("CCP1", device.ccp1);
+    if (r.CCP2CON & 0x0F) pin("CCP2", device.ccp2);
 }
 
 }  // namespace trelvo

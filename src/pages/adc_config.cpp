@@ -14,6 +14,26 @@ constexpr std::uint8_t kLargeChannels[16] = {
 
 }  // namespace
 
+std::vector<std::uint8_t> AdcConfigurationValues(AdcKind kind) {
+    std::vector<std::uint8_t> values;
+    if (kind == AdcKind::None) return values;
+    const unsigned count = kind == AdcKind::TenBit ? 16 : 8;
+    for (unsigned v = 0; v < count; ++v) values.push_back(static_cast<std::uint8_t>(v));
+    if (kind == AdcKind::TenBit)
+        for (unsigned v = 0; v < count; ++v) values.push_back(static_cast<std::uint8_t>(0x80 | v));
+    return values;
+}
+
+bool AdcOffersConfiguration(AdcKind kind, unsigned value) {
+    value &= 0x8F;
+    switch (kind) {
+    case AdcKind::TenBit: return true;
+    case AdcKind::EightBit: return value < 8;
+    case AdcKind::None: return false;
+    }
+    return false;
+}
+
 std::uint8_t AdcChannelSet(unsigned pcfg, bool largeDevice) {
     pcfg &= 0x0F;
     return largeDevice ? kLargeChannels[pcfg] : kSmallChannels[pcfg];

@@ -5,8 +5,25 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace trelvo {
+
+// The converter a device has. The 10-bit converter of the 16F87x holds its
+// result in ADRESH:ADRESL, justified by ADCON1 bit 7 (ADFM), and has the 16
+// port configurations PCFG3:PCFG0. The 8-bit converter of the 16C7x holds it
+// in ADRES and has only PCFG2:PCFG0, whose eight configurations are those of
+// the same values on the 16F87x.
+enum class AdcKind { None, TenBit, EightBit };
+
+// The configuration values (ADCON1 bit 7 and bits 3:0) the converter offers,
+// in list order: 0..15 then 128..143 for the 10-bit converter, 0..7 for the
+// 8-bit one, none without a converter.
+std::vector<std::uint8_t> AdcConfigurationValues(AdcKind kind);
+
+// Whether `value` (ADCON1 bit 7 and bits 3:0; the other bits are ignored)
+// is one of the converter's configurations.
+bool AdcOffersConfiguration(AdcKind kind, unsigned value);
 
 // Channel set of configuration `pcfg` (0..15): bit i stands for channel CHi.
 // Large devices (33 or more I/O pins) have CH5..CH7 on port E.

@@ -28,12 +28,17 @@ constexpr int kBoxHeight = 10;
 using K = ControlKind;
 using Id = CIOPort::ControlId;
 
+// Left edge of the frame of `bit` in a row of `pins` bits, centred in its
+// group with bit 0 at the right.
+int BitX(int pins, int bit) {
+    const int rowWidth = pins * kPitch - (kPitch - kFrameWidth);
+    return kGroupX + (kGroupWidth - rowWidth) / 2 + (pins - 1 - bit) * kPitch;
+}
+
 void AddBitRow(std::vector<ControlSpec>& controls, const PortInfo& info, const std::array<int, 8>& boxes,
                int groupY) {
-    const int rowWidth = info.bitCount * kPitch - (kPitch - kFrameWidth);
-    const int left = kGroupX + (kGroupWidth - rowWidth) / 2;
-    for (int bit = info.bitCount - 1; bit >= 0; --bit) {
-        const int x = left + (info.bitCount - 1 - bit) * kPitch;
+    for (int bit = info.maxBitCount - 1; bit >= 0; --bit) {
+        const int x = BitX(info.bitCount, bit);
         controls.push_back({0, K::Label, QString::number(bit), "", x, groupY + 12, kFrameWidth, kFrameHeight,
                             kAlignCentre});
         controls.push_back({boxes[bit], K::CheckBox, "", "", x + (kFrameWidth - kBoxWidth) / 2 + 2,
@@ -100,10 +105,16 @@ void CIOPort::OnCreate() {
             frame->setFrameStyle(QFrame::Box | QFrame::Plain);
             frame->setAlignment(Qt::AlignCenter);
         }
-    for (int bit = 0; bit < info.bitCount; ++bit) {
+    for (int bit = 0; bit < info.maxBitCount; ++bit) {
         CheckBox(DirectionBox(bit))->setAccessibleName(PinName(info, bit) + " input");
         CheckBox(OutputBox(bit))->setAccessibleName(PinName(info, bit) + " output high");
     }
+    // Each box's numbered frame stands just before it in dialog order.
+    const std::vector<BuiltControl>& controls = Controls();
+    for (std::size_t i = 1; i < controls.size(); ++i)
+        for (int bit = 0; bit < info.maxBitCount; ++bit)
+            if (controls[i].declared.id == DirectionBox(bit) || controls[i].declared.id == OutputBox(bit))
+                bitControls[bit].push_back({&controls[i - 1], &controls[i]});
     if (info.port == Port::B) {
         // The interrupt controls take effect at once; only their own bit
         // changes.
@@ -129,8 +140,9 @@ void CIOPort::OnActivate(int /*activation*/) {
     UpdateData(false);
 
     const bool present = theSettings.*info.present != 0;
+    ShowPins(PortPinCount(info, theSettings));
     EnableFromWindow(FirstControl(), present);
-    for (int bit = 0; bit < info.bitCount; ++bit) {
+    for (int bit = 0; bit < pins; ++bit) {
         const PinLock& pin = locks.pins[bit];
         const QString holder = QString::fromStdString(pin.holder);
         for (const auto& [box, locked] : {std::pair{DirectionBox(bit), pin.direction}, {OutputBox(bit), pin.output}}) {
@@ -142,14 +154,30 @@ void CIOPort::OnActivate(int /*activation*/) {
     }
 }
 
+// The boxes of the device's pins, centred again in their groups; the
+// others are hidden.
+void CIOPort::ShowPins(int count) {
+    pins = count;
+    const DialogUnits units(font());
+    for (int bit = 0; bit < info.maxBitCount; ++bit)
+        for (const auto& [frame, box] : bitControls[bit]) {
+            const int shift = BitX(pins, bit) - BitX(info.bitCount, bit);
+            for (const BuiltControl* c : {frame, box}) {
+                const ControlSpec& d = c->declared;
+                c->widget->setGeometry(units.Rect(d.x + shift, d.y, d.w, d.h));
+                c->widget->setVisible(bit < pins);
+            }
+        }
+}
+
 bool CIOPort::OnLeave() {
     UpdateData(true);
-    StorePortBytes(info, theSettings.registers, direction, output);
+    StorePortBytes(info, theSettings.registers, direction, output, pins);
     return true;
 }
 
 void CIOPort::DoDataExchange(DataExchange& dx) {
-    for (int bit = 0; bit < info.bitCount; ++bit) {
+    for (int bit = 0; bit < info.maxBitCount; ++bit) {
         dx.CheckBit(DirectionBox(bit), direction, bit);
         dx.CheckBit(OutputBox(bit), output, bit);
     }

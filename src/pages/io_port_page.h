@@ -6,7 +6,10 @@
 // parallel slave mode.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "pages/port_table.h"
 #include "shell/property_page.h"
@@ -66,7 +69,14 @@ protected:
     void DoDataExchange(DataExchange& dx) override;
 
 private:
+    void ShowPins(int count);
+
     const PortInfo& info;
+    // The pins the chosen device gives the port; the boxes of the others
+    // are hidden.
+    int pins = 0;
+    // The numbered frame and the box of each bit, direction row first.
+    std::array<std::vector<std::pair<const BuiltControl*, const BuiltControl*>>, 8> bitControls;
     // The two bytes as the boxes show them, bit n = box of bit n.
     std::uint8_t direction = 0;
     std::uint8_t output = 0;

@@ -1,5 +1,6 @@
 #include "pages/port_locks.h"
 
+#include "device/device_facts.h"
 #include "pages/adc_config.h"
 
 namespace trelvo {
@@ -28,10 +29,10 @@ void ForceDirection(PortLocks& locks, Port port, int bit, bool input, const std:
 }
 
 // Converter pins of port A or E while the converter is on, all inputs.
-void ConverterPins(const WizardSettings& s, Port port, PortLocks& locks) {
-    if (!Bit(s.registers.ADCON0, 0)) return;
+void ConverterPins(const WizardSettings& s, const DeviceFacts& device, Port port, PortLocks& locks) {
+    if (!Bit(s.registers.ADCON0, 0) || device.adc == AdcKind::None) return;
     const unsigned pcfg = s.registers.ADCON1 & 0x0Fu;
-    const AdcPins pins = AdcAnalogPins(pcfg, s.ioPinCount >= 33);
+    const AdcPins pins = AdcAnalogPins(pcfg, device.adcChannels > 5);
     const std::uint8_t mask = port == Port::A ? pins.portA : pins.portE;
     for (int bit = 0; bit < 8; ++bit) {
         if (!Bit(mask, bit)) continue;
@@ -46,7 +47,7 @@ void ConverterPins(const WizardSettings& s, Port port, PortLocks& locks) {
 // PWM and the compare modes that set or clear the pin on a match drive it,
 // so it is an output; capture reads it. The other compare modes leave the
 // pin alone but still hold it, as input.
-void CcpPin(PortLocks& locks, int bit, int unit, unsigned mode) {
+void CcpPin(PortLocks& locks, Port port, int bit, int unit, unsigned mode) {
     const std::string name = "CCP" + std::to_string(unit);
     bool output = false;
     std::string why;
@@ -63,9 +64,11 @@ void CcpPin(PortLocks& locks, int bit, int unit, unsigned mode) {
     } else {
         why = "is held by " + name;
     }
-    ForceDirection(locks, Port::C, bit, !output, why);
+    ForceDirection(locks, port, bit, !output, why);
     locks.pins[bit].output = true;
 }
+
+char PortLetter(Port port) { return port == Port::Gpio ? 'G' : static_cast<char>('A' + static_cast<int>(port) - 1); }
 
 }  // namespace
 
@@ -99,41 +102,51 @@ std::uint8_t PortLocks::ForcedOutput(std::uint8_t output) const {
 
 PortLocks ComputePortLocks(const WizardSettings& s, Port port) {
     const RegisterImage& r = s.registers;
+    const DeviceFacts device = FactsFor(s);
+    const char letter = PortLetter(port);
+    // The bit of a module's pin when the pin is on this port, else -1.
+    const auto on = [letter](const PortPin& pin) { return pin.Exists() && pin.port == letter ? pin.bit : -1; };
     PortLocks locks;
-    switch (port) {
-    case Port::A:
-        ConverterPins(s, port, locks);
-        if (Bit(r.OPTION, 5)) {  // T0CS: Timer 0 counts the RA4/T0CKI pin
-            ForceDirection(locks, port, 4, true, "is the Timer 0 clock input (T0CKI)");
-            PinLock& ra4 = locks.pins[4];
-            ra4.output = true;
-            ra4.forceOutput = true;
-            ra4.high = true;
-        }
-        break;
-    case Port::B:
-        if (Bit(r.CONFIG, 7)) LockDirection(locks, port, 3, "is the low-voltage programming pin (PGM)");
-        break;
-    case Port::C:
-        if (s.useI2cHardware || s.useI2cFirmware) {
-            ForceDirection(locks, port, 3, true, "is the I2C clock pin (SCL)");
-            ForceDirection(locks, port, 4, true, "is the I2C data pin (SDA)");
-            locks.pins[3].output = locks.pins[4].output = true;
-        }
-        if (Bit(r.RCSTA, 7)) {  // SPEN
-            ForceDirection(locks, port, 6, true, "is the RS232 transmit pin");
-            ForceDirection(locks, port, 7, true, "is the RS232 receive pin");
-        }
-        if (r.CCP2CON & 0x0F) CcpPin(locks, 1, 2, r.CCP2CON & 0x0Fu);
-        if (r.CCP1CON & 0x0F) CcpPin(locks, 2, 1, r.CCP1CON & 0x0Fu);
-        break;
-    case Port::E:
-        ConverterPins(s, port, locks);
-        break;
-    case Port::Gpio:
-    case Port::D:
-        break;
+    if (port == Port::A || port == Port::E) ConverterPins(s, device, port, locks);
+    if (const int bit = on(device.timer0Clock); bit >= 0 && Bit(r.OPTION, 5)) {
+        // T0CS: Timer 0 counts the T0CKI pin
+        ForceDirection(locks, port, bit, true, "is the Timer 0 clock input (T0CKI)");
+        PinLock& pin = locks.pins[bit];
+        pin.output = true;
+        pin.forceOutput = true;
+        pin.high = true;
     }
+    if (port == Port::A) {
+        for (int bit = 0; bit < 8; ++bit)
+            if (Bit(device.portAInputOnly, bit)) ForceDirection(locks, port, bit, true, "is the MCLR pin and only reads");
+        // Every oscillator the general page offers takes both pins: the
+        // crystal modes OSC1 and OSC2, the RC mode its resistor on OSC1 and
+        // the clock output on OSC2/CLKOUT.
+        for (int bit = 0; bit < 8; ++bit)
+            if (Bit(device.portAOscillator, bit)) {
+                LockDirection(locks, port, bit,
+                              bit == 7 ? "is the oscillator input (OSC1)" : "is the oscillator output (OSC2/CLKOUT)");
+                locks.pins[bit].output = true;
+            }
+    }
+    if (const int bit = on(device.lvpPin); bit >= 0 && device.lowVoltageProgramming && Bit(r.CONFIG, 7))
+        LockDirection(locks, port, bit, "is the low-voltage programming pin (PGM)");
+    if (s.useI2cHardware || s.useI2cFirmware) {
+        for (const auto& [pin, why] : {std::pair{device.i2cScl, "is the I2C clock pin (SCL)"},
+                                       std::pair{device.i2cSda, "is the I2C data pin (SDA)"}})
+            if (const int bit = on(pin); bit >= 0) {
+                ForceDirection(locks, port, bit, true, why);
+                locks.pins[bit].output = true;
+            }
+    }
+    if (Bit(r.RCSTA, 7)) {  // SPEN
+        if (const int bit = on(device.serialTx); bit >= 0)
+            ForceDirection(locks, port, bit, true, "is the RS232 transmit pin");
+        if (const int bit = on(device.serialRx); bit >= 0)
+            ForceDirection(locks, port, bit, true, "is the RS232 receive pin");
+    }
+    if (const int bit = on(device.ccp2); bit >= 0 && (r.CCP2CON & 0x0F)) CcpPin(locks, port, bit, 2, r.CCP2CON & 0x0Fu);
+    if (const int bit = on(device.ccp1); bit >= 0 && (r.CCP1CON & 0x0F)) CcpPin(locks, port, bit, 1, r.CCP1CON & 0x0Fu);
     return locks;
 }
 

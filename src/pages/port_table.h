@@ -19,7 +19,8 @@ struct PortInfo {
     int dialogId;
     const char* caption;     // tree caption, group "::" page
     const char* pinPrefix;   // pin names: prefix and bit number ("RA0", "GP5")
-    int bitCount;            // pins 0 .. bitCount - 1
+    int bitCount;            // pins 0 .. bitCount - 1 of the 16F87x's port
+    int maxBitCount;         // boxes the page has: the widest port of any device
     std::uint8_t RegisterImage::*direction;  // a set bit is an input
     std::uint8_t RegisterImage::*output;     // the value written at start-up
     std::int32_t WizardSettings::*present;   // the device has the port
@@ -27,8 +28,8 @@ struct PortInfo {
     // the others (port E shares TRISE with the parallel slave mode bit);
     // the other ports write whole bytes, bits without a box as 0.
     bool keepsOtherBits;
-    std::array<int, 8> directionBoxes;  // bit 0 first; 0 past bitCount
-    std::array<int, 8> outputBoxes;     // bit 0 first; 0 past bitCount
+    std::array<int, 8> directionBoxes;  // bit 0 first; 0 past maxBitCount
+    std::array<int, 8> outputBoxes;     // bit 0 first; 0 past maxBitCount
 };
 
 // The six rows in page order.
@@ -39,9 +40,16 @@ const PortInfo& PortRow(Port port);
 // Mask of the port's pins: bitCount low bits.
 std::uint8_t PortMask(const PortInfo& info);
 
+// The pins the port has on the chosen device (device_facts.h): RA0..RA7 on
+// the 16F62x, RA0..RA4 on the 16F84A. A port the device lacks keeps
+// bitCount, for the disabled page to show.
+int PortPinCount(const PortInfo& info, const WizardSettings& settings);
+
 // The bytes a page stores when it is left with the boxes showing
 // `direction` and `output`: whole bytes, or the port's bits merged into the
 // bytes the settings hold.
-void StorePortBytes(const PortInfo& info, RegisterImage& registers, std::uint8_t direction, std::uint8_t output);
+// `pins` is the port's width (PortPinCount); 0 takes bitCount.
+void StorePortBytes(const PortInfo& info, RegisterImage& registers, std::uint8_t direction, std::uint8_t output,
+                    int pins = 0);
 
 }  // namespace trelvo

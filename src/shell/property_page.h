@@ -232,6 +232,8 @@ public:
 signals:
     // The page asks its sheet to end the dialog with `result`.
     void endDialogRequested(int result);
+    // The page asks its sheet to show the page captioned `caption`.
+    void pageRequested(const QString& caption);
 
 protected:
     virtual void OnCreate() {}
@@ -241,6 +243,9 @@ protected:
     virtual void DoDataExchange(DataExchange& dx) { (void)dx; }
     // Ends the sheet's dialog (Cancel unless told otherwise).
     void EndDialog(int result = kCancel) { emit endDialogRequested(result); }
+    // Shows the page of the sheet captioned "Group::Page", by the normal
+    // page change; nothing when the sheet has no such page.
+    void OpenPage(const QString& caption) { emit pageRequested(caption); }
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -31,6 +31,8 @@ inline constexpr const char* kCatalogueFailed = "Could not process PIC Info file
 inline constexpr const char* kBadProjectName =
     "The project name \"%1\" cannot be used: it becomes the name of C files and symbols. Use only "
     "letters (A-Z, a-z), digits (0-9) and underscores (_), beginning with a letter or an underscore.";
+// Before the problems of the settings, one a line with its page.
+inline constexpr const char* kSettingsProblems = "The project cannot be generated until these are put right:\n\n";
 
 // --- Timer pages -------------------------------------------------------------
 // Timer 2's result label: it runs on its period register, never preloaded.

@@ -166,6 +166,7 @@ void CTreePropSheet::AddPage(CPropertyPage* page) {
     pages.push_back(page);
     stack->addWidget(page);
     connect(page, &CPropertyPage::endDialogRequested, this, &CTreePropSheet::PageEndsDialog);
+    connect(page, &CPropertyPage::pageRequested, this, &CTreePropSheet::SelectPageByCaption);
 
     const QStringList parts = CaptionParts(page->Caption());
     QTreeWidgetItem* parent = nullptr;
@@ -213,6 +214,12 @@ void CTreePropSheet::FitPageArea() {
 }
 
 bool CTreePropSheet::SelectPage(int index) { return SelectNode(NodeOfPage(index)); }
+
+bool CTreePropSheet::SelectPageByCaption(const QString& caption) {
+    for (int index = 0; index < PageCount(); ++index)
+        if (pages[static_cast<std::size_t>(index)]->Caption() == caption) return SelectPage(index);
+    return false;
+}
 
 bool CTreePropSheet::SelectNode(QTreeWidgetItem* node) {
     if (!node) return false;
@@ -325,10 +332,12 @@ void CTreePropSheet::accept() {
     for (const int index : order) {
         CPropertyPage* page = pages[static_cast<std::size_t>(index)];
         if (!page->IsCreated()) continue;
+        CPropertyPage* shown = activePage;
         if (!page->RequestOk()) {
             // the sheet stays open with every choice kept, on the page that
-            // said why (the shown page has just accepted to be left)
-            if (page != activePage && isVisible()) ShowNode(NodeOfPage(index));
+            // said why (the shown page has just accepted to be left), unless
+            // that page opened the page to put right
+            if (activePage == shown && page != activePage && isVisible()) ShowNode(NodeOfPage(index));
             return;
         }
         if (!isVisible() && running) return;  // a page ended the dialog

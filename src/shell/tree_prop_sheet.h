@@ -51,6 +51,9 @@ public:
     // The normal page change to a page or a group node; false when the
     // shown page refused to leave.
     bool SelectPage(int index);
+    // The same for the page captioned "Group::Page"; false also when there
+    // is none.
+    bool SelectPageByCaption(const QString& caption);
     bool SelectNode(QTreeWidgetItem* node);
 
     QTreeWidget* Tree() const { return tree; }

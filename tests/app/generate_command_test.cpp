@@ -221,6 +221,41 @@ TEST_F(GenerateCommand, EachFailureHasItsExitCodeAndReason) {
     EXPECT_FALSE(fs::exists(start / "x"));
 }
 
+TEST_F(GenerateCommand, SettingsThatDoNotFitTheirDeviceAreRefusedWithEveryProblem) {
+    // The window's 16F877 case moved to a 16F870, with hardware I2C and
+    // RS232 left from the 16F877 and the RS232 buffer of 0 a device choice
+    // leaves.
+    std::string settings = test::ReadFileBytes(Settings());
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"micro = \"16F877\"", "micro = \"16F870\""},
+             {"ioPinCount = 33", "ioPinCount = 22"},
+             {"ccpCount = 2", "ccpCount = 1"},
+             {"hasPortD = 1", "hasPortD = 0"},
+             {"hasPortE = 1", "hasPortE = 0"},
+             {"useI2cHardware = 0", "useI2cHardware = 1"},
+             {"i2cBufferSize = 0", "i2cBufferSize = 8"},
+             {"rs232BaudRate = 0", "rs232BaudRate = 9600"},
+             {"registers.RCSTA = 0x00", "registers.RCSTA = 0x90"},
+             {"registers.TXSTA = 0x02", "registers.TXSTA = 0x24"},
+             {"registers.SPBRG = 0x00", "registers.SPBRG = 0x19"},
+         }) {
+        const std::size_t at = settings.find(from + "\n");
+        ASSERT_NE(at, std::string::npos) << from;
+        settings.replace(at, from.size(), to);
+    }
+    start.Write("misfit.trelvo", settings);
+    fs::create_directory(start / "out");
+    const Outcome run =
+        RunProgram({"generate", "--settings", "misfit.trelvo", "--output", "out/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err,
+              "trelvo-wizard: The project cannot be generated until these are put right:\n"
+              "  Communications::I2C: The 16F870 has no I2C module.\n"
+              "  Communications::RS232 (Asynchronous): The RS232 buffer size must be from 1 to 255 bytes (it is 0).\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(FileNames(start / "out"), std::set<std::string>{});
+}
+
 TEST_F(GenerateCommand, AFolderThatIsNotWritableGetsNothing) {
     const std::string templates = DefaultTemplates();
     fs::create_directory(start / "locked");

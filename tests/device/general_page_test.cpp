@@ -229,6 +229,7 @@ TEST_F(GeneralPage, EveryControlHasItsKindTextsAndPlaceInDialogOrder) {
          104, 10},
         {3000, K::PushButton, "...", "", 307, 7, 18, 12},
         {1157, K::CheckBox, "Use Delays Functions", "Includes the C Sleep function", 7, 179, 104, 10},
+        {3080, K::Label, "", "", 7, 192, 108, 26},  // what a device choice turned off
     };
     const auto& controls = page->Controls();
     ASSERT_EQ(controls.size(), std::size(rows));
@@ -296,7 +297,7 @@ TEST_F(GeneralPage, FrameLinesRunThroughTheirTitlesAboveTheControlsInside) {
 
 TEST_F(GeneralPage, TabOrderFollowsTheDialogOrder) {
     const int order[] = {3014, 1003, 1018, 1001, 1002, 3015, 1005, 3016, 3017, 1006, 1007, 3018, 1008, 1009,
-                         1010, 1011, 1012, 1013, 3019, 1014, 1015, 3020, 1016, 1155, 1156, 1158, 3000, 1157};
+                         1010, 1011, 1012, 1013, 3019, 1014, 1015, 3020, 1016, 1155, 1156, 1158, 3000, 1157, 3080};
     const auto& controls = page->Controls();
     ASSERT_EQ(controls.size(), std::size(order));
     for (std::size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(controls[i].declared.id, order[i]) << i;
@@ -655,6 +656,37 @@ TEST_F(GeneralPage, ANewDeviceResetsTheOptionsButKeepsDelays) {
     EXPECT_TRUE(page->CheckBox(1007)->isChecked());
     EXPECT_EQ(CheckedOscillator(), 1010);  // the frequency field wrote the oscillator bits
     EXPECT_EQ(Frequency()->text(), "20");
+}
+
+TEST_F(GeneralPage, ANewDeviceTurnsOffWhatItLacksAndSaysSoInOneLine) {
+    Choose("16F877");
+    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "");
+    theSettings.useI2cHardware = 1;
+    theSettings.i2cBufferSize = 16;
+    theSettings.registers.SSPCON = 0x38;
+    theSettings.registers.RCSTA = 0x90;
+    Choose("16F870");
+    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F870 has no I2C module: I2C is off.");
+    EXPECT_EQ(theSettings.useI2cHardware, 0);
+    EXPECT_EQ(theSettings.registers.SSPCON, 0);
+    EXPECT_EQ(theSettings.registers.RCSTA, 0x90);  // the 16F870 has the USART
+    Choose("16F84A");
+    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F84A has no USART: RS232 is off.");
+    EXPECT_TRUE(page->Label(CWizDlg1::kDeviceNote)->isVisible());
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(GeneralPage, OkRefusesSettingsThatDoNotFitTheirDeviceWithOneMessage) {
+    Choose("16F877");
+    theSettings.projectName = "demo";
+    theSettings.registers.PIE1 = 0x40;  // the converter interrupt without the converter
+    theSettings.useEepromFunctions = 0;
+    EXPECT_FALSE(page->RequestOk());
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompt.shown[0].text, std::string("The project cannot be generated until these are put right:\n\n"
+                                                "ADC::ADC: The converter interrupt is on while the converter is "
+                                                "not used."));
 }
 
 TEST_F(GeneralPage, ShortListLeavesTheProtectionUnselectedAndItsBitsKept) {

@@ -250,6 +250,38 @@ TEST_F(Symbols, SoftwareI2cPinsNameTheDirectionBitAndThePin) {
     EXPECT_EQ(Value("I2C_SDA_PIN"), "RC4");
 }
 
+TEST_F(Symbols, ModulesInUseNameTheDevicesOwnPins) {
+    struct Case {
+        const char* micro;
+        const char* tx;
+        const char* rx;
+        const char* ccp1;
+        const char* ccp2;
+    };
+    const Case cases[] = {
+        {"16F628", "TRISB2", "TRISB1", "TRISB3", "<undefined>"},
+        {"16F877", "TRISC6", "TRISC7", "TRISC2", "TRISC1"},
+        {"16F872", "<undefined>", "<undefined>", "TRISC2", "<undefined>"},
+    };
+    for (const Case& k : cases) {
+        theSettings.micro = k.micro;
+        theSettings.registers.RCSTA = 0x90;
+        theSettings.registers.CCP1CON = 0x0C;
+        theSettings.registers.CCP2CON = 0x04;
+        Build();
+        EXPECT_EQ(Value("RS232_TX_IO"), k.tx) << k.micro;
+        EXPECT_EQ(Value("RS232_RX_IO"), k.rx) << k.micro;
+        EXPECT_EQ(Value("CCP1_IO"), k.ccp1) << k.micro;
+        EXPECT_EQ(Value("CCP2_IO"), k.ccp2) << k.micro;
+        EXPECT_EQ(Value("CCP1_PIN"), std::string("R") + (k.ccp1 + 4)) << k.micro;
+    }
+    // Without their modules in use, no pin symbol.
+    theSettings.registers.RCSTA = 0;
+    theSettings.registers.CCP1CON = theSettings.registers.CCP2CON = 0;
+    Build();
+    for (const char* name : {"RS232_TX_PIN", "RS232_RX_IO", "CCP1_PIN", "CCP2_IO"}) EXPECT_EQ(Value(name), "<undefined>");
+}
+
 TEST_F(Symbols, TextsCountsAndSwitchesComeFromTheirFields) {
     theSettings.registers.TRIS = 0x3F;
     theSettings.registers.GPIO = 0x05;

@@ -2,6 +2,7 @@
 // port's two bytes, the pins other peripherals hold are locked with their
 // holder named, and the extra controls of ports B and D.
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -288,6 +289,88 @@ TEST(PortPages, BitZeroStandsAtTheRightUnderItsNumberedFrame) {
             EXPECT_EQ(frame->text(), QString::number(bit));
             EXPECT_EQ(box->accessibleName(), QString("RB%1 %2").arg(bit).arg(directions ? "input" : "output high"));
         }
+    }
+}
+
+}  // namespace
+}  // namespace trelvo
+
+namespace trelvo {
+namespace {
+
+// The pages follow the chosen device: its port widths and its own pins.
+constexpr const char* k16F628 = "micro = 16F628\nioPinCount = 16\nccpCount = 1\nhasPortA = 1\nhasPortB = 1\n";
+
+int VisibleBoxes(CIOPort& page, bool directions) {
+    int visible = 0;
+    for (int bit = 0; bit < page.Info().maxBitCount; ++bit)
+        if (!page.CheckBox(directions ? page.DirectionBox(bit) : page.OutputBox(bit))->isHidden()) ++visible;
+    return visible;
+}
+
+TEST(PortAPage, ShowsAndStoresThePinsTheDeviceHas) {
+    struct Case {
+        const char* settings;
+        int pins;
+        std::uint8_t trisa;  // stored from reset settings, Timer 0 on its internal clock
+    };
+    const Case cases[] = {
+        {k16F628, 8, 0xFF},  // RA6/RA7 stay as they are instead of turning into outputs
+        {"micro = 16F84A\nioPinCount = 13\nhasPortA = 1\nhasPortB = 1\n", 5, 0x1F},
+        {kFortyPins, 6, 0x3F},
+    };
+    for (const Case& c : cases) {
+        PageHarness<CIOPortA> h;
+        h.Settings(std::string(c.settings) + "registers.OPTION = 0xDF\n");
+        h.Show();
+        EXPECT_EQ(VisibleBoxes(h.page(), true), c.pins) << c.settings;
+        EXPECT_EQ(VisibleBoxes(h.page(), false), c.pins) << c.settings;
+        // the row stays centred: as far from the group's left edge as from its right
+        const QRect group = h->Group(CIOPort::kDirectionGroup)->geometry();
+        const QRect left = h->CheckBox(h->DirectionBox(c.pins - 1))->geometry();
+        const QRect right = h->CheckBox(h->DirectionBox(0))->geometry();
+        EXPECT_NEAR(left.left() - group.left(), group.right() - right.right(), 12) << c.settings;
+        ASSERT_TRUE(h.Leave());
+        EXPECT_EQ(theSettings.registers.TRISA, c.trisa) << c.settings;
+    }
+}
+
+TEST(PortAPage, The16F628sMclrAndOscillatorPinsAreLocked) {
+    PageHarness<CIOPortA> h;
+    h.Settings(std::string(k16F628) + "registers.OPTION = 0xDF\nregisters.CONFIG = 0x3FF1\n");  // XT
+    h.Show();
+    EXPECT_EQ(Row(h.page(), true, Enabled), 0x1F);
+    EXPECT_EQ(h->CheckBox(h->DirectionBox(5))->toolTip(), "RA5 is the MCLR pin and only reads");
+    EXPECT_EQ(h->CheckBox(h->DirectionBox(7))->toolTip(), "RA7 is the oscillator input (OSC1)");
+    EXPECT_EQ(h->CheckBox(h->OutputBox(6))->toolTip(), "RA6 is the oscillator output (OSC2/CLKOUT)");
+    theSettings.registers.CONFIG = 0x3FFF;  // RC: the clock output on RA6
+    h.Reactivate();
+    EXPECT_EQ(Row(h.page(), true, Enabled), 0x1F);
+}
+
+TEST(PortBPage, SerialPwmAndProgrammingPinsOfThe16F628AreLockedWithTheirHolders) {
+    PageHarness<CIOPortB> h;
+    h.Settings(std::string(k16F628) + "registers.RCSTA = 0x90\nregisters.CCP1CON = 0x0C\nregisters.TRISB = 0x00\n");
+    h.Show();
+    EXPECT_EQ(Row(h.page(), true, Enabled), 0xE1);  // RB1 RB2 serial, RB3 CCP1, RB4 programming
+    EXPECT_EQ(Row(h.page(), false, Enabled), 0xF7);
+    const std::pair<int, const char*> holders[] = {
+        {1, "RB1 is the RS232 receive pin"},
+        {2, "RB2 is the RS232 transmit pin"},
+        {3, "RB3 is the CCP1 output (PWM)"},
+        {4, "RB4 is the low-voltage programming pin (PGM)"},
+    };
+    for (const auto& [bit, holder] : holders) EXPECT_EQ(h->CheckBox(h->DirectionBox(bit))->toolTip(), holder);
+    ASSERT_TRUE(h.Leave());
+    EXPECT_EQ(theSettings.registers.TRISB, 0x06);  // the USART's pins inputs, the PWM pin an output
+}
+
+TEST(PortBPage, DevicesWithoutLowVoltageProgrammingLockNoPin) {
+    for (const char* micro : {"16F84A", "16C77"}) {
+        PageHarness<CIOPortB> h;
+        h.Settings(std::string("micro = ") + micro + "\n" + kFortyPins);
+        h.Show();
+        EXPECT_EQ(Row(h.page(), true, Enabled), 0xFF) << micro;
     }
 }
 

@@ -256,7 +256,8 @@ TEST(PortTable, BoxNumbersRunBitZeroFirstAndPortASkips1099) {
         EXPECT_EQ(row.dialogId, c.dialog);
         EXPECT_STREQ(row.caption, c.caption);
         EXPECT_EQ(row.bitCount, c.bits);
-        for (int bit = 0; bit < 8; ++bit) {
+        EXPECT_EQ(row.maxBitCount, c.port == Port::A ? 8 : c.bits);
+        for (int bit = 0; bit < (c.port == Port::A ? 6 : 8); ++bit) {
             const bool has = bit < c.bits;
             const int output = c.port == Port::A && bit >= 2 ? c.firstOutput + bit + 1 : c.firstOutput + bit;
             EXPECT_EQ(row.directionBoxes[bit], has ? c.firstDirection + bit : 0) << c.caption << " bit " << bit;
@@ -265,6 +266,11 @@ TEST(PortTable, BoxNumbersRunBitZeroFirstAndPortASkips1099) {
     }
     EXPECT_EQ(PortRow(Port::A).outputBoxes[2], 1100);
     EXPECT_EQ(PortRow(Port::A).outputBoxes[5], 1103);
+    // RA6 and RA7 of the 16F62x
+    EXPECT_EQ(PortRow(Port::A).directionBoxes[6], 3090);
+    EXPECT_EQ(PortRow(Port::A).directionBoxes[7], 3091);
+    EXPECT_EQ(PortRow(Port::A).outputBoxes[6], 3092);
+    EXPECT_EQ(PortRow(Port::A).outputBoxes[7], 3093);
 }
 
 TEST(PortTable, LeavingStoresWholeBytesExceptPortEWhichKeepsTheParallelModeBit) {

@@ -283,42 +283,12 @@ protected:
     test::TempFolder out;
 };
 
-// Compiles the project's two C sources with the host compiler (the "#asm"
-// blocks removed) and links them with the stand-in registers. Returns an
-// empty text on success, else what went wrong with the compiler's output.
-// The sources are checked as ISO C89 with -pedantic, the dialect of the PIC
-// C compiler, and warnings count as errors. With a device
-// name the build defines _<device>, as the PIC C compiler does, and the
-// stand-in header then has the registers, bits and fuse names of that
-// device alone (those of the 16F877 with none named).
-std::string BuildOnHost(const std::string& project, const std::string& name, const test::TempFolder& out,
-                        const std::string& micro = "") {
-    const std::string log = out / "build.log";
-    const std::string flags = std::string("-std=c89 -pedantic -Wall -Werror") +
-                              (micro.empty() ? "" : " -D_" + micro) + " -I'" + project + "' -I'" +
-                              test::HostFolder() + "' -I'" + test::DeviceFactsFolder() + "'";
-    std::string objects;
-    for (const std::string& source : {name + ".c", std::string("piccode.c")}) {
-        const std::string host = out / ("host_" + source);
-        out.Write("host_" + source, test::WithoutAsmBlocks(Read(project, source)));
-        const std::string object = host + ".o";
-        if (test::Run("gcc " + flags + " -c '" + host + "' -o '" + object + "'", log) != 0)
-            return source + " does not compile:\n" + test::ReadFileBytes(log);
-        objects += " '" + object + "'";
-    }
-    if (test::Run("gcc " + flags + " '" + test::HostFolder() + "/pic_host.c'" + objects + " -o '" +
-                      (out / "firmware") + "'",
-                  log) != 0)
-        return "the project does not link:\n" + test::ReadFileBytes(log);
-    return {};
-}
-
 TEST_P(GeneratedProject, CompilesAndLinksOnTheHostWithoutWarnings) {
     if (!test::ToolInstalled("gcc", out / "gcc.log")) return;
     const WizardSettings settings = GetParam().settings();
     const std::string project = test::GenerateProject(settings, out.path());
     ASSERT_FALSE(project.empty());
-    EXPECT_EQ(BuildOnHost(project, settings.projectName, out, settings.micro), "");
+    EXPECT_EQ(test::CompileOnHost(project, settings.projectName, out, settings.micro), "");
 }
 
 TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLeftOutBlocks) {
@@ -373,7 +343,7 @@ TEST(ExpectedProjects, CompileAndLinkOnTheHost) {
         const std::size_t at = batch.find("picc -");
         ASSERT_NE(at, std::string::npos) << expected;
         const std::string micro = batch.substr(at + 6, batch.find(' ', at + 6) - (at + 6));
-        EXPECT_EQ(BuildOnHost(expected.string(), name, out, micro), "") << expected;
+        EXPECT_EQ(test::CompileOnHost(expected.string(), name, out, micro), "") << expected;
     }
     EXPECT_GE(projects, 1u);
 }
@@ -395,6 +365,34 @@ TEST_F(ProjectContents, StartValuesGiveTheBareScheduler) {
     EXPECT_THAT(main, HasSubstr("__CONFIG();\r\n"));
     EXPECT_THAT(DefinedFunctions(Read(project, "piccode.c")), ElementsAre());
     EXPECT_THAT(Read(project, "typedefs.h"), Not(HasSubstr("ADRESH")));
+}
+
+TEST_F(ProjectContents, SerialPortAndPwmAreSetUpOnTheDevicesOwnPins) {
+    struct Case {
+        const char* micro;
+        const char* tx;
+        const char* rx;
+        const char* ccp1;
+    };
+    for (const Case& k : {Case{"16F628", "TRISB2", "TRISB1", "TRISB3"}, Case{"16F877", "TRISC6", "TRISC7", "TRISC2"}}) {
+        WizardSettings s = StartValues("demo");
+        s.micro = k.micro;
+        s.registers.RCSTA = 0x90;
+        s.rs232BufferSize = 8;
+        s.registers.CCP1CON = 0x0C;
+        const std::string project = test::GenerateProject(s, out.path());
+        ASSERT_FALSE(project.empty());
+        const std::string init = Body(Read(project, "demo.c"), "void on_init( void )");
+        EXPECT_THAT(init, HasSubstr("\tRS232_PINS_SET();\r\n")) << k.micro;
+        EXPECT_THAT(init, HasSubstr("\tCCP1_PWM_PIN_IO_SET(IO_OUTPUT);\r\n")) << k.micro;
+        EXPECT_THAT(init, Not(HasSubstr("PORT_C"))) << k.micro;
+        const std::string typedefs = Read(project, "typedefs.h");
+        EXPECT_EQ(Define(typedefs, "RS232_TX_PIN_IO"), k.tx);
+        EXPECT_EQ(Define(typedefs, "RS232_RX_PIN_IO"), k.rx);
+        EXPECT_EQ(Define(typedefs, "CCP1_PWM_PIN_IO"), k.ccp1);
+        EXPECT_EQ(Define(typedefs, "CCP2_PWM_PIN_IO"), "<none>");
+        std::filesystem::remove_all(project);
+    }
 }
 
 TEST_F(ProjectContents, AdcSignalsBecomeEnumerationMembersAndChannelSlots) {
@@ -441,7 +439,7 @@ TEST_F(ProjectContents, BufferSizesTheDeviceCannotIndexStopTheBuildWithAClearMes
         c.set(s);
         const std::string project = test::GenerateProject(s, out.path());
         ASSERT_FALSE(project.empty());
-        EXPECT_THAT(BuildOnHost(project, c.name, out, s.micro), HasSubstr(c.message));
+        EXPECT_THAT(test::CompileOnHost(project, c.name, out, s.micro), HasSubstr(c.message));
     }
 }
 
@@ -543,7 +541,7 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
                                 "\tPORT_E_IO_SET(0x07);", "\tPORT_E_SET(0x00);",
                                 "\tREG_ADCON0_SET(0x81);", "\tREG_ADCON1_SET(0x82);", "\tadc_init_channels();",
                                 "\tADC_EVENT_FLAG_CLEAR();", "\tADC_EVENT_ENABLE();",
-                                "\tPORT_C_IO_7_SET(IO_INPUT);", "\tPORT_C_IO_6_SET(IO_INPUT);",
+                                "\tRS232_PINS_SET();",
                                 "\tREG_SPBRG_SET(0x81);", "\tREG_TXSTA_SET(0x24);", "\tREG_RCSTA_SET(0x90);",
                                 "\tRS232_RX_EVENT_ENABLE();",
                                 "\tREG_PR2_SET(0xFF);", "\tREG_T2CON_SET(0x05);",

@@ -92,4 +92,31 @@ inline std::string WithoutAsmBlocks(const std::string& source) {
     return out;
 }
 
+// Compiles the project's two C sources with the host compiler (the "#asm"
+// blocks removed) and links them with the stand-in registers. Returns an
+// empty text on success, else what went wrong with the compiler's output.
+// The sources are checked as ISO C89 with -pedantic, the dialect of the PIC
+// C compiler, and warnings count as errors. With a device name the build
+// defines _<device>, as the PIC C compiler does, and the stand-in header
+// then has the registers, bits and fuse names of that device alone (those
+// of the 16F877 with none named).
+inline std::string CompileOnHost(const std::string& project, const std::string& name, const TempFolder& out,
+                                 const std::string& micro = "") {
+    const std::string log = out / "build.log";
+    const std::string flags = std::string("-std=c89 -pedantic -Wall -Werror") + (micro.empty() ? "" : " -D_" + micro) +
+                              " -I'" + project + "' -I'" + HostFolder() + "' -I'" + DeviceFactsFolder() + "'";
+    std::string objects;
+    for (const std::string& source : {name + ".c", std::string("piccode.c")}) {
+        const std::string host = out / ("host_" + source);
+        out.Write("host_" + source, WithoutAsmBlocks(ReadFileBytes(project + "/" + source)));
+        const std::string object = host + ".o";
+        if (Run("gcc " + flags + " -c '" + host + "' -o '" + object + "'", log) != 0)
+            return source + " does not compile:\n" + ReadFileBytes(log);
+        objects += " '" + object + "'";
+    }
+    if (Run("gcc " + flags + " '" + HostFolder() + "/pic_host.c'" + objects + " -o '" + (out / "firmware") + "'", log) != 0)
+        return "the project does not link:\n" + ReadFileBytes(log);
+    return {};
+}
+
 }  // namespace trelvo::test

@@ -207,8 +207,8 @@ TEST(PortsWizardRun, SixteenF628WithPortsAAndBSetByHand) {
         ClickOutput(a, {1});
         CIOPort* b = ShowPort(sheet, "I/O Ports::Port B");
         ASSERT_NE(b, nullptr);
-        EXPECT_FALSE(b->CheckBox(b->DirectionBox(3))->isEnabled());  // low-voltage programming
-        ClickDirection(b, {4, 5, 6, 7});
+        EXPECT_FALSE(b->CheckBox(b->DirectionBox(4))->isEnabled());  // low-voltage programming: RB4 (PGM)
+        ClickDirection(b, {3, 5, 6, 7});
         ClickOutput(b, {5, 7});
         ClickButton(b->CheckBox(CIOPort::kWeakPullUps));
         ClickButton(b->CheckBox(CIOPort::kExternalInterrupt));
@@ -217,9 +217,9 @@ TEST(PortsWizardRun, SixteenF628WithPortsAAndBSetByHand) {
                                         "I/O Ports::GPIO"});
     }});
     const RegisterImage& r = theSettings.registers;
-    EXPECT_EQ(r.TRISA, 0x3C);
+    EXPECT_EQ(r.TRISA, 0xFC);  // eight pins: RA6 and RA7 stay inputs
     EXPECT_EQ(r.PORTA, 0x12);
-    EXPECT_EQ(r.TRISB, 0x0F);
+    EXPECT_EQ(r.TRISB, 0x17);
     EXPECT_EQ(r.PORTB, 0xA0);
     EXPECT_EQ(r.OPTION, 0x3F);
     EXPECT_EQ(r.INTCON, 0x10);

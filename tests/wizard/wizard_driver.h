@@ -95,22 +95,8 @@ inline void MatchGolden(const fs::path& written, const std::string& golden) {
 // output.
 inline std::string BuildOnHost(const fs::path& project, const std::string& name, const std::string& micro,
                                const TempFolder& out) {
-    const std::string log = out / "build.log";
-    if (!ToolInstalled("gcc", log)) return "no gcc";
-    const std::string flags = std::string("-std=c89 -pedantic -Wall -Werror -Wno-unused-but-set-variable") + " -D_" +
-                              micro + " -I'" + project.string() + "' -I'" + HostFolder() + "' -I'" +
-                              DeviceFactsFolder() + "'";
-    std::string objects;
-    for (const std::string& source : {name + ".c", std::string("piccode.c")}) {
-        const std::string host = out / ("host_" + source);
-        out.Write("host_" + source, WithoutAsmBlocks(ReadFileBytes((project / source).string())));
-        if (Run("gcc " + flags + " -c '" + host + "' -o '" + host + ".o'", log) != 0)
-            return source + ":\n" + ReadFileBytes(log);
-        objects += " '" + host + ".o'";
-    }
-    if (Run("gcc " + flags + " '" + HostFolder() + "/pic_host.c'" + objects + " -o '" + (out / "firmware") + "'", log) != 0)
-        return "link:\n" + ReadFileBytes(log);
-    return {};
+    if (!ToolInstalled("gcc", out / "build.log")) return "no gcc";
+    return CompileOnHost(project.string(), name, out, micro);
 }
 
 }  // namespace trelvo::test

@@ -111,8 +111,7 @@ void on_init( void )
 	REG_ADCON0_SET(0x41);
 	REG_ADCON1_SET(0x84);
 	adc_init_channels();
-	PORT_C_IO_7_SET(IO_INPUT);
-	PORT_C_IO_6_SET(IO_INPUT);
+	RS232_PINS_SET();
 	REG_SPBRG_SET(0x19);
 	REG_TXSTA_SET(0x24);
 	REG_RCSTA_SET(0x90);

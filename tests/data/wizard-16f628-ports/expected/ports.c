@@ -73,9 +73,9 @@ void on_init( void )
 	 * are set, and the converter's own configuration follows when it is
 	 * used. */
 	REG_OPTION_SET(0x3F);
-	PORT_A_IO_SET(0x3C);
+	PORT_A_IO_SET(0xFC);
 	PORT_A_SET(0x12);
-	PORT_B_IO_SET(0x0F);
+	PORT_B_IO_SET(0x17);
 	PORT_B_SET(0xA0);
 	INTERRUPT_EXTERNAL_EVENT_ENABLE();
 	INTERRUPT_EXTERNAL_EDGE_SET(INT_EXT_EDGE_ON_FALLING);

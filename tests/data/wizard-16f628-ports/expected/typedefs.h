@@ -416,21 +416,6 @@ extern UINT16 timer1_clone;
 #define TIMER2_EVENT_FLAG_CLEAR()           do { TMR2IF = 0; } while( 0 )
 /*@}*/
 
-/** @name Capture/compare/PWM unit 1 (PWM output on RC2, on RB3 of the 16F62x)
- * The PWM reaches its pin only while the pin is an output.
- */
-/*@{*/
-#define CCP1                                CCP1CON
-#if defined(_16F627) || defined(_16F628)
-#define CCP1_PWM_PIN                        RB3
-#define CCP1_PWM_PIN_IO                     TRISB3
-#else
-#define CCP1_PWM_PIN                        RC2
-#define CCP1_PWM_PIN_IO                     TRISC2
-#endif
-#define CCP1_PWM_PIN_IO_SET(x)              (CCP1_PWM_PIN_IO = (x))
-/*@}*/
-
 /** @name CCP1 interrupt (PIE1 CCP1IE / PIR1 CCP1IF) */
 /*@{*/
 #define CCP1_EVENT_ENABLE()                 do { CCP1IE = 1; } while( 0 )
@@ -438,14 +423,6 @@ extern UINT16 timer1_clone;
 #define CCP1_EVENT_ENABLED                  CCP1IE
 #define CCP1_EVENT_FLAG                     CCP1IF
 #define CCP1_EVENT_FLAG_CLEAR()             do { CCP1IF = 0; } while( 0 )
-/*@}*/
-
-/** @name Capture/compare/PWM unit 2 (PWM output on RC1) */
-/*@{*/
-#define CCP2                                CCP2CON
-#define CCP2_PWM_PIN                        RC1
-#define CCP2_PWM_PIN_IO                     TRISC1
-#define CCP2_PWM_PIN_IO_SET(x)              (CCP2_PWM_PIN_IO = (x))
 /*@}*/
 
 /** @name CCP2 interrupt (PIE2 CCP2IE / PIR2 CCP2IF) */

@@ -416,18 +416,13 @@ extern UINT16 timer1_clone;
 #define TIMER2_EVENT_FLAG_CLEAR()           do { TMR2IF = 0; } while( 0 )
 /*@}*/
 
-/** @name Capture/compare/PWM unit 1 (PWM output on RC2, on RB3 of the 16F62x)
+/** @name Capture/compare/PWM unit 1 (on the 16F877 its pin is RC2)
  * The PWM reaches its pin only while the pin is an output.
  */
 /*@{*/
 #define CCP1                                CCP1CON
-#if defined(_16F627) || defined(_16F628)
-#define CCP1_PWM_PIN                        RB3
-#define CCP1_PWM_PIN_IO                     TRISB3
-#else
 #define CCP1_PWM_PIN                        RC2
 #define CCP1_PWM_PIN_IO                     TRISC2
-#endif
 #define CCP1_PWM_PIN_IO_SET(x)              (CCP1_PWM_PIN_IO = (x))
 /*@}*/
 
@@ -438,14 +433,6 @@ extern UINT16 timer1_clone;
 #define CCP1_EVENT_ENABLED                  CCP1IE
 #define CCP1_EVENT_FLAG                     CCP1IF
 #define CCP1_EVENT_FLAG_CLEAR()             do { CCP1IF = 0; } while( 0 )
-/*@}*/
-
-/** @name Capture/compare/PWM unit 2 (PWM output on RC1) */
-/*@{*/
-#define CCP2                                CCP2CON
-#define CCP2_PWM_PIN                        RC1
-#define CCP2_PWM_PIN_IO                     TRISC1
-#define CCP2_PWM_PIN_IO_SET(x)              (CCP2_PWM_PIN_IO = (x))
 /*@}*/
 
 /** @name CCP2 interrupt (PIE2 CCP2IE / PIR2 CCP2IF) */
@@ -468,6 +455,10 @@ extern UINT16 timer1_clone;
 #define RS232_BAUD                          SPBRG
 #define RS232_RX_STATUS                     RCSTA
 #define RS232_TX_STATUS                     TXSTA
+/* The USART's pins on the 16F877, both set to input as the USART needs. */
+#define RS232_TX_PIN_IO                     TRISC6
+#define RS232_RX_PIN_IO                     TRISC7
+#define RS232_PINS_SET()                    do { RS232_TX_PIN_IO = IO_INPUT; RS232_RX_PIN_IO = IO_INPUT; } while( 0 )
 /*@}*/
 
 /** @name RS232 transmit interrupt (TXIE / TXIF; TXIF clears only when TXREG is written) */

@@ -416,18 +416,13 @@ extern UINT16 timer1_clone;
 #define TIMER2_EVENT_FLAG_CLEAR()           do { TMR2IF = 0; } while( 0 )
 /*@}*/
 
-/** @name Capture/compare/PWM unit 1 (PWM output on RC2, on RB3 of the 16F62x)
+/** @name Capture/compare/PWM unit 1 (on the 16F877 its pin is RC2)
  * The PWM reaches its pin only while the pin is an output.
  */
 /*@{*/
 #define CCP1                                CCP1CON
-#if defined(_16F627) || defined(_16F628)
-#define CCP1_PWM_PIN                        RB3
-#define CCP1_PWM_PIN_IO                     TRISB3
-#else
 #define CCP1_PWM_PIN                        RC2
 #define CCP1_PWM_PIN_IO                     TRISC2
-#endif
 #define CCP1_PWM_PIN_IO_SET(x)              (CCP1_PWM_PIN_IO = (x))
 /*@}*/
 
@@ -440,7 +435,7 @@ extern UINT16 timer1_clone;
 #define CCP1_EVENT_FLAG_CLEAR()             do { CCP1IF = 0; } while( 0 )
 /*@}*/
 
-/** @name Capture/compare/PWM unit 2 (PWM output on RC1) */
+/** @name Capture/compare/PWM unit 2 (on the 16F877 its pin is RC1) */
 /*@{*/
 #define CCP2                                CCP2CON
 #define CCP2_PWM_PIN                        RC1

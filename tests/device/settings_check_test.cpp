@@ -1,0 +1,316 @@
+// Each problem the check before generation reports, with the page it names.
+#include "device/settings_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "default_devices.h"
+#include "device/device_change.h"
+#include "device/device_choice.h"
+#include "pages/rs232.h"
+#include "support/scripted_prompt.h"
+
+namespace trelvo {
+namespace {
+
+using ::testing::ElementsAreArray;
+namespace cap = page_caption;
+
+// A device chosen, a project named, 4 MHz, nothing else in use.
+WizardSettings Chosen(const char* device) {
+    test::ScriptedPrompt prompt;
+    WizardSettings s;
+    ApplyResetValues(s);
+    SelectDevice(s, test::DefaultDevice(device));
+    ApplyDeviceChange(s);
+    s.deviceSelected = 1;
+    s.projectName = "demo";
+    return s;
+}
+
+void UseRs232(WizardSettings& s, std::uint32_t rate = 9600, bool high = true) {
+    s.registers.RCSTA = 0x90;
+    s.registers.TXSTA = high ? 0x24 : 0x20;
+    s.rs232BaudRate = rate;
+    s.registers.SPBRG = static_cast<std::uint8_t>(ComputeBaudRate(s.oscFrequency, rate, high).generator);
+    s.rs232BufferSize = 16;
+}
+
+void UseAdc(WizardSettings& s, std::uint8_t adcon1 = 0x80) {
+    s.registers.ADCON0 = 0x41;  // Fosc/8, on
+    s.registers.ADCON1 = adcon1;
+    s.adcSignalNames[0] = "TEMP";
+    s.adcSignalChannels[0] = "CH0";
+}
+
+void UseSoftwareI2c(WizardSettings& s, const char* scl, const char* sda) {
+    s.useI2cSoftware = 1;
+    s.i2cBufferSize = 8;
+    s.i2cSclPort = std::string(1, scl[0]);
+    s.i2cSclPin = scl + 1;
+    s.i2cSdaPort = std::string(1, sda[0]);
+    s.i2cSdaPin = sda + 1;
+}
+
+struct Case {
+    const char* what;
+    const char* device;
+    std::function<void(WizardSettings&)> set;
+    std::vector<SettingsProblem> problems;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+class SettingsCheck : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SettingsCheck, ReportsTheProblemOnItsPage) {
+    WizardSettings s = Chosen(GetParam().device);
+    GetParam().set(s);
+    EXPECT_THAT(CheckSettings(s), ElementsAreArray(GetParam().problems));
+}
+
+const Case kCases[] = {
+    // Settings that fit their device.
+    {"EveryPeripheralOfThe16F877AtOnce", "16F877",
+     [](WizardSettings& s) {
+         UseRs232(s);
+         UseAdc(s);
+         s.useI2cHardware = 1;
+         s.i2cBufferSize = 16;
+         s.registers.SSPCON = 0x38;
+         s.registers.CCP1CON = 0x0C;
+         s.registers.CCP2CON = 0x04;
+         s.registers.T1CON = 0x01;
+         s.registers.PIE1 = 0x77;
+         s.registers.INTCON = 0x38;
+         s.registers.OPTION = 0xC7;
+     },
+     {}},
+    {"Rs232AndCcp1OnThe16F628", "16F628",
+     [](WizardSettings& s) {
+         UseRs232(s);
+         s.registers.CCP1CON = 0x0C;
+     },
+     {}},
+    {"FirmwareI2cAnd8BitConverterOnThe16C77", "16C77",
+     [](WizardSettings& s) {
+         UseAdc(s, 0x04);
+         s.useI2cFirmware = 1;
+         s.i2cBufferSize = 4;
+     },
+     {}},
+
+    // General.
+    {"NoDevice", "16F877", [](WizardSettings& s) { s.deviceSelected = 0; }, {{cap::kGeneral, "No device is chosen."}}},
+    {"NoProjectName", "16F877", [](WizardSettings& s) { s.projectName.clear(); },
+     {{cap::kGeneral, "No project name is chosen."}}},
+    {"EepromFunctionsWithoutDataEeprom", "16C77", [](WizardSettings& s) { s.useEepromFunctions = 1; },
+     {{cap::kGeneral, "The 16C77 has no data EEPROM: the EEPROM functions cannot be included."}}},
+
+    // RS232.
+    {"Rs232BufferZeroedByADeviceChoice", "16F877",
+     [](WizardSettings& s) {
+         UseRs232(s);
+         s.rs232BufferSize = 0;
+     },
+     {{cap::kRs232, "The RS232 buffer size must be from 1 to 255 bytes (it is 0)."}}},
+    {"Rs232BufferBeyondAByteIndex", "16F877",
+     [](WizardSettings& s) {
+         UseRs232(s);
+         s.rs232BufferSize = 256;
+     },
+     {{cap::kRs232, "The RS232 buffer size must be from 1 to 255 bytes (it is 256)."},
+      {cap::kRs232, "The RS232 buffer and the converter's signals need 257 bytes of RAM bank 1; the 16F877 has 80."}}},
+    {"Rs232BufferTooBigForBank1", "16F870",
+     [](WizardSettings& s) {
+         UseRs232(s);
+         s.rs232BufferSize = 30;
+         UseAdc(s);
+     },
+     {{cap::kRs232, "The RS232 buffer and the converter's signals need 35 bytes of RAM bank 1; the 16F870 has 32."}}},
+    {"NoBaudRate", "16F877",
+     [](WizardSettings& s) {
+         UseRs232(s);
+         s.rs232BaudRate = 0;
+     },
+     {{cap::kRs232, "No baud rate is chosen."}}},
+    {"RateBeyondTheBaudRateRegister", "16F877",
+     [](WizardSettings& s) {
+         s.oscFrequency = 20000000;
+         UseRs232(s, 1200, true);
+     },
+     {{cap::kRs232, "1200 bit/s cannot be reached at 20 MHz: the baud rate register would be 1041."}}},
+    {"RateTooFarOff", "16F877", [](WizardSettings& s) { UseRs232(s, 9600, false); },
+     {{cap::kRs232, "9600 bit/s cannot be reached at 4 MHz: the nearest rate is 8929 bit/s (-7.0 %)."}}},
+    {"BaudRateRegisterOfAnotherOscillator", "16F877",
+     [](WizardSettings& s) {
+         UseRs232(s);
+         s.oscFrequency = 20000000;
+     },
+     {{cap::kRs232, "The baud rate register holds 25, worked out for another oscillator frequency or speed: "
+                    "9600 bit/s at 20 MHz needs 129. Choose the baud rate again."}}},
+    {"Rs232InterruptsWithoutRs232", "16F877", [](WizardSettings& s) { s.registers.PIE1 = 0x20; },
+     {{cap::kRs232, "RS232 interrupts are on while RS232 is not used."}}},
+    {"Rs232OnADeviceWithoutUsart", "16F872", [](WizardSettings& s) { UseRs232(s); },
+     {{cap::kRs232, "The 16F872 has no USART."}}},
+
+    // I2C.
+    {"I2cHardwareWithoutSsp", "16F870",
+     [](WizardSettings& s) {
+         s.useI2cHardware = 1;
+         s.i2cBufferSize = 8;
+     },
+     {{cap::kI2c, "The 16F870 has no I2C module."}}},
+    {"I2cHardwareOnASlaveSsp", "16C77",
+     [](WizardSettings& s) {
+         s.useI2cHardware = 1;
+         s.i2cBufferSize = 8;
+     },
+     {{cap::kI2c, "The 16C77 has no I2C master module: use I2C [Firmware]."}}},
+    {"TwoI2cWays", "16F877",
+     [](WizardSettings& s) {
+         s.useI2cHardware = 1;
+         UseSoftwareI2c(s, "B2", "B1");
+     },
+     {{cap::kI2c, "Only one way of I2C can be used: hardware, firmware or software."}}},
+    {"I2cBufferZero", "16F877",
+     [](WizardSettings& s) {
+         s.useI2cHardware = 1;
+         s.i2cBufferSize = 0;
+     },
+     {{cap::kI2c, "The I2C buffer size must be from 1 to 255 bytes (it is 0)."}}},
+    {"SoftwareI2cPinThatIsNoPin", "16F877", [](WizardSettings& s) { UseSoftwareI2c(s, "B9", "B1"); },
+     {{cap::kI2c, "The I2C SCL pin \"B9\" is not a port pin."}}},
+    {"SoftwareI2cPinTheDeviceLacks", "16F628", [](WizardSettings& s) { UseSoftwareI2c(s, "C3", "B5"); },
+     {{cap::kI2c, "The 16F628 has no pin RC3 for I2C SCL."}}},
+    {"SoftwareI2cOnAnInputOnlyPin", "16F628", [](WizardSettings& s) { UseSoftwareI2c(s, "B5", "A5"); },
+     {{cap::kI2c, "RA5 of the 16F628 only reads: it cannot be I2C SDA."}}},
+    {"SoftwareI2cLinesOnOnePin", "16F877", [](WizardSettings& s) { UseSoftwareI2c(s, "B1", "B1"); },
+     {{cap::kI2c, "RB1 is taken by both I2C SCL and I2C SDA."}}},
+
+    // Converter.
+    {"ConverterOnADeviceWithoutOne", "16F628", [](WizardSettings& s) { UseAdc(s); },
+     {{cap::kAdc, "The 16F628 has no converter."}}},
+    {"ConfigurationThe8BitConverterLacks", "16C77", [](WizardSettings& s) { UseAdc(s, 0x09); },
+     {{cap::kAdc, "The 16C77 has no converter configuration 9."}}},
+    {"RightJustificationOnThe8BitConverter", "16C77", [](WizardSettings& s) { UseAdc(s, 0x82); },
+     {{cap::kAdc, "The 16C77 has no right-justified converter result: its result is the 8 bits of ADRES."}}},
+    {"ConverterWithoutSignals", "16F877",
+     [](WizardSettings& s) {
+         UseAdc(s);
+         s.adcSignalChannels[0].clear();
+     },
+     {{cap::kAdc, "No converter signal is set up."}}},
+    {"SignalOnAChannelTheConfigurationLeavesDigital", "16F876",
+     [](WizardSettings& s) {
+         UseAdc(s, 0x84);  // AN0, AN1, AN3
+         s.adcSignalNames[1] = "LIGHT";
+         s.adcSignalChannels[1] = "CH2";
+         s.adcSignalNames[2] = "BATT";
+         s.adcSignalChannels[2] = "CH5";
+     },
+     {{cap::kAdc, "Signal LIGHT is on CH2, which the chosen configuration does not make analog."},
+      {cap::kAdc, "Signal BATT is on CH5, which the chosen configuration does not make analog."}}},
+    {"SignalNamesThatDoNotMakeCNames", "16F877",
+     [](WizardSettings& s) {
+         UseAdc(s);
+         s.adcSignalNames[1] = "room temp";
+         s.adcSignalChannels[1] = "CH1";
+         s.adcSignalNames[2] = "TEMP";
+         s.adcSignalChannels[2] = "CH0";
+     },
+     {{cap::kAdc, "Signal name \"room temp\" may hold only letters, digits and _."},
+      {cap::kAdc, "Signal TEMP on CH0 is set up twice."}}},
+    {"ConversionClockTooFastForTheOscillator", "16F877",
+     [](WizardSettings& s) {
+         UseAdc(s);
+         s.oscFrequency = 20000000;
+     },
+     {{cap::kAdc, "The conversion clock Fosc/8 is too fast for 20 MHz: choose the clock again."}}},
+    {"ConverterInterruptWithoutTheConverter", "16F877", [](WizardSettings& s) { s.registers.PIE1 = 0x40; },
+     {{cap::kAdc, "The converter interrupt is on while the converter is not used."}}},
+
+    // CCP and timers the device lacks (a settings file can still hold them).
+    {"CcpUnitsTheDeviceLacks", "16F84A",
+     [](WizardSettings& s) {
+         s.registers.CCP1CON = 0x0C;
+         s.registers.PIE2 = 0x01;
+     },
+     {{cap::kCcp1, "The 16F84A has no CCP1."}, {cap::kCcp2, "The 16F84A has no CCP2."}}},
+    {"TimersTheDeviceLacks", "16F84A",
+     [](WizardSettings& s) {
+         s.registers.T1CON = 0x01;
+         s.useTimer2 = 1;
+     },
+     {{cap::kTimer1, "The 16F84A has no Timer 1."}, {cap::kTimer2, "The 16F84A has no Timer 2."}}},
+
+    // Pins two peripherals take.
+    {"SoftwareI2cOnTheSerialPinsOfThe16F628", "16F628",
+     [](WizardSettings& s) {
+         UseRs232(s);
+         UseSoftwareI2c(s, "B2", "B1");
+     },
+     {{cap::kI2c, "RB2 is taken by both the RS232 transmit line and I2C SCL."},
+      {cap::kI2c, "RB1 is taken by both the RS232 receive line and I2C SDA."}}},
+    {"Ccp2OnTheTimer1OscillatorPin", "16F877",
+     [](WizardSettings& s) {
+         s.registers.T1CON = 0x0B;
+         s.registers.CCP2CON = 0x0C;
+     },
+     {{cap::kCcp2, "RC1 is taken by both the Timer 1 oscillator and CCP2."}}},
+    {"SoftwareI2cOnTheProgrammingPin", "16F877", [](WizardSettings& s) { UseSoftwareI2c(s, "B3", "B1"); },
+     {{cap::kI2c, "RB3 is taken by both low-voltage programming and I2C SCL."}}},
+    {"ProgrammingPinFreeWithoutLowVoltageProgramming", "16F877",
+     [](WizardSettings& s) {
+         s.registers.CONFIG &= 0xFF7F;
+         UseSoftwareI2c(s, "B3", "B1");
+     },
+     {}},
+    {"SoftwareI2cOnAConverterInput", "16F877",
+     [](WizardSettings& s) {
+         UseAdc(s);
+         UseSoftwareI2c(s, "A1", "B1");
+     },
+     {{cap::kI2c, "RA1 is taken by both the converter and I2C SCL."}}},
+    {"SoftwareI2cOnTheCountedTimer0Clock", "16F877",
+     [](WizardSettings& s) {
+         s.registers.INTCON = 0x20;  // Timer 0 task, OPTION T0CS still 1
+         UseSoftwareI2c(s, "A4", "B1");
+     },
+     {{cap::kI2c, "RA4 is taken by both the Timer 0 clock input and I2C SCL."}}},
+    {"SoftwareI2cOnTheCrystalPinsOfThe16F628", "16F628",
+     [](WizardSettings& s) {
+         s.registers.CONFIG = 0x3FF1;  // XT
+         UseSoftwareI2c(s, "A6", "A7");
+     },
+     {{cap::kI2c, "RA6 is taken by both the oscillator and I2C SCL."},
+      {cap::kI2c, "RA7 is taken by both the oscillator and I2C SDA."}}},
+    {"RcOscillatorOfThe16F628TakesBothPinsToo", "16F628", [](WizardSettings& s) { UseSoftwareI2c(s, "A7", "A6"); },
+     {{cap::kI2c, "RA7 is taken by both the oscillator and I2C SCL."},
+      {cap::kI2c, "RA6 is taken by both the oscillator and I2C SDA."}}},
+
+    // Problems come in the order of the pages.
+    {"ProblemsInPageOrder", "16F84A",
+     [](WizardSettings& s) {
+         s.useTimer2 = 1;
+         UseRs232(s);
+         s.projectName.clear();
+     },
+     {{cap::kGeneral, "No project name is chosen."},
+      {cap::kRs232, "The 16F84A has no USART."},
+      {cap::kTimer2, "The 16F84A has no Timer 2."}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Problems, SettingsCheck, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(SettingsCheckLines, NameThePageBeforeEachProblem) {
+    EXPECT_EQ(ProblemLines({{cap::kRs232, "No baud rate is chosen."}, {cap::kI2c, "The 16F870 has no I2C module."}}),
+              "Communications::RS232 (Asynchronous): No baud rate is chosen.\n"
+              "Communications::I2C: The 16F870 has no I2C module.\n");
+}
+
+}  // namespace
+}  // namespace trelvo

@@ -1,0 +1,215 @@
+// The wizard follows the chosen device through its widgets: a device choice
+// turns off what the device lacks and says so, OK refuses settings that no
+// longer fit and opens the page to put right, and the pins of the 16F62x
+// are locked on its port page and set up in its project.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/wizard_app.h"
+#include "app/wizard_pages.h"
+#include "device/settings_check.h"
+#include "device/general_page.h"
+#include "generator/project_generator.h"
+#include "generator/settings.h"
+#include "generator/symbol_clock.h"
+#include "pages/ccp_page.h"
+#include "pages/i2c_page.h"
+#include "pages/io_port_page.h"
+#include "pages/rs232_page.h"
+#include "shell/project_info_dialog.h"
+#include "shell/tree_prop_sheet.h"
+#include "support/qt_modal.h"
+#include "support/qt_page_harness.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_folder.h"
+#include "wizard_driver.h"
+
+namespace trelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ClickButton;
+using test::ClickPage;
+
+constexpr const char* kRs232 = "Communications::RS232 (Asynchronous)";
+
+void Type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+void Pick(QComboBox* combo, const QString& text) {
+    const int index = combo->findText(text, Qt::MatchExactly);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+// Runs the wizard from an empty start folder with the project file
+// demo.dsp; `drive` acts on the sheet and ends it (OK or Cancel).
+class DeviceFitWizard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSymbolClock(test::PinnedTestTime);
+        prompt.ChooseFile(start / "demo.dsp");
+    }
+    void TearDown() override {
+        SetSymbolClock({});
+        theGenerator = nullptr;
+    }
+
+    int Run(const std::function<void(CTreePropSheet&, CWizDlg1&)>& drive) {
+        test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+            auto* general = qobject_cast<CWizDlg1*>(sheet->ActivePage());
+            ASSERT_NE(general, nullptr);
+            QTest::mouseClick(general->Button(CWizDlg1::kChooseProject), Qt::LeftButton);
+            drive(*sheet, *general);
+            if (sheet->isVisible()) sheet->reject();  // never wait for ever
+        });
+        return RunWizard(generator);
+    }
+
+    void Rs232At9600(CTreePropSheet& sheet, const char* bufferSize) {
+        auto* rs232 = qobject_cast<CCommRS232*>(ClickPage(sheet, kRs232));
+        ASSERT_NE(rs232, nullptr);
+        ClickButton(rs232->CheckBox(CCommRS232::kUseRs232));
+        ClickButton(rs232->CheckBox(CCommRS232::kHighSpeed));
+        Pick(rs232->Combo(CCommRS232::kBaudRate), "9600");
+        Type(rs232->Edit(CCommRS232::kBufferSize), bufferSize);
+    }
+
+    void OkAndConfirm(CTreePropSheet& sheet) {
+        test::WhenModal<CProjectInfoDialog>(
+            [](CProjectInfoDialog* info) { QTest::mouseClick(info->OkButton(), Qt::LeftButton); });
+        QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
+    }
+
+    std::string Written(const std::string& name) const {
+        return test::ReadFileBytes((fs::path(start.path()) / "demo" / name).string());
+    }
+
+    test::TempFolder start{true};
+    test::ScriptedPrompt prompt;
+    CProjectGenerator generator;
+};
+
+TEST_F(DeviceFitWizard, I2cOnA16F877ThenA16F870TurnsI2cOffWithANoteAndWritesNoSspcon) {
+    EXPECT_EQ(Run([&](CTreePropSheet& sheet, CWizDlg1& general) {
+                  test::ChooseDevice(general, "16F877");
+                  auto* i2c = qobject_cast<CCommI2C*>(ClickPage(sheet, "Communications::I2C"));
+                  ASSERT_NE(i2c, nullptr);
+                  ClickButton(i2c->CheckBox(CCommI2C::kHardware));
+                  Type(i2c->Edit(CCommI2C::kBufferSize), "8");
+                  ASSERT_EQ(ClickPage(sheet, "Micro::General Settings"), &general);
+                  test::ChooseDevice(general, "16F870");
+                  EXPECT_EQ(general.Label(CWizDlg1::kDeviceNote)->text(), "The 16F870 has no I2C module: I2C is off.");
+                  EXPECT_EQ(theSettings.useI2cHardware, 0);
+                  OkAndConfirm(sheet);
+              }),
+              1);
+    const std::string main = Written("demo.c");
+    EXPECT_EQ(main.find("SSPCON"), std::string::npos);
+    EXPECT_EQ(main.find("SSPADD"), std::string::npos);
+}
+
+TEST_F(DeviceFitWizard, ABufferSizeEmptiedByADeviceChoiceRefusesOkAndOpensTheRs232Page) {
+    EXPECT_EQ(Run([&](CTreePropSheet& sheet, CWizDlg1& general) {
+                  test::ChooseDevice(general, "16F877");
+                  Rs232At9600(sheet, "16");
+                  ASSERT_EQ(ClickPage(sheet, "Micro::General Settings"), &general);
+                  test::ChooseDevice(general, "16F876");
+                  EXPECT_EQ(theSettings.rs232BufferSize, 0u);
+                  QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
+                  ASSERT_TRUE(sheet.isVisible());
+                  ASSERT_NE(sheet.ActivePage(), nullptr);
+                  EXPECT_EQ(sheet.ActivePage()->Caption().toStdString(), kRs232);
+                  sheet.reject();
+              }),
+              0);
+    ASSERT_FALSE(prompt.shown.empty());
+    const std::string message = prompt.shown.back().text;
+    EXPECT_NE(message.find("255"), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(fs::path(start.path()) / "demo"));
+}
+
+TEST_F(DeviceFitWizard, SettingsNoPageCheckedAreRefusedByTheCheckNamingTheirPage) {
+    // RS232 set up through the settings alone: its page never opened, so
+    // only the check before generation sees the empty buffer.
+    EXPECT_EQ(Run([&](CTreePropSheet& sheet, CWizDlg1& general) {
+                  test::ChooseDevice(general, "16F877");
+                  theSettings.registers.RCSTA = 0x90;
+                  theSettings.registers.TXSTA = 0x24;
+                  theSettings.registers.SPBRG = 25;
+                  theSettings.rs232BaudRate = 9600;
+                  QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
+                  ASSERT_TRUE(sheet.isVisible());
+                  ASSERT_NE(sheet.ActivePage(), nullptr);
+                  EXPECT_EQ(sheet.ActivePage()->Caption().toStdString(), kRs232);
+                  sheet.reject();
+              }),
+              0);
+    ASSERT_FALSE(prompt.shown.empty());
+    EXPECT_EQ(prompt.shown.back().text,
+              "The project cannot be generated until these are put right:\n\n"
+              "Communications::RS232 (Asynchronous): The RS232 buffer size must be from 1 to 255 bytes (it is 0).");
+}
+
+TEST_F(DeviceFitWizard, SixteenF628SerialAndPwmPinsAreLockedOnPortBAndSetUpInTheProject) {
+    EXPECT_EQ(Run([&](CTreePropSheet& sheet, CWizDlg1& general) {
+                  test::ChooseDevice(general, "16F628");
+                  Rs232At9600(sheet, "16");
+                  auto* ccp1 = qobject_cast<CCcpPage*>(ClickPage(sheet, "Capture Compare PWM::CCP1"));
+                  ASSERT_NE(ccp1, nullptr);
+                  Pick(ccp1->Combo(CCcpPage::kCcp1Mode), "PWM mode");
+                  auto* portB = qobject_cast<CIOPort*>(ClickPage(sheet, "I/O Ports::Port B"));
+                  ASSERT_NE(portB, nullptr);
+                  const std::pair<int, const char*> locked[] = {
+                      {1, "RB1 is the RS232 receive pin"},
+                      {2, "RB2 is the RS232 transmit pin"},
+                      {3, "RB3 is the CCP1 output (PWM)"},
+                      {4, "RB4 is the low-voltage programming pin (PGM)"},
+                  };
+                  for (const auto& [bit, holder] : locked) {
+                      QCheckBox* box = portB->CheckBox(portB->DirectionBox(bit));
+                      EXPECT_FALSE(box->isEnabled()) << bit;
+                      EXPECT_EQ(box->toolTip().toStdString(), holder);
+                  }
+                  EXPECT_FALSE(portB->CheckBox(portB->DirectionBox(3))->isChecked());  // the PWM output
+                  for (const int bit : {0, 5, 6, 7}) EXPECT_TRUE(portB->CheckBox(portB->DirectionBox(bit))->isEnabled());
+                  OkAndConfirm(sheet);
+              }),
+              1);
+    const std::string main = Written("demo.c");
+    EXPECT_NE(main.find("\tRS232_PINS_SET();\r\n"), std::string::npos);
+    EXPECT_NE(main.find("\tCCP1_PWM_PIN_IO_SET(IO_OUTPUT);\r\n"), std::string::npos);
+    EXPECT_EQ(main.find("PORT_C"), std::string::npos);
+    const std::string typedefs = Written("typedefs.h");
+    EXPECT_NE(typedefs.find("#define RS232_TX_PIN_IO                     TRISB2\r\n"), std::string::npos);
+    EXPECT_NE(typedefs.find("#define RS232_RX_PIN_IO                     TRISB1\r\n"), std::string::npos);
+    EXPECT_NE(typedefs.find("#define CCP1_PWM_PIN_IO                     TRISB3\r\n"), std::string::npos);
+    EXPECT_EQ(test::BuildOnHost(fs::path(start.path()) / "demo", "demo", "16F628", start), "");
+}
+
+TEST(DeviceFitPages, EveryPageAProblemCanNameIsInTheSheet) {
+    const WizardPages pages = CreateWizardPages();
+    for (const char* caption : {page_caption::kGeneral, page_caption::kAdc, page_caption::kCcp1, page_caption::kCcp2,
+                                page_caption::kI2c, page_caption::kRs232, page_caption::kPortB, page_caption::kTimer0,
+                                page_caption::kTimer1, page_caption::kTimer2}) {
+        bool found = false;
+        for (const auto& page : pages) found = found || page->Caption() == QString::fromLatin1(caption);
+        EXPECT_TRUE(found) << caption;
+    }
+}
+
+}  // namespace
+}  // namespace trelvo
