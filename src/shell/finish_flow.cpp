@@ -19,8 +19,13 @@ bool RunFinishFlow(CProjectGenerator& generator, QWidget* parent) {
         ReportFailure(generator, "The project templates could not be read.");
         return false;
     }
+    if (!generator.ExpandProject()) {
+        // A template grew past the expansion limit: nothing sound to confirm
+        // or write.
+        ReportFailure(generator, "The project templates could not be expanded.");
+        return false;
+    }
     CProjectInfoDialog dialog(parent);
-    generator.ExpandProject();
     dialog.SetText(generator.ProjectInfoText());
     if (!dialog.Text().empty() && dialog.exec() != QDialog::Accepted) return false;
     if (!generator.WriteProjectFiles()) {
