@@ -220,6 +220,8 @@ void CProjectGenerator::BuildSymbols(WizardSettings& s) {
     }
     if (r.CCP1CON & 0x0F) pin("CCP1", device.ccp1);
     if (r.CCP2CON & 0x0F) pin("CCP2", device.ccp2);
+    // the 16F62x start with the comparators on port A's pins
+    flag("COMPARATORS_AT_RESET", device.comparatorsAtReset);
 }
 
 }  // namespace trelvo
@@ -248,10 +250,17 @@ const std::set<std::string>& CProjectGenerator::DictionaryNames() {
         WizardSettings nothing;
         ApplyResetValues(nothing);
         std::set<std::string> all;
-        for (WizardSettings* record : {&everything, &nothing}) {
+        const auto add = [&all](WizardSettings record) {
             CProjectGenerator generator;
-            generator.BuildSymbols(*record);
+            generator.BuildSymbols(record);
             for (const auto& entry : generator.symbols) all.insert(entry.first);
+        };
+        add(everything);
+        add(nothing);
+        // and the names that follow from what a device of the table has
+        for (const std::string_view device : KnownDeviceNames()) {
+            everything.micro = device;
+            add(everything);
         }
         return all;
     }();

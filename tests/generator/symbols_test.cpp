@@ -282,6 +282,15 @@ TEST_F(Symbols, ModulesInUseNameTheDevicesOwnPins) {
     for (const char* name : {"RS232_TX_PIN", "RS232_RX_IO", "CCP1_PIN", "CCP2_IO"}) EXPECT_EQ(Value(name), "<undefined>");
 }
 
+TEST_F(Symbols, DevicesStartingWithTheirComparatorsOnPortAHaveThemTurnedOff) {
+    for (const auto& [micro, value] : {std::pair{"16F628", "YES"}, {"16F627", "YES"}, {"16F877A", "<undefined>"},
+                                       {"16F84A", "<undefined>"}, {"", "<undefined>"}}) {
+        theSettings.micro = micro;
+        Build();
+        EXPECT_EQ(Value("COMPARATORS_AT_RESET"), value) << micro;
+    }
+}
+
 TEST_F(Symbols, TextsCountsAndSwitchesComeFromTheirFields) {
     theSettings.registers.TRIS = 0x3F;
     theSettings.registers.GPIO = 0x05;

@@ -211,11 +211,15 @@ $$IF(USE_COMMENTS)
 	 * at the end. On the devices with a converter, port A (and E) start
 	 * as analog inputs: ADCON1 = 0x06 makes them digital before the ports
 	 * are set, and the converter's own configuration follows when it is
-	 * used. */
+	 * used. On the 16F62x the comparators hold RA0 to RA3: CMCON = 0x07
+	 * turns them off. */
 $$ENDIF
 	REG_OPTION_SET($$OPTION$$);
 $$IF(HAS_PORTC)
 	REG_ADCON1_SET(0x06);
+$$ENDIF
+$$IF(COMPARATORS_AT_RESET)
+	REG_CMCON_SET(0x07);
 $$ENDIF
 $$IF(HAS_GPIO)
 	PORT_GPIO_IO_SET($$TRIS$$);

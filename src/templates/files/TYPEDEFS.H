@@ -78,6 +78,11 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
 #define REG_ADCON0_SET(x)           (REG_ADCON0 = (x))
 #define REG_ADCON1                  ADCON1
 #define REG_ADCON1_SET(x)           (REG_ADCON1 = (x))
+$$IF(COMPARATORS_AT_RESET)
+/* The comparators hold RA0..RA3 as analog inputs until CMCON turns them off (0x07). */
+#define REG_CMCON                   CMCON
+#define REG_CMCON_SET(x)            (REG_CMCON = (x))
+$$ENDIF
 #define REG_SPBRG                   SPBRG
 #define REG_SPBRG_SET(x)            (REG_SPBRG = (x))
 #define REG_RCSTA                   RCSTA

@@ -58,7 +58,7 @@ const std::vector<std::pair<std::string, std::string>> kRegisters = {
     {"PR2", "PR2"},         {"SSPADD", "SSPADD"},   {"SSPSTAT", "SSPSTAT"}, {"TXSTA", "TXSTA"},
     {"SPBRG", "SPBRG"},     {"ADRESL", "ADRESL"},   {"ADCON1", "ADCON1"},   {"EEDATA", "EEDATA"},
     {"EEADR", "EEADR"},     {"EEDATH", "EEDATH"},   {"EEADRH", "EEADRH"},   {"EECON1", "EECON1"},
-    {"EECON2", "EECON2"},
+    {"EECON2", "EECON2"},   {"CMCON", "CMCON"},
 };
 
 // The compiler's bit names; a name "nX" is "NOT_X" in gputils, and a few

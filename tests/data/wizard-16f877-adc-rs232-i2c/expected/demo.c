@@ -84,7 +84,8 @@ void on_init( void )
 	 * at the end. On the devices with a converter, port A (and E) start
 	 * as analog inputs: ADCON1 = 0x06 makes them digital before the ports
 	 * are set, and the converter's own configuration follows when it is
-	 * used. */
+	 * used. On the 16F62x the comparators hold RA0 to RA3: CMCON = 0x07
+	 * turns them off. */
 	REG_OPTION_SET(0xFF);
 	REG_ADCON1_SET(0x06);
 	PORT_A_IO_SET(0xFF);
