@@ -13,7 +13,8 @@
 #   - delay_ms() waits at least the time asked, a millisecond pass at most
 #     2 % longer;
 # and, by compiling against the device's registers as gputils lists them,
-# that no register the device lacks is written.
+# that no register the device lacks is written. Then the compile matrix:
+# every catalogue device with every peripheral mix, built for its chip.
 #
 # Usage: bash tools/firmware-check.sh [case folder ...]
 #   (default: every folder of tests/data with an "expected" project)
@@ -446,6 +447,95 @@ check_delay() {
   fi
 }
 
+# ---- the compile matrix ----------------------------------------------------
+# Every catalogue device with every peripheral mix it can have, as the
+# CTest compile matrix generates them (tests/templates/compile_matrix_test.cpp),
+# compiled with SDCC for the device and linked with gplink against gputils'
+# linker script. Devices SDCC does not know are skipped; a project that does
+# not fit the device's memory with SDCC's code is listed apart.
+
+# gputils' linker script for SDCC: general purpose banks that the script
+# shares between banks become data banks (SDCC places its variables in data
+# banks), but for the 16 bytes at the start of a device's only RAM (the
+# 16F84A), which SDCC keeps for itself at that address.
+sdcc_linker_script() {
+  local line start end
+  while IFS= read -r line; do
+    if [[ $line =~ ^SHAREBANK.*NAME=gprnobank.*START=0x([0-9A-Fa-f]+).*END=0x([0-9A-Fa-f]+) ]]; then
+      start=$((16#${BASH_REMATCH[1]})); end=$((16#${BASH_REMATCH[2]}))
+      if [[ $line == *PROTECTED* ]]; then
+        printf 'SHAREBANK NAME=gprnobank START=0x%X END=0x%X PROTECTED\n' "$start" $((start + 15))
+      else
+        printf 'SHAREBANK NAME=gprnobank START=0x%X END=0x%X\n' "$start" $((start + 15))
+        printf 'DATABANK NAME=gpr0 START=0x%X END=0x%X\n' $((start + 16)) "$end"
+      fi
+    elif [[ $line =~ ^SHAREBANK\ +NAME=gpr[0-9] && $line != *PROTECTED* ]]; then
+      echo "DATABANK${line#SHAREBANK}"
+    else
+      echo "$line"
+    fi
+  done < "/usr/share/gputils/lkr/$1_g.lkr"
+}
+
+# build_for_chip <project folder .../<DEVICE>/<mix>>: one line, "ok", "skip",
+# "full" or "FAIL", then the device, the mix and why.
+build_for_chip() {
+  local project=$1 micro mix dev out c
+  micro=$(basename "$(dirname "$project")"); mix=$(basename "$project")
+  dev=$(echo "$micro" | tr '[:upper:]' '[:lower:]')
+  out=$(mktemp -d "$work/chip.XXXXXX")
+  for c in "$project"/*.c "$project"/*.h; do
+    sed -e 's/\r$//' -e 's/^#asm[[:space:]]*$/__asm/' -e 's/^#endasm[[:space:]]*$/__endasm;/' "$c" >"$out/$(basename "$c")"
+  done
+  cp "$compat/pic_registers.c" "$out/"
+  for c in "$mix.c" piccode.c pic_registers.c; do
+    if ! (cd "$out" && "$sdcc_home/bin/sdcc" -mpic14 -p"$dev" --less-pedantic -D_"$micro" \
+            -I"$compat" -I"$facts" -c "$c" >"${c%.c}.log" 2>&1); then
+      if grep -q "was not found" "$out/${c%.c}.log"; then echo "skip $micro $mix SDCC has no $micro"
+      else echo "FAIL $micro $mix SDCC does not compile $c: $(grep -m2 -i "error" "$out/${c%.c}.log" | tr '\n' ' ')"; fi
+      return
+    fi
+  done
+  sdcc_linker_script "$dev" >"$out/link.lkr"
+  if ! (cd "$out" && gplink -m -c -s link.lkr -o firmware.hex "$mix.o" piccode.o pic_registers.o \
+          "$sdcc_home/share/sdcc/lib/pic14/libsdcc.lib" >link.log 2>&1); then
+    if grep -q "No target memory available" "$out/link.log"; then
+      echo "full $micro $mix $(grep -m1 "No target memory" "$out/link.log")"
+    else
+      echo "FAIL $micro $mix gplink: $(grep -m2 -i "error" "$out/link.log" | tr '\n' ' ')"
+    fi
+    return
+  fi
+  echo "ok   $micro $mix"
+}
+
+check_matrix() {
+  echo "== compile matrix"
+  local started=$SECONDS
+  (cd "$here" && cmake --preset default >/dev/null && cmake --build --preset default --target trelvo_templates_tests >/dev/null)
+  # the host matrix, one device a process
+  local tests=$here/build/default/tests/templates/trelvo_templates_tests
+  if ! "$tests" --gtest_list_tests --gtest_filter='Devices/CompileMatrix.*' | sed -n 's/^  \([^ ]*\).*/\1/p' |
+       TRELVO_MATRIX_OUT=$work/matrix xargs -P "$(nproc)" -I{} \
+         "$tests" --gtest_filter='Devices/CompileMatrix.{}' >"$work/matrix.log" 2>&1; then
+    fail "the host compile matrix fails: see $work/matrix.log (KEEP=1 keeps it)"; failures=$((failures + 1)); return
+  fi
+  grep " refused: " "$work/matrix.log" | sed 's/^/  refused /' || true
+  export -f build_for_chip sdcc_linker_script
+  export sdcc_home compat facts work
+  find "$work/matrix" -mindepth 2 -maxdepth 2 -type d | sort |
+    xargs -r -P "$(nproc)" -n 1 bash -c 'build_for_chip "$0"' >"$work/chip.log"
+  local built full skipped failed
+  built=$(grep -c "^ok" "$work/chip.log" || true)
+  full=$(grep -c "^full" "$work/chip.log" || true)
+  skipped=$(grep -c "^skip" "$work/chip.log" || true)
+  failed=$(grep -c "^FAIL" "$work/chip.log" || true)
+  grep "^full\|^FAIL" "$work/chip.log" | sort | sed 's/^/  /' || true
+  echo "  $built projects built for their chip, $full too big for the device with SDCC's code," \
+       "$skipped for devices SDCC lacks, $failed failed ($((SECONDS - started)) s)"
+  if [ "$failed" -eq 0 ]; then passes=$((passes + 1)); else failures=$((failures + 1)); fi
+}
+
 # ---- main -----------------------------------------------------------------
 install_tools
 mkdir -p "$cache"
@@ -464,5 +554,7 @@ if [ ${#cases[@]} -eq 0 ]; then
   for d in "$here"/tests/data/*/; do [ -d "$d/expected" ] && cases+=("${d%/}"); done
 fi
 for d in "${cases[@]}"; do check_case "$(cd "$d" && pwd)"; done
+# the compile matrix with the whole run, not when cases are named
+[ $# -eq 0 ] && check_matrix
 echo "firmware-check: $passes passed, $failures failed, $skips skipped"
 [ $failures -eq 0 ]

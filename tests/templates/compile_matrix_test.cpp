@@ -4,10 +4,13 @@
 // project cases. Each mix goes through the check before generation; what it
 // accepts is generated and compiled on the host against the stand-in
 // "pic.h" for that device, with no warning. What it refuses is listed with
-// its reason instead.
+// its reason instead. tools/firmware-check.sh builds the same projects for
+// the chip.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -225,6 +228,13 @@ TEST_P(CompileMatrix, EveryMixTheCheckAcceptsBuildsForTheDevice) {
     test::TempFolder out;
     if (!test::ToolInstalled("gcc", out / "gcc.log")) return;
     const DeviceRecord& row = test::DefaultDevice(GetParam());
+    // TRELVO_MATRIX_OUT=folder keeps the projects, in <folder>/<device>/<mix>,
+    // for tools/firmware-check.sh to build them for the chip.
+    std::string keep;
+    if (const char* folder = std::getenv("TRELVO_MATRIX_OUT")) {
+        keep = std::string(folder) + "/" + GetParam();
+        std::filesystem::create_directories(keep);
+    }
     int built = 0;
     std::vector<std::string> refused;
     for (const Mix& mix : Mixes()) {
@@ -239,7 +249,7 @@ TEST_P(CompileMatrix, EveryMixTheCheckAcceptsBuildsForTheDevice) {
             continue;
         }
         SCOPED_TRACE(mix.name);
-        const std::string project = test::GenerateProject(s, out.path());
+        const std::string project = test::GenerateProject(s, keep.empty() ? out.path() : keep);
         ASSERT_FALSE(project.empty());
         EXPECT_EQ(test::CompileOnHost(project, s.projectName, out, s.micro), "");
         ++built;
