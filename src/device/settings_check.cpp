@@ -4,12 +4,15 @@
 #include <cctype>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "pages/adc.h"
 #include "pages/adc_config.h"
 #include "pages/rs232.h"
+#include "pages/timer2_run.h"
+#include "pages/timer_period.h"
 
 namespace trelvo {
 
@@ -242,6 +245,40 @@ private:
         if (!device.timer1 && ((r.T1CON & kTmr1on) || (r.PIE1 & kPie1Tmr1))) Add(cap::kTimer1, the + " has no Timer 1.");
         if (!device.timer2 && ((r.T2CON & 0x04) || (r.PIE1 & kPie1Tmr2) || s.useTimer2))
             Add(cap::kTimer2, the + " has no Timer 2.");
+        // A period asked for on a timer page, worked out again for the
+        // instruction clock of now, must give what the project will use.
+        const PageValues& v = s.pageValues;
+        const auto stale = [this](const char* page, const char* timer, const TimerPeriodResult& now, bool differs) {
+            if (now.status == TimerPeriodStatus::Ok && differs)
+                Add(page, std::string("The ") + timer + " values were worked out for another oscillator frequency: " +
+                              "open the page again to work them out for " + Mhz(s.oscFrequency) + ".");
+        };
+        if ((r.INTCON & kT0ie) && !(r.OPTION & kT0cs) && v.tmr0PeriodMs > 0) {
+            const bool prescaler = !(r.OPTION & 0x08);  // PSA clear: the prescaler is Timer 0's
+            const std::vector<std::string> entries =
+                Timer0ResolutionEntries(Timer0ClockPeriodMs(false, 0, s.cycleTime), prescaler);
+            const TimerPeriodResult now = RecalcTimerPeriod(
+                Timer0PeriodInput(v.tmr0PeriodMs, entries[prescaler ? (r.OPTION & 0x07) : 0], s.cycleTime));
+            stale(cap::kTimer0, "Timer 0", now,
+                  static_cast<std::int32_t>(now.offset) != s.tmr0Offset ||
+                      static_cast<std::int32_t>(now.countLimit) != s.tmr0CountLimit);
+        }
+        if (device.timer1 && (r.PIE1 & kPie1Tmr1) && (r.T1CON & (kTmr1on | kTmr1cs)) == kTmr1on && v.tmr1PeriodMs > 0) {
+            const TimerPeriodResult now = RecalcTimerPeriod(
+                Timer1PeriodInput(v.tmr1PeriodMs, Timer1ResolutionEntries(s.cycleTime)[(r.T1CON >> 4) & 3], s.cycleTime));
+            stale(cap::kTimer1, "Timer 1", now,
+                  static_cast<std::int32_t>(now.offset) != s.tmr1Offset ||
+                      static_cast<std::int32_t>(now.countLimit) != s.tmr1CountLimit);
+        }
+        if (device.timer2 && s.useTimer2 && v.tmr2PeriodMs > 0) {
+            const bool pwm = CcpUnitInPwm(s, 1) || CcpUnitInPwm(s, 2);
+            const unsigned prescaler = std::min(r.T2CON & 0x03, 2);
+            const TimerPeriodResult now = RecalcTimerPeriod(Timer2PeriodInput(
+                v.tmr2PeriodMs, Timer2ResolutionEntries(s.cycleTime)[prescaler], ((r.T2CON >> 3) & 0x0F) + 1u,
+                s.cycleTime, pwm ? std::optional<std::uint32_t>(r.PR2) : std::nullopt));
+            stale(cap::kTimer2, "Timer 2", now,
+                  static_cast<std::int32_t>(now.countLimit) != s.tmr2CountLimit || (!pwm && now.pr2 != r.PR2));
+        }
     }
 
     void Ram() {

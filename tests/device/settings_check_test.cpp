@@ -10,6 +10,7 @@
 #include "device/device_change.h"
 #include "device/device_choice.h"
 #include "pages/rs232.h"
+#include "pages/timer_period.h"
 #include "support/scripted_prompt.h"
 
 namespace trelvo {
@@ -52,6 +53,34 @@ void UseSoftwareI2c(WizardSettings& s, const char* scl, const char* sda) {
     s.i2cSclPin = scl + 1;
     s.i2cSdaPort = std::string(1, sda[0]);
     s.i2cSdaPin = sda + 1;
+}
+
+// The three timers as their pages leave them at the oscillator of `s`:
+// Timer 0 every 10 ms (1:4), Timer 1 every 100 ms (1:8), Timer 2 every
+// 50 ms (1:16, postscaler 1:10).
+void UseTimers(WizardSettings& s) {
+    s.cycleTime = 4.0f / static_cast<float>(s.oscFrequency);
+    RegisterImage& r = s.registers;
+    r.OPTION = 0xD1;  // internal clock, prescaler 1:4 at Timer 0
+    r.INTCON |= 0x20;
+    s.pageValues.tmr0PeriodMs = 10;
+    TimerPeriodResult t = RecalcTimerPeriod(Timer0PeriodInput(
+        10, Timer0ResolutionEntries(Timer0ClockPeriodMs(false, 0, s.cycleTime), true)[1], s.cycleTime));
+    s.tmr0Offset = static_cast<std::int32_t>(t.offset);
+    s.tmr0CountLimit = static_cast<std::int32_t>(t.countLimit);
+    r.T1CON = 0x31;
+    r.PIE1 |= 0x01;
+    s.pageValues.tmr1PeriodMs = 100;
+    t = RecalcTimerPeriod(Timer1PeriodInput(100, Timer1ResolutionEntries(s.cycleTime)[3], s.cycleTime));
+    s.tmr1Offset = static_cast<std::int32_t>(t.offset);
+    s.tmr1CountLimit = static_cast<std::int32_t>(t.countLimit);
+    s.useTimer2 = 1;
+    r.PIE1 |= 0x02;
+    r.T2CON = 0x4E;
+    s.pageValues.tmr2PeriodMs = 50;
+    t = RecalcTimerPeriod(Timer2PeriodInput(50, Timer2ResolutionEntries(s.cycleTime)[2], 10, s.cycleTime, std::nullopt));
+    s.tmr2CountLimit = static_cast<std::int32_t>(t.countLimit);
+    r.PR2 = static_cast<std::uint8_t>(t.pr2);
 }
 
 struct Case {
@@ -290,6 +319,31 @@ const Case kCases[] = {
     {"RcOscillatorOfThe16F628TakesBothPinsToo", "16F628", [](WizardSettings& s) { UseSoftwareI2c(s, "A7", "A6"); },
      {{cap::kI2c, "RA7 is taken by both the oscillator and I2C SCL."},
       {cap::kI2c, "RA6 is taken by both the oscillator and I2C SDA."}}},
+
+    // Timer values of another oscillator.
+    {"TimersWorkedOutForTheOscillatorOfNow", "16F877", UseTimers, {}},
+    {"TimersWorkedOutForAnotherOscillator", "16F877",
+     [](WizardSettings& s) {
+         UseTimers(s);
+         s.oscFrequency = 20000000;
+         s.cycleTime = 2e-7f;
+     },
+     {{cap::kTimer0, "The Timer 0 values were worked out for another oscillator frequency: open the page again to "
+                     "work them out for 20 MHz."},
+      {cap::kTimer1, "The Timer 1 values were worked out for another oscillator frequency: open the page again to "
+                     "work them out for 20 MHz."},
+      {cap::kTimer2, "The Timer 2 values were worked out for another oscillator frequency: open the page again to "
+                     "work them out for 20 MHz."}}},
+    {"ACountedTimer0ClockDoesNotFollowTheOscillator", "16F877",
+     [](WizardSettings& s) {
+         UseTimers(s);
+         s.registers.OPTION |= 0x20;  // T0CKI
+         s.registers.T1CON = s.registers.PIE1 = 0;
+         s.useTimer2 = 0;
+         s.oscFrequency = 20000000;
+         s.cycleTime = 2e-7f;
+     },
+     {}},
 
     // Problems come in the order of the pages.
     {"ProblemsInPageOrder", "16F84A",
