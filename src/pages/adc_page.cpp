@@ -173,7 +173,7 @@ void CADC::AddClicked() {
     case AdcAddResult::kIgnored: return;
     case AdcAddResult::kNoName: ShowError(texts::kAdcSignalNameMissing); break;
     case AdcAddResult::kNotIdentifier:
-        ShowError(QString::fromLatin1(texts::kAdcSignalNameNotIdentifier).arg(name).toStdString());
+        ShowError(QString::fromLatin1(texts::kAdcSignalNameNotIdentifier).arg(name, Text(channel)).toStdString());
         break;
     case AdcAddResult::kTooLong:
         ShowError(QString::fromLatin1(texts::kAdcSignalNameTooLong).arg(name).toStdString());

@@ -44,7 +44,7 @@ DialogSpec Dialog158() {
                 {kPeriodLabel, K::Label, "Run timer function every:", "", 12, 86, 81, 9},
                 {kPeriod, K::Edit, "", "", 12, 98, 60, 12, kAlignRight | kAutoHScroll},
                 {0, K::Label, "ms", "", 74, 99, 12, 10},
-                {kNote, K::Label, "", "", 97, 67, 102, 34},
+                {kNote, K::Label, "", "", 97, 67, 102, 34, kOwnText},
             }};
 }
 

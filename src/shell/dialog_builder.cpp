@@ -205,7 +205,7 @@ void RegisterControlTexts(const ControlSpec& declared) {
 }
 
 void ApplyCaptionRule(const ControlSpec& declared, QWidget* widget) {
-    if (declared.id <= 0 || !HasString(declared.id)) return;
+    if (declared.id <= 0 || (declared.style & kOwnText) || !HasString(declared.id)) return;
     const CaptionAndTip parts = SplitCaption(LoadString(declared.id));
     if (!parts.caption.isEmpty()) SetControlText(widget, parts.caption);
     if (!parts.tooltip.isEmpty()) widget->setToolTip(parts.tooltip);

@@ -41,6 +41,7 @@ enum ControlStyle : unsigned {
     kDefaultButton = 1u << 8,  // push buttons
     kDisabled = 1u << 9,       // starts disabled
     kHidden = 1u << 10,        // starts hidden
+    kOwnText = 1u << 11,       // keeps its dialog text: a string of the same number (another page's) is not its caption
 };
 
 // One control row: everything the control shows is said here once. When the

@@ -61,9 +61,9 @@ inline constexpr const char* kPwmResult = "PWM frequency: %s\nDuty cycle: %G%% (
 
 // --- Converter page ----------------------------------------------------------
 inline constexpr const char* kAdcSignalNameMissing = "Please enter a name for the signal.";
-// Formatted with the name typed.
+// Formatted with the name typed and the channel picked.
 inline constexpr const char* kAdcSignalNameNotIdentifier =
-    "The signal name \"%1\" cannot be used: it becomes part of C names (ADC_CH0_%1). Use only letters "
+    "The signal name \"%1\" cannot be used: it becomes part of C names (ADC_%2_%1). Use only letters "
     "(A-Z, a-z), digits (0-9) and underscores (_), beginning with a letter or an underscore.";
 inline constexpr const char* kAdcSignalNameTooLong = "The signal name \"%1\" is longer than 29 characters.";
 inline constexpr const char* kAdcSignalNameTaken =

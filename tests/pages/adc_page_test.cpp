@@ -228,10 +228,13 @@ TEST_F(AdcPage, AddRefusesANameThatCannotBecomePartOfTheGeneratedNames) {
         const char* typed;
         std::string message;
     };
+    const auto notIdentifier = [](const char* name) {
+        return QString::fromLatin1(texts::kAdcSignalNameNotIdentifier).arg(name, "CH1").toStdString();
+    };
     for (const Case& c : std::vector<Case>{
              {"", texts::kAdcSignalNameMissing},
-             {"2HOT", QString::fromLatin1(texts::kAdcSignalNameNotIdentifier).arg("2HOT").toStdString()},
-             {"TEMP 2", QString::fromLatin1(texts::kAdcSignalNameNotIdentifier).arg("TEMP 2").toStdString()},
+             {"2HOT", notIdentifier("2HOT")},
+             {"TEMP 2", notIdentifier("TEMP 2")},
              {"TEMP", QString::fromLatin1(texts::kAdcSignalNameTaken).arg("TEMP").toStdString()},
          }) {
         SCOPED_TRACE(c.typed);
@@ -246,6 +249,19 @@ TEST_F(AdcPage, AddRefusesANameThatCannotBecomePartOfTheGeneratedNames) {
         EXPECT_THAT(Lines(page->List(kSignals)), ElementsAre("TEMP on CH0"));
         EXPECT_EQ(theSettings.adcSignalNames[1], "");
     }
+}
+
+// The refusal shows the C name the signal would get: on the channel picked.
+TEST_F(AdcPage, TheRefusedNameIsShownWithThePickedChannel) {
+    test::PageHarness<CADC> page;
+    page.Settings(kSmallDevice);
+    page.Show();
+    page.Click(kUseAdc);
+    page.Type(kSignalName, "Light Sensor");
+    page.Pick(kChannels, "CH2");
+    page.Click(kAdd);
+    ASSERT_EQ(page.prompt().Texts().size(), 1u);
+    EXPECT_THAT(page.prompt().Texts()[0], testing::HasSubstr("(ADC_CH2_Light Sensor)"));
 }
 
 TEST_F(AdcPage, TheNameFieldTakesAtMostASlotsTwentyNineCharacters) {

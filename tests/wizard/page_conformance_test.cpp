@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "generator/project_generator.h"
 #include "generator/settings.h"
 #include "generator/symbol_clock.h"
+#include "shell/dialog_builder.h"
 #include "shell/grid_ctrl.h"
 #include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
@@ -115,6 +117,29 @@ TEST_F(PageConformance, EveryPageHoldsToTheRulesOfADialog) {
             w = w->nextInFocusChain();
         } while (w && w != dialogOrder.front() && tabOrder.size() <= dialogOrder.size());
         EXPECT_EQ(tabOrder, dialogOrder) << name << ": the Tab order is not the dialog order";
+    }
+}
+
+// Pages reuse control numbers: a control declared without a caption must not
+// show the caption another page gives the same number.
+TEST_F(PageConformance, NoControlShowsTheCaptionOfAnotherPagesControl) {
+    std::map<int, std::vector<std::pair<std::string, QString>>> captions;  // number -> (page, caption)
+    for (auto& owned : pages) {
+        Show(*owned);
+        for (const BuiltControl& control : owned->Controls())
+            if (control.declared.id > 0 && !control.declared.caption.isEmpty())
+                captions[control.declared.id].emplace_back(owned->Caption().toStdString(), control.declared.caption);
+    }
+    for (auto& owned : pages) {
+        const std::string page = owned->Caption().toStdString();
+        for (const BuiltControl& control : owned->Controls()) {
+            if (control.declared.id <= 0 || !control.declared.caption.isEmpty()) continue;
+            const QString shown = ControlText(control.widget);
+            for (const auto& [other, caption] : captions[control.declared.id])
+                EXPECT_FALSE(other != page && !shown.isEmpty() && shown == caption)
+                    << page << ": control " << control.declared.id << " shows \"" << shown.toStdString()
+                    << "\" from " << other;
+        }
     }
 }
 
