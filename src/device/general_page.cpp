@@ -265,10 +265,11 @@ void CWizDlg1::ShowChosenRow(int row) {
 // defaults over the opened values); the frequency field and the delay box
 // show the record. A device the catalogue does not list stays to be chosen.
 void CWizDlg1::ShowOpenedDevice() {
-    const CGridCtrl* grid = Grid(kDeviceGrid);
+    CGridCtrl* grid = Grid(kDeviceGrid);
     for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
         if (grid->GetItemText(row, kColProduct).toLatin1().toStdString() != theSettings.micro) continue;
         ShowChosenRow(row);
+        grid->SetFocusCell(row, kColProduct);  // in view, as if the user had clicked it
         theSettings.deviceSelected = 1;
         oscMHz = OscMHzForFrequency(theSettings.oscFrequency);
         fuses.delayFunctions = theSettings.useDelay != 0;

@@ -124,6 +124,11 @@ TEST_P(WizardReopenCase, SettingsFileOpensTheSheetWithItsDeviceChosenAndOkWrites
         ASSERT_GT(page->SelectedRow(), 0);
         EXPECT_EQ(grid->GetItemText(page->SelectedRow(), kColProduct).toStdString(), opened.micro);
         EXPECT_EQ(grid->GetItemBkColour(page->SelectedRow(), kColProduct), CWizDlg1::SelectedRowBackground());
+        {
+            // The chosen row is scrolled into view.
+            const QModelIndex index = grid->model()->index(page->SelectedRow() - grid->GetFixedRowCount(), 0);
+            EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(index))) << opened.micro;
+        }
         EXPECT_EQ(theSettings.deviceSelected, 1);
         EXPECT_EQ(page->Edit(CWizDlg1::kProjectPath)->text(), "") << "the new project's place is chosen anew";
         EXPECT_EQ(theSettings.projectName, "");
