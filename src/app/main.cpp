@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
         return kExitBadArguments;
     }
     std::setlocale(LC_NUMERIC, "C");
+    // A file-size limit (a quota, ulimit -f) then fails the write with EFBIG,
+    // which the writer reports and cleans up after, instead of ending the
+    // program half-way through a project.
+    std::signal(SIGXFSZ, SIG_IGN);
     switch (line.command) {
     case Command::Help: std::fputs(UsageText().c_str(), stdout); return kExitOk;
     case Command::Version: std::fputs(VersionText().c_str(), stdout); return kExitOk;

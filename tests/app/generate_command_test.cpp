@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@ struct Outcome {
 struct How {
     std::vector<std::pair<QString, QString>> environment;
     bool asNobody = false;
+    rlim_t fileSizeLimit = RLIM_INFINITY;  // bytes a file may grow to, as a quota would allow
 };
 
 Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& folder, const How& how = {}) {
@@ -45,12 +47,17 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     for (const auto& [name, value] : how.environment) environment.insert(name, value);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString(folder));
-    if (how.asNobody) {
-        process.setChildProcessModifier([] {
-            if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
-                _exit(99);
-        });
-    }
+    const bool asNobody = how.asNobody;
+    const rlim_t fileSizeLimit = how.fileSizeLimit;
+    process.setChildProcessModifier([asNobody, fileSizeLimit] {
+        if (fileSizeLimit != RLIM_INFINITY) {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(98);
+        }
+        if (asNobody &&
+            (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+            _exit(99);
+    });
     QStringList list;
     for (const std::string& argument : arguments) list << QString::fromStdString(argument);
     process.start(QStringLiteral(TRELVO_WIZARD_EXE), list);
@@ -271,6 +278,23 @@ TEST_F(GenerateCommand, AFolderThatIsNotWritableGetsNothing) {
     EXPECT_EQ(run.err, "trelvo-wizard: Could not create the project folder " + start / "locked/demo" +
                            ": the folder " + start / "locked" + " is not writable.\n");
     EXPECT_TRUE(FileNames(start / "locked").empty());
+}
+
+// A file-size limit (a quota) stops a write half-way: the program is not
+// killed by the signal the limit sends, it reports the failure and leaves
+// the folder as it was.
+TEST_F(GenerateCommand, AFileSizeLimitReachedHalfWayIsReportedAndLeavesNothing) {
+    const std::string templates = DefaultTemplates();
+    fs::create_directory(start / "small");
+    How limited;
+    limited.fileSizeLimit = 8 * 1024;
+    const Outcome run = RunProgram({"generate", "--settings", Settings(), "--output", "small/demo.dsp",
+                                    "--templates", templates},
+                                   start.path(), limited);
+    EXPECT_EQ(run.code, 3) << run.err;
+    EXPECT_NE(run.err.find("the file is larger than the system lets a file grow"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(FileNames(start / "small").empty());
 }
 
 TEST_F(GenerateCommand, HelpAndVersion) {
