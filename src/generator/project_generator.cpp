@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,9 +29,21 @@ namespace {
 constexpr const char* kManifestName = "wizproj.inf";
 constexpr const char* kInfoName = "wizinfo.inf";
 
-// Why a file could not be opened or read, in plain words.
-std::string ReadFailure(int error) {
+// The growth limit in words: "256 MB", or bytes when it is no whole MB.
+std::string LimitText(std::size_t limit) {
+    char text[32];
+    if (limit % (std::size_t{1} << 20) == 0)
+        std::snprintf(text, sizeof text, "%zu MB", limit >> 20);
+    else
+        std::snprintf(text, sizeof text, "%zu bytes", limit);
+    return text;
+}
+
+// Why a file could not be opened or read, in plain words; EFBIG is a file
+// larger than `limit`.
+std::string ReadFailure(int error, std::size_t limit = kDefaultExpansionLimit) {
     switch (error) {
+    case EFBIG: return "it is larger than the limit of " + LimitText(limit);
     case ENOENT:
     case ENOTDIR: return "it is missing";
     case EACCES:
@@ -58,8 +71,11 @@ std::string WriteFailure(int error) {
 
 // Reads a whole file, every byte of it. False with errno kept when it cannot
 // be opened or read. Only regular files are read: a pipe would wait for a
-// writer forever and a device such as /dev/zero never ends.
-bool ReadFile(const std::string& name, std::string& text, int& error) {
+// writer forever and a device such as /dev/zero never ends. A file larger
+// than `limit` is not read (EFBIG): no text of it could be expanded within
+// the growth limit, and reading it would only fill the memory.
+bool ReadFile(const std::string& name, std::string& text, int& error,
+              std::size_t limit = kDefaultExpansionLimit) {
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -71,6 +87,11 @@ bool ReadFile(const std::string& name, std::string& text, int& error) {
         close(fd);
         return false;
     }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        error = EFBIG;
+        close(fd);
+        return false;
+    }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     text.clear();
     char buffer[65536];
@@ -78,6 +99,12 @@ bool ReadFile(const std::string& name, std::string& text, int& error) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n > 0) {
             text.append(buffer, static_cast<std::size_t>(n));
+            if (text.size() > limit) {  // grown while being read
+                text.clear();
+                error = EFBIG;
+                close(fd);
+                return false;
+            }
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
@@ -231,11 +258,11 @@ int CProjectGenerator::LoadManifest() {
     const std::string manifestName = ResolveNameIgnoringCase(kManifestName);
     std::string manifest;
     int error = 0;
-    if (!ReadFile(manifestName, manifest, error)) {
+    if (!ReadFile(manifestName, manifest, error, expansionLimit)) {
         ShowError("Error: Project info file was not found.");
         lastErrorShown = true;
         lastError = "Could not read the project manifest " + std::string(kManifestName) + " in the folder " +
-                    folder + ": " + ReadFailure(error) + ".";
+                    folder + ": " + ReadFailure(error, expansionLimit) + ".";
         return 0;
     }
 
@@ -291,9 +318,10 @@ int CProjectGenerator::LoadManifest() {
             return 0;
         }
         std::string text;
-        if (!ReadFile(ResolveNameIgnoringCase(entry.templateName), text, error)) {
+        if (!ReadFile(ResolveNameIgnoringCase(entry.templateName), text, error, expansionLimit)) {
             lastError = "Could not read the template " + entry.templateName + " (line " + std::to_string(entry.line) +
-                        " of " + kManifestName + ") in the folder " + folder + ": " + ReadFailure(error) + ".";
+                        " of " + kManifestName + ") in the folder " + folder + ": " +
+                        ReadFailure(error, expansionLimit) + ".";
             return 0;
         }
         templateNames.push_back(entry.templateName);
@@ -301,10 +329,10 @@ int CProjectGenerator::LoadManifest() {
         templateTexts.push_back(std::move(text));
     }
 
-    if (!ReadFile(ResolveNameIgnoringCase(kInfoName), projectInfo, error)) {
+    if (!ReadFile(ResolveNameIgnoringCase(kInfoName), projectInfo, error, expansionLimit)) {
         projectInfo.clear();
         lastError = "Could not read the project information file " + std::string(kInfoName) + " in the folder " +
-                    folder + ": " + ReadFailure(error) + ".";
+                    folder + ": " + ReadFailure(error, expansionLimit) + ".";
         return 0;
     }
     return 1;
@@ -318,11 +346,7 @@ int CProjectGenerator::ExpandProject() {
         ExpandTemplates(symbols, outputNames, templateTexts, projectInfo, expansionLimit);
     expansionFailed = hit.has_value();
     if (!hit) return 1;
-    char limit[32];
-    if (expansionLimit % (std::size_t{1} << 20) == 0)
-        std::snprintf(limit, sizeof limit, "%zu MB", expansionLimit >> 20);
-    else
-        std::snprintf(limit, sizeof limit, "%zu bytes", expansionLimit);
+    const std::string limit = LimitText(expansionLimit);
     std::string what;
     switch (hit->part) {
     case ExpansionLimitHit::Template:

@@ -203,6 +203,17 @@ const Case kCases[] = {
      0, {"Could not expand the template b.c (entry 2 of wizproj.inf): it grows past the limit of 1 MB. "
          "Nothing was written."},
      {"template", "projects"}},
+    {"a template larger than the limit is not read",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "a.c a.c\r\nbig.c big.c\r\n");
+         s.Template("a.c", "fine\r\n");
+         s.Template("big.c", "");
+         s.Template("wizinfo.inf", "");
+         fs::resize_file(s.templates + "/big.c", (std::uintmax_t{1} << 20) + 1);  // sparse
+         s.generator.expansionLimit = std::size_t{1} << 20;
+     },
+     Finish, 0, {"Could not read the template big.c (line 2 of wizproj.inf)", "it is larger than the limit of 1 MB."},
+     {"template", "projects"}},
     {"an output name leaving the project folder",
      [](Scene& s) {
          s.Template("wizproj.inf", "a.c ../../outside/precious.c\r\n");
