@@ -218,8 +218,17 @@ void CProjectGenerator::BuildSymbols(WizardSettings& s) {
         pin("RS232_TX", device.serialTx);
         pin("RS232_RX", device.serialRx);
     }
-    if (r.CCP1CON & 0x0F) pin("CCP1", device.ccp1);
-    if (r.CCP2CON & 0x0F) pin("CCP2", device.ccp2);
+    // A unit's pin is an output where the unit drives it (PWM, and the
+    // compare modes that set or clear it on a match) and an input otherwise
+    // (capture reads it), whatever the port pages last stored for it.
+    const auto ccpPin = [&](const std::string& name, unsigned mode, const PortPin& p) {
+        if (!mode || !p.Exists()) return;
+        pin(name, p);
+        const bool drives = (mode & 0x0C) == 0x0C || mode == 0x08 || mode == 0x09;
+        symbols[name + "_PIN_DIRECTION"] = drives ? "IO_OUTPUT" : "IO_INPUT";
+    };
+    ccpPin("CCP1", r.CCP1CON & 0x0Fu, device.ccp1);
+    ccpPin("CCP2", r.CCP2CON & 0x0Fu, device.ccp2);
     // the 16F62x start with the comparators on port A's pins
     flag("COMPARATORS_AT_RESET", device.comparatorsAtReset);
 }
