@@ -166,7 +166,10 @@ void CTreePropSheet::AddPage(CPropertyPage* page) {
     pages.push_back(page);
     stack->addWidget(page);
     connect(page, &CPropertyPage::endDialogRequested, this, &CTreePropSheet::PageEndsDialog);
-    connect(page, &CPropertyPage::pageRequested, this, &CTreePropSheet::SelectPageByCaption);
+    connect(page, &CPropertyPage::pageRequested, this, [this](const QString& caption) {
+        pageRequested = true;
+        SelectPageByCaption(caption);
+    });
     connect(page, &CPropertyPage::deviceNoteChanged, this, [this, page] {
         if (page == activePage) ShowCaption();
     });
@@ -343,12 +346,13 @@ void CTreePropSheet::accept() {
     for (const int index : order) {
         CPropertyPage* page = pages[static_cast<std::size_t>(index)];
         if (!page->IsCreated()) continue;
-        CPropertyPage* shown = activePage;
+        pageRequested = false;
         if (!page->RequestOk()) {
             // the sheet stays open with every choice kept, on the page that
             // said why (the shown page has just accepted to be left), unless
-            // that page opened the page to put right
-            if (activePage == shown && page != activePage && isVisible()) ShowNode(NodeOfPage(index));
+            // that page opened the page to put right (which may be the one
+            // already shown)
+            if (!pageRequested && page != activePage && isVisible()) ShowNode(NodeOfPage(index));
             return;
         }
         if (!isVisible() && running) return;  // a page ended the dialog

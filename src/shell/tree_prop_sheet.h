@@ -88,6 +88,7 @@ private:
     bool running = false;
     bool endRequested = false;
     bool fixingSelection = false;
+    bool pageRequested = false;  // a page asked for a page to be shown since accept() began asking
     int endResult = Rejected;
 
     QTreeWidget* tree = nullptr;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "generator/project_generator.h"
 #include "generator/settings.h"
 #include "generator/symbol_clock.h"
+#include "pages/adc_page.h"
 #include "pages/ccp_page.h"
 #include "pages/i2c_page.h"
 #include "pages/io_port_page.h"
@@ -162,6 +164,39 @@ TEST_F(DeviceFitWizard, SettingsNoPageCheckedAreRefusedByTheCheckNamingTheirPage
     EXPECT_EQ(prompt.shown.back().text,
               "The project cannot be generated until these are put right:\n\n"
               "Communications::RS232 (Asynchronous): The RS232 buffer size must be from 1 to 255 bytes (it is 0).");
+}
+
+TEST_F(DeviceFitWizard, OkPressedOnThePageOfTheFirstProblemKeepsThatPageShown) {
+    // A signal on CH7 of a 16F877, then the 28-pin 16F876 (AN0..AN4): the
+    // user goes back to the converter page and presses OK there.
+    EXPECT_EQ(Run([&](CTreePropSheet& sheet, CWizDlg1& general) {
+                  test::ChooseDevice(general, "16F877");
+                  auto* adc = qobject_cast<CADC*>(ClickPage(sheet, page_caption::kAdc));
+                  ASSERT_NE(adc, nullptr);
+                  ClickButton(adc->CheckBox(CADC::kUseAdc));
+                  Pick(adc->Combo(CADC::kConfiguration), "Left Justified, Vref+ = Vdd, Vref- = Vss, 8Ch");
+                  Type(adc->Edit(CADC::kSignalName), "SPEED");
+                  QListWidget* channels = adc->List(CADC::kChannels);
+                  const QList<QListWidgetItem*> ch7 = channels->findItems("CH7", Qt::MatchExactly);
+                  ASSERT_EQ(ch7.size(), 1);
+                  QTest::mouseClick(channels->viewport(), Qt::LeftButton, {}, channels->visualItemRect(ch7.front()).center());
+                  ClickButton(adc->Button(CADC::kAdd));
+                  ASSERT_EQ(ClickPage(sheet, "Micro::General Settings"), &general);
+                  test::ChooseDevice(general, "16F876");
+                  ASSERT_EQ(ClickPage(sheet, page_caption::kAdc), adc);
+                  QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
+                  ASSERT_TRUE(sheet.isVisible());
+                  EXPECT_EQ(sheet.ActivePage(), adc);
+                  ASSERT_NE(sheet.Tree()->currentItem(), nullptr);
+                  EXPECT_EQ(sheet.Tree()->currentItem()->text(0).toStdString(), "ADC");
+                  EXPECT_EQ(sheet.CaptionBar()->text().toStdString(), "ADC");
+                  sheet.reject();
+              }),
+              0);
+    ASSERT_FALSE(prompt.shown.empty());
+    EXPECT_NE(prompt.shown.back().text.find("ADC::ADC: Signal SPEED is on CH7"), std::string::npos)
+        << prompt.shown.back().text;
+    EXPECT_FALSE(fs::exists(fs::path(start.path()) / "demo"));
 }
 
 TEST_F(DeviceFitWizard, ThePageOfAModuleTheDeviceLacksSaysSoBesideItsCaption) {
