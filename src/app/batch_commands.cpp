@@ -105,9 +105,8 @@ bool ReadSettings(const std::string& path, WizardSettings& record, std::ostream&
 }
 
 SymbolMap SymbolsOf(const WizardSettings& record) {
-    WizardSettings copy = record;
     CProjectGenerator generator;
-    generator.BuildSymbols(copy);
+    generator.BuildSymbols(record);
     return generator.symbols;
 }
 

@@ -61,9 +61,11 @@ public:
     // nothing and ProjectInfoText() is empty, as there is nothing to confirm.
     int ExpandProject();
     void BuildSymbols();
-    // The same from another record (which it may change as it changes
-    // theSettings).
-    void BuildSymbols(WizardSettings& settings);
+    // The same from another record. The record is not changed: what the
+    // project needs beyond the user's choices (the delay routines of the
+    // converter, say) goes into the symbols only, so the settings saved
+    // with the project stay the ones chosen.
+    void BuildSymbols(const WizardSettings& settings);
     // Every name BuildSymbols defines for some settings: what a template's
     // conditions and placeholders can ever refer to.
     static const std::set<std::string>& DictionaryNames();

@@ -61,7 +61,7 @@ void CProjectGenerator::SetSymbol(const std::string& name, long long number, con
 
 void CProjectGenerator::BuildSymbols() { BuildSymbols(theSettings); }
 
-void CProjectGenerator::BuildSymbols(WizardSettings& s) {
+void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     const RegisterImage& r = s.registers;
     symbols.clear();
 
@@ -88,7 +88,8 @@ void CProjectGenerator::BuildSymbols(WizardSettings& s) {
     for (const SettingsField& field : SettingsFields()) {
         const std::string_view name = field.RegisterName();
         if (field.type != FieldType::Byte || name.empty()) continue;
-        SetSymbol(std::string(name), *std::get<std::uint8_t*>(field.In(s)), "0x%02X");
+        // read only: the field list locates members of a writable record
+        SetSymbol(std::string(name), *std::get<std::uint8_t*>(field.In(const_cast<WizardSettings&>(s))), "0x%02X");
     }
     SetSymbol("OPTION_REG", r.OPTION, "0x%02X");
     SetSymbol("CONFIG", r.CONFIG, "%02X");
@@ -181,12 +182,9 @@ void CProjectGenerator::BuildSymbols(WizardSettings& s) {
     // when the user asked for the delay routines; otherwise it may be of
     // another clock, or none.
     const bool delayChosen = s.useDelay != 0;
-    if (flag("USE_ADC_INT", Bit(r.PIE1, 6))) {
-        interrupts = true;
-        s.useDelay = 1;  // the converter code waits for its acquisition time
-    }
+    if (flag("USE_ADC_INT", Bit(r.PIE1, 6))) interrupts = true;
     // The converter waits for its acquisition time with delay_us(), so the
-    // delay routines come with it.
+    // delay routines come with it (with or without its interrupt).
     if (flag("USE_DELAY", Bit(r.PIE1, 6) || s.useDelay || Bit(r.ADCON0, 0))) {
         const std::uint32_t msCount = delayChosen ? s.delayMsCount : DelayMsCountWithin(s.oscFrequency);
         SetSymbol("DELAY_MS", msCount & 0xFFFFu, "%u");

@@ -198,7 +198,8 @@ TEST_F(Symbols, DelayRoutinesTheConverterBringsCountForTheOscillator) {
         Build();
         EXPECT_EQ(Value("DELAY_MS"), c.delayMs);
         EXPECT_EQ(Value("DELAY_US"), "1");
-        EXPECT_EQ(theSettings.useDelay, c.pie1 ? 1 : 0);
+        // the routines are the project's; the user's choice stays as it was
+        EXPECT_EQ(theSettings.useDelay, 0);
     }
 }
 

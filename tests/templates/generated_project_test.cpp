@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/fuses.h"
+#include "generator/settings_file.h"
 #include "project_fixture.h"
 
 namespace trelvo {
@@ -417,6 +418,24 @@ TEST_F(ProjectContents, AdcSignalsBecomeEnumerationMembersAndChannelSlots) {
     // the acquisition wait brings the delay routines, though the option is off
     EXPECT_THAT(Body(piccode, "void adc_start( UBYTE channel )"), HasSubstr("\tdelay_us( 100 );\r\n"));
     EXPECT_THAT(DefinedFunctions(piccode), ::testing::IsSupersetOf({"delay_ms", "delay_us", "adc_start"}));
+}
+
+// The delay routines a converter interrupt brings along are the project's,
+// not a choice of the user's: the saved settings keep "Use Delays Functions"
+// as it was chosen, so that reopening them and pressing OK saves the same.
+TEST_F(ProjectContents, ConverterInterruptBringsTheDelayRoutinesWithoutChangingTheSavedSettings) {
+    WizardSettings s = StartValues("demo");
+    Device16F877A(s);
+    s.registers.ADCON0 = 0x81;
+    s.registers.PIE1 = 0x40;  // ADIE
+    s.adcSignalNames[0] = "TEMP";
+    s.adcSignalChannels[0] = "CH0";
+    ASSERT_EQ(s.useDelay, 0);
+    const std::string project = test::GenerateProject(s, out.path());
+    ASSERT_FALSE(project.empty());
+    EXPECT_THAT(DefinedFunctions(Read(project, "piccode.c")), ::testing::IsSupersetOf({"delay_ms", "delay_us"}));
+    EXPECT_EQ(Read(project, "demo.trelvo"), SettingsFileText(s));
+    EXPECT_EQ(theSettings.useDelay, 0);
 }
 
 TEST_F(ProjectContents, BufferSizesTheDeviceCannotIndexStopTheBuildWithAClearMessage) {
