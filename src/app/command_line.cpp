@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <ctime>
 #include <limits>
 
 #ifndef TRELVO_VERSION
@@ -150,7 +151,15 @@ std::optional<std::time_t> ParseSourceDateEpoch(const std::string& text, std::st
         error = "SOURCE_DATE_EPOCH is not a count of seconds since 1970: \"" + text + "\"";
         return std::nullopt;
     }
-    return static_cast<std::time_t>(seconds);
+    // A moment whose year the calendar cannot hold would give the project an
+    // empty date.
+    const auto moment = static_cast<std::time_t>(seconds);
+    std::tm date{};
+    if (!gmtime_r(&moment, &date)) {
+        error = "SOURCE_DATE_EPOCH is past the last date a project can carry: \"" + text + "\"";
+        return std::nullopt;
+    }
+    return moment;
 }
 
 }  // namespace trelvo

@@ -69,5 +69,20 @@ TEST(CommandLine, SourceDateEpochIsACountOfSeconds) {
     }
 }
 
+TEST(CommandLine, SourceDateEpochPastTheLastDateACalendarCanShowIsRefused) {
+    std::string error;
+    // The last second of the year 9999 and one far later, both still dates.
+    EXPECT_EQ(ParseSourceDateEpoch("253402300799", error), std::time_t{253402300799});
+    EXPECT_EQ(ParseSourceDateEpoch("99999999999999", error), std::time_t{99999999999999});
+    EXPECT_EQ(error, "");
+    // Seconds whose year does not fit the calendar: the project would carry
+    // an empty date.
+    for (const char* bad : {"9223372036854775807", "67768036191676800"}) {
+        error.clear();
+        EXPECT_EQ(ParseSourceDateEpoch(bad, error), std::nullopt) << bad;
+        EXPECT_EQ(error, "SOURCE_DATE_EPOCH is past the last date a project can carry: \"" + std::string(bad) + "\"");
+    }
+}
+
 }  // namespace
 }  // namespace trelvo
