@@ -8,6 +8,8 @@
 #include <set>
 #include <utility>
 
+#include "device/fuses.h"
+#include "generator/delay.h"
 #include "pages/adc.h"
 #include "pages/adc_config.h"
 #include "pages/rs232.h"
@@ -136,6 +138,11 @@ private:
 
     void General() {
         if (s.projectName.empty()) Add(cap::kGeneral, "No project name is chosen.");
+        // The general page counts the delay routines whenever it stores the
+        // oscillator; a settings file edited by hand may carry another's.
+        if (s.useDelay && s.delayMsCount != DelayMsCount(s.oscFrequency))
+            Add(cap::kGeneral, "The delay routines were counted for another oscillator frequency: open the page "
+                               "again to count them for " + Mhz(s.oscFrequency) + ".");
         if (s.useEepromFunctions && !device.dataEeprom)
             Add(cap::kGeneral, the + " has no data EEPROM: the EEPROM functions cannot be included.");
     }
@@ -248,6 +255,9 @@ private:
         // A period asked for on a timer page, worked out again for the
         // instruction clock of now, must give what the project will use.
         const PageValues& v = s.pageValues;
+        // The cycle time of the oscillator as it is now: the one stored beside
+        // the values may be as old as they are (a settings file edited by hand).
+        const float cycle = CycleTime(s.oscFrequency);
         const auto stale = [this](const char* page, const char* timer, const TimerPeriodResult& now, bool differs) {
             if (now.status == TimerPeriodStatus::Ok && differs)
                 Add(page, std::string("The ") + timer + " values were worked out for another oscillator frequency: " +
@@ -256,16 +266,16 @@ private:
         if ((r.INTCON & kT0ie) && !(r.OPTION & kT0cs) && v.tmr0PeriodMs > 0) {
             const bool prescaler = !(r.OPTION & 0x08);  // PSA clear: the prescaler is Timer 0's
             const std::vector<std::string> entries =
-                Timer0ResolutionEntries(Timer0ClockPeriodMs(false, 0, s.cycleTime), prescaler);
+                Timer0ResolutionEntries(Timer0ClockPeriodMs(false, 0, cycle), prescaler);
             const TimerPeriodResult now = RecalcTimerPeriod(
-                Timer0PeriodInput(v.tmr0PeriodMs, entries[prescaler ? (r.OPTION & 0x07) : 0], s.cycleTime));
+                Timer0PeriodInput(v.tmr0PeriodMs, entries[prescaler ? (r.OPTION & 0x07) : 0], cycle));
             stale(cap::kTimer0, "Timer 0", now,
                   static_cast<std::int32_t>(now.offset) != s.tmr0Offset ||
                       static_cast<std::int32_t>(now.countLimit) != s.tmr0CountLimit);
         }
         if (device.timer1 && (r.PIE1 & kPie1Tmr1) && (r.T1CON & (kTmr1on | kTmr1cs)) == kTmr1on && v.tmr1PeriodMs > 0) {
             const TimerPeriodResult now = RecalcTimerPeriod(
-                Timer1PeriodInput(v.tmr1PeriodMs, Timer1ResolutionEntries(s.cycleTime)[(r.T1CON >> 4) & 3], s.cycleTime));
+                Timer1PeriodInput(v.tmr1PeriodMs, Timer1ResolutionEntries(cycle)[(r.T1CON >> 4) & 3], cycle));
             stale(cap::kTimer1, "Timer 1", now,
                   static_cast<std::int32_t>(now.offset) != s.tmr1Offset ||
                       static_cast<std::int32_t>(now.countLimit) != s.tmr1CountLimit);
@@ -274,8 +284,8 @@ private:
             const bool pwm = CcpUnitInPwm(s, 1) || CcpUnitInPwm(s, 2);
             const unsigned prescaler = std::min(r.T2CON & 0x03, 2);
             const TimerPeriodResult now = RecalcTimerPeriod(Timer2PeriodInput(
-                v.tmr2PeriodMs, Timer2ResolutionEntries(s.cycleTime)[prescaler], ((r.T2CON >> 3) & 0x0F) + 1u,
-                s.cycleTime, pwm ? std::optional<std::uint32_t>(r.PR2) : std::nullopt));
+                v.tmr2PeriodMs, Timer2ResolutionEntries(cycle)[prescaler], ((r.T2CON >> 3) & 0x0F) + 1u,
+                cycle, pwm ? std::optional<std::uint32_t>(r.PR2) : std::nullopt));
             stale(cap::kTimer2, "Timer 2", now,
                   static_cast<std::int32_t>(now.countLimit) != s.tmr2CountLimit || (!pwm && now.pr2 != r.PR2));
         }

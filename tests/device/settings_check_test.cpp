@@ -9,6 +9,7 @@
 #include "default_devices.h"
 #include "device/device_change.h"
 #include "device/device_choice.h"
+#include "generator/delay.h"
 #include "pages/rs232.h"
 #include "pages/timer_period.h"
 #include "support/scripted_prompt.h"
@@ -334,6 +335,34 @@ const Case kCases[] = {
                      "work them out for 20 MHz."},
       {cap::kTimer2, "The Timer 2 values were worked out for another oscillator frequency: open the page again to "
                      "work them out for 20 MHz."}}},
+    // A settings file edited by hand: the oscillator changed, the cycle time
+    // and the counts left as they were.
+    {"TimersOfAnOscillatorEditedByHand", "16F877",
+     [](WizardSettings& s) {
+         UseTimers(s);
+         s.oscFrequency = 8000000;
+     },
+     {{cap::kTimer0, "The Timer 0 values were worked out for another oscillator frequency: open the page again to "
+                     "work them out for 8 MHz."},
+      {cap::kTimer1, "The Timer 1 values were worked out for another oscillator frequency: open the page again to "
+                     "work them out for 8 MHz."},
+      {cap::kTimer2, "The Timer 2 values were worked out for another oscillator frequency: open the page again to "
+                     "work them out for 8 MHz."}}},
+    {"DelayRoutinesCountedForAnotherOscillator", "16F877",
+     [](WizardSettings& s) {
+         s.useDelay = 1;
+         s.delayMsCount = DelayMsCount(4000000);
+         s.oscFrequency = 20000000;
+     },
+     {{cap::kGeneral, "The delay routines were counted for another oscillator frequency: open the page again to "
+                      "count them for 20 MHz."}}},
+    {"DelayRoutinesCountedForTheirOscillator", "16F877",
+     [](WizardSettings& s) {
+         s.useDelay = 1;
+         s.oscFrequency = 20000000;
+         s.delayMsCount = DelayMsCount(s.oscFrequency);
+     },
+     {}},
     {"ACountedTimer0ClockDoesNotFollowTheOscillator", "16F877",
      [](WizardSettings& s) {
          UseTimers(s);
