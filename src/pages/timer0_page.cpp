@@ -152,7 +152,10 @@ void CTimers::WatchdogChosen(int index) {
 
 void CTimers::PeriodChanged() {
     if (!ReadFieldsLive()) return;
-    RecalcTimerPeriod();
+    // The fields read again: resolutions built without them get the clock
+    // the frequency field shows (the list fill searches the period too).
+    if (resolutionsWithoutClock) FillResolutionList();
+    else RecalcTimerPeriod();
     SetCheck(kEnable, true);
 }
 
@@ -161,6 +164,7 @@ void CTimers::FillResolutionList() {
     const bool external = ExternalClock();
     // An external clock is read from its field; one that is not valid gives 0.
     const bool clockValid = !external || ReadFieldsLive();
+    resolutionsWithoutClock = !clockValid;
     const double clockMs = Timer0ClockPeriodMs(
         external, clockValid ? theSettings.pageValues.tmr0ExtClockFrequency : 0, theSettings.cycleTime);
     const int ps = r.OPTION & kPs;
