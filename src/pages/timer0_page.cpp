@@ -125,6 +125,9 @@ void CTimers::ShowClockFrequency(bool enabled) {
         const QSignalBlocker quiet(field);
         field->setText(QString::number(theSettings.tmr0ClockFrequency));
     }
+    // The instruction clock is shown, not read: what was typed for an
+    // external clock no longer stands there.
+    if (!enabled) ClearMark(field);
     field->setEnabled(enabled);
 }
 

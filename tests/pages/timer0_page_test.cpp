@@ -88,6 +88,22 @@ TEST_F(Timer0Page, ClockSourcesKeepTheExternalClockApartFromTheInstructionClock)
     EXPECT_EQ(Frequency()->text(), "20000");
 }
 
+// The field shows the instruction clock while "Internal" is chosen: a text
+// typed for an external clock that was not accepted no longer marks it.
+TEST_F(Timer0Page, TheInternalClockShownInTheFrequencyFieldIsNotMarked) {
+    Show();
+    h.Type(Id::kFrequency, "0");
+    ASSERT_TRUE(h->IsMarkedInvalid(Id::kFrequency));
+    h.Click(Id::kInternal);
+    EXPECT_EQ(Frequency()->text(), "1000000");
+    EXPECT_FALSE(h->IsMarkedInvalid(Id::kFrequency));
+    EXPECT_EQ(Frequency()->toolTip().toStdString(), "");
+    h.Click(Id::kExtLowToHigh);
+    EXPECT_EQ(Frequency()->text(), "32768");
+    EXPECT_FALSE(h->IsMarkedInvalid(Id::kFrequency));
+    EXPECT_TRUE(h.prompt().shown.empty());
+}
+
 TEST_F(Timer0Page, PrescalerMovesBetweenTheWatchdogAndTimer0AndKeepsItsRatio) {
     Show("registers.OPTION = 0xDF");  // internal clock, watchdog 2304 ms
     h.Click(Id::kUsePrescaler);
