@@ -125,6 +125,9 @@ void CTimers::ShowClockFrequency(bool enabled) {
         const QSignalBlocker quiet(field);
         field->setText(QString::number(theSettings.tmr0ClockFrequency));
     }
+    // The instruction clock is shown, not read: what was typed for an
+    // external clock no longer stands there.
+    if (!enabled) ClearMark(field);
     field->setEnabled(enabled);
 }
 
@@ -152,7 +155,10 @@ void CTimers::WatchdogChosen(int index) {
 
 void CTimers::PeriodChanged() {
     if (!ReadFieldsLive()) return;
-    RecalcTimerPeriod();
+    // The fields read again: resolutions built without them get the clock
+    // the frequency field shows (the list fill searches the period too).
+    if (resolutionsWithoutClock) FillResolutionList();
+    else RecalcTimerPeriod();
     SetCheck(kEnable, true);
 }
 
@@ -161,6 +167,7 @@ void CTimers::FillResolutionList() {
     const bool external = ExternalClock();
     // An external clock is read from its field; one that is not valid gives 0.
     const bool clockValid = !external || ReadFieldsLive();
+    resolutionsWithoutClock = !clockValid;
     const double clockMs = Timer0ClockPeriodMs(
         external, clockValid ? theSettings.pageValues.tmr0ExtClockFrequency : 0, theSettings.cycleTime);
     const int ps = r.OPTION & kPs;

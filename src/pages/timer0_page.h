@@ -57,6 +57,9 @@ private:
     void RecalcTimerPeriod();
 
     TimerPeriodResult lastResult;
+    // The resolution list was built while the fields did not read, so from
+    // no external clock at all.
+    bool resolutionsWithoutClock = false;
 };
 
 }  // namespace trelvo

@@ -97,9 +97,8 @@ void CTimer1::ChooseSource(int radio) {
 // Counting external pulses the period in milliseconds means nothing: the
 // label gives the pulses between two interrupts instead.
 void CTimer1::ShowExternalPulses() {
-    const int index = Combo(kResolution)->currentIndex();
     const std::uint64_t pulses =
-        Timer1ExternalPulses(static_cast<std::uint32_t>(theSettings.tmr1Offset), index < 0 ? 0u : static_cast<unsigned>(index));
+        Timer1ExternalPulses(static_cast<std::uint32_t>(theSettings.tmr1Offset), static_cast<unsigned>(PrescalerIndex()));
     Label(kResult)->setText(QString::fromLatin1(texts::kTimer1ExternalText)
                                 .arg(pulses)
                                 .arg(theSettings.tmr1Offset)
@@ -135,9 +134,15 @@ bool CTimer1::OnLeave() {
     }
     if (IsChecked(kEnable)) r.PIE1 |= kTmr1Ie;
     else r.PIE1 &= static_cast<std::uint8_t>(~kTmr1Ie);
-    const int index = Combo(kResolution)->currentIndex();
-    r.T1CON = static_cast<std::uint8_t>((r.T1CON & ~kT1ckps) | ((index < 0 ? 0 : index) << kT1ckpsShift));
+    r.T1CON = static_cast<std::uint8_t>((r.T1CON & ~kT1ckps) | (PrescalerIndex() << kT1ckpsShift));
     return true;
+}
+
+// The prescaler chosen in the list; before the list was first filled, the
+// one the settings hold (opened from a file, say).
+int CTimer1::PrescalerIndex() const {
+    const int index = Combo(kResolution)->currentIndex();
+    return index >= 0 ? index : (theSettings.registers.T1CON & kT1ckps) >> kT1ckpsShift;
 }
 
 }  // namespace trelvo

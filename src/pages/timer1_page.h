@@ -40,6 +40,7 @@ private:
     void PeriodChanged();
     void RecalcTimerPeriod();
     void ShowExternalPulses();
+    int PrescalerIndex() const;
 
     TimerPeriodResult lastResult;
 };

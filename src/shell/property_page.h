@@ -257,6 +257,9 @@ protected:
     // page change; nothing when the sheet has no such page.
     void OpenPage(const QString& caption) { emit pageRequested(caption); }
     void hideEvent(QHideEvent* event) override;
+    // Takes the not-accepted mark off a field whose text the page has put
+    // there itself and does not read back.
+    void ClearMark(QWidget* control);
 
 private:
     friend class DataExchange;
@@ -265,7 +268,6 @@ private:
     template <typename T>
     T* Typed(int id, const char* kind) const;
     void MarkInvalid(QWidget* control, const QString& message);
-    void ClearMark(QWidget* control);
     DialogSpec dialog;
     std::vector<BuiltControl> controls;
     CToolTip* tip = nullptr;

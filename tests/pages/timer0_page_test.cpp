@@ -88,6 +88,22 @@ TEST_F(Timer0Page, ClockSourcesKeepTheExternalClockApartFromTheInstructionClock)
     EXPECT_EQ(Frequency()->text(), "20000");
 }
 
+// The field shows the instruction clock while "Internal" is chosen: a text
+// typed for an external clock that was not accepted no longer marks it.
+TEST_F(Timer0Page, TheInternalClockShownInTheFrequencyFieldIsNotMarked) {
+    Show();
+    h.Type(Id::kFrequency, "0");
+    ASSERT_TRUE(h->IsMarkedInvalid(Id::kFrequency));
+    h.Click(Id::kInternal);
+    EXPECT_EQ(Frequency()->text(), "1000000");
+    EXPECT_FALSE(h->IsMarkedInvalid(Id::kFrequency));
+    EXPECT_EQ(Frequency()->toolTip().toStdString(), "");
+    h.Click(Id::kExtLowToHigh);
+    EXPECT_EQ(Frequency()->text(), "32768");
+    EXPECT_FALSE(h->IsMarkedInvalid(Id::kFrequency));
+    EXPECT_TRUE(h.prompt().shown.empty());
+}
+
 TEST_F(Timer0Page, PrescalerMovesBetweenTheWatchdogAndTimer0AndKeepsItsRatio) {
     Show("registers.OPTION = 0xDF");  // internal clock, watchdog 2304 ms
     h.Click(Id::kUsePrescaler);
@@ -173,6 +189,24 @@ TEST_F(Timer0Page, FieldsThatFailValidationAreMarkedAndKeepThePage) {
         EXPECT_FALSE(page.Leave());
         EXPECT_EQ(page.prompt().shown.size(), 1u);
     }
+}
+
+// An external clock chosen while the period field does not read yet gives
+// resolutions of 0; the period typed right afterwards works from the clock
+// the field shows.
+TEST_F(Timer0Page, APeriodPutRightAfterChoosingTheExternalClockUsesTheClockShown) {
+    Show("registers.OPTION = 0xD7");  // internal, prescaler 1:256 at Timer 0
+    h.Type(Id::kPeriod, "x");
+    h.Click(Id::kExtHighToLow);
+    EXPECT_EQ(Frequency()->text(), "32768");
+    h.Type(Id::kPeriod, "1000");
+    EXPECT_EQ(Resolution()->currentText(), "7.8125");  // 1:256 of 32768 Hz
+    EXPECT_EQ(Result(), "Interrupt every/total:\t1000.000000ms, 1000.000000ms\nTimer offset:\t\t128\nTimer counter:\t\t1");
+    EXPECT_EQ(theSettings.tmr0Offset, 128);
+    EXPECT_EQ(theSettings.tmr0CountLimit, 1);
+    ASSERT_TRUE(h.Leave());
+    EXPECT_TRUE(h.prompt().shown.empty());
+    EXPECT_EQ(Option(), 0xF7);
 }
 
 }  // namespace

@@ -105,6 +105,28 @@ TEST_F(Timer1Page, ExternalCounterShowsPulsesAndKeepsThePrescaler) {
     EXPECT_EQ(Registers().T1CON, 0x12);
 }
 
+// Settings opened from a file may hold a prescaler that this run has not
+// chosen in the list yet; leaving keeps it, and the pulses shown count it.
+TEST_F(Timer1Page, APrescalerStoredBeforeTheListWasFilledIsKept) {
+    struct Case {
+        const char* text;
+        std::uint8_t t1con;
+        const char* pulses;  // the label while counting external pulses
+    };
+    for (const Case& c : {Case{"0x33", 0x33, "524288"}, Case{"0x22", 0x22, nullptr}, Case{"0x13", 0x13, "131072"}}) {
+        SCOPED_TRACE(c.text);
+        test::PageHarness<CTimer1> page;
+        page.Settings(std::string("oscFrequency = 4000000\ncycleTime = 0.000001\nregisters.T1CON = ") + c.text);
+        page.Show();
+        if (c.pulses) {
+            EXPECT_THAT(page->Label(Id::kResult)->text().toStdString(),
+                        HasSubstr(std::string(c.pulses) + " external pulses"));
+        }
+        ASSERT_TRUE(page.Leave());
+        EXPECT_EQ(Registers().T1CON, c.t1con);
+    }
+}
+
 TEST_F(Timer1Page, APeriodThatIsNoNumberOrTooLongKeepsThePage) {
     for (const char* period : {"fast", "1e12"}) {
         SCOPED_TRACE(period);
