@@ -258,14 +258,20 @@ std::string ParseHex(std::string_view value, unsigned max, int width, unsigned& 
     return {};
 }
 
+// A number, or "inf": the endless cycle time (and periods) of an oscillator
+// stopped at 0 Hz are stored as such and come back.
 template <typename Real>
 std::string ParseReal(std::string_view value, Real& number) {
+    if (value == "inf") {
+        number = std::numeric_limits<Real>::infinity();
+        return {};
+    }
     const char* last = value.data() + value.size();
     const auto [end, error] = std::from_chars(value.data(), last, number, std::chars_format::general);
     if (value.empty() || end != last || (error != std::errc() && error != std::errc::result_out_of_range))
         return "\"" + std::string(value) + "\" is not a number";
     if (error == std::errc::result_out_of_range || !std::isfinite(number))
-        return std::string(value) + " is out of range (a finite number)";
+        return std::string(value) + " is out of range (a finite number, or inf)";
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,22 @@ TEST(SettingsFile, RoundTripIsTheIdentityForTheResetValuesAndEveryGoldenCase) {
         ExpectSameRecord(record, back, name);
         EXPECT_EQ(SettingsFileText(back), text) << name;
     }
+}
+
+// An oscillator of 0 Hz (the general page takes it) gives an endless cycle
+// time, and a period typed then is endless too: the file keeps them as
+// "inf" and reads them back.
+TEST(SettingsFile, EndlessTimesOfAStoppedOscillatorComeBack) {
+    WizardSettings record = ResetRecord();
+    record.oscFrequency = 0;
+    record.cycleTime = std::numeric_limits<float>::infinity();
+    record.pageValues.tmr0PeriodMs = std::numeric_limits<double>::infinity();
+    const std::string text = SettingsFileText(record);
+    EXPECT_NE(text.find("\ncycleTime = inf\n"), std::string::npos);
+    WizardSettings back;
+    ASSERT_EQ(ReadSettingsText(text, "stopped.trelvo", back), "");
+    ExpectSameRecord(record, back, "stopped oscillator");
+    EXPECT_EQ(SettingsFileText(back), text);
 }
 
 TEST(SettingsFile, ReadsAFileWrittenByTheWizard) {
