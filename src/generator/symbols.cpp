@@ -17,6 +17,7 @@
 #include "generator/project_generator.h"
 #include "generator/settings.h"
 #include "generator/settings_fields.h"
+#include "pages/adc_config.h"
 
 namespace trelvo {
 namespace {
@@ -82,7 +83,7 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     symbols["CONFIG_FUSES"] = s.configFuses;
 
     // 3. Clock.
-    SetSymbol("OSC_FREQ", s.oscFrequency, "%d");
+    SetSymbol("OSC_FREQ", s.oscFrequency, "%u");  // hertz up to 4294967295: no sign
 
     // 4. One symbol per register, named like it; OPTION also as OPTION_REG.
     for (const SettingsField& field : SettingsFields()) {
@@ -136,6 +137,11 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
         }
         for (const char* count : {"ADC_SIGNALS", "ADC_CHANNELS", "ADC_SIGNALS_DEF", "ADC_I"})
             SetSymbol(count, used, "%d");
+        // The pins the configuration gives the converter, which the set-up
+        // makes inputs whatever the port pages last stored for them.
+        const AdcPins pins = AdcAnalogPins(r.ADCON1 & 0x0Fu, FactsFor(s).adcChannels > 5);
+        SetSymbol("ADC_PORTA_INPUTS", pins.portA, "0x%02X");
+        SetSymbol("ADC_PORTE_INPUTS", pins.portE, "0x%02X");
     }
 
     // 9. Feature flags.

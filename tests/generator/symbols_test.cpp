@@ -322,6 +322,16 @@ TEST_F(Symbols, TextsCountsAndSwitchesComeFromTheirFields) {
     EXPECT_EQ(Value("OSC_FREQ"), "20000000");
 }
 
+// The oscillator field takes up to 4294.967295 MHz: every frequency it
+// takes reaches the project as the positive number of hertz it is.
+TEST_F(Symbols, OscillatorFrequencyAboveTwoGigahertzStaysPositive) {
+    for (const std::uint32_t hz : {2147483648u, 4000000000u, 4294967295u}) {
+        theSettings.oscFrequency = hz;
+        Build();
+        EXPECT_EQ(Value("OSC_FREQ"), std::to_string(hz));
+    }
+}
+
 TEST_F(Symbols, SetSymbolFormatsLikeTheCConversion) {
     generator.SetSymbol("A", -7, "%d");
     generator.SetSymbol("B", 65535, "%u");

@@ -558,6 +558,7 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
                                 "\tPORT_C_IO_SET(0xBF);", "\tPORT_C_SET(0x00);",
                                 "\tPORT_D_IO_SET(0xFF);", "\tPORT_D_SET(0x00);",
                                 "\tPORT_E_IO_SET(0x07);", "\tPORT_E_SET(0x00);",
+                                "\tPORT_A_IO_SET(PORT_A_IO | 0x2F);", "\tPORT_E_IO_SET(PORT_E_IO | 0x00);",
                                 "\tREG_ADCON0_SET(0x81);", "\tREG_ADCON1_SET(0x82);", "\tadc_init_channels();",
                                 "\tADC_EVENT_FLAG_CLEAR();", "\tADC_EVENT_ENABLE();",
                                 "\tRS232_PINS_SET();",

@@ -109,6 +109,8 @@ void on_init( void )
 	PORT_D_SET(0x00);
 	PORT_E_IO_SET(0x07);
 	PORT_E_SET(0x00);
+	PORT_A_IO_SET(PORT_A_IO | 0x0B);
+	PORT_E_IO_SET(PORT_E_IO | 0x00);
 	REG_ADCON0_SET(0x41);
 	REG_ADCON1_SET(0x84);
 	adc_init_channels();

@@ -102,6 +102,8 @@ void on_init( void )
 	PORT_C_IO_4_SET(IO_INPUT);
 	REG_SSPADD_SET(0x31);
 	REG_SSPCON_SET(0x38);
+	PORT_A_IO_SET(PORT_A_IO | 0x0B);
+	PORT_E_IO_SET(PORT_E_IO | 0x00);
 	REG_ADCON0_SET(0x81);
 	REG_ADCON1_SET(0x84);
 	adc_init_channels();
