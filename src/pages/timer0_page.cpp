@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -80,6 +81,7 @@ void CTimers::OnCreate() {
     connect(Combo(kResolution), &QComboBox::activated, this, [this](int index) { ResolutionChosen(index); });
     connect(Combo(kWatchdogTimeOut), &QComboBox::activated, this, [this](int index) { WatchdogChosen(index); });
     connect(Edit(kPeriod), &QLineEdit::textEdited, this, [this] { PeriodChanged(); });
+    connect(Edit(kPeriod), &QLineEdit::editingFinished, this, [this] { FinishPeriodEditing(Edit(kPeriod)); });
 }
 
 void CTimers::OnActivate(int /*activation*/) {
@@ -154,6 +156,7 @@ void CTimers::WatchdogChosen(int index) {
 }
 
 void CTimers::PeriodChanged() {
+    const QScopedValueRollback typing(typingPeriod, true);
     if (!ReadFieldsLive()) return;
     // The fields read again: resolutions built without them get the clock
     // the frequency field shows (the list fill searches the period too).
@@ -195,7 +198,7 @@ void CTimers::RecalcTimerPeriod() {
     PageValues& values = theSettings.pageValues;
     lastResult = trelvo::RecalcTimerPeriod(
         Timer0PeriodInput(values.tmr0PeriodMs, SelectedEntry(Combo(kResolution)), theSettings.cycleTime));
-    if (lastResult.raised) ShowRewrittenPeriod(Edit(kPeriod), lastResult.raisedPeriodMs);
+    ShowSearchedPeriod(Edit(kPeriod), lastResult, typingPeriod);
     values.tmr0PeriodMs = lastResult.periodMs;
     theSettings.tmr0Offset = static_cast<std::int32_t>(lastResult.offset);
     theSettings.tmr0CountLimit = static_cast<std::int32_t>(lastResult.countLimit);
@@ -203,6 +206,7 @@ void CTimers::RecalcTimerPeriod() {
 }
 
 bool CTimers::OnLeave() {
+    FinishPeriodEditing(Edit(kPeriod));
     if (!UpdateData(true)) return false;
     if (IsChecked(kEnable) && lastResult.status != TimerPeriodStatus::Ok) {
         ShowError(Label(kResult)->text().toStdString());

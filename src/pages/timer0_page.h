@@ -57,6 +57,7 @@ private:
     void RecalcTimerPeriod();
 
     TimerPeriodResult lastResult;
+    bool typingPeriod = false;  // the search runs for a keystroke in the period field
     // The resolution list was built while the fields did not read, so from
     // no external clock at all.
     bool resolutionsWithoutClock = false;

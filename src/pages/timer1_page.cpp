@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QRadioButton>
 
 #include "device/device_facts.h"
@@ -63,6 +64,7 @@ void CTimer1::OnCreate() {
     connect(Radio(kExternal), &QRadioButton::clicked, this, [this] { ChooseSource(kExternal); });
     connect(Combo(kResolution), &QComboBox::activated, this, [this] { RecalcTimerPeriod(); });
     connect(Edit(kPeriod), &QLineEdit::textEdited, this, [this] { PeriodChanged(); });
+    connect(Edit(kPeriod), &QLineEdit::editingFinished, this, [this] { FinishPeriodEditing(Edit(kPeriod)); });
 }
 
 void CTimer1::OnActivate(int /*activation*/) {
@@ -106,6 +108,7 @@ void CTimer1::ShowExternalPulses() {
 }
 
 void CTimer1::PeriodChanged() {
+    const QScopedValueRollback typing(typingPeriod, true);
     if (!ReadFieldsLive()) return;
     RecalcTimerPeriod();
     SetCheck(kEnable, true);
@@ -117,7 +120,7 @@ void CTimer1::RecalcTimerPeriod() {
     PageValues& values = theSettings.pageValues;
     lastResult = trelvo::RecalcTimerPeriod(
         Timer1PeriodInput(values.tmr1PeriodMs, SelectedEntry(Combo(kResolution)), theSettings.cycleTime));
-    if (lastResult.raised) ShowRewrittenPeriod(Edit(kPeriod), lastResult.raisedPeriodMs);
+    ShowSearchedPeriod(Edit(kPeriod), lastResult, typingPeriod);
     values.tmr1PeriodMs = lastResult.periodMs;
     theSettings.tmr1Offset = static_cast<std::int32_t>(lastResult.offset);
     theSettings.tmr1CountLimit = static_cast<std::int32_t>(lastResult.countLimit);
@@ -125,6 +128,7 @@ void CTimer1::RecalcTimerPeriod() {
 }
 
 bool CTimer1::OnLeave() {
+    FinishPeriodEditing(Edit(kPeriod));
     if (!UpdateData(true)) return false;
     RegisterImage& r = theSettings.registers;
     const bool internal = (r.T1CON & (kTmr1On | kTmr1Cs)) == kTmr1On;

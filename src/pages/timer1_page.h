@@ -43,6 +43,7 @@ private:
     int PrescalerIndex() const;
 
     TimerPeriodResult lastResult;
+    bool typingPeriod = false;  // the search runs for a keystroke in the period field
 };
 
 }  // namespace trelvo

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include <optional>
 
@@ -65,6 +66,7 @@ void CTimer2::OnCreate() {
     connect(Combo(kResolution), &QComboBox::activated, this, [this](int index) { PrescalerChosen(index); });
     connect(Combo(kPostscaler), &QComboBox::activated, this, [this](int index) { PostscalerChosen(index); });
     connect(Edit(kPeriod), &QLineEdit::textEdited, this, [this] { PeriodChanged(); });
+    connect(Edit(kPeriod), &QLineEdit::editingFinished, this, [this] { FinishPeriodEditing(Edit(kPeriod)); });
     connect(CheckBox(kEnable), &QCheckBox::toggled, this, [this] { ShowPwmNote(); });
 }
 
@@ -97,6 +99,7 @@ void CTimer2::PostscalerChosen(int index) {
 }
 
 void CTimer2::PeriodChanged() {
+    const QScopedValueRollback typing(typingPeriod, true);
     if (!ReadFieldsLive()) return;
     RecalcTimerPeriod();
     SetCheck(kEnable, true);
@@ -126,7 +129,7 @@ void CTimer2::RecalcTimerPeriod() {
     lastResult = trelvo::RecalcTimerPeriod(
         Timer2PeriodInput(values.tmr2PeriodMs, SelectedEntry(Combo(kResolution)), postscaler, theSettings.cycleTime,
                           pwm ? std::optional<std::uint32_t>(r.PR2) : std::nullopt));
-    if (lastResult.raised) ShowRewrittenPeriod(Edit(kPeriod), lastResult.raisedPeriodMs);
+    ShowSearchedPeriod(Edit(kPeriod), lastResult, typingPeriod);
     values.tmr2PeriodMs = lastResult.periodMs;
     theSettings.tmr2Offset = 0;
     theSettings.tmr2CountLimit = static_cast<std::int32_t>(lastResult.countLimit);
@@ -135,6 +138,7 @@ void CTimer2::RecalcTimerPeriod() {
 }
 
 bool CTimer2::OnLeave() {
+    FinishPeriodEditing(Edit(kPeriod));
     if (!UpdateData(true)) return false;
     if (IsChecked(kEnable) && lastResult.status != TimerPeriodStatus::Ok) {
         ShowError(Label(kResult)->text().toStdString());

@@ -44,6 +44,7 @@ private:
     void ShowPwmNote();
 
     TimerPeriodResult lastResult;
+    bool typingPeriod = false;  // the search runs for a keystroke in the period field
 };
 
 }  // namespace trelvo

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QVariant>
 
 #include "shell/shell_texts.h"
 
@@ -34,6 +35,27 @@ std::string SelectedEntry(const QComboBox* combo) {
 void ShowRewrittenPeriod(QLineEdit* field, double periodMs) {
     const QSignalBlocker quiet(field);
     field->setText(QString::fromStdString(FormatG(periodMs)));
+}
+
+namespace {
+constexpr const char* kPendingPeriod = "pendingPeriodText";
+}
+
+void ShowSearchedPeriod(QLineEdit* field, const TimerPeriodResult& result, bool typing) {
+    field->setProperty(kPendingPeriod, QVariant());
+    if (!result.raised) return;
+    if (typing)
+        field->setProperty(kPendingPeriod, QString::fromStdString(FormatG(result.raisedPeriodMs)));
+    else
+        ShowRewrittenPeriod(field, result.raisedPeriodMs);
+}
+
+void FinishPeriodEditing(QLineEdit* field) {
+    const QVariant pending = field->property(kPendingPeriod);
+    if (!pending.isValid()) return;
+    field->setProperty(kPendingPeriod, QVariant());
+    const QSignalBlocker quiet(field);
+    field->setText(pending.toString());
 }
 
 }  // namespace trelvo

@@ -29,4 +29,14 @@ std::string SelectedEntry(const QComboBox* combo);
 // change signals.
 void ShowRewrittenPeriod(QLineEdit* field, double periodMs);
 
+// Shows in the period field the period a search raised to its minimum. While
+// the user types in the field (`typing`) its text is left as typed: a
+// rewrite on a keystroke would put the next digits behind the raised value
+// (at 32768 Hz "1" would become "6.10352" before the "0" of "10" comes). The
+// raised text then waits for FinishPeriodEditing(), which the pages call
+// when the editing ends (Enter, focus elsewhere) and when they are left; a
+// later search that raises nothing drops it.
+void ShowSearchedPeriod(QLineEdit* field, const TimerPeriodResult& result, bool typing);
+void FinishPeriodEditing(QLineEdit* field);
+
 }  // namespace trelvo

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -136,12 +137,36 @@ TEST_F(Timer0Page, TypingAPeriodFindsOffsetAndLimitAndLeavingEnablesTheInterrupt
     EXPECT_EQ(theSettings.pageValues.tmr0PeriodMs, 10.0);
 }
 
-TEST_F(Timer0Page, APeriodBelowFiftyCyclesIsRaisedAndShownRaised) {
+// The raised period is searched at once; the field shows it when the typing
+// ends, not on the keystroke.
+TEST_F(Timer0Page, APeriodBelowFiftyCyclesIsRaisedAndShownRaisedWhenTheTypingEnds) {
     Show("registers.OPTION = 0xD0");  // 1:2
     h.Type(Id::kPeriod, "0.03");
-    EXPECT_EQ(h->Edit(Id::kPeriod)->text(), "0.05");
+    EXPECT_EQ(h->Edit(Id::kPeriod)->text(), "0.03");
     EXPECT_EQ(theSettings.tmr0Offset, 231);
     EXPECT_EQ(theSettings.tmr0CountLimit, 1);
+    EXPECT_THAT(Result().toStdString(), HasSubstr("0.050000ms"));
+    QTest::keyClick(h->Edit(Id::kPeriod), Qt::Key_Return);  // the editing ends
+    EXPECT_EQ(h->Edit(Id::kPeriod)->text(), "0.05");
+    ASSERT_TRUE(h.Leave());
+    EXPECT_EQ(theSettings.pageValues.tmr0PeriodMs, 0.05);
+}
+
+// At a slow oscillator the first digit of a longer period is below the
+// minimum: the field keeps what is typed, so "10" can be typed, and a period
+// left raised is written into the field when the page is left.
+TEST(Timer0PageSlowOscillator, TypingALongerPeriodIsNotRewrittenOnItsFirstDigit) {
+    test::PageHarness<CTimers> h;
+    h.Settings("oscFrequency = 32768\ncycleTime = 0.0001220703125\nregisters.OPTION = 0xD0");
+    h.Show();
+    h.Type(CTimers::kPeriod, "10");
+    EXPECT_EQ(h->Edit(CTimers::kPeriod)->text(), "10");
+    EXPECT_GT(theSettings.pageValues.tmr0PeriodMs, 9.0);  // 10 ms in whole counts, not raised
+    h.Type(CTimers::kPeriod, "1");
+    EXPECT_EQ(h->Edit(CTimers::kPeriod)->text(), "1");
+    ASSERT_TRUE(h.Leave());
+    EXPECT_EQ(h->Edit(CTimers::kPeriod)->text(), "6.10352");
+    EXPECT_NEAR(theSettings.pageValues.tmr0PeriodMs, 6.10352, 1e-5);
 }
 
 // A period with no result says why in the label; leaving with it is refused
