@@ -286,8 +286,17 @@ private:
             const TimerPeriodResult now = RecalcTimerPeriod(Timer2PeriodInput(
                 v.tmr2PeriodMs, Timer2ResolutionEntries(cycle)[prescaler], ((r.T2CON >> 3) & 0x0F) + 1u,
                 cycle, pwm ? std::optional<std::uint32_t>(r.PR2) : std::nullopt));
-            stale(cap::kTimer2, "Timer 2", now,
-                  static_cast<std::int32_t>(now.countLimit) != s.tmr2CountLimit || (!pwm && now.pr2 != r.PR2));
+            bool differs = static_cast<std::int32_t>(now.countLimit) != s.tmr2CountLimit || (!pwm && now.pr2 != r.PR2);
+            if (differs && !pwm) {
+                // A unit that left PWM mode leaves PR2 at its period and the
+                // task's count limit searched on it: still the task's period.
+                const TimerPeriodResult kept = RecalcTimerPeriod(
+                    Timer2PeriodInput(v.tmr2PeriodMs, Timer2ResolutionEntries(cycle)[prescaler],
+                                      ((r.T2CON >> 3) & 0x0F) + 1u, cycle, std::optional<std::uint32_t>(r.PR2)));
+                differs = kept.status != TimerPeriodStatus::Ok ||
+                          static_cast<std::int32_t>(kept.countLimit) != s.tmr2CountLimit;
+            }
+            stale(cap::kTimer2, "Timer 2", now, differs);
         }
     }
 

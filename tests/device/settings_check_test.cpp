@@ -10,6 +10,7 @@
 #include "device/device_change.h"
 #include "device/device_choice.h"
 #include "generator/delay.h"
+#include "pages/pwm_timer2.h"
 #include "pages/rs232.h"
 #include "pages/timer_period.h"
 #include "support/scripted_prompt.h"
@@ -337,6 +338,24 @@ const Case kCases[] = {
                      "work them out for 20 MHz."}}},
     // A settings file edited by hand: the oscillator changed, the cycle time
     // and the counts left as they were.
+    // A unit left PWM mode: PR2 stays the PWM's period, and the Timer 2 task
+    // keeps the count limit searched on it, which still gives its period.
+    {"Timer2TaskKeptOnAFormerPwmPeriod", "16F877",
+     [](WizardSettings& s) {
+         UseTimers(s);
+         s.registers.CCP1CON = 0x0C;
+         s.registers.PR2 = 99;
+         KeepTimer2TaskOnPwmPeriod(s);
+         s.registers.CCP1CON = 0x00;
+     },
+     {}},
+    {"Timer2TaskOnAPeriodRegisterThatNoLongerFits", "16F877",
+     [](WizardSettings& s) {
+         UseTimers(s);
+         s.registers.PR2 = 99;  // the count limit was searched for another
+     },
+     {{cap::kTimer2, "The Timer 2 values were worked out for another oscillator frequency: open the page again to "
+                     "work them out for 4 MHz."}}},
     {"TimersOfAnOscillatorEditedByHand", "16F877",
      [](WizardSettings& s) {
          UseTimers(s);
