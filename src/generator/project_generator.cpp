@@ -172,34 +172,6 @@ void RemoveCreated(const std::string& dir, const std::vector<std::string>& names
     rmdir(dir.c_str());
 }
 
-// A byte that has no business in a file name: the C0 controls and DEL.
-bool IsControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
-
-// A name as it can be shown in a message: control bytes written as <0x0D>.
-std::string Shown(const std::string& name) {
-    std::string shown;
-    for (const char c : name) {
-        if (IsControl(c)) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<0x%02X>", static_cast<unsigned char>(c));
-            shown += hex;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
-bool HasControl(const std::string& name) { return std::any_of(name.begin(), name.end(), IsControl); }
-
-// A name the project folder can hold directly: not empty, no folder part.
-bool IsPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
 // Moves the folder `from` to `to`, which must not exist; never replaces
 // anything. Falls back to creating `to` and linking the files over where the
 // file system cannot rename without replacing.
@@ -228,7 +200,33 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, const std::ve
     return true;
 }
 
+// A byte that has no business in a file name: the C0 controls and DEL.
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 }  // namespace
+
+std::string ShownName(const std::string& name) {
+    std::string shown;
+    for (const char c : name) {
+        if (IsControl(c)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<0x%02X>", static_cast<unsigned char>(c));
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+bool HasControlCharacter(const std::string& name) { return std::any_of(name.begin(), name.end(), IsControl); }
+
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
 
 std::vector<std::string> SplitManifestLine(const std::string& line) { return Tokens(line); }
 
@@ -296,8 +294,8 @@ int CProjectGenerator::LoadManifest() {
         const std::string templateName = tokens.empty() ? std::string() : tokens[0];
         const std::string outputName = tokens.size() > 1 ? tokens[1] : std::string();
         for (const auto& [what, name] : {std::pair{"template name", &templateName}, {"output name", &outputName}}) {
-            if (HasControl(*name)) {
-                lastError = refused + "the " + what + " \"" + Shown(*name) + "\" on " + onLine +
+            if (HasControlCharacter(*name)) {
+                lastError = refused + "the " + what + " \"" + ShownName(*name) + "\" on " + onLine +
                             " holds a control character.";
                 return 0;
             }

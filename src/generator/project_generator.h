@@ -20,6 +20,14 @@ struct WizardSettings;
 // line feed: the template name, the output name, and whatever follows.
 std::vector<std::string> SplitManifestLine(const std::string& line);
 
+// Names of a manifest: a name as a message shows it (control bytes as
+// <0x0D>); whether it holds a control byte (C0 or DEL), which no file name
+// should; whether the project folder can hold it directly (not empty, not
+// "." or "..", no folder part).
+std::string ShownName(const std::string& name);
+bool HasControlCharacter(const std::string& name);
+bool IsPlainFileName(const std::string& name);
+
 class CProjectGenerator {
 public:
     CProjectGenerator() = default;

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "generator/expander.h"
 #include "generator/file_system.h"
 #include "generator/project_generator.h"
+#include "generator/settings_file.h"
 
 namespace trelvo {
 namespace {
@@ -200,6 +202,35 @@ bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, st
     }
     const std::string manifestFile = prefix + manifestName;
     std::vector<std::string> checked;
+    // The output names as the project writer gets them, with their lines:
+    // what it refuses is reported here too.
+    std::vector<std::pair<std::string, std::size_t>> outputs;
+    const auto projectName = symbols.find("PROJNAME");
+    const std::string settingsName =
+        (projectName == symbols.end() ? std::string() : projectName->second) + kSettingsFileExtension;
+    const auto checkOutput = [&](const std::string& written, std::size_t number) {
+        std::vector<std::string> names{written};
+        std::vector<std::string> texts{std::string()};
+        std::string info;
+        ExpandTemplates(symbols, names, texts, info);
+        const std::string& name = names[0];
+        const std::string quoted = "the output name \"" + ShownName(name) + "\"";
+        if (!IsPlainFileName(name)) {
+            problems.push_back({manifestFile, number, quoted + " is not a file name inside the project folder"});
+            return;
+        }
+        if (name == settingsName) {
+            problems.push_back({manifestFile, number, quoted + " is the file that keeps the project's settings"});
+            return;
+        }
+        for (const auto& [earlier, line] : outputs)
+            if (earlier == name) {
+                problems.push_back({manifestFile, number,
+                                    quoted + " is written again (line " + std::to_string(line) + " writes it too)"});
+                return;
+            }
+        outputs.emplace_back(name, number);
+    };
     std::size_t number = 0;
     for (std::size_t start = 0; start < manifest->size();) {
         std::size_t end = manifest->find('\n', start);
@@ -207,6 +238,10 @@ bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, st
         std::string line = manifest->substr(start, end - start);
         start = end + 1;
         ++number;
+        if (line.find('\0') != std::string::npos) {
+            problems.push_back({manifestFile, number, "the line holds a NUL byte"});
+            continue;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line.find("$$//") != std::string::npos) continue;
         const std::vector<std::string> tokens = SplitManifestLine(line);
@@ -214,9 +249,21 @@ bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, st
             problems.push_back({manifestFile, number, "the line names no template"});
             continue;
         }
-        if (tokens.size() < 2) problems.push_back({manifestFile, number, "the line names no output file"});
-        else
+        bool readable = true;
+        for (std::size_t i = 0; i < std::min<std::size_t>(tokens.size(), 2); ++i)
+            if (HasControlCharacter(tokens[i])) {
+                problems.push_back({manifestFile, number,
+                                    std::string(i == 0 ? "the template name" : "the output name") + " \"" +
+                                        ShownName(tokens[i]) + "\" holds a control character"});
+                readable = false;
+            }
+        if (!readable) continue;
+        if (tokens.size() < 2) {
+            problems.push_back({manifestFile, number, "the line names no output file"});
+        } else {
             for (TemplateProblem& p : CheckPlaceholderText(manifestFile, number, tokens[1])) problems.push_back(p);
+            checkOutput(tokens[1], number);
+        }
         const std::string templateName = ResolveNameIgnoringCase(tokens[0]);
         const std::unique_ptr<std::string> text = CProjectGenerator::ReadWholeFile(templateName);
         if (!text) {

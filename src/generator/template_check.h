@@ -10,7 +10,10 @@
 //   "$$BEGINLOOP" without its "$$ENDLOOP", either end keyword without its
 //   opening one, a loop inside a loop;
 // - a manifest line that names a template which cannot be read, or no
-//   output file.
+//   output file; and what the project writer refuses in a manifest: a NUL
+//   byte, a control byte in a name, an output name (as the symbols expand
+//   it) that is no plain file name, that is the settings file's or that an
+//   earlier line writes too.
 //
 // A name the dictionary defines only for some settings ("HHC_PATH" without
 // HTML help, say) is not reported where those settings leave it out: the

@@ -126,6 +126,46 @@ TEST_F(TemplateFolderCheck, ReportsManifestLinesTemplatesAndTheInformationText) 
               }));
 }
 
+// What the project writer would refuse in a manifest is reported by the
+// check too, on the manifest's line, so that a clean check means a manifest
+// the generation takes.
+TEST_F(TemplateFolderCheck, ReportsTheManifestLinesTheProjectWriterRefuses) {
+    const struct {
+        const char* what;
+        std::string manifest;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"an output name written twice", "a.c x.c\r\nb.c x.c\r\n",
+         {"t/wizproj.inf:2: the output name \"x.c\" is written again (line 1 writes it too)"}},
+        {"two output names expanding to the same", "a.c demo.c\r\nb.c $$PROJNAME$$.c\r\n",
+         {"t/wizproj.inf:2: the output name \"demo.c\" is written again (line 1 writes it too)"}},
+        {"an output name leaving the project folder", "a.c ../x.c\r\nb.c sub/$$PROJNAME$$.c\r\n",
+         {"t/wizproj.inf:1: the output name \"../x.c\" is not a file name inside the project folder",
+          "t/wizproj.inf:2: the output name \"sub/demo.c\" is not a file name inside the project folder"}},
+        {"the settings file's name", "a.c $$PROJNAME$$.trelvo\r\n",
+         {"t/wizproj.inf:1: the output name \"demo.trelvo\" is the file that keeps the project's settings"}},
+        {"CR-only line ends", "a.c a.c\rb.c b.c\r",
+         {"t/wizproj.inf:1: the output name \"a.c<0x0D>b.c\" holds a control character"}},
+        {"a NUL byte", std::string("a.c a.c\r\nb.c b\0.c\r\n", 19), {"t/wizproj.inf:2: the line holds a NUL byte"}},
+        {"a manifest the writer takes", "a.c $$PROJNAME$$.c\r\nb.c $$PROJNAME$$.h\r\n", {}},
+    };
+    folder.Write("a.c", "a\r\n");
+    folder.Write("b.c", "b\r\n");
+    folder.Write("wizinfo.inf", "$$PROJNAME$$\r\n");
+    WizardSettings s;
+    ApplyResetValues(s);
+    s.projectName = "demo";
+    CProjectGenerator generator;
+    generator.BuildSymbols(s);
+    for (const auto& c : cases) {
+        folder.Write("wizproj.inf", c.manifest);
+        std::vector<TemplateProblem> problems;
+        std::string error;
+        ASSERT_TRUE(CheckTemplateFolder(generator.symbols, "t/", problems, error)) << c.what << ": " << error;
+        EXPECT_EQ(Lines(problems), c.lines) << c.what;
+    }
+}
+
 TEST_F(TemplateFolderCheck, MissingManifestOrInformationText) {
     std::vector<TemplateProblem> problems;
     std::string error;
