@@ -142,6 +142,33 @@ TEST_F(FirmwareOnTheHost, CircularReceptionWrapsAroundItsBuffer) {
     EXPECT_EQ(Run("ABC"), "index=0 command=1 buffer=ABC\n");
 }
 
+// on_command() never runs in the driver: the bytes after a complete
+// command arrive while it waits, and must leave it as it was received.
+TEST_F(FirmwareOnTheHost, BytesArrivingWhileACommandWaitsLeaveTheCommandAlone) {
+    struct Case {
+        bool circular;
+        unsigned size;
+        const char* received;
+        const char* buffer;
+    };
+    const Case cases[] = {
+        {true, 3, "ABCD", "index=0 command=1 buffer=ABC\n"},
+        {true, 3, "ABCDEFG", "index=0 command=1 buffer=ABC\n"},
+        {false, 4, "AB\rX", "index=3 command=1 buffer=AB|.\n"},
+        {false, 4, "ABC\rX", "index=3 command=1 buffer=ABC|\n"},
+    };
+    ApplyUseRs232(s, true);
+    ChooseBaudRate(s, 9600);
+    s.registers.PIE1 |= 0x20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.received);
+        s.rs232BufferSize = c.size;
+        s.rs232CircularBuffer = c.circular;
+        ASSERT_EQ(Build(), "");
+        EXPECT_EQ(Run(c.received), c.buffer);
+    }
+}
+
 TEST_F(FirmwareOnTheHost, HardwareMasterSetsItsBusClockAndReleasesItsLines) {
     s.useI2cHardware = 1;
     s.i2cBufferSize = 16;

@@ -57,7 +57,7 @@ $$IF(USE_RS232)
 /** RS232 receive buffer. */
 bank1 RS232 rs232;
 /** Set while a received command waits for on_command(); reception then
- *  leaves the buffer index alone. */
+ *  drops the bytes it receives. */
 bit b_on_command;
 $$ENDIF
 
@@ -408,6 +408,11 @@ $$IF(USE_RS232)
 			RS232_RX_CONTINUOUS = OFF;
 			RS232_RX_CONTINUOUS = ON;
 		}
+		else if( b_on_command )
+		{
+			/* a command waits in the buffer: the byte is read and dropped */
+			RS232_RX_EVENT_FLAG_CLEAR();
+		}
 		else if( RS232_FRAMING_ERROR )
 		{
 			/* reading the byte clears the error; the index stays, so the
@@ -417,36 +422,33 @@ $$IF(USE_RS232)
 		else
 		{
 			rs232.ui8_Buffer[ rs232.ui8_Index ] = RS232_RX_DATA;
-			if( !b_on_command )
-			{
 $$IF(RS232_BUFFER_ROUND)
-				/* acknowledge with the buffer index */
-				RS232_TX_DATA = rs232.ui8_Index;
-				while( !RS232_TX_FREE )
-					continue;
-				if( ++rs232.ui8_Index >= RS232_BUFFER_SIZE )
-				{
-					rs232.ui8_Index = 0;
-					b_on_command = TRUE;
-					TASKS_ADD( TASK_COMMAND );
-				}
+			/* acknowledge with the buffer index */
+			RS232_TX_DATA = rs232.ui8_Index;
+			while( !RS232_TX_FREE )
+				continue;
+			if( ++rs232.ui8_Index >= RS232_BUFFER_SIZE )
+			{
+				rs232.ui8_Index = 0;
+				b_on_command = TRUE;
+				TASKS_ADD( TASK_COMMAND );
+			}
 $$ENDIF
 $$IF(RS232_BUFFER_TXT)
-				/* echo the byte; a carriage return ends the command */
-				RS232_TX_DATA = rs232.ui8_Buffer[ rs232.ui8_Index ];
-				while( !RS232_TX_FREE )
-					continue;
-				if( rs232.ui8_Buffer[ rs232.ui8_Index ] == 0x0D )
-				{
-					b_on_command = TRUE;
-					TASKS_ADD( TASK_COMMAND );
-				}
-				/* the last byte of the buffer is overwritten while a line
-				 * is longer than the buffer */
-				if( rs232.ui8_Index < RS232_BUFFER_SIZE - 1 )
-					rs232.ui8_Index++;
-$$ENDIF
+			/* echo the byte; a carriage return ends the command */
+			RS232_TX_DATA = rs232.ui8_Buffer[ rs232.ui8_Index ];
+			while( !RS232_TX_FREE )
+				continue;
+			if( rs232.ui8_Buffer[ rs232.ui8_Index ] == 0x0D )
+			{
+				b_on_command = TRUE;
+				TASKS_ADD( TASK_COMMAND );
 			}
+			/* the last byte of the buffer is overwritten while a line
+			 * is longer than the buffer */
+			if( rs232.ui8_Index < RS232_BUFFER_SIZE - 1 )
+				rs232.ui8_Index++;
+$$ENDIF
 		}
 	}
 $$ENDIF
@@ -454,8 +456,10 @@ $$ENDIF
 $$IF(USE_INT_PORTB)
 	if( INTERRUPT_PORTB_EVENT_ENABLED && INTERRUPT_PORTB_EVENT_FLAG )
 	{
-		/* TODO: read PORTB here: the mismatch condition ends only then,
-		 * and RBIF cannot be cleared before. */
+		/* reading PORTB ends the mismatch condition, which sets RBIF
+		 * again until then; on_interrupt_portb() reads the new levels */
+		UBYTE portb = PORT_B;
+		(void)portb;
 		INTERRUPT_PORTB_EVENT_FLAG_CLEAR();
 		TASKS_ADD( TASK_INT_PORTB );
 	}

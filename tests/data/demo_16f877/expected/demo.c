@@ -42,7 +42,7 @@ bank1 ADC adc;
 /** RS232 receive buffer. */
 bank1 RS232 rs232;
 /** Set while a received command waits for on_command(); reception then
- *  leaves the buffer index alone. */
+ *  drops the bytes it receives. */
 bit b_on_command;
 
 /**
@@ -154,6 +154,11 @@ void interrupt isr( void )
 			RS232_RX_CONTINUOUS = OFF;
 			RS232_RX_CONTINUOUS = ON;
 		}
+		else if( b_on_command )
+		{
+			/* a command waits in the buffer: the byte is read and dropped */
+			RS232_RX_EVENT_FLAG_CLEAR();
+		}
 		else if( RS232_FRAMING_ERROR )
 		{
 			/* reading the byte clears the error; the index stays, so the
@@ -163,22 +168,19 @@ void interrupt isr( void )
 		else
 		{
 			rs232.ui8_Buffer[ rs232.ui8_Index ] = RS232_RX_DATA;
-			if( !b_on_command )
+			/* echo the byte; a carriage return ends the command */
+			RS232_TX_DATA = rs232.ui8_Buffer[ rs232.ui8_Index ];
+			while( !RS232_TX_FREE )
+				continue;
+			if( rs232.ui8_Buffer[ rs232.ui8_Index ] == 0x0D )
 			{
-				/* echo the byte; a carriage return ends the command */
-				RS232_TX_DATA = rs232.ui8_Buffer[ rs232.ui8_Index ];
-				while( !RS232_TX_FREE )
-					continue;
-				if( rs232.ui8_Buffer[ rs232.ui8_Index ] == 0x0D )
-				{
-					b_on_command = TRUE;
-					TASKS_ADD( TASK_COMMAND );
-				}
-				/* the last byte of the buffer is overwritten while a line
-				 * is longer than the buffer */
-				if( rs232.ui8_Index < RS232_BUFFER_SIZE - 1 )
-					rs232.ui8_Index++;
+				b_on_command = TRUE;
+				TASKS_ADD( TASK_COMMAND );
 			}
+			/* the last byte of the buffer is overwritten while a line
+			 * is longer than the buffer */
+			if( rs232.ui8_Index < RS232_BUFFER_SIZE - 1 )
+				rs232.ui8_Index++;
 		}
 	}
 }

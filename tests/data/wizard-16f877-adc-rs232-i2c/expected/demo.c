@@ -40,7 +40,7 @@ bank1 ADC adc;
 /** RS232 receive buffer. */
 bank1 RS232 rs232;
 /** Set while a received command waits for on_command(); reception then
- *  leaves the buffer index alone. */
+ *  drops the bytes it receives. */
 bit b_on_command;
 
 /**
@@ -130,6 +130,11 @@ void interrupt isr( void )
 			RS232_RX_CONTINUOUS = OFF;
 			RS232_RX_CONTINUOUS = ON;
 		}
+		else if( b_on_command )
+		{
+			/* a command waits in the buffer: the byte is read and dropped */
+			RS232_RX_EVENT_FLAG_CLEAR();
+		}
 		else if( RS232_FRAMING_ERROR )
 		{
 			/* reading the byte clears the error; the index stays, so the
@@ -139,18 +144,15 @@ void interrupt isr( void )
 		else
 		{
 			rs232.ui8_Buffer[ rs232.ui8_Index ] = RS232_RX_DATA;
-			if( !b_on_command )
+			/* acknowledge with the buffer index */
+			RS232_TX_DATA = rs232.ui8_Index;
+			while( !RS232_TX_FREE )
+				continue;
+			if( ++rs232.ui8_Index >= RS232_BUFFER_SIZE )
 			{
-				/* acknowledge with the buffer index */
-				RS232_TX_DATA = rs232.ui8_Index;
-				while( !RS232_TX_FREE )
-					continue;
-				if( ++rs232.ui8_Index >= RS232_BUFFER_SIZE )
-				{
-					rs232.ui8_Index = 0;
-					b_on_command = TRUE;
-					TASKS_ADD( TASK_COMMAND );
-				}
+				rs232.ui8_Index = 0;
+				b_on_command = TRUE;
+				TASKS_ADD( TASK_COMMAND );
 			}
 		}
 	}

@@ -38,7 +38,7 @@ TASKS tasks;
 /** RS232 receive buffer. */
 bank1 RS232 rs232;
 /** Set while a received command waits for on_command(); reception then
- *  leaves the buffer index alone. */
+ *  drops the bytes it receives. */
 bit b_on_command;
 
 /**
@@ -127,8 +127,10 @@ void interrupt isr( void )
 {
 	if( INTERRUPT_PORTB_EVENT_ENABLED && INTERRUPT_PORTB_EVENT_FLAG )
 	{
-		/* TODO: read PORTB here: the mismatch condition ends only then,
-		 * and RBIF cannot be cleared before. */
+		/* reading PORTB ends the mismatch condition, which sets RBIF
+		 * again until then; on_interrupt_portb() reads the new levels */
+		UBYTE portb = PORT_B;
+		(void)portb;
 		INTERRUPT_PORTB_EVENT_FLAG_CLEAR();
 		TASKS_ADD( TASK_INT_PORTB );
 	}
