@@ -188,7 +188,12 @@ void SetControlText(QWidget* widget, const QString& text) {
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(widget)) {
         e->setPlainText(text);
     } else if (auto* c = qobject_cast<QComboBox*>(widget)) {
-        if (c->isEditable()) c->setEditText(text);
+        if (c->isEditable()) {
+            // the list follows the text, so that the arrow keys and the open
+            // list start from the entry shown
+            c->setCurrentIndex(c->findText(text));
+            c->setEditText(text);
+        }
     } else if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
         b->setText(text);
     } else if (auto* g = qobject_cast<QGroupBox*>(widget)) {

@@ -136,6 +136,44 @@ TEST_F(I2cPage, SoftwareBusShowsAndStoresTheChosenPins) {
     EXPECT_TRUE(h.prompt().shown.empty());
 }
 
+// The arrow keys step from the pin shown to its neighbour in the list, and the
+// open list starts at the entry shown.
+TEST_F(I2cPage, ArrowKeysInAPinBoxStepFromTheEntryShown) {
+    struct Case {
+        int id;
+        Qt::Key key;
+        const char* shown;
+        const char* after;
+    };
+    for (const Case& c : std::vector<Case>{{kSclPort, Qt::Key_Down, "B", "C"},
+                                           {kSclPin, Qt::Key_Down, "2", "3"},
+                                           {kSdaPort, Qt::Key_Up, "B", "A"},
+                                           {kSdaPin, Qt::Key_Up, "1", "0"}}) {
+        SCOPED_TRACE(c.shown);
+        test::PageHarness<CCommI2C> page;
+        page.Settings(kNoPortDevice);
+        page.Show();
+        QComboBox* box = page->Combo(c.id);
+        EXPECT_EQ(box->currentText().toStdString(), c.shown);
+        EXPECT_EQ(box->itemText(box->currentIndex()).toStdString(), c.shown);
+        box->setFocus();
+        QTest::keyClick(box, c.key);
+        EXPECT_EQ(box->currentText().toStdString(), c.after);
+    }
+    // the same when the page is shown again with other pins stored meanwhile
+    h.Settings(kNoPortDevice);
+    h.Show();
+    h.Pick(kSclPin, "6");
+    EXPECT_TRUE(h.Leave());
+    theSettings.i2cSclPin = "4";
+    h->Activate();
+    QComboBox* pin = h->Combo(kSclPin);
+    EXPECT_EQ(pin->currentText().toStdString(), "4");
+    pin->setFocus();
+    QTest::keyClick(pin, Qt::Key_Down);
+    EXPECT_EQ(pin->currentText().toStdString(), "5");
+}
+
 TEST_F(I2cPage, APinBoxTakesOnlyItsEntries) {
     Show(kNoPortDevice);
     for (const auto& [id, typed] : std::vector<std::pair<int, const char*>>{
