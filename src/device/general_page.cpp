@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include <filesystem>
+#include <utility>
 
 #include "device/device_change.h"
 #include "device/device_choice.h"
@@ -16,6 +17,7 @@
 #include "generator/project_generator.h"
 #include "generator/prompt.h"
 #include "generator/settings.h"
+#include "generator/settings_file.h"
 #include "shell/finish_flow.h"
 #include "shell/grid_ctrl.h"
 #include "shell/shell_texts.h"
@@ -157,7 +159,10 @@ void CWizDlg1::DoDataExchange(DataExchange& dx) {
     dx.ComboIndex(kCodeProtect, fuses.codeProtectIndex);
 }
 
-void CWizDlg1::OnActivate(int activation) { ShowSettings(activation >= 2); }
+void CWizDlg1::OnActivate(int activation) {
+    lastChoice.reset();  // other pages may have changed the record since
+    ShowSettings(activation >= 2);
+}
 
 // What the page shows each time it becomes active (page values from the
 // second time on), and after every device choice: the options and fuses of
@@ -218,12 +223,15 @@ DeviceRecord CWizDlg1::RowCells(int row) const {
 void CWizDlg1::DeviceChosen(int row, int column) {
     CGridCtrl* grid = Grid(kDeviceGrid);
     if (column != kColProduct || row < grid->GetFixedRowCount() || row >= grid->GetRowCount()) return;
+    if (lastChoice && SettingsFileText(theSettings) == lastChoice->after) theSettings = lastChoice->before;
+    WizardSettings before = theSettings;
     SelectDevice(theSettings, RowCells(row));
     const std::vector<std::string> notes = ApplyDeviceChange(theSettings);
     ShowChosenRow(row);
     ShowDeviceNotes(notes);
     theSettings.deviceSelected = 1;
     ShowSettings(true);
+    lastChoice = DeviceChoice{std::move(before), SettingsFileText(theSettings)};
 }
 
 // The row in the colours of the chosen device, and the protection lists of

@@ -3,11 +3,13 @@
 // generates the project.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "device/catalogue.h"
 #include "device/fuses.h"
+#include "generator/settings.h"
 #include "shell/property_page.h"
 
 namespace trelvo {
@@ -84,6 +86,16 @@ private:
     // codeProtectIndex are the page values of the two lists.
     FuseControls fuses;
     bool firstLeaveDone = false;
+    // The last device choice of this visit: the record it started from, and
+    // the record it left (as settings-file text). A next choice made while
+    // the record is still the one left starts from where the last one
+    // started, so devices passed on the way through the grid do not turn off
+    // what the device finally chosen has.
+    struct DeviceChoice {
+        WizardSettings before;
+        std::string after;
+    };
+    std::optional<DeviceChoice> lastChoice;
 };
 
 }  // namespace trelvo

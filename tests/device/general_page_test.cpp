@@ -670,10 +670,37 @@ TEST_F(GeneralPage, ANewDeviceTurnsOffWhatItLacksAndSaysSoInOneLine) {
     EXPECT_EQ(theSettings.useI2cHardware, 0);
     EXPECT_EQ(theSettings.registers.SSPCON, 0);
     EXPECT_EQ(theSettings.registers.RCSTA, 0x90);  // the 16F870 has the USART
+    theSettings.registers.TXSTA = 0x24;  // a change of the user's since the 16F870 was chosen
     Choose("16F84A");
     EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F84A has no USART: RS232 is off.");
     EXPECT_TRUE(page->Label(CWizDlg1::kDeviceNote)->isVisible());
     EXPECT_TRUE(prompt.shown.empty());
+}
+
+// Moving through the grid (each row passed is a device choice) does not
+// leave behind what a device passed on the way turned off: while nothing
+// else changed since the last choice, the next one starts from the settings
+// as they were before it.
+TEST_F(GeneralPage, DevicesPassedOnTheWayDoNotTurnOffWhatTheLastOneHas) {
+    Choose("16F628");
+    theSettings.registers.RCSTA = 0x90;
+    theSettings.registers.TXSTA = 0x24;
+    theSettings.rs232BaudRate = 9600;
+    theSettings.registers.ADCON0 = 0x00;
+    Choose("16F872");  // no USART
+    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F872 has no USART: RS232 is off.");
+    EXPECT_EQ(theSettings.registers.RCSTA, 0x00);
+    Choose("16F84A");  // no USART either
+    Choose("16F877");
+    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "");
+    EXPECT_EQ(theSettings.micro, "16F877");
+    EXPECT_EQ(theSettings.registers.RCSTA, 0x90);
+    EXPECT_EQ(theSettings.registers.TXSTA, 0x24);
+    EXPECT_EQ(theSettings.rs232BaudRate, 9600u);
+    // the last device's own rule holds: it is the one chosen
+    Choose("16F872");
+    EXPECT_EQ(theSettings.registers.RCSTA, 0x00);
+    EXPECT_EQ(theSettings.micro, "16F872");
 }
 
 TEST_F(GeneralPage, OkRefusesSettingsThatDoNotFitTheirDeviceWithOneMessage) {
