@@ -11,13 +11,13 @@
 namespace trelvo {
 namespace {
 
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     std::optional<std::string> CommandLine::*member;
     const char* value;  // what the value is, for messages
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"--settings", &CommandLine::settingsFile, "FILE"},
     {"--output", &CommandLine::output, "DIR/NAME.dsp"},
     {"--templates", &CommandLine::templates, "DIR"},
@@ -63,10 +63,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& option : kOptions)
-            if (name == option.name) spec = &option;
-        if (!spec) {
+        const OptionRow* known = nullptr;
+        for (const OptionRow& option : kOptions)
+            if (name == option.name) known = &option;
+        if (!known) {
             line.error = argument.rfind('-', 0) == 0 ? "unknown option " + argument
                                                      : "unexpected argument \"" + argument + "\"";
             return line;
@@ -75,7 +75,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             line.error = name + " is not an option of " + CommandName(line.command);
             return line;
         }
-        std::optional<std::string>& value = line.*(spec->member);
+        std::optional<std::string>& value = line.*(known->member);
         if (value) {
             line.error = name + " is given twice";
             return line;
@@ -85,11 +85,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
-            line.error = name + " needs " + spec->value;
+            line.error = name + " needs " + known->value;
             return line;
         }
         if (value->empty()) {
-            line.error = name + " needs " + spec->value;
+            line.error = name + " needs " + known->value;
             return line;
         }
     }

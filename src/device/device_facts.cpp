@@ -161,6 +161,12 @@ int DeviceFacts::PortWidth(char letter) const {
 
 bool DeviceFacts::HasPin(const PortPin& pin) const { return pin.Exists() && pin.bit < PortWidth(pin.port); }
 
+AdcPins ConverterPins(const WizardSettings& settings) {
+    const DeviceFacts device = FactsFor(settings);
+    if (!(settings.registers.ADCON0 & 0x01u) || device.adc == AdcKind::None) return {};
+    return AdcAnalogPins(settings.registers.ADCON1 & 0x0Fu, device.adcChannels > 5);
+}
+
 const DeviceFacts* KnownDeviceFacts(std::string_view micro) {
     const std::string name = Canonical(micro);
     for (const DeviceFacts& d : Table())

@@ -112,6 +112,11 @@ struct DeviceFacts {
 // isARevision.
 DeviceFacts FactsFor(const WizardSettings& settings);
 
+// The pins the converter holds on the chosen device under its configuration
+// (ADCON1 PCFG), reference inputs included; none while it is off (ADCON0
+// ADON clear) or on a device without one.
+AdcPins ConverterPins(const WizardSettings& settings);
+
 // The table entry of a device name; nothing for a name the table lacks.
 const DeviceFacts* KnownDeviceFacts(std::string_view micro);
 

@@ -283,16 +283,17 @@ private:
         if (device.timer2 && s.useTimer2 && v.tmr2PeriodMs > 0) {
             const bool pwm = CcpUnitInPwm(s, 1) || CcpUnitInPwm(s, 2);
             const unsigned prescaler = std::min(r.T2CON & 0x03, 2);
-            const TimerPeriodResult now = RecalcTimerPeriod(Timer2PeriodInput(
-                v.tmr2PeriodMs, Timer2ResolutionEntries(cycle)[prescaler], ((r.T2CON >> 3) & 0x0F) + 1u,
-                cycle, pwm ? std::optional<std::uint32_t>(r.PR2) : std::nullopt));
+            // with PR2 searched too, or with PR2 as it stands
+            const auto search = [&](std::optional<std::uint32_t> pr2) {
+                return RecalcTimerPeriod(Timer2PeriodInput(v.tmr2PeriodMs, Timer2ResolutionEntries(cycle)[prescaler],
+                                                           ((r.T2CON >> 3) & 0x0F) + 1u, cycle, pr2));
+            };
+            const TimerPeriodResult now = search(pwm ? std::optional<std::uint32_t>(r.PR2) : std::nullopt);
             bool differs = static_cast<std::int32_t>(now.countLimit) != s.tmr2CountLimit || (!pwm && now.pr2 != r.PR2);
             if (differs && !pwm) {
                 // A unit that left PWM mode leaves PR2 at its period and the
                 // task's count limit searched on it: still the task's period.
-                const TimerPeriodResult kept = RecalcTimerPeriod(
-                    Timer2PeriodInput(v.tmr2PeriodMs, Timer2ResolutionEntries(cycle)[prescaler],
-                                      ((r.T2CON >> 3) & 0x0F) + 1u, cycle, std::optional<std::uint32_t>(r.PR2)));
+                const TimerPeriodResult kept = search(r.PR2);
                 differs = kept.status != TimerPeriodStatus::Ok ||
                           static_cast<std::int32_t>(kept.countLimit) != s.tmr2CountLimit;
             }

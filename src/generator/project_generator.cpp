@@ -228,6 +228,13 @@ bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+OutputNameFault FaultOfOutputName(const std::string& name, const std::string& settingsName) {
+    if (name.empty()) return OutputNameFault::Empty;
+    if (name == settingsName) return OutputNameFault::SettingsFile;
+    if (!IsPlainFileName(name)) return OutputNameFault::NotPlain;
+    return OutputNameFault::None;
+}
+
 std::vector<std::string> SplitManifestLine(const std::string& line) { return Tokens(line); }
 
 void CProjectGenerator::ResetSettings() {
@@ -488,14 +495,15 @@ std::string CProjectGenerator::OutputNamesProblem() const {
                 return "Could not write the project into " + projectFolder + ": entries " + std::to_string(j + 1) +
                        " and " + std::to_string(i + 1) + " of " + kManifestName + " both write \"" + outputNames[i] +
                        "\". Nothing was written.";
-        if (outputNames[i] == settingsName)
-            return cannotWrite + std::to_string(i + 1) + " of " + kManifestName + " names \"" + settingsName +
-                   "\", the file that keeps the project's settings.";
-        if (!IsPlainFileName(outputNames[i]))
-            return cannotWrite + std::to_string(i + 1) + " of " + kManifestName +
-                   (outputNames[i].empty() ? std::string(" gives no output file name.")
-                                           : " names \"" + outputNames[i] +
-                                                 "\", which is not a file name inside the project folder.");
+        const std::string entry = cannotWrite + std::to_string(i + 1) + " of " + kManifestName;
+        switch (FaultOfOutputName(outputNames[i], settingsName)) {
+        case OutputNameFault::None: break;
+        case OutputNameFault::Empty: return entry + " gives no output file name.";
+        case OutputNameFault::SettingsFile:
+            return entry + " names \"" + settingsName + "\", the file that keeps the project's settings.";
+        case OutputNameFault::NotPlain:
+            return entry + " names \"" + outputNames[i] + "\", which is not a file name inside the project folder.";
+        }
     }
     return {};
 }

@@ -28,6 +28,11 @@ std::string ShownName(const std::string& name);
 bool HasControlCharacter(const std::string& name);
 bool IsPlainFileName(const std::string& name);
 
+// What keeps an expanded output name from being written into the project
+// folder beside the settings file `settingsName`.
+enum class OutputNameFault { None, Empty, NotPlain, SettingsFile };
+OutputNameFault FaultOfOutputName(const std::string& name, const std::string& settingsName);
+
 class CProjectGenerator {
 public:
     CProjectGenerator() = default;

@@ -306,17 +306,16 @@ const SettingsField* FindSettingsField(std::string_view name) {
 }
 
 std::string FieldValueText(const SettingsField& field, const WizardSettings& settings) {
-    const FieldRef ref = field.In(const_cast<WizardSettings&>(settings));
     char buffer[32];
     switch (field.type) {
-    case FieldType::Text: return Quoted(*std::get<std::string*>(ref));
-    case FieldType::Flag: return *std::get<std::int32_t*>(ref) ? "1" : "0";
-    case FieldType::Int32: return std::to_string(*std::get<std::int32_t*>(ref));
-    case FieldType::UInt32: return std::to_string(*std::get<std::uint32_t*>(ref));
-    case FieldType::Float: return RealText(*std::get<float*>(ref));
-    case FieldType::Double: return RealText(*std::get<double*>(ref));
-    case FieldType::Byte: std::snprintf(buffer, sizeof buffer, "0x%02X", *std::get<std::uint8_t*>(ref)); break;
-    case FieldType::Word: std::snprintf(buffer, sizeof buffer, "0x%04X", *std::get<std::uint16_t*>(ref)); break;
+    case FieldType::Text: return Quoted(field.ValueIn<std::string>(settings));
+    case FieldType::Flag: return field.ValueIn<std::int32_t>(settings) ? "1" : "0";
+    case FieldType::Int32: return std::to_string(field.ValueIn<std::int32_t>(settings));
+    case FieldType::UInt32: return std::to_string(field.ValueIn<std::uint32_t>(settings));
+    case FieldType::Float: return RealText(field.ValueIn<float>(settings));
+    case FieldType::Double: return RealText(field.ValueIn<double>(settings));
+    case FieldType::Byte: std::snprintf(buffer, sizeof buffer, "0x%02X", field.ValueIn<std::uint8_t>(settings)); break;
+    case FieldType::Word: std::snprintf(buffer, sizeof buffer, "0x%04X", field.ValueIn<std::uint16_t>(settings)); break;
     }
     return buffer;
 }

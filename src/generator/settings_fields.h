@@ -42,6 +42,12 @@ struct SettingsField {
     std::size_t index;      // slot of an ADC signal table entry; 0 otherwise
 
     FieldRef In(WizardSettings& settings) const { return locate(settings, index); }
+    // The field's value in a record that is only read (T the field's member
+    // type: std::uint8_t for a register, say).
+    template <typename T>
+    const T& ValueIn(const WizardSettings& settings) const {
+        return *std::get<T*>(locate(const_cast<WizardSettings&>(settings), index));
+    }
     // A register of the image: its data-sheet name ("ADCON0"); empty for
     // every other field.
     std::string_view RegisterName() const;

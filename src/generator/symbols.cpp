@@ -17,7 +17,7 @@
 #include "generator/project_generator.h"
 #include "generator/settings.h"
 #include "generator/settings_fields.h"
-#include "pages/adc_config.h"
+#include "pages/ccp_mode.h"
 
 namespace trelvo {
 namespace {
@@ -89,8 +89,7 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     for (const SettingsField& field : SettingsFields()) {
         const std::string_view name = field.RegisterName();
         if (field.type != FieldType::Byte || name.empty()) continue;
-        // read only: the field list locates members of a writable record
-        SetSymbol(std::string(name), *std::get<std::uint8_t*>(field.In(const_cast<WizardSettings&>(s))), "0x%02X");
+        SetSymbol(std::string(name), field.ValueIn<std::uint8_t>(s), "0x%02X");
     }
     SetSymbol("OPTION_REG", r.OPTION, "0x%02X");
     SetSymbol("CONFIG", r.CONFIG, "%02X");
@@ -139,7 +138,7 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
             SetSymbol(count, used, "%d");
         // The pins the configuration gives the converter, which the set-up
         // makes inputs whatever the port pages last stored for them.
-        const AdcPins pins = AdcAnalogPins(r.ADCON1 & 0x0Fu, FactsFor(s).adcChannels > 5);
+        const AdcPins pins = ConverterPins(s);
         SetSymbol("ADC_PORTA_INPUTS", pins.portA, "0x%02X");
         SetSymbol("ADC_PORTE_INPUTS", pins.portE, "0x%02X");
     }
@@ -222,14 +221,12 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
         pin("RS232_TX", device.serialTx);
         pin("RS232_RX", device.serialRx);
     }
-    // A unit's pin is an output where the unit drives it (PWM, and the
-    // compare modes that set or clear it on a match) and an input otherwise
-    // (capture reads it), whatever the port pages last stored for it.
+    // A unit's pin is an output where the unit drives it and an input
+    // otherwise, whatever the port pages last stored for it.
     const auto ccpPin = [&](const std::string& name, unsigned mode, const PortPin& p) {
         if (!mode || !p.Exists()) return;
         pin(name, p);
-        const bool drives = (mode & 0x0C) == 0x0C || mode == 0x08 || mode == 0x09;
-        symbols[name + "_PIN_DIRECTION"] = drives ? "IO_OUTPUT" : "IO_INPUT";
+        symbols[name + "_PIN_DIRECTION"] = CcpModeDrivesPin(mode) ? "IO_OUTPUT" : "IO_INPUT";
     };
     ccpPin("CCP1", r.CCP1CON & 0x0Fu, device.ccp1);
     ccpPin("CCP2", r.CCP2CON & 0x0Fu, device.ccp2);

@@ -215,12 +215,14 @@ bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, st
         ExpandTemplates(symbols, names, texts, info);
         const std::string& name = names[0];
         const std::string quoted = "the output name \"" + ShownName(name) + "\"";
-        if (!IsPlainFileName(name)) {
-            problems.push_back({manifestFile, number, quoted + " is not a file name inside the project folder"});
-            return;
-        }
-        if (name == settingsName) {
+        switch (FaultOfOutputName(name, settingsName)) {
+        case OutputNameFault::None: break;
+        case OutputNameFault::SettingsFile:
             problems.push_back({manifestFile, number, quoted + " is the file that keeps the project's settings"});
+            return;
+        case OutputNameFault::Empty:
+        case OutputNameFault::NotPlain:
+            problems.push_back({manifestFile, number, quoted + " is not a file name inside the project folder"});
             return;
         }
         for (const auto& [earlier, line] : outputs)

@@ -18,4 +18,9 @@ std::uint8_t WithCcpMode(std::uint8_t ccpcon, int index) {
 
 bool CcpModeProposesInterrupt(int index) { return index > kCcpOffMode && index < kCcpPwmMode; }
 
+bool CcpModeDrivesPin(unsigned mode) {
+    mode &= 0x0Fu;
+    return (mode & 0x0Cu) == 0x0Cu || mode == 0x08u || mode == 0x09u;
+}
+
 }  // namespace trelvo

@@ -40,4 +40,10 @@ std::uint8_t WithCcpMode(std::uint8_t ccpcon, int index);
 // and compare modes do, "Off" and "PWM mode" do not.
 bool CcpModeProposesInterrupt(int index);
 
+// Whether a unit in mode `mode` (CCPxCON bits 3:0, not 0) drives its pin,
+// which must then be an output: PWM and the compare modes that set or clear
+// it on a match. Capture reads the pin; the other compare modes leave it
+// alone.
+bool CcpModeDrivesPin(unsigned mode);
+
 }  // namespace trelvo

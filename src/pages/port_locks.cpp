@@ -2,6 +2,7 @@
 
 #include "device/device_facts.h"
 #include "pages/adc_config.h"
+#include "pages/ccp_mode.h"
 
 namespace trelvo {
 
@@ -29,10 +30,9 @@ void ForceDirection(PortLocks& locks, Port port, int bit, bool input, const std:
 }
 
 // Converter pins of port A or E while the converter is on, all inputs.
-void ConverterPins(const WizardSettings& s, const DeviceFacts& device, Port port, PortLocks& locks) {
-    if (!Bit(s.registers.ADCON0, 0) || device.adc == AdcKind::None) return;
+void LockConverterPins(const WizardSettings& s, Port port, PortLocks& locks) {
     const unsigned pcfg = s.registers.ADCON1 & 0x0Fu;
-    const AdcPins pins = AdcAnalogPins(pcfg, device.adcChannels > 5);
+    const AdcPins pins = ConverterPins(s);
     const std::uint8_t mask = port == Port::A ? pins.portA : pins.portE;
     for (int bit = 0; bit < 8; ++bit) {
         if (!Bit(mask, bit)) continue;
@@ -43,19 +43,16 @@ void ConverterPins(const WizardSettings& s, const DeviceFacts& device, Port port
     }
 }
 
-// The pin of a capture/compare unit (`mode` = CCPxCON bits 3:0, not 0).
-// PWM and the compare modes that set or clear the pin on a match drive it,
-// so it is an output; capture reads it. The other compare modes leave the
-// pin alone but still hold it, as input.
+// The pin of a capture/compare unit (`mode` = CCPxCON bits 3:0, not 0): an
+// output where the unit drives it, else an input (capture reads it; the
+// other compare modes leave it alone but still hold it).
 void CcpPin(PortLocks& locks, Port port, int bit, int unit, unsigned mode) {
     const std::string name = "CCP" + std::to_string(unit);
-    bool output = false;
+    const bool output = CcpModeDrivesPin(mode);
     std::string why;
     if ((mode & 0x0C) == 0x0C) {
-        output = true;
         why = "is the " + name + " output (PWM)";
-    } else if (mode == 0x08 || mode == 0x09) {
-        output = true;
+    } else if (output) {
         why = "is the " + name + " output (compare)";
     } else if (mode >= 0x04 && mode <= 0x07) {
         why = "is the " + name + " input (capture)";
@@ -107,7 +104,7 @@ PortLocks ComputePortLocks(const WizardSettings& s, Port port) {
     // The bit of a module's pin when the pin is on this port, else -1.
     const auto on = [letter](const PortPin& pin) { return pin.Exists() && pin.port == letter ? pin.bit : -1; };
     PortLocks locks;
-    if (port == Port::A || port == Port::E) ConverterPins(s, device, port, locks);
+    if (port == Port::A || port == Port::E) LockConverterPins(s, port, locks);
     if (const int bit = on(device.timer0Clock); bit >= 0 && Bit(r.OPTION, 5)) {
         // T0CS: Timer 0 counts the T0CKI pin
         ForceDirection(locks, port, bit, true, "is the Timer 0 clock input (T0CKI)");
