@@ -10,8 +10,8 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "generator/settings.h"
-#include "pages/ccp_page.h"
+#include "core/model/settings.h"
+#include "ui/pages/ccp_page.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "generator/expander.h"
-#include "generator/project_generator.h"
-#include "generator/settings.h"
+#include "core/generate/expander.h"
+#include "core/generate/project_generator.h"
+#include "core/model/settings.h"
 #include "templates/default_templates.h"
 
 namespace {

@@ -19,14 +19,14 @@
 #include <string>
 
 #include "app/wizard_pages.h"
-#include "device/general_page.h"
-#include "generator/default_files.h"
-#include "generator/project_generator.h"
-#include "generator/settings.h"
-#include "shell/grid_ctrl.h"
-#include "shell/shell_texts.h"
-#include "shell/string_table.h"
-#include "shell/tree_prop_sheet.h"
+#include "ui/pages/general_page.h"
+#include "core/generate/default_files.h"
+#include "core/generate/project_generator.h"
+#include "core/model/settings.h"
+#include "ui/shell/grid_ctrl.h"
+#include "core/base/texts.h"
+#include "ui/shell/string_table.h"
+#include "ui/shell/tree_prop_sheet.h"
 
 namespace {
 

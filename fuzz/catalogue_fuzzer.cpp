@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "device/catalogue.h"
-#include "device/device_choice.h"
-#include "device/fuses.h"
-#include "generator/expander.h"
-#include "generator/project_generator.h"
-#include "generator/prompt.h"
-#include "generator/settings.h"
+#include "core/device/catalogue.h"
+#include "core/device/device_choice.h"
+#include "core/device/fuses.h"
+#include "core/generate/expander.h"
+#include "core/generate/project_generator.h"
+#include "core/base/prompt.h"
+#include "core/model/settings.h"
 #include "templates/default_templates.h"
 
 namespace {

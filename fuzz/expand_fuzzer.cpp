@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/expander.h"
+#include "core/generate/expander.h"
 #include "reference_expander.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "generator/file_system.h"
-#include "generator/project_generator.h"
-#include "generator/prompt.h"
-#include "generator/settings.h"
+#include "core/base/file_system.h"
+#include "core/generate/project_generator.h"
+#include "core/base/prompt.h"
+#include "core/model/settings.h"
 
 namespace {
 namespace fs = std::filesystem;

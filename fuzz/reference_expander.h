@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/expander.h"
+#include "core/generate/expander.h"
 
 namespace trelvo::reference {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "generator/expander.h"
-#include "generator/project_generator.h"
-#include "generator/prompt.h"
-#include "generator/settings.h"
-#include "generator/settings_file.h"
+#include "core/generate/expander.h"
+#include "core/generate/project_generator.h"
+#include "core/base/prompt.h"
+#include "core/model/settings.h"
+#include "core/model/settings_file.h"
 #include "templates/default_templates.h"
 
 namespace {

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "device/catalogue.h"
-#include "device/settings_check.h"
-#include "generator/default_files.h"
-#include "generator/file_system.h"
-#include "generator/project_generator.h"
-#include "generator/prompt.h"
-#include "generator/settings.h"
-#include "generator/settings_file.h"
-#include "generator/symbol_clock.h"
-#include "generator/template_check.h"
-#include "shell/shell_texts.h"
+#include "core/device/catalogue.h"
+#include "core/modules/settings_check.h"
+#include "core/generate/default_files.h"
+#include "core/base/file_system.h"
+#include "core/generate/project_generator.h"
+#include "core/base/prompt.h"
+#include "core/model/settings.h"
+#include "core/model/settings_file.h"
+#include "core/generate/symbol_clock.h"
+#include "core/generate/template_check.h"
+#include "core/base/texts.h"
 
 namespace trelvo {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/batch_commands.h"
 #include "app/command_line.h"
 #include "app/wizard_app.h"
-#include "shell/qt_prompt.h"
+#include "ui/shell/qt_prompt.h"
 
 int main(int argc, char** argv) {
     using namespace trelvo;

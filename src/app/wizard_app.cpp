@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <optional>
 
-#include "device/catalogue.h"
-#include "generator/project_generator.h"
-#include "generator/prompt.h"
-#include "generator/settings.h"
-#include "generator/settings_file.h"
-#include "shell/qt_prompt.h"
-#include "shell/shell_texts.h"
-#include "shell/string_table.h"
-#include "shell/tree_prop_sheet.h"
+#include "core/device/catalogue.h"
+#include "core/generate/project_generator.h"
+#include "core/base/prompt.h"
+#include "core/model/settings.h"
+#include "core/model/settings_file.h"
+#include "ui/shell/qt_prompt.h"
+#include "core/base/texts.h"
+#include "ui/shell/string_table.h"
+#include "ui/shell/tree_prop_sheet.h"
 
 namespace trelvo {
 

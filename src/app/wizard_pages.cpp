@@ -1,14 +1,14 @@
 #include "app/wizard_pages.h"
 
-#include "device/general_page.h"
-#include "pages/adc_page.h"
-#include "pages/ccp_page.h"
-#include "pages/i2c_page.h"
-#include "pages/io_port_page.h"
-#include "pages/rs232_page.h"
-#include "pages/timer0_page.h"
-#include "pages/timer1_page.h"
-#include "pages/timer2_page.h"
+#include "ui/pages/general_page.h"
+#include "ui/pages/adc_page.h"
+#include "ui/pages/ccp_page.h"
+#include "ui/pages/i2c_page.h"
+#include "ui/pages/io_port_page.h"
+#include "ui/pages/rs232_page.h"
+#include "ui/pages/timer0_page.h"
+#include "ui/pages/timer1_page.h"
+#include "ui/pages/timer2_page.h"
 
 namespace trelvo {
 

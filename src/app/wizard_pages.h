@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/property_page.h"
+#include "ui/shell/property_page.h"
 
 namespace trelvo {
 

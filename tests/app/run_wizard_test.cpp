@@ -9,17 +9,17 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "generator/file_system.h"
-#include "generator/project_generator.h"
-#include "generator/settings.h"
-#include "shell/finish_flow.h"
-#include "shell/project_info_dialog.h"
-#include "shell/tree_prop_sheet.h"
+#include "core/base/file_system.h"
+#include "core/generate/project_generator.h"
+#include "core/model/settings.h"
+#include "ui/shell/finish_flow.h"
+#include "ui/shell/project_info_dialog.h"
+#include "ui/shell/tree_prop_sheet.h"
 #include "support/qt_modal.h"
 #include "support/qt_test_page.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
-#include "generator/default_files.h"
+#include "core/generate/default_files.h"
 #include "templates/default_templates.h"
 
 namespace trelvo {

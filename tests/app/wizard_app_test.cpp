@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "generator/prompt.h"
-#include "generator/settings.h"
-#include "shell/tree_prop_sheet.h"
+#include "core/base/prompt.h"
+#include "core/model/settings.h"
+#include "ui/shell/tree_prop_sheet.h"
 #include "support/qt_modal.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"

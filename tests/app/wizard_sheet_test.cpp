@@ -9,11 +9,11 @@
 #include <cstdlib>
 
 #include "app/wizard_app.h"
-#include "device/general_page.h"
-#include "generator/project_generator.h"
-#include "generator/settings.h"
-#include "shell/grid_ctrl.h"
-#include "shell/tree_prop_sheet.h"
+#include "ui/pages/general_page.h"
+#include "core/generate/project_generator.h"
+#include "core/model/settings.h"
+#include "ui/shell/grid_ctrl.h"
+#include "ui/shell/tree_prop_sheet.h"
 #include "support/qt_modal.h"
 #include "support/qt_test_page.h"
 #include "support/scripted_prompt.h"

@@ -1,4 +1,4 @@
-#include "device/catalogue.h"
+#include "core/device/catalogue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

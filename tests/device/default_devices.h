@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/catalogue.h"
+#include "core/device/catalogue.h"
 #include "templates/default_templates.h"
 
 namespace trelvo::test {

@@ -1,5 +1,5 @@
 // Choosing another device turns off what it lacks, and says so.
-#include "device/device_change.h"
+#include "core/modules/device_change.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "default_devices.h"
-#include "device/device_choice.h"
+#include "core/device/device_choice.h"
 #include "support/scripted_prompt.h"
 
 namespace trelvo {

@@ -1,4 +1,4 @@
-#include "device/device_choice.h"
+#include "core/device/device_choice.h"
 
 #include <gtest/gtest.h>
 

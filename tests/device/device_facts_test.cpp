@@ -1,6 +1,6 @@
 // The device table against gputils' device files (register, bit and fuse
 // names, and the RAM map) and against the default catalogue's rows.
-#include "device/device_facts.h"
+#include "core/device/device_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "default_devices.h"
-#include "device/device_choice.h"
+#include "core/device/device_choice.h"
 #include "support/scripted_prompt.h"
 
 namespace trelvo {

@@ -1,11 +1,11 @@
-#include "device/fuses.h"
+#include "core/device/fuses.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "default_devices.h"
-#include "device/device_choice.h"
+#include "core/device/device_choice.h"
 #include "support/scripted_prompt.h"
 
 namespace trelvo {

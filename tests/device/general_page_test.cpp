@@ -1,4 +1,4 @@
-#include "device/general_page.h"
+#include "ui/pages/general_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,13 +19,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "generator/project_generator.h"
-#include "generator/settings.h"
-#include "shell/grid_ctrl.h"
+#include "core/generate/project_generator.h"
+#include "core/model/settings.h"
+#include "ui/shell/grid_ctrl.h"
 #include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
-#include "generator/default_files.h"
+#include "core/generate/default_files.h"
 #include "templates/default_templates.h"
 
 namespace trelvo {

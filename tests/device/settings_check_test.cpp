@@ -1,5 +1,5 @@
 // Each problem the check before generation reports, with the page it names.
-#include "device/settings_check.h"
+#include "core/modules/settings_check.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "default_devices.h"
-#include "device/device_change.h"
-#include "device/device_choice.h"
-#include "generator/delay.h"
-#include "pages/pwm_timer2.h"
-#include "pages/rs232.h"
-#include "pages/timer_period.h"
+#include "core/modules/device_change.h"
+#include "core/device/device_choice.h"
+#include "core/base/delay.h"
+#include "core/modules/pwm_timer2.h"
+#include "core/modules/rs232.h"
+#include "core/modules/timer_period.h"
 #include "support/scripted_prompt.h"
 
 namespace trelvo {

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "generator/file_system.h"
-#include "generator/project_generator.h"
-#include "generator/settings.h"
+#include "core/base/file_system.h"
+#include "core/generate/project_generator.h"
+#include "core/model/settings.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 

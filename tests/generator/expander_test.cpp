@@ -1,4 +1,4 @@
-#include "generator/expander.h"
+#include "core/generate/expander.h"
 
 #include <gtest/gtest.h>
 

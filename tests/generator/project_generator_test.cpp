@@ -1,4 +1,4 @@
-#include "generator/project_generator.h"
+#include "core/generate/project_generator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "generator/file_system.h"
-#include "generator/settings.h"
-#include "generator/settings_file.h"
-#include "generator/symbol_clock.h"
+#include "core/base/file_system.h"
+#include "core/model/settings.h"
+#include "core/model/settings_file.h"
+#include "core/generate/symbol_clock.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 

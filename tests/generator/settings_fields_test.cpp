@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
-#include "generator/settings.h"
-#include "generator/settings_fields.h"
+#include "core/model/settings.h"
+#include "core/model/settings_fields.h"
 
 namespace trelvo {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "generator/settings.h"
-#include "generator/settings_fields.h"
-#include "generator/settings_file.h"
+#include "core/model/settings.h"
+#include "core/model/settings_fields.h"
+#include "core/model/settings_file.h"
 #include "support/settings_file.h"
 #include "support/temp_folder.h"
 

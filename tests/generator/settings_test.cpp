@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "generator/settings.h"
+#include "core/model/settings.h"
 
 namespace trelvo {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "generator/delay.h"
-#include "generator/project_generator.h"
-#include "generator/settings.h"
+#include "core/base/delay.h"
+#include "core/generate/project_generator.h"
+#include "core/model/settings.h"
 
 namespace trelvo {
 namespace {

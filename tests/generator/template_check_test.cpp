@@ -1,13 +1,13 @@
-#include "generator/template_check.h"
+#include "core/generate/template_check.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "generator/default_files.h"
-#include "generator/project_generator.h"
-#include "generator/settings.h"
+#include "core/generate/default_files.h"
+#include "core/generate/project_generator.h"
+#include "core/model/settings.h"
 #include "support/temp_folder.h"
 
 namespace trelvo {

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "generator/file_system.h"
-#include "generator/project_generator.h"
+#include "core/base/file_system.h"
+#include "core/generate/project_generator.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "pages/adc_config.h"
+#include "core/device/adc_config.h"
 
 namespace trelvo {
 namespace {

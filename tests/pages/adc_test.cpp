@@ -1,4 +1,4 @@
-#include "pages/adc.h"
+#include "core/modules/adc.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

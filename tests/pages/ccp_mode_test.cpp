@@ -1,4 +1,4 @@
-#include "pages/ccp_mode.h"
+#include "core/modules/ccp_mode.h"
 
 #include <gtest/gtest.h>
 

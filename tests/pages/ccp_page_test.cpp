@@ -1,5 +1,5 @@
 // The two capture/compare/PWM pages driven through their widgets.
-#include "pages/ccp_page.h"
+#include "ui/pages/ccp_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "generator/settings.h"
+#include "core/model/settings.h"
 #include "support/qt_page_harness.h"
 
 namespace trelvo {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "generator/settings.h"
-#include "pages/adc_page.h"
-#include "pages/rs232_page.h"
-#include "pages/timer1_page.h"
-#include "pages/timer2_page.h"
+#include "core/model/settings.h"
+#include "ui/pages/adc_page.h"
+#include "ui/pages/rs232_page.h"
+#include "ui/pages/timer1_page.h"
+#include "ui/pages/timer2_page.h"
 #include "support/qt_page_harness.h"
 
 namespace trelvo {

@@ -1,4 +1,4 @@
-#include "pages/i2c.h"
+#include "core/modules/i2c.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "device/default_devices.h"
-#include "device/device_choice.h"
+#include "core/device/device_choice.h"
 
 namespace trelvo {
 namespace {

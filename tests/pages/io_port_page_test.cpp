@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "generator/settings.h"
-#include "pages/io_port_page.h"
+#include "core/model/settings.h"
+#include "ui/pages/io_port_page.h"
 #include "support/qt_page_harness.h"
 
 namespace trelvo {

@@ -1,4 +1,4 @@
-#include "pages/port_locks.h"
+#include "core/modules/port_locks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pages/pwm.h"
+#include "core/modules/pwm.h"
 
 #include <gtest/gtest.h>
 

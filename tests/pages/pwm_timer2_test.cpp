@@ -1,4 +1,4 @@
-#include "pages/pwm_timer2.h"
+#include "core/modules/pwm_timer2.h"
 
 #include <gtest/gtest.h>
 

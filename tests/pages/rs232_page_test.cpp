@@ -1,4 +1,4 @@
-#include "pages/rs232_page.h"
+#include "ui/pages/rs232_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "generator/settings.h"
-#include "shell/shell_texts.h"
+#include "core/model/settings.h"
+#include "core/base/texts.h"
 #include "support/qt_page_harness.h"
 
 namespace trelvo {

@@ -1,4 +1,4 @@
-#include "pages/rs232.h"
+#include "core/modules/rs232.h"
 
 #include <gtest/gtest.h>
 

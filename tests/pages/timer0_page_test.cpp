@@ -1,4 +1,4 @@
-#include "pages/timer0_page.h"
+#include "ui/pages/timer0_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "generator/settings.h"
+#include "core/model/settings.h"
 #include "support/qt_page_harness.h"
 
 namespace trelvo {

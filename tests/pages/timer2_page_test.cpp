@@ -1,4 +1,4 @@
-#include "pages/timer2_page.h"
+#include "ui/pages/timer2_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "generator/settings.h"
+#include "core/model/settings.h"
 #include "support/qt_page_harness.h"
 
 namespace trelvo {

@@ -1,4 +1,4 @@
-#include "pages/timer_period.h"
+#include "core/modules/timer_period.h"
 
 #include <gtest/gtest.h>
 

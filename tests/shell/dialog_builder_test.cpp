@@ -1,4 +1,4 @@
-#include "shell/dialog_builder.h"
+#include "ui/shell/dialog_builder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,9 +17,9 @@
 
 #include <cmath>
 
-#include "shell/grid_ctrl.h"
-#include "shell/string_table.h"
-#include "shell/tool_tip.h"
+#include "ui/shell/grid_ctrl.h"
+#include "ui/shell/string_table.h"
+#include "ui/shell/tool_tip.h"
 
 namespace trelvo {
 namespace {

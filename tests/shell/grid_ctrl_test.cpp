@@ -1,4 +1,4 @@
-#include "shell/grid_ctrl.h"
+#include "ui/shell/grid_ctrl.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "shell/project_info_dialog.h"
+#include "ui/shell/project_info_dialog.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

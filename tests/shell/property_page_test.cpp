@@ -1,4 +1,4 @@
-#include "shell/property_page.h"
+#include "ui/shell/property_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/string_table.h"
-#include "shell/tool_tip.h"
+#include "ui/shell/string_table.h"
+#include "ui/shell/tool_tip.h"
 #include "support/qt_test_page.h"
 #include "support/scripted_prompt.h"
 

@@ -1,4 +1,4 @@
-#include "shell/qt_prompt.h"
+#include "ui/shell/qt_prompt.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

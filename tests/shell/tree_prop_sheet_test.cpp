@@ -1,4 +1,4 @@
-#include "shell/tree_prop_sheet.h"
+#include "ui/shell/tree_prop_sheet.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/string_table.h"
+#include "ui/shell/string_table.h"
 #include "support/qt_modal.h"
 #include "support/qt_test_page.h"
 #include "support/scripted_prompt.h"

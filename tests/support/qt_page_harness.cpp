@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "generator/default_files.h"
-#include "generator/settings.h"
-#include "generator/symbol_clock.h"
+#include "core/generate/default_files.h"
+#include "core/model/settings.h"
+#include "core/generate/symbol_clock.h"
 #include "support/settings_file.h"
 
 namespace trelvo::test {

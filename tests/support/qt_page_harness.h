@@ -20,8 +20,8 @@
 #include <string>
 #include <utility>
 
-#include "generator/project_generator.h"
-#include "shell/property_page.h"
+#include "core/generate/project_generator.h"
+#include "ui/shell/property_page.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 

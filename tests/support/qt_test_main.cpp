@@ -8,7 +8,7 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "generator/settings.h"
+#include "core/model/settings.h"
 
 namespace {
 

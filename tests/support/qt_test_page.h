@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "shell/property_page.h"
+#include "ui/shell/property_page.h"
 
 namespace trelvo::test {
 

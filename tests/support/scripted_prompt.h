@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/prompt.h"
+#include "core/base/prompt.h"
 
 namespace trelvo::test {
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "generator/settings_fields.h"
+#include "core/model/settings_fields.h"
 #include "support/temp_folder.h"
 
 namespace trelvo::test {

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "generator/settings.h"
+#include "core/model/settings.h"
 
 namespace trelvo::test {
 

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "device/default_devices.h"
-#include "device/device_change.h"
-#include "device/device_choice.h"
-#include "device/device_facts.h"
-#include "device/fuses.h"
-#include "device/settings_check.h"
-#include "pages/rs232.h"
+#include "core/modules/device_change.h"
+#include "core/device/device_choice.h"
+#include "core/device/device_facts.h"
+#include "core/device/fuses.h"
+#include "core/modules/settings_check.h"
+#include "core/modules/rs232.h"
 #include "project_fixture.h"
 #include "support/scripted_prompt.h"
 

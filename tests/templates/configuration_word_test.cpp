@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "device/default_devices.h"
-#include "device/device_choice.h"
-#include "device/fuses.h"
+#include "core/device/device_choice.h"
+#include "core/device/fuses.h"
 
 namespace trelvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "generator/default_files.h"
+#include "core/generate/default_files.h"
 #include "templates/default_templates.h"
 
 #include <gmock/gmock.h>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "device/fuses.h"
-#include "generator/delay.h"
+#include "core/device/fuses.h"
+#include "core/base/delay.h"
 #include "project_fixture.h"
 
 namespace trelvo {

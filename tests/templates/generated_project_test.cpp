@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "device/fuses.h"
-#include "generator/settings_file.h"
+#include "core/device/fuses.h"
+#include "core/model/settings_file.h"
 #include "project_fixture.h"
 
 namespace trelvo {

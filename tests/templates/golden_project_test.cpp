@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "device/fuses.h"
+#include "core/device/fuses.h"
 #include "project_fixture.h"
 #include "support/settings_file.h"
 

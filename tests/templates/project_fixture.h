@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "generator/expander.h"
-#include "generator/project_generator.h"
-#include "generator/settings.h"
+#include "core/generate/expander.h"
+#include "core/generate/project_generator.h"
+#include "core/model/settings.h"
 #include "support/temp_folder.h"
-#include "generator/default_files.h"
+#include "core/generate/default_files.h"
 #include "templates/default_templates.h"
 
 namespace trelvo::test {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "pages/i2c.h"
-#include "pages/rs232.h"
+#include "core/modules/i2c.h"
+#include "core/modules/rs232.h"
 #include "project_fixture.h"
 
 namespace trelvo {

@@ -16,10 +16,10 @@
 #include <set>
 #include <string>
 
-#include "device/general_page.h"
-#include "shell/grid_ctrl.h"
-#include "shell/property_page.h"
-#include "shell/tree_prop_sheet.h"
+#include "ui/pages/general_page.h"
+#include "ui/shell/grid_ctrl.h"
+#include "ui/shell/property_page.h"
+#include "ui/shell/tree_prop_sheet.h"
 #include "support/temp_folder.h"
 #include "templates/project_fixture.h"
 

@@ -1,0 +1,350 @@
+#include "core/device/catalogue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "core/base/file_system.h"
+#include "core/base/prompt.h"
+
+namespace trelvo {
+
+const std::array<const char*, kCatalogueColumns> kCatalogueHeaders = {
+    "Product", "OTP/Flash",  "ROM",        "EEPROM Data", "RAM",       "I/O",       "Packages",
+    "ADC Channels", "Comparators", "PWM", "Timers/WDT", "Serial I/O", "Max Speed", "CCP/ECCP",
+};
+
+const std::array<const char*, kCatalogueColumns> kCatalogueKeys = {
+    "PRODUCT",         "PROG_MEM_WORDS",     "PROG_MEM_ROM_WORDS", "EEPROM_DATA_MEM_BYTES",
+    "RAM_BYTES",       "IO_PINS",            "PACKAGES",           "ANALOG_CHANNELS",
+    "ANALOG_COMPARATORS", "DIGITAL_PWM",     "DIGITAL_TIMERS",     "DIGITAL_SERIAL_IO",
+    "MAX_SPEED_MHZ",   "CCP_ECCP",
+};
+
+namespace {
+
+bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n'; }
+
+bool KeepsAllValues(const std::string& key) {
+    return key == "PACKAGES" || key == "ANALOG_CHANNELS" || key == "DIGITAL_TIMERS" ||
+           key == "DIGITAL_SERIAL_IO";
+}
+
+bool IsKnownKey(const std::string& key) {
+    for (const char* known : kCatalogueKeys)
+        if (key == known) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCatalogueLine(const std::string& line) {
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsSeparator(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !IsSeparator(line[i])) ++i;
+        if (i > start) tokens.push_back(line.substr(start, i - start));
+    }
+    return tokens;
+}
+
+std::optional<std::string> CatalogueCellText(const std::vector<std::string>& tokens) {
+    if (tokens.empty() || !IsKnownKey(tokens[0])) return std::nullopt;
+    const std::size_t values = std::min(tokens.size() - 1, kCatalogueMaxValues);
+    if (values == 0) return std::string();
+    if (!KeepsAllValues(tokens[0])) return tokens[1];
+    std::string joined = tokens[1];
+    for (std::size_t v = 2; v <= values; ++v) joined += "," + tokens[v];
+    return joined;
+}
+
+namespace {
+
+// How a cell's leading number reads: none (the text does not begin with
+// one), in range, or out of range (negative, or beyond 32 bits).
+struct NumberReading {
+    enum Kind { None, InRange, OutOfRange } kind = None;
+    std::uint32_t value = 0;
+    std::string text;     // the sign and digits as written
+    std::size_t end = 0;  // position after the digits
+};
+
+// Reads the number at `from` as C's "%u" does: white space skipped, an
+// optional sign, then decimal digits.
+NumberReading ReadNumber(const std::string& cell, std::size_t from = 0) {
+    NumberReading reading;
+    std::size_t i = from;
+    while (i < cell.size() && std::isspace(static_cast<unsigned char>(cell[i]))) ++i;
+    const std::size_t start = i;
+    bool negative = false;
+    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) negative = cell[i++] == '-';
+    const std::size_t digits = i;
+    std::uint64_t value = 0;
+    bool tooLarge = false;
+    for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) {
+        value = value * 10 + static_cast<unsigned>(cell[i] - '0');
+        if (value > UINT32_MAX) {
+            tooLarge = true;
+            value = UINT32_MAX + std::uint64_t{1};
+        }
+    }
+    if (i == digits) return reading;
+    reading.text = cell.substr(start, i - start);
+    reading.end = i;
+    if (tooLarge || (negative && value != 0)) {
+        reading.kind = NumberReading::OutOfRange;
+        return reading;
+    }
+    reading.kind = NumberReading::InRange;
+    reading.value = static_cast<std::uint32_t>(value);
+    return reading;
+}
+
+// Columns whose cells are read as numbers.
+bool IsNumberColumn(int column) {
+    switch (column) {
+    case kColProgramWords:
+    case kColRomWords:
+    case kColEepromBytes:
+    case kColRamBytes:
+    case kColIoPins:
+    case kColAdcChannels:
+    case kColComparators:
+    case kColPwm:
+    case kColMaxSpeed:
+    case kColCcp: return true;
+    default: return false;
+    }
+}
+
+// The numbers of a cell: its leading number, and for the converter column
+// ("%u,%u") the one after the comma as well.
+std::vector<NumberReading> CellNumbers(int column, const std::string& cell) {
+    std::vector<NumberReading> numbers;
+    if (!IsNumberColumn(column)) return numbers;
+    NumberReading first = ReadNumber(cell);
+    if (first.kind == NumberReading::None) return numbers;
+    numbers.push_back(first);
+    if (column == kColAdcChannels && first.end < cell.size() && cell[first.end] == ',') {
+        NumberReading second = ReadNumber(cell, first.end + 1);
+        if (second.kind != NumberReading::None) numbers.push_back(second);
+    }
+    return numbers;
+}
+
+int ColumnOfKey(const std::string& key) {
+    for (int column = 0; column < kCatalogueColumns; ++column)
+        if (key == kCatalogueKeys[column]) return column;
+    return -1;
+}
+
+std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
+
+// Collects the problems while the reader goes through the file.
+class ProblemLog {
+public:
+    explicit ProblemLog(std::vector<CatalogueProblem>* out) : out(out) {}
+
+    void Device(std::size_t line, const std::string& name) {
+        blockName = name.empty() ? "the block that starts on line " + std::to_string(line)
+                                 : "the block of " + name;
+        seen.fill(0);
+        misplacedRun = false;
+        if (!out) return;
+        if (name.empty()) {
+            Add(line, "PRODUCT gives no device name.");
+        } else if (const auto first = names.find(name); first != names.end()) {
+            Add(line, "The device " + name + " is listed a second time (first on line " +
+                          std::to_string(first->second) + ").");
+        } else {
+            names.emplace(name, line);
+        }
+        ++devices;
+    }
+
+    void BeforeFirstDevice(std::size_t line, const std::string& key) {
+        if (!out || earlyRun) return;
+        earlyRun = true;
+        Add(line, key + " comes before the first PRODUCT line and belongs to no device: it and the known "
+                        "keys after it up to the first device are ignored.");
+    }
+
+    // A known key of a device block landing in `column` (possibly past the
+    // last one).
+    void Value(std::size_t line, const std::string& key, int column, const std::string& cell) {
+        if (!out) return;
+        const int own = ColumnOfKey(key);
+        if (seen[own] != 0) {
+            Add(line, key + " appears a second time in " + blockName + " (first on line " +
+                          std::to_string(seen[own]) + "): " + Landing(column) +
+                          (column < kCatalogueColumns ? ", and the values after it move with it." : "."));
+            misplacedRun = true;
+        } else {
+            seen[own] = line;
+            if (column == own) {
+                misplacedRun = false;
+            } else if (!misplacedRun) {
+                misplacedRun = true;
+                Add(line, key + " is out of its place in " + blockName + ": " + Landing(column) +
+                              (column < kCatalogueColumns ? std::string(", where ") + kCatalogueKeys[column] +
+                                                                " belongs; a line before it is missing or extra, "
+                                                                "and the values after it move with it."
+                                                          : std::string(".")));
+            }
+        }
+        if (column >= kCatalogueColumns) return;
+        for (const NumberReading& number : CellNumbers(column, cell)) {
+            if (number.kind != NumberReading::OutOfRange &&
+                number.value >= CatalogueColumnMinimum(column))
+                continue;
+            Add(line, std::string("The number ") + number.text + " of " + key + " is out of range for " +
+                          Quoted(kCatalogueHeaders[column]) + " (" +
+                          std::to_string(CatalogueColumnMinimum(column)) +
+                          " to 4294967295): choosing the device leaves that value as it was.");
+        }
+    }
+
+    void End() {
+        if (out && devices == 0) Add(0, "The file lists no device: it has no PRODUCT line.");
+    }
+
+private:
+    static std::string Landing(int column) {
+        if (column >= kCatalogueColumns) return "the block has no column left for it, so its value is dropped";
+        return "its value fills the column " + Quoted(kCatalogueHeaders[column]);
+    }
+    void Add(std::size_t line, std::string message) { out->push_back({line, std::move(message)}); }
+
+    std::vector<CatalogueProblem>* out;
+    std::string blockName;
+    std::array<std::size_t, kCatalogueColumns> seen{};  // line of each key in this block, 0 when not yet
+    bool misplacedRun = false;
+    bool earlyRun = false;
+    int devices = 0;
+    std::map<std::string, std::size_t> names;
+};
+
+int ReadCatalogue(std::istream& in, CatalogueGrid* grid, std::vector<CatalogueProblem>* problems) {
+    ProblemLog log(problems);
+    int row = 0;  // no device yet: lines before the first PRODUCT have no row
+    int column = 0;
+    int devices = 0;
+    std::size_t lineNumber = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> tokens = SplitCatalogueLine(line);
+        const std::optional<std::string> cell = CatalogueCellText(tokens);
+        if (!cell) continue;  // comment, blank line or unknown key: no trace
+        if (tokens[0] == "PRODUCT") {
+            row = grid ? grid->AppendRow() : devices + 1;
+            ++devices;
+            column = 0;
+            if (grid) grid->SetCellText(row, column, *cell);
+            log.Device(lineNumber, *cell);
+            continue;
+        }
+        ++column;
+        if (row <= 0) {
+            log.BeforeFirstDevice(lineNumber, tokens[0]);
+            continue;
+        }
+        log.Value(lineNumber, tokens[0], column, *cell);
+        if (grid && column < kCatalogueColumns) grid->SetCellText(row, column, *cell);
+    }
+    log.End();
+    return devices;
+}
+
+// Where a catalogue file cannot be read from, in plain words; empty when it
+// can.
+std::string Unreadable(const std::string& path, std::ifstream& in) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return "it is missing";
+    if (std::filesystem::is_directory(status)) return "it is a folder, not a file";
+    if (!std::filesystem::is_regular_file(status)) return "it is not a regular file";
+    in.open(path, std::ios::in | std::ios::binary);
+    if (!in.is_open()) return "it is not readable";
+    if (in.peek() == std::char_traits<char>::eof()) return "it is empty";
+    return {};
+}
+
+}  // namespace
+
+int ReadDeviceCatalogue(std::istream& in, CatalogueGrid& grid) { return ReadCatalogue(in, &grid, nullptr); }
+
+int ReadDeviceCatalogue(std::istream& in, CatalogueGrid& grid, std::vector<CatalogueProblem>& problems) {
+    return ReadCatalogue(in, &grid, &problems);
+}
+
+std::vector<CatalogueProblem> CheckDeviceCatalogue(std::istream& in) {
+    std::vector<CatalogueProblem> problems;
+    ReadCatalogue(in, nullptr, &problems);
+    return problems;
+}
+
+std::vector<CatalogueProblem> CheckDeviceCatalogueFile(const std::string& path) {
+    std::ifstream in;
+    const std::string why = Unreadable(path, in);
+    if (!why.empty()) return {{0, "The device catalogue cannot be read: " + why + "."}};
+    return CheckDeviceCatalogue(in);
+}
+
+std::string CatalogueProblemsText(const std::vector<CatalogueProblem>& problems, std::size_t shown) {
+    std::string text = std::string("The device catalogue ") + kCatalogueFileName + " has problems:\n";
+    const std::size_t listed = std::min(shown, problems.size());
+    for (std::size_t i = 0; i < listed; ++i) {
+        const CatalogueProblem& problem = problems[i];
+        text += "\n";
+        if (problem.line > 0) text += "line " + std::to_string(problem.line) + ": ";
+        text += problem.message;
+    }
+    if (problems.size() > listed) {
+        const std::size_t rest = problems.size() - listed;
+        text += "\n\n... and " + std::to_string(rest) + (rest == 1 ? " more problem." : " more problems.");
+    }
+    return text;
+}
+
+bool ReportCatalogueProblems() {
+    const std::string name = ResolveNameIgnoringCase(kCatalogueFileName);
+    std::ifstream in;
+    if (!Unreadable(name, in).empty()) return false;
+    const std::vector<CatalogueProblem> problems = CheckDeviceCatalogue(in);
+    if (problems.empty()) return false;
+    CurrentPrompt().Message(PromptIcon::Error, CatalogueProblemsText(problems));
+    return true;
+}
+
+int LoadDeviceCatalogue(CatalogueGrid& grid) {
+    const std::string name = ResolveNameIgnoringCase(kCatalogueFileName);
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(name, ec)) in.open(name, std::ios::in | std::ios::binary);
+    if (!in.is_open()) {
+        CurrentPrompt().Message(PromptIcon::None, "Hola");
+        return 0;
+    }
+    if (in.peek() == std::char_traits<char>::eof()) return 0;
+    ReadDeviceCatalogue(in, grid);
+    const bool readToEnd = in.eof() && !in.bad();
+    grid.SizeToContents();
+    return readToEnd ? 1 : 0;
+}
+
+std::optional<std::uint32_t> LeadingNumber(const std::string& cell) {
+    const NumberReading number = ReadNumber(cell);
+    if (number.kind != NumberReading::InRange) return std::nullopt;
+    return number.value;
+}
+
+std::uint32_t CatalogueColumnMinimum(int column) { return column == kColProgramWords ? 1 : 0; }
+
+}  // namespace trelvo

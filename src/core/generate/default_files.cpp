@@ -1,0 +1,61 @@
+#include "core/generate/default_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/base/file_system.h"
+#include "templates/default_templates.h"
+
+namespace trelvo {
+
+namespace {
+
+// Writes the bytes into a new file beside `target` and moves it over the
+// name. A symbolic link of that name is replaced itself; the file it points
+// to, wherever that is, is never opened. False when the file cannot be
+// created, written or moved into place; nothing is left behind then.
+bool ReplaceFile(const std::string& target, std::string_view bytes) {
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = "." + target + ".new-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    bool written = true;
+    for (std::size_t done = 0; done < bytes.size() && written;) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<std::size_t>(n);
+    }
+    const bool closed = close(fd) == 0;
+    if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int WriteDefaultTemplates() {
+    const auto& files = DefaultTemplateFiles();
+    if (files.empty()) return 0;
+    for (const DefaultTemplateFile& file : files) {
+        // A file the user already has under another letter case ("main.c")
+        // is the one the program reads, so that is the one to replace.
+        const std::string target = ResolveNameIgnoringCase(std::string(file.name));
+        ReplaceFile(target, file.bytes);  // a file that cannot be written is skipped
+    }
+    return 1;
+}
+
+}  // namespace trelvo

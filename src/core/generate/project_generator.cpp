@@ -1,0 +1,521 @@
+#include "core/generate/project_generator.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include "core/generate/expander.h"
+#include "core/base/file_system.h"
+#include "core/base/prompt.h"
+#include "core/model/settings.h"
+#include "core/model/settings_file.h"
+
+namespace trelvo {
+namespace {
+
+constexpr const char* kManifestName = "wizproj.inf";
+constexpr const char* kInfoName = "wizinfo.inf";
+
+// The growth limit in words: "256 MB", or bytes when it is no whole MB.
+std::string LimitText(std::size_t limit) {
+    char text[32];
+    if (limit % (std::size_t{1} << 20) == 0)
+        std::snprintf(text, sizeof text, "%zu MB", limit >> 20);
+    else
+        std::snprintf(text, sizeof text, "%zu bytes", limit);
+    return text;
+}
+
+// Why a file could not be opened or read, in plain words; EFBIG is a file
+// larger than `limit`.
+std::string ReadFailure(int error, std::size_t limit = kDefaultExpansionLimit) {
+    switch (error) {
+    case EFBIG: return "it is larger than the limit of " + LimitText(limit);
+    case ENOENT:
+    case ENOTDIR: return "it is missing";
+    case EACCES:
+    case EPERM: return "it is not readable";
+    case EISDIR: return "it is a folder, not a file";
+    case EINVAL: return "it is not a regular file";
+    default: return std::strerror(error);
+    }
+}
+
+// Why a file or folder could not be created, in plain words.
+std::string WriteFailure(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return "it is not writable";
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EFBIG: return "the file is larger than the system lets a file grow";
+    case ENAMETOOLONG: return "the name is too long";
+    case EISDIR: return "a folder of that name is in the way";
+    default: return std::strerror(error);
+    }
+}
+
+// Reads a whole file, every byte of it. False with errno kept when it cannot
+// be opened or read. Only regular files are read: a pipe would wait for a
+// writer forever and a device such as /dev/zero never ends. A file larger
+// than `limit` is not read (EFBIG): no text of it could be expanded within
+// the growth limit, and reading it would only fill the memory.
+bool ReadFile(const std::string& name, std::string& text, int& error,
+              std::size_t limit = kDefaultExpansionLimit) {
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        error = EFBIG;
+        close(fd);
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (text.size() > limit) {  // grown while being read
+                text.clear();
+                error = EFBIG;
+                close(fd);
+                return false;
+            }
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = errno;
+            close(fd);
+            return false;
+        }
+    }
+    close(fd);
+    error = 0;
+    return true;
+}
+
+// Splits a manifest line into tokens at runs of blank, comma, tab and line
+// feed.
+std::vector<std::string> Tokens(const std::string& line) {
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    for (;;) {
+        i = line.find_first_not_of(" ,\t\n", i);
+        if (i == std::string::npos) break;
+        const std::size_t end = line.find_first_of(" ,\t\n", i);
+        tokens.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
+        if (end == std::string::npos) break;
+        i = end;
+    }
+    return tokens;
+}
+
+// Writes all of bytes into a new file `name` in the folder `dir`; never
+// replaces anything. errno on failure; `created` tells whether the file
+// exists then (and must be removed).
+bool WriteNewFile(int dir, const std::string& name, const std::string& bytes, int& error, bool& created) {
+    created = false;
+    const int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    created = true;
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            close(fd);
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (close(fd) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+// Removes the files `names` from the folder `dir` and then the folder itself:
+// only what this run put there.
+void RemoveCreated(const std::string& dir, const std::vector<std::string>& names) {
+    for (const std::string& name : names) unlink((dir + "/" + name).c_str());
+    rmdir(dir.c_str());
+}
+
+// Moves the folder `from` to `to`, which must not exist; never replaces
+// anything. Falls back to creating `to` and linking the files over where the
+// file system cannot rename without replacing.
+bool MoveIntoPlace(const std::string& from, const std::string& to, const std::vector<std::string>& files,
+                   int& error) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        error = errno;
+        return false;
+    }
+    if (mkdir(to.c_str(), 0777) != 0) {
+        error = errno;
+        return false;
+    }
+    std::vector<std::string> moved;
+    for (const std::string& name : files) {
+        if (std::find(moved.begin(), moved.end(), name) != moved.end()) continue;
+        if (link((from + "/" + name).c_str(), (to + "/" + name).c_str()) != 0) {
+            error = errno;
+            RemoveCreated(to, moved);
+            return false;
+        }
+        moved.push_back(name);
+    }
+    RemoveCreated(from, files);
+    return true;
+}
+
+// A byte that has no business in a file name: the C0 controls and DEL.
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+}  // namespace
+
+std::string ShownName(const std::string& name) {
+    std::string shown;
+    for (const char c : name) {
+        if (IsControl(c)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<0x%02X>", static_cast<unsigned char>(c));
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+bool HasControlCharacter(const std::string& name) { return std::any_of(name.begin(), name.end(), IsControl); }
+
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+OutputNameFault FaultOfOutputName(const std::string& name, const std::string& settingsName) {
+    if (name.empty()) return OutputNameFault::Empty;
+    if (name == settingsName) return OutputNameFault::SettingsFile;
+    if (!IsPlainFileName(name)) return OutputNameFault::NotPlain;
+    return OutputNameFault::None;
+}
+
+std::vector<std::string> SplitManifestLine(const std::string& line) { return Tokens(line); }
+
+void CProjectGenerator::ResetSettings() {
+    startFolder = CurrentFolder();
+    ApplyResetValues(theSettings);
+    theGenerator = this;
+}
+
+std::unique_ptr<std::string> CProjectGenerator::ReadWholeFile(const std::string& name) {
+    auto text = std::make_unique<std::string>();
+    int error = 0;
+    if (!ReadFile(name, *text, error)) return nullptr;
+    return text;
+}
+
+int CProjectGenerator::LoadManifest() {
+    templateNames.clear();
+    outputNames.clear();
+    templateTexts.clear();
+    expansionFailed = false;
+    projectInfo.clear();
+    lastError.clear();
+    lastErrorShown = false;
+
+    const std::string folder = CurrentFolder();
+    const std::string manifestName = ResolveNameIgnoringCase(kManifestName);
+    std::string manifest;
+    int error = 0;
+    if (!ReadFile(manifestName, manifest, error, expansionLimit)) {
+        ShowError("Error: Project info file was not found.");
+        lastErrorShown = true;
+        lastError = "Could not read the project manifest " + std::string(kManifestName) + " in the folder " +
+                    folder + ": " + ReadFailure(error, expansionLimit) + ".";
+        return 0;
+    }
+
+    // The whole manifest is checked before any template is read: a NUL byte,
+    // a control character in a name (a CR-only line end, say) and an output
+    // name given twice would otherwise drop or merge entries without a word.
+    struct Entry {
+        std::size_t line;
+        std::string templateName;
+        std::string outputName;
+    };
+    std::vector<Entry> entries;
+    const std::string refused = "The project manifest " + std::string(kManifestName) + " in the folder " + folder +
+                                " cannot be used: ";
+    std::size_t lineNumber = 0;
+    for (std::size_t start = 0; start < manifest.size();) {
+        std::size_t end = manifest.find('\n', start);
+        if (end == std::string::npos) end = manifest.size();
+        std::string line = manifest.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        const std::string onLine = "line " + std::to_string(lineNumber);
+        if (line.find('\0') != std::string::npos) {
+            lastError = refused + onLine + " holds a NUL byte.";
+            return 0;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.find("$$//") != std::string::npos) continue;
+
+        const std::vector<std::string> tokens = Tokens(line);
+        const std::string templateName = tokens.empty() ? std::string() : tokens[0];
+        const std::string outputName = tokens.size() > 1 ? tokens[1] : std::string();
+        for (const auto& [what, name] : {std::pair{"template name", &templateName}, {"output name", &outputName}}) {
+            if (HasControlCharacter(*name)) {
+                lastError = refused + "the " + what + " \"" + ShownName(*name) + "\" on " + onLine +
+                            " holds a control character.";
+                return 0;
+            }
+        }
+        for (const Entry& earlier : entries) {
+            if (!outputName.empty() && earlier.outputName == outputName) {
+                lastError = refused + onLine + " writes the output name \"" + outputName +
+                            "\" again (line " + std::to_string(earlier.line) + " writes it too).";
+                return 0;
+            }
+        }
+        entries.push_back({lineNumber, templateName, outputName});
+    }
+
+    for (const Entry& entry : entries) {
+        if (entry.templateName.empty()) {
+            lastError = "Line " + std::to_string(entry.line) + " of " + kManifestName + " names no template.";
+            return 0;
+        }
+        std::string text;
+        if (!ReadFile(ResolveNameIgnoringCase(entry.templateName), text, error, expansionLimit)) {
+            lastError = "Could not read the template " + entry.templateName + " (line " + std::to_string(entry.line) +
+                        " of " + kManifestName + ") in the folder " + folder + ": " +
+                        ReadFailure(error, expansionLimit) + ".";
+            return 0;
+        }
+        templateNames.push_back(entry.templateName);
+        outputNames.push_back(entry.outputName);
+        templateTexts.push_back(std::move(text));
+    }
+
+    if (!ReadFile(ResolveNameIgnoringCase(kInfoName), projectInfo, error, expansionLimit)) {
+        projectInfo.clear();
+        lastError = "Could not read the project information file " + std::string(kInfoName) + " in the folder " +
+                    folder + ": " + ReadFailure(error, expansionLimit) + ".";
+        return 0;
+    }
+    return 1;
+}
+
+int CProjectGenerator::ExpandProject() {
+    BuildSymbols();
+    lastError.clear();
+    lastErrorShown = false;
+    const std::optional<ExpansionLimitHit> hit =
+        ExpandTemplates(symbols, outputNames, templateTexts, projectInfo, expansionLimit);
+    expansionFailed = hit.has_value();
+    if (!hit) return 1;
+    const std::string limit = LimitText(expansionLimit);
+    std::string what;
+    switch (hit->part) {
+    case ExpansionLimitHit::Template:
+        what = "the template " + (hit->entry < templateNames.size() ? templateNames[hit->entry] : std::string("?")) +
+               " (entry " + std::to_string(hit->entry + 1) + " of " + kManifestName + ")";
+        break;
+    case ExpansionLimitHit::OutputName:
+        what = "the output name of entry " + std::to_string(hit->entry + 1) + " of " + kManifestName;
+        break;
+    case ExpansionLimitHit::Information: what = std::string("the project information file ") + kInfoName; break;
+    }
+    lastError = "Could not expand " + what + ": it grows past the limit of " + limit +
+                ". Nothing was written.";
+    return 0;
+}
+
+void CProjectGenerator::SetProjectPath(const std::string& path) {
+    projectFilePath = path;
+    projectFolder = theSettings.projectName;
+    if (projectFolder.empty()) return;
+    const std::string suffix = "/" + theSettings.projectName + ".dsp";
+    projectFolder = path;
+    // Only the project file's own name at the end: an earlier folder that
+    // happens to carry the same name stays part of the path.
+    if (projectFolder.size() >= suffix.size() &&
+        projectFolder.compare(projectFolder.size() - suffix.size(), suffix.size(), suffix) == 0)
+        projectFolder.erase(projectFolder.size() - suffix.size());
+}
+
+int CProjectGenerator::WriteProjectFiles() {
+    writtenFiles.clear();
+    if (expansionFailed) {
+        // The reason was given by ExpandProject; there is nothing sound to write.
+        lastErrorShown = false;
+        return 0;
+    }
+    lastError.clear();
+    lastErrorShown = false;
+    if (projectFolder.empty()) {
+        lastError = "No project folder has been chosen: pick the project file on the general settings page.";
+        return 0;
+    }
+
+    // The target, its parent and its leaf name.
+    std::string target = projectFolder;
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    const std::size_t slash = target.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string cannotCreate = "Could not create the project folder " + projectFolder + ": ";
+
+    struct stat info;
+    if (lstat(target.c_str(), &info) == 0) {
+        lastError = cannotCreate + "it already exists.";
+        return 0;
+    }
+    if (stat(parent.c_str(), &info) != 0) {
+        lastError = cannotCreate + "the folder " + parent + " does not exist.";
+        return 0;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        lastError = cannotCreate + parent + " is a file, not a folder.";
+        return 0;
+    }
+    lastError = OutputNamesProblem();
+    if (!lastError.empty()) return 0;
+    const std::string settingsName = SettingsFileName();
+
+    // Everything goes into a new staging folder beside the target first. Its
+    // name carries the start of the project's, short enough for any name the
+    // target itself may have.
+    std::string staging =
+        (parent == "/" ? std::string() : parent) + "/." + leaf.substr(0, 128) + ".partial-XXXXXX";
+    if (!mkdtemp(staging.data())) {
+        const int error = errno;
+        lastError = cannotCreate + (error == EACCES || error == EPERM || error == EROFS
+                                        ? "the folder " + parent + " is not writable."
+                                        : WriteFailure(error) + ".");
+        return 0;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(staging.c_str(), 0777 & ~mask);
+
+    std::vector<std::string> written;
+    const int dir = open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        const int error = errno;
+        RemoveCreated(staging, written);
+        lastError = cannotCreate + WriteFailure(error) + ".";
+        return 0;
+    }
+    for (std::size_t i = 0; i < outputNames.size(); ++i) {
+        const std::string& name = outputNames[i];
+        int error = 0;
+        bool created = false;
+        if (!WriteNewFile(dir, name, i < templateTexts.size() ? templateTexts[i] : std::string(), error, created)) {
+            close(dir);
+            // The half-written file goes too, so the staging folder can go.
+            if (created) written.push_back(name);
+            RemoveCreated(staging, written);
+            lastError = "Could not write the file " + name + " for the project folder " + projectFolder + ": " +
+                        WriteFailure(error) + ". Nothing was written.";
+            return 0;
+        }
+        written.push_back(name);
+    }
+    {
+        int error = 0;
+        bool created = false;
+        if (!WriteNewFile(dir, settingsName, SettingsFileText(theSettings), error, created)) {
+            close(dir);
+            if (created) written.push_back(settingsName);
+            RemoveCreated(staging, written);
+            lastError = "Could not write the file " + settingsName + " for the project folder " + projectFolder +
+                        ": " + WriteFailure(error) + ". Nothing was written.";
+            return 0;
+        }
+        written.push_back(settingsName);
+    }
+    close(dir);
+
+    int error = 0;
+    if (!MoveIntoPlace(staging, target, written, error)) {
+        RemoveCreated(staging, written);
+        lastError = cannotCreate +
+                    (error == EEXIST || error == ENOTEMPTY ? std::string("it already exists.") : WriteFailure(error) + ".");
+        return 0;
+    }
+    ChangeFolder(target);
+    writtenFiles = written;
+    return 1;
+}
+
+std::string CProjectGenerator::OutputNamesProblem() const {
+    const std::string settingsName = SettingsFileName();
+    const std::string cannotWrite = "Could not write the project into " + projectFolder + ": entry ";
+    for (std::size_t i = 0; i < outputNames.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j)
+            if (outputNames[j] == outputNames[i] && !outputNames[i].empty())
+                return "Could not write the project into " + projectFolder + ": entries " + std::to_string(j + 1) +
+                       " and " + std::to_string(i + 1) + " of " + kManifestName + " both write \"" + outputNames[i] +
+                       "\". Nothing was written.";
+        const std::string entry = cannotWrite + std::to_string(i + 1) + " of " + kManifestName;
+        switch (FaultOfOutputName(outputNames[i], settingsName)) {
+        case OutputNameFault::None: break;
+        case OutputNameFault::Empty: return entry + " gives no output file name.";
+        case OutputNameFault::SettingsFile:
+            return entry + " names \"" + settingsName + "\", the file that keeps the project's settings.";
+        case OutputNameFault::NotPlain:
+            return entry + " names \"" + outputNames[i] + "\", which is not a file name inside the project folder.";
+        }
+    }
+    return {};
+}
+
+std::string CProjectGenerator::SettingsFileName() const {
+    std::string name = theSettings.projectName;
+    if (name.empty()) {
+        std::string folder = projectFolder;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        name = folder.substr(folder.rfind('/') + 1);
+    }
+    return name + kSettingsFileExtension;
+}
+
+}  // namespace trelvo

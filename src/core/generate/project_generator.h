@@ -1,0 +1,136 @@
+// The generator carries one project from the template folder to a new
+// project folder: manifest, templates and information text in, symbols
+// built from the settings record, expanded files out.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/generate/expander.h"
+#include "core/generate/symbol_map.h"
+
+namespace trelvo {
+
+struct WizardSettings;
+
+// The tokens of a manifest line, separated by runs of blank, comma, tab and
+// line feed: the template name, the output name, and whatever follows.
+std::vector<std::string> SplitManifestLine(const std::string& line);
+
+// Names of a manifest: a name as a message shows it (control bytes as
+// <0x0D>); whether it holds a control byte (C0 or DEL), which no file name
+// should; whether the project folder can hold it directly (not empty, not
+// "." or "..", no folder part).
+std::string ShownName(const std::string& name);
+bool HasControlCharacter(const std::string& name);
+bool IsPlainFileName(const std::string& name);
+
+// What keeps an expanded output name from being written into the project
+// folder beside the settings file `settingsName`.
+enum class OutputNameFault { None, Empty, NotPlain, SettingsFile };
+OutputNameFault FaultOfOutputName(const std::string& name, const std::string& settingsName);
+
+class CProjectGenerator {
+public:
+    CProjectGenerator() = default;
+    CProjectGenerator(const CProjectGenerator&) = delete;
+    CProjectGenerator& operator=(const CProjectGenerator&) = delete;
+
+    // --- Reset and template folder -------------------------------------
+    // Records the current folder as startFolder, resets theSettings and
+    // makes this generator theGenerator.
+    void ResetSettings();
+
+    // templateFolder = startFolder + "/template"; creates it (one level),
+    // remembering whether it was new, and makes it the current folder.
+    // False when the folder cannot be entered.
+    bool PrepareTemplateFolder();
+
+    // 1 when "wizproj.inf" and "wizpic.inf" are in the current folder,
+    // possibly after writing the defaults with the user's consent.
+    int EnsureTemplates();
+    // 1 when the default templates may be written (asks unless the
+    // template folder is new), 0 when the user declines.
+    int AskCreateDefaults();
+
+    // --- One project -----------------------------------------------------
+    // Reads a whole file, every byte of it (a NUL byte too); null when it
+    // cannot be opened.
+    static std::unique_ptr<std::string> ReadWholeFile(const std::string& name);
+
+    // Reads "wizproj.inf", every template it names and "wizinfo.inf" from
+    // the current folder. Starts from empty lists, so a second call does
+    // not append twice. The manifest is refused as a whole, with its line
+    // and the reason, when it holds a NUL byte, a control character in a
+    // template or output name, or the same output name twice. 1 on success,
+    // 0 on failure (see LastError()).
+    int LoadManifest();
+    // BuildSymbols() from theSettings, then expands templates, output
+    // names and the information text in place. 0 when a text would grow
+    // past expansionLimit (see LastError()); WriteProjectFiles then writes
+    // nothing and ProjectInfoText() is empty, as there is nothing to confirm.
+    int ExpandProject();
+    void BuildSymbols();
+    // The same from another record. The record is not changed: what the
+    // project needs beyond the user's choices (the delay routines of the
+    // converter, say) goes into the symbols only, so the settings saved
+    // with the project stay the ones chosen.
+    void BuildSymbols(const WizardSettings& settings);
+    // Every name BuildSymbols defines for some settings: what a template's
+    // conditions and placeholders can ever refer to.
+    static const std::set<std::string>& DictionaryNames();
+    std::string ProjectInfoText() const { return expansionFailed ? std::string() : projectInfo; }
+    // The project folder is the path without its trailing "/<project
+    // name>.dsp".
+    void SetProjectPath(const std::string& path);
+    // Writes the expanded project into projectFolder, which must not exist
+    // yet: the file of each manifest entry, then the settings file
+    // SettingsFileName() with the whole of theSettings. Everything is written
+    // into a staging folder beside it first and moved into place whole, so a
+    // failure leaves the parent folder as it was. Two entries with the same
+    // expanded output name are refused. 1 on success, 0 on failure (see
+    // LastError()); on success writtenFiles names the files in that order.
+    int WriteProjectFiles();
+    // "<projectName>.trelvo" (the project folder's name when no project name
+    // is set).
+    std::string SettingsFileName() const;
+    // Why the expanded output names cannot be written into the project
+    // folder (an empty name, a name with a folder part, the settings file's
+    // name); empty when they can.
+    std::string OutputNamesProblem() const;
+
+    // Formats one integer with a printf pattern and stores it as a symbol.
+    void SetSymbol(const std::string& name, long long number, const char* pattern);
+
+    // Plain-language reason of the last failure of LoadManifest,
+    // WriteProjectFiles or EnsureTemplates: which file or folder, and why.
+    const std::string& LastError() const { return lastError; }
+    // True when the last failure has already been shown to the user in a
+    // message box of its own, so the caller adds no second one.
+    bool LastErrorShown() const { return lastErrorShown; }
+
+    // --- State (read by pages and tests) -----------------------------------
+    int templateFolderCreated = 0;
+    std::string startFolder;
+    std::string templateFolder;
+    std::string projectFolder;
+    std::string projectFilePath;
+    std::string projectInfo;
+    std::vector<std::string> templateNames;  // as the manifest names them, parallel to the lists below
+    std::vector<std::string> outputNames;
+    std::vector<std::string> templateTexts;
+    SymbolMap symbols;
+    // The most an expanded text may grow to.
+    std::size_t expansionLimit = kDefaultExpansionLimit;
+    std::vector<std::string> writtenFiles;
+
+private:
+    bool expansionFailed = false;
+    std::string lastError;
+    bool lastErrorShown = false;
+};
+
+}  // namespace trelvo

@@ -1,0 +1,137 @@
+#include "core/model/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string_view>
+
+#include "core/model/settings_fields.h"
+
+namespace trelvo {
+namespace {
+
+constexpr std::string_view kVersionName = "trelvo-wizard-settings";
+constexpr std::string_view kVersion = "1";
+
+// A settings file is a few kilobytes; anything far larger is not one.
+constexpr off_t kMaxSettingsFileSize = off_t{1} << 20;
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// The file's bytes; the reason in plain words when it cannot be read.
+std::string ReadBytes(const std::string& path, std::string& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR: return "it is missing";
+        case EACCES:
+        case EPERM: return "it is not readable";
+        default: return std::strerror(errno);
+        }
+    }
+    struct stat info;
+    std::string why;
+    if (fstat(fd, &info) != 0) why = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode)) why = "it is a folder, not a file";
+    else if (!S_ISREG(info.st_mode)) why = "it is not a regular file";
+    else if (info.st_size > kMaxSettingsFileSize) why = "it is far too large for a settings file";
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    char buffer[16384];
+    while (why.empty()) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0) break;
+        else if (errno != EINTR) why = std::strerror(errno);
+        if (bytes.size() > static_cast<std::size_t>(kMaxSettingsFileSize)) why = "it is far too large for a settings file";
+    }
+    close(fd);
+    return why;
+}
+
+}  // namespace
+
+std::string SettingsFileText(const WizardSettings& settings) {
+    std::string text = std::string(kSettingsVersionLine) + "\n";
+    for (const SettingsField& field : SettingsFields())
+        text += field.name + " = " + FieldValueText(field, settings) + "\n";
+    return text;
+}
+
+std::string ReadSettingsText(const std::string& text, const std::string& fileName, WizardSettings& settings) {
+    const auto fail = [&](std::size_t line, const std::string& reason) {
+        return fileName + ":" + std::to_string(line) + ": " + reason;
+    };
+    const std::string expected = "the file does not start with \"" + std::string(kSettingsVersionLine) +
+                                 "\", so it is not a settings file of this program";
+    if (text.empty())
+        return fail(1, "the file is empty, and a settings file starts with \"" + std::string(kSettingsVersionLine) + "\"");
+
+    WizardSettings record;
+    ApplyResetValues(record);
+    std::map<const SettingsField*, std::size_t> seen;  // field -> line
+    std::size_t number = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        ++number;
+        if (end == std::string::npos)
+            return fail(number, "the last line has no line end: the file was cut short");
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        const std::size_t equals = line.find('=');
+        const std::string_view name = Trimmed(line.substr(0, equals));
+        const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trimmed(line.substr(equals + 1));
+        if (number == 1) {
+            if (equals != std::string_view::npos && name == kVersionName && value != kVersion)
+                return fail(1, "version " + std::string(value) + " of the settings file is not one this program reads (" +
+                                   std::string(kVersion) + ")");
+            if (equals == std::string_view::npos || name != kVersionName) return fail(1, expected);
+            continue;
+        }
+        if (Trimmed(line).empty() || Trimmed(line).front() == '#') continue;
+        if (equals == std::string_view::npos) return fail(number, "expected \"name = value\"");
+        const SettingsField* field = FindSettingsField(name);
+        if (!field) return fail(number, "unknown name \"" + std::string(name) + "\"");
+        const auto [previous, first] = seen.emplace(field, number);
+        if (!first)
+            return fail(number, field->name + " is repeated (first on line " + std::to_string(previous->second) + ")");
+        const std::string problem = SetFieldFromText(*field, record, value);
+        if (!problem.empty()) return fail(number, field->name + ": " + problem);
+    }
+
+    const std::vector<SettingsField>& fields = SettingsFields();
+    if (seen.size() != fields.size()) {
+        const SettingsField* missing = nullptr;
+        for (const SettingsField& field : fields)
+            if (!seen.count(&field)) {
+                missing = &field;
+                break;
+            }
+        const std::size_t others = fields.size() - seen.size() - 1;
+        return fail(number, "the file ends without a value for " + missing->name +
+                                (others ? " and " + std::to_string(others) + " more" : std::string()) +
+                                ": it is incomplete or was cut short");
+    }
+    settings = std::move(record);
+    return {};
+}
+
+std::string ReadSettingsFile(const std::string& path, WizardSettings& settings) {
+    std::string bytes;
+    const std::string why = ReadBytes(path, bytes);
+    if (!why.empty()) return path + ": cannot be read: " + why;
+    return ReadSettingsText(bytes, path, settings);
+}
+
+}  // namespace trelvo

@@ -1,0 +1,41 @@
+// The settings file written beside every project, "<project>.trelvo": the
+// whole settings record and the page values as plain "name = value" lines,
+// one per value in the order of the record, after a version line:
+//
+//   trelvo-wizard-settings = 1
+//   i2cSclPort = "B"
+//   ...
+//   registers.ADCON0 = 0x41
+//   ...
+//
+// No date and no comment is written, so two saves of the same choices are
+// byte-identical and a diff shows what changed. The reader is strict: it
+// takes a file only when every value is there once and well-formed.
+#pragma once
+
+#include <string>
+
+#include "core/model/settings.h"
+
+namespace trelvo {
+
+inline constexpr const char* kSettingsFileExtension = ".trelvo";
+inline constexpr const char* kSettingsVersionLine = "trelvo-wizard-settings = 1";
+
+// The text of the settings file for `settings`; lines end in LF.
+std::string SettingsFileText(const WizardSettings& settings);
+
+// Reads the text of a settings file (`fileName` names it in messages). Lines
+// may end in LF or CR LF; empty lines and lines starting with "#" are
+// skipped. Empty on success, with the record in `settings`. Otherwise the
+// reason as "<fileName>:<line>: <reason>", and `settings` is unchanged:
+// a first line other than the version line, a line without "=", an unknown
+// or repeated name, a value the field cannot hold, a missing value, or a
+// last line without its line end (a file cut short).
+std::string ReadSettingsText(const std::string& text, const std::string& fileName, WizardSettings& settings);
+
+// Reads the settings file at `path` the same way; a file that cannot be read
+// gives "<path>: cannot be read: <why>".
+std::string ReadSettingsFile(const std::string& path, WizardSettings& settings);
+
+}  // namespace trelvo

@@ -1,0 +1,164 @@
+#include "core/modules/adc.h"
+
+#include <bit>
+#include <cstdio>
+
+namespace trelvo {
+
+namespace {
+
+constexpr std::uint8_t kAdfm = 0x80;        // ADCON1 bit 7: right justified
+constexpr std::uint8_t kPcfgMask = 0x0F;    // ADCON1 bits 3:0
+constexpr std::uint8_t kAdcs2 = 0x40;       // ADCON1 bit 6 (A revisions)
+constexpr std::uint8_t kAdcsMask = 0xC0;    // ADCON0 bits 7:6
+constexpr std::uint8_t kAdon = 0x01;        // ADCON0 bit 0
+constexpr std::uint8_t kAdie = 0x40;        // PIE1 bit 6
+
+// Divisor of the oscillator for each clock choice; 0 for the RC clock.
+constexpr unsigned kClockDivisor[8] = {2, 8, 32, 0, 4, 16, 64, 0};
+constexpr const char* kClockItems[8] = {"Fosc/2", "Fosc/8", "Fosc/32", "RC (2-6 us)",
+                                        "Fosc/4", "Fosc/16", "Fosc/64", "RC (2-6 us)"};
+
+// The fastest conversion clock the converter takes: a period of 1.6 us.
+constexpr std::uint32_t kFastestAdcClock = 625000;
+
+bool IsIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
+
+bool SlotInUse(const WizardSettings& s, int slot) {
+    const auto i = static_cast<std::size_t>(slot);
+    return !s.adcSignalNames[i].empty() || !s.adcSignalChannels[i].empty();
+}
+
+}  // namespace
+
+unsigned AdcConfigurationValue(int index) {
+    if (index < 0 || index >= kAdcConfigurationCount) return 0;
+    return index < 16 ? static_cast<unsigned>(index) : 0x80u + static_cast<unsigned>(index - 16);
+}
+
+int AdcConfigurationIndex(unsigned value) {
+    return static_cast<int>(value & kPcfgMask) + ((value & kAdfm) ? 16 : 0);
+}
+
+bool AdcLargeDevice(const WizardSettings& s) { return s.ioPinCount >= 33; }
+
+std::string AdcConfigurationText(unsigned value, bool largeDevice, AdcKind kind) {
+    const unsigned pcfg = value & kPcfgMask;
+    std::string text;
+    if (kind != AdcKind::EightBit) text = (value & kAdfm) ? "Right Justified, " : "Left Justified, ";
+    text += AdcUsesVrefPlus(pcfg) ? "Vref+ = RA3, " : "Vref+ = Vdd, ";
+    text += AdcUsesVrefMinus(pcfg) ? "Vref- = RA2, " : "Vref- = Vss, ";
+    text += std::to_string(std::popcount(AdcChannelSet(pcfg, largeDevice))) + "Ch";
+    return text;
+}
+
+std::vector<std::string> AdcChannelNames(std::uint8_t channelSet) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i)
+        if (channelSet & (1u << i)) names.push_back("CH" + std::to_string(i));
+    return names;
+}
+
+unsigned AdcConfiguration(const WizardSettings& s) { return s.registers.ADCON1 & (kAdfm | kPcfgMask); }
+
+void SetAdcConfiguration(WizardSettings& s, unsigned value) {
+    std::uint8_t& adcon1 = s.registers.ADCON1;
+    adcon1 = static_cast<std::uint8_t>((adcon1 & ~(kAdfm | kPcfgMask)) | (value & (kAdfm | kPcfgMask)));
+}
+
+std::vector<std::string> AdcClockItems(bool aRevision) {
+    return std::vector<std::string>(kClockItems, kClockItems + (aRevision ? 8 : 4));
+}
+
+AdcClockCheck CheckAdcClock(int k, std::uint32_t oscFrequency) {
+    const unsigned divisor = kClockDivisor[k & 7];
+    if (divisor == 0) return {"2-6 us", true};
+    const std::uint32_t q = oscFrequency / divisor;
+    if (q == 0) return {"-", false};
+    char text[48];
+    std::snprintf(text, sizeof text, "%G us", (1.0 / q) * 1000000.0);
+    return {text, q <= kFastestAdcClock};
+}
+
+AdcClockChoice WalkAdcClock(int k, bool aRevision, std::uint32_t oscFrequency) {
+    k &= aRevision ? 7 : 3;
+    AdcClockCheck check = CheckAdcClock(k, oscFrequency);
+    // Every group of four ends with its RC clock, which is always acceptable.
+    while (!check.acceptable) check = CheckAdcClock(++k, oscFrequency);
+    return {k, check.periodText};
+}
+
+int AdcClockIndex(const WizardSettings& s) {
+    int k = (s.registers.ADCON0 & kAdcsMask) >> 6;
+    if (s.isARevision && (s.registers.ADCON1 & kAdcs2)) k += 4;
+    return k;
+}
+
+void SetAdcClock(WizardSettings& s, int k) {
+    s.registers.ADCON0 = static_cast<std::uint8_t>((s.registers.ADCON0 & ~kAdcsMask) | ((k & 3) << 6));
+    if (s.isARevision) {
+        if (k & 4) s.registers.ADCON1 |= kAdcs2;
+        else s.registers.ADCON1 &= static_cast<std::uint8_t>(~kAdcs2);
+    }
+}
+
+AdcClockChoice ApplyAdcClock(WizardSettings& s, int k) {
+    const AdcClockChoice choice = WalkAdcClock(k, s.isARevision != 0, s.oscFrequency);
+    SetAdcClock(s, choice.k);
+    return choice;
+}
+
+void SetUseAdc(WizardSettings& s, bool on) {
+    if (on) {
+        s.registers.ADCON0 |= kAdon;
+    } else {
+        s.registers.ADCON0 &= static_cast<std::uint8_t>(~kAdon);
+        s.registers.PIE1 &= static_cast<std::uint8_t>(~kAdie);
+    }
+}
+
+int AdcSignalCount(const WizardSettings& s) {
+    int n = 0;
+    while (n < static_cast<int>(kAdcSignalCount) && SlotInUse(s, n)) ++n;
+    return n;
+}
+
+std::string AdcSignalLine(const std::string& name, const std::string& channel) { return name + " on " + channel; }
+
+AdcAddResult AddAdcSignal(WizardSettings& s, const std::string& name, const std::string& channel) {
+    const int n = AdcSignalCount(s);
+    if (channel.empty() || n >= static_cast<int>(kAdcSignalCount)) return AdcAddResult::kIgnored;
+    if (name.empty()) return AdcAddResult::kNoName;
+    if (!IsIdentifierStart(name.front())) return AdcAddResult::kNotIdentifier;
+    for (const char c : name)
+        if (!IsIdentifierChar(c)) return AdcAddResult::kNotIdentifier;
+    if (name.size() > kAdcSignalNameMax) return AdcAddResult::kTooLong;
+    for (int i = 0; i < n; ++i)
+        if (s.adcSignalNames[static_cast<std::size_t>(i)] == name) return AdcAddResult::kDuplicate;
+    s.adcSignalNames[static_cast<std::size_t>(n)] = name;
+    s.adcSignalChannels[static_cast<std::size_t>(n)] = Truncated(channel, kAdcSignalChannelMax);
+    return AdcAddResult::kAdded;
+}
+
+bool RemoveAdcSignal(WizardSettings& s, int line) {
+    const int n = AdcSignalCount(s);
+    if (line < 0 || line >= n) return false;
+    for (int i = line; i + 1 < n; ++i) {
+        s.adcSignalNames[static_cast<std::size_t>(i)] = s.adcSignalNames[static_cast<std::size_t>(i + 1)];
+        s.adcSignalChannels[static_cast<std::size_t>(i)] = s.adcSignalChannels[static_cast<std::size_t>(i + 1)];
+    }
+    s.adcSignalNames[static_cast<std::size_t>(n - 1)].clear();
+    s.adcSignalChannels[static_cast<std::size_t>(n - 1)].clear();
+    return true;
+}
+
+bool AdcOnWithoutSignals(const WizardSettings& s) {
+    if (!(s.registers.ADCON0 & kAdon)) return false;
+    // a signal of the generated code has both a name and a channel
+    for (std::size_t i = 0; i < kAdcSignalCount; ++i)
+        if (!s.adcSignalNames[i].empty() && !s.adcSignalChannels[i].empty()) return false;
+    return true;
+}
+
+}  // namespace trelvo

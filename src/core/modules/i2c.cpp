@@ -1,0 +1,165 @@
+#include "core/modules/i2c.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/device/adc_config.h"
+#include "core/modules/port_locks.h"
+
+namespace trelvo {
+
+namespace {
+
+constexpr std::uint8_t kMasterMode = 0x38;           // SSPEN, CKP, SSPM 1000
+constexpr std::uint8_t kFirmwareMasterMode = 0x3B;   // SSPEN, CKP, SSPM 1011
+constexpr std::uint8_t kSspaddMax = 0x7F;            // the generator's seven bits
+
+// A capture/compare unit drives or reads its pin in capture (01xx), compare
+// with output (1000, 1001) and PWM (11xx) modes; compare 1010 and 1011 leave
+// the pin alone.
+bool CcpUsesPin(std::uint8_t control) {
+    const unsigned mode = control & 0x0F;
+    return (mode >= 0x4 && mode <= 0x9) || mode >= 0xC;
+}
+
+bool HasPort(const WizardSettings& s, char port) {
+    switch (port) {
+    case 'A': return s.hasPortA != 0;
+    case 'B': return s.hasPortB != 0;
+    case 'C': return s.hasPortC != 0;
+    case 'D': return s.hasPortD != 0;
+    case 'E': return s.hasPortE != 0;
+    default: return false;
+    }
+}
+
+std::string PinName(char port, unsigned bit) { return std::string("R") + port + std::to_string(bit); }
+
+// The converter's use of a port A or E pin, or empty.
+std::string ConverterPin(const WizardSettings& s, char port, unsigned bit) {
+    if (!(s.registers.ADCON0 & 0x01)) return {};
+    const unsigned pcfg = s.registers.ADCON1 & 0x0F;
+    const bool large = s.ioPinCount >= 33;
+    const AdcPins pins = AdcAnalogPins(pcfg, large);
+    const std::uint8_t mask = static_cast<std::uint8_t>(1u << bit);
+    if (port == 'A' && (pins.portA & mask)) {
+        if (bit == 3 && AdcUsesVrefPlus(pcfg)) return "the converter (Vref+)";
+        if (bit == 2 && AdcUsesVrefMinus(pcfg)) return "the converter (Vref-)";
+        return "the converter (AN" + std::to_string(bit == 5 ? 4 : bit) + ")";
+    }
+    if (port == 'E' && (pins.portE & mask)) return "the converter (AN" + std::to_string(bit + 5) + ")";
+    return {};
+}
+
+}  // namespace
+
+I2cWay OfferedI2cWay(const WizardSettings& s) {
+    if (s.hasMi2c) return I2cWay::kHardware;
+    if (s.hasI2c) return I2cWay::kFirmware;
+    return I2cWay::kSoftware;
+}
+
+bool I2cUsed(const WizardSettings& s) { return s.useI2cHardware || s.useI2cFirmware || s.useI2cSoftware; }
+
+std::vector<std::string> I2cBusClockItems() {
+    std::vector<std::string> items;
+    for (const std::uint32_t kHz : kI2cBusClocksKHz) items.push_back(std::to_string(kHz) + " kHz");
+    return items;
+}
+
+std::uint8_t I2cSspadd(std::uint32_t oscFrequency, std::uint32_t busClockKHz) {
+    if (busClockKHz == 0) return kSspaddMax;
+    const double divisor = std::ceil(oscFrequency / (4.0 * busClockKHz * 1000.0));
+    if (divisor <= 1.0) return 0;
+    if (divisor - 1.0 >= kSspaddMax) return kSspaddMax;
+    return static_cast<std::uint8_t>(divisor - 1.0);
+}
+
+double I2cBusClockHz(std::uint32_t oscFrequency, std::uint8_t sspadd) { return oscFrequency / (4.0 * (sspadd + 1)); }
+
+std::string I2cBusClockSummary(std::uint32_t oscFrequency, std::uint32_t busClockKHz) {
+    const std::uint8_t sspadd = I2cSspadd(oscFrequency, busClockKHz);
+    char text[64];
+    std::snprintf(text, sizeof text, "%G kHz (SSPADD %u)", I2cBusClockHz(oscFrequency, sspadd) / 1000.0,
+                  static_cast<unsigned>(sspadd));
+    return text;
+}
+
+void ApplyI2cRegisters(WizardSettings& s) {
+    if (s.useI2cHardware) {
+        s.registers.SSPCON = kMasterMode;
+        s.registers.SSPADD = I2cSspadd(s.oscFrequency, s.pageValues.i2cBusClockKHz);
+    } else if (s.useI2cFirmware) {
+        s.registers.SSPCON = kFirmwareMasterMode;
+    }
+}
+
+unsigned PortPinCount(const WizardSettings& s, char port) {
+    if (!HasPort(s, port)) return 0;
+    switch (port) {
+    case 'A': {
+        int rest = static_cast<int>(s.ioPinCount);
+        for (const char other : {'B', 'C', 'D'})
+            if (HasPort(s, other)) rest -= 8;
+        if (s.hasPortE) rest -= 3;
+        return rest < 0 ? 0u : rest > 8 ? 8u : static_cast<unsigned>(rest);
+    }
+    case 'E': return 3;
+    default: return 8;
+    }
+}
+
+std::string PinHolder(const WizardSettings& s, char port, unsigned bit) {
+    const RegisterImage& r = s.registers;
+    if (r.RCSTA & 0x80) {
+        // the serial port is on RC6/RC7, or on RB2/RB1 where there is no port C
+        const char serialPort = s.hasPortC ? 'C' : 'B';
+        const unsigned tx = s.hasPortC ? 6 : 2;
+        const unsigned rx = s.hasPortC ? 7 : 1;
+        if (port == serialPort && bit == tx) return "RS232 (TX)";
+        if (port == serialPort && bit == rx) return "RS232 (RX)";
+    }
+    if (std::string converter = ConverterPin(s, port, bit); !converter.empty()) return converter;
+    if (s.ccpCount >= 1 && CcpUsesPin(r.CCP1CON)) {
+        const char ccpPort = s.hasPortC ? 'C' : 'B';
+        const unsigned ccpBit = s.hasPortC ? 2 : 3;
+        if (port == ccpPort && bit == ccpBit) return "CCP1";
+    }
+    if (s.ccpCount >= 2 && CcpUsesPin(r.CCP2CON) && port == 'C' && bit == 1) return "CCP2";
+    return {};
+}
+
+I2cPinProblem FindI2cPinProblem(const WizardSettings& s, const std::string& sclPort, const std::string& sclPin,
+                                const std::string& sdaPort, const std::string& sdaPin) {
+    struct Line {
+        const char* name;
+        char port;
+        int bit;
+        std::string text;
+    };
+    auto parse = [](const char* name, const std::string& port, const std::string& pin) {
+        const bool valid = port.size() == 1 && pin.size() == 1 && pin[0] >= '0' && pin[0] <= '9';
+        return Line{name, valid ? port[0] : '?', valid ? pin[0] - '0' : -1, "R" + port + pin};
+    };
+    const Line lines[] = {parse("SCL", sclPort, sclPin), parse("SDA", sdaPort, sdaPin)};
+    for (const Line& line : lines)
+        if (line.bit < 0 || static_cast<unsigned>(line.bit) >= PortPinCount(s, line.port))
+            return {I2cPinProblem::kNoSuchPin, line.name, line.text, {}};
+    if (lines[0].port == lines[1].port && lines[0].bit == lines[1].bit)
+        return {I2cPinProblem::kSamePin, "SCL", lines[0].text, {}};
+    for (const Line& line : lines) {
+        const auto bit = static_cast<unsigned>(line.bit);
+        const std::string holder = PinHolder(s, line.port, bit);
+        if (!holder.empty()) return {I2cPinProblem::kHeld, line.name, PinName(line.port, bit), holder};
+    }
+    for (const Line& line : lines) {
+        const Port port = static_cast<Port>(static_cast<int>(Port::A) + (line.port - 'A'));
+        const PortLocks locks = ComputePortLocks(s, port);
+        const PinLock& lock = locks.pins[static_cast<std::size_t>(line.bit)];
+        if (lock.direction)
+            return {I2cPinProblem::kLocked, line.name, PinName(line.port, static_cast<unsigned>(line.bit)), lock.holder};
+    }
+    return {};
+}
+
+}  // namespace trelvo

@@ -1,0 +1,129 @@
+#include "core/modules/rs232.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace trelvo {
+
+namespace {
+
+constexpr std::uint8_t kSpen = 0x80;   // RCSTA bit 7
+constexpr std::uint8_t kCren = 0x10;   // RCSTA bit 4
+constexpr std::uint8_t kTxen = 0x20;   // TXSTA bit 5
+constexpr std::uint8_t kBrgh = 0x04;   // TXSTA bit 2
+constexpr std::uint8_t kRcie = 0x20;   // PIE1 bit 5
+constexpr std::uint8_t kTxie = 0x10;   // PIE1 bit 4
+constexpr std::uint8_t kRxTxPins = 0xC0;  // TRISC bits 7 and 6
+
+bool GoodEnough(const BaudRate& b) { return b.possible && std::fabs(b.errorPercent) <= kBaudRateWarningLimit; }
+
+std::string Format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+// "9615 bit/s, +0.16 %"
+std::string RateAndError(const BaudRate& b) {
+    return Format("%.0f bit/s, ", b.actualRate) + Format("%+.2f %%", b.errorPercent);
+}
+
+std::string WayOutText(const BaudWayOut& way, std::uint32_t rate, bool highSpeed) {
+    if (!way.found) return "No rate of the list works at this oscillator frequency.";
+    if (way.rate == rate) return way.highSpeed ? "Check High Speed." : "Uncheck High Speed.";
+    std::string text = "Choose " + std::to_string(way.rate) + " bit/s";
+    if (way.highSpeed != highSpeed) text += way.highSpeed ? " and check High Speed" : " and uncheck High Speed";
+    return text + ".";
+}
+
+}  // namespace
+
+BaudRate ComputeBaudRate(std::uint32_t oscFrequency, std::uint32_t rate, bool highSpeed) {
+    BaudRate b;
+    b.rate = rate;
+    b.highSpeed = highSpeed;
+    if (rate == 0) return b;
+    const double clocks = highSpeed ? 16.0 : 64.0;
+    const double x = oscFrequency / (rate * clocks) - 0.5;
+    b.generator = x > 0 ? static_cast<std::uint32_t>(std::min(x, 4294967295.0)) : 0;
+    b.actualRate = oscFrequency / (clocks * (static_cast<double>(b.generator) + 1.0));
+    b.errorPercent = (b.actualRate - rate) / rate * 100.0;
+    b.fits = b.generator <= 255;
+    b.possible = b.fits && std::fabs(b.errorPercent) <= kBaudRateErrorLimit;
+    b.warning = b.possible && std::fabs(b.errorPercent) > kBaudRateWarningLimit;
+    return b;
+}
+
+BaudWayOut FindBaudWayOut(std::uint32_t oscFrequency, std::uint32_t rate, bool highSpeed) {
+    if (GoodEnough(ComputeBaudRate(oscFrequency, rate, !highSpeed))) return {true, rate, !highSpeed};
+    BaudWayOut best;
+    double bestDistance = 0;
+    for (const std::uint32_t candidate : kBaudRates) {
+        if (candidate == rate || rate == 0) continue;
+        const double distance = std::fabs(std::log(static_cast<double>(candidate) / rate));
+        for (const bool hs : {highSpeed, !highSpeed}) {
+            if (!GoodEnough(ComputeBaudRate(oscFrequency, candidate, hs))) continue;
+            if (!best.found || distance < bestDistance) {
+                best = {true, candidate, hs};
+                bestDistance = distance;
+            }
+            break;  // the present setting wins when both reach the rate
+        }
+    }
+    return best;
+}
+
+std::string BaudRateSummary(std::uint32_t oscFrequency, std::uint32_t rate, bool highSpeed) {
+    if (rate == 0) return {};
+    const BaudRate b = ComputeBaudRate(oscFrequency, rate, highSpeed);
+    if (b.possible) return RateAndError(b);
+    std::string why = "Not possible: ";
+    if (!b.fits)
+        why += "the generator would need " + std::to_string(b.generator) + " (SPBRG holds up to 255). ";
+    else
+        why += RateAndError(b) + ". ";
+    return why + WayOutText(FindBaudWayOut(oscFrequency, rate, highSpeed), rate, highSpeed);
+}
+
+bool Rs232Used(const WizardSettings& s) { return (s.registers.RCSTA & kSpen) != 0; }
+bool Rs232HighSpeed(const WizardSettings& s) { return (s.registers.TXSTA & kBrgh) != 0; }
+
+void ApplyUseRs232(WizardSettings& s, bool checked) {
+    RegisterImage& r = s.registers;
+    r.TXSTA |= kTxen;
+    r.RCSTA &= static_cast<std::uint8_t>(~kSpen);
+    if (checked) {
+        r.RCSTA |= kSpen | kCren;
+        r.TRISC |= kRxTxPins;
+    } else {
+        r.PIE1 &= static_cast<std::uint8_t>(~(kRcie | kTxie));
+    }
+}
+
+void SetRs232HighSpeed(WizardSettings& s, bool on) {
+    if (on) s.registers.TXSTA |= kBrgh;
+    else s.registers.TXSTA &= static_cast<std::uint8_t>(~kBrgh);
+    RecomputeSpbrg(s);
+}
+
+void ChooseBaudRate(WizardSettings& s, std::uint32_t rate) {
+    s.rs232BaudRate = rate;
+    RecomputeSpbrg(s);
+}
+
+void RecomputeSpbrg(WizardSettings& s) {
+    if (s.rs232BaudRate == 0) return;
+    const BaudRate b = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, Rs232HighSpeed(s));
+    s.registers.SPBRG = static_cast<std::uint8_t>(b.fits ? b.generator : 255);
+}
+
+Rs232Problem FindRs232Problem(const WizardSettings& s) {
+    if (!Rs232Used(s)) return Rs232Problem::kNone;
+    if (s.rs232BaudRate == 0) return Rs232Problem::kNoRate;
+    if (!ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, Rs232HighSpeed(s)).possible)
+        return Rs232Problem::kNotPossible;
+    return Rs232Problem::kNone;
+}
+
+}  // namespace trelvo

@@ -1,0 +1,390 @@
+#include "core/modules/settings_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "core/device/fuses.h"
+#include "core/base/delay.h"
+#include "core/modules/adc.h"
+#include "core/device/adc_config.h"
+#include "core/modules/rs232.h"
+#include "core/modules/timer2_run.h"
+#include "core/modules/timer_period.h"
+
+namespace trelvo {
+
+namespace {
+
+namespace cap = page_caption;
+
+constexpr std::uint8_t kBrgh = 0x04;
+constexpr std::uint8_t kPie1Tmr1 = 0x01, kPie1Tmr2 = 0x02, kPie1Ccp1 = 0x04, kPie1Tx = 0x10, kPie1Rc = 0x20,
+                       kPie1Ad = 0x40;
+constexpr std::uint8_t kPie2Ccp2 = 0x01;
+constexpr std::uint8_t kT0ie = 0x20, kInte = 0x10;
+constexpr std::uint8_t kT0cs = 0x20;
+constexpr std::uint8_t kTmr1on = 0x01, kTmr1cs = 0x02, kT1oscen = 0x08;
+constexpr std::uint8_t kAdon = 0x01, kAdfm = 0x80, kAdcs2 = 0x40;
+constexpr std::uint16_t kConfigLvp = 0x0080;
+
+// Buffers are indexed by one byte in the generated code.
+constexpr std::uint32_t kMaxBuffer = 255;
+
+// The sheet's page order, for sorting the problems.
+constexpr const char* kPageOrder[] = {
+    cap::kGeneral, cap::kAdc, cap::kCcp1, cap::kCcp2, cap::kI2c, cap::kRs232, "I/O Ports::GPIO",
+    "I/O Ports::Port A", cap::kPortB, "I/O Ports::Port C", "I/O Ports::Port D", "I/O Ports::Port E",
+    cap::kTimer0, cap::kTimer1, cap::kTimer2,
+};
+
+std::size_t PageRank(const std::string& page) {
+    const auto at = std::find_if(std::begin(kPageOrder), std::end(kPageOrder),
+                                 [&](const char* caption) { return page == caption; });
+    return static_cast<std::size_t>(at - std::begin(kPageOrder));
+}
+
+std::string Format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+std::string Mhz(std::uint32_t hz) { return Format("%G MHz", hz / 1e6); }
+
+bool CcpInUse(std::uint8_t control) { return (control & 0x0F) != 0; }
+
+bool I2cModuleUsed(const WizardSettings& s) { return s.useI2cHardware || s.useI2cFirmware; }
+
+// The software I2C line of `port` and `pin` texts as a pin; no pin when the
+// texts are not one port letter and one digit.
+PortPin SoftwareI2cPin(const std::string& port, const std::string& pin) {
+    if (port.size() != 1 || pin.size() != 1) return {};
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(port[0])));
+    if (letter < 'A' || letter > 'E' || pin[0] < '0' || pin[0] > '7') return {};
+    return PortPin{letter, pin[0] - '0'};
+}
+
+struct UsedSignal {
+    std::string name;
+    std::string channel;
+};
+
+std::vector<UsedSignal> UsedSignals(const WizardSettings& s) {
+    std::vector<UsedSignal> used;
+    for (std::size_t k = 0; k < kAdcSignalCount; ++k)
+        if (!s.adcSignalNames[k].empty() && !s.adcSignalChannels[k].empty())
+            used.push_back({s.adcSignalNames[k], s.adcSignalChannels[k]});
+    return used;
+}
+
+// Channel number of "CH0".."CH7"; -1 for any other text.
+int ChannelNumber(const std::string& channel) {
+    if (channel.size() != 3 || channel.compare(0, 2, "CH") != 0 || channel[2] < '0' || channel[2] > '7') return -1;
+    return channel[2] - '0';
+}
+
+bool IsIdentifierTail(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+// Bytes the generated program keeps in RAM bank 1: the RS232 structure
+// (index and buffer) and the converter structure (index, a channel byte
+// and a 16-bit reading per signal).
+int Bank1Bytes(const WizardSettings& s) {
+    int bytes = 0;
+    if (Rs232Used(s)) bytes += 1 + static_cast<int>(std::min<std::uint32_t>(s.rs232BufferSize, 100000));
+    if (s.registers.ADCON0 & kAdon) bytes += 1 + 3 * static_cast<int>(UsedSignals(s).size());
+    return bytes;
+}
+
+class Checker {
+public:
+    explicit Checker(const WizardSettings& s) : s(s), r(s.registers), device(FactsFor(s)), the("The " + device.name) {}
+
+    std::vector<SettingsProblem> Run() {
+        if (!s.deviceSelected) {
+            Add(cap::kGeneral, "No device is chosen.");
+            return problems;
+        }
+        General();
+        Rs232();
+        I2c();
+        Adc();
+        Ccp();
+        Timers();
+        Ram();
+        Pins();
+        std::stable_sort(problems.begin(), problems.end(), [](const SettingsProblem& a, const SettingsProblem& b) {
+            return PageRank(a.page) < PageRank(b.page);
+        });
+        return problems;
+    }
+
+private:
+    void Add(const char* page, std::string text) { problems.push_back({page, std::move(text)}); }
+
+    void BufferSize(const char* page, const char* what, std::uint32_t size) {
+        if (size < 1 || size > kMaxBuffer)
+            Add(page, std::string("The ") + what + " buffer size must be from 1 to 255 bytes (it is " +
+                          std::to_string(size) + ").");
+    }
+
+    void General() {
+        if (s.projectName.empty()) Add(cap::kGeneral, "No project name is chosen.");
+        // The general page counts the delay routines whenever it stores the
+        // oscillator; a settings file edited by hand may carry another's.
+        if (s.useDelay && s.delayMsCount != DelayMsCount(s.oscFrequency))
+            Add(cap::kGeneral, "The delay routines were counted for another oscillator frequency: open the page "
+                               "again to count them for " + Mhz(s.oscFrequency) + ".");
+        if (s.useEepromFunctions && !device.dataEeprom)
+            Add(cap::kGeneral, the + " has no data EEPROM: the EEPROM functions cannot be included.");
+    }
+
+    void Rs232() {
+        const bool interrupts = (r.PIE1 & (kPie1Rc | kPie1Tx)) != 0;
+        if (!Rs232Used(s)) {
+            if (interrupts) Add(cap::kRs232, "RS232 interrupts are on while RS232 is not used.");
+            return;
+        }
+        if (!device.usart) {
+            Add(cap::kRs232, the + " has no USART.");
+            return;
+        }
+        BufferSize(cap::kRs232, "RS232", s.rs232BufferSize);
+        if (s.rs232BaudRate == 0) {
+            Add(cap::kRs232, "No baud rate is chosen.");
+            return;
+        }
+        const bool high = (r.TXSTA & kBrgh) != 0;
+        const std::string rate = std::to_string(s.rs232BaudRate) + " bit/s";
+        const BaudRate baud = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, high);
+        if (!baud.fits) {
+            Add(cap::kRs232, rate + " cannot be reached at " + Mhz(s.oscFrequency) +
+                                 ": the baud rate register would be " + std::to_string(baud.generator) + ".");
+            return;
+        }
+        if (!baud.possible) {
+            Add(cap::kRs232, rate + " cannot be reached at " + Mhz(s.oscFrequency) + ": the nearest rate is " +
+                                 Format("%.0f", baud.actualRate) + " bit/s (" + Format("%+.1f", baud.errorPercent) +
+                                 " %).");
+            return;
+        }
+        if (r.SPBRG != baud.generator)
+            Add(cap::kRs232, "The baud rate register holds " + std::to_string(r.SPBRG) + ", worked out for another " +
+                                 "oscillator frequency or speed: " + rate + " at " + Mhz(s.oscFrequency) +
+                                 " needs " + std::to_string(baud.generator) + ". Choose the baud rate again.");
+    }
+
+    void I2c() {
+        const int ways = (s.useI2cHardware ? 1 : 0) + (s.useI2cFirmware ? 1 : 0) + (s.useI2cSoftware ? 1 : 0);
+        if (ways == 0) return;
+        if (ways > 1) Add(cap::kI2c, "Only one way of I2C can be used: hardware, firmware or software.");
+        if (I2cModuleUsed(s) && device.ssp == SspModule::None) Add(cap::kI2c, the + " has no I2C module.");
+        else if (s.useI2cHardware && device.ssp != SspModule::Master)
+            Add(cap::kI2c, the + " has no I2C master module: use I2C [Firmware].");
+        BufferSize(cap::kI2c, "I2C", s.i2cBufferSize);
+        if (!s.useI2cSoftware) return;
+        const PortPin scl = SoftwareI2cPin(s.i2cSclPort, s.i2cSclPin);
+        const PortPin sda = SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin);
+        SoftwareLine("SCL", s.i2cSclPort + s.i2cSclPin, scl);
+        SoftwareLine("SDA", s.i2cSdaPort + s.i2cSdaPin, sda);
+    }
+
+    void SoftwareLine(const char* line, const std::string& text, const PortPin& pin) {
+        if (!pin.Exists()) Add(cap::kI2c, std::string("The I2C ") + line + " pin \"" + text + "\" is not a port pin.");
+        else if (!device.HasPin(pin))
+            Add(cap::kI2c, the + " has no pin " + pin.Name() + " for I2C " + line + ".");
+        else if (pin.port == 'A' && (device.portAInputOnly & (1u << pin.bit)))
+            Add(cap::kI2c, pin.Name() + " of the " + device.name + " only reads: it cannot be I2C " + line + ".");
+    }
+
+    void Adc() {
+        const bool on = (r.ADCON0 & kAdon) != 0;
+        if (!on) {
+            if (r.PIE1 & kPie1Ad) Add(cap::kAdc, "The converter interrupt is on while the converter is not used.");
+            return;
+        }
+        if (device.adc == AdcKind::None) {
+            Add(cap::kAdc, the + " has no converter.");
+            return;
+        }
+        const unsigned pcfg = r.ADCON1 & 0x0F;
+        if (device.adc == AdcKind::EightBit && (r.ADCON1 & kAdfm))
+            Add(cap::kAdc, the + " has no right-justified converter result: its result is the 8 bits of ADRES.");
+        if (!AdcOffersConfiguration(device.adc, pcfg)) {
+            Add(cap::kAdc, the + " has no converter configuration " + std::to_string(pcfg) + ".");
+            return;
+        }
+        const std::vector<UsedSignal> signals = UsedSignals(s);
+        if (signals.empty()) Add(cap::kAdc, "No converter signal is set up.");
+        const std::uint8_t channels = AdcChannelSet(pcfg, device.adcChannels > 5);
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const UsedSignal& signal : signals) {
+            const int channel = ChannelNumber(signal.channel);
+            if (!IsIdentifierTail(signal.name))
+                Add(cap::kAdc, "Signal name \"" + signal.name + "\" may hold only letters, digits and _.");
+            if (channel < 0 || !(channels & (1u << channel)))
+                Add(cap::kAdc, "Signal " + signal.name + " is on " + signal.channel +
+                                   ", which the chosen configuration does not make analog.");
+            if (!seen.insert({signal.name, signal.channel}).second)
+                Add(cap::kAdc, "Signal " + signal.name + " on " + signal.channel + " is set up twice.");
+        }
+        unsigned k = (r.ADCON0 >> 6) & 3;
+        if (device.adcClockBit2 && (r.ADCON1 & kAdcs2)) k += 4;
+        if (!CheckAdcClock(static_cast<int>(k), s.oscFrequency).acceptable)
+            Add(cap::kAdc, std::string("The conversion clock ") + AdcClockItems(true)[k] + " is too fast for " +
+                               Mhz(s.oscFrequency) + ": choose the clock again.");
+    }
+
+    void Ccp() {
+        if (device.ccpUnits < 1 && (CcpInUse(r.CCP1CON) || (r.PIE1 & kPie1Ccp1))) Add(cap::kCcp1, the + " has no CCP1.");
+        if (device.ccpUnits < 2 && (CcpInUse(r.CCP2CON) || (r.PIE2 & kPie2Ccp2))) Add(cap::kCcp2, the + " has no CCP2.");
+    }
+
+    void Timers() {
+        if (!device.timer1 && ((r.T1CON & kTmr1on) || (r.PIE1 & kPie1Tmr1))) Add(cap::kTimer1, the + " has no Timer 1.");
+        if (!device.timer2 && ((r.T2CON & 0x04) || (r.PIE1 & kPie1Tmr2) || s.useTimer2))
+            Add(cap::kTimer2, the + " has no Timer 2.");
+        // A period asked for on a timer page, worked out again for the
+        // instruction clock of now, must give what the project will use.
+        const PageValues& v = s.pageValues;
+        // The cycle time of the oscillator as it is now: the one stored beside
+        // the values may be as old as they are (a settings file edited by hand).
+        const float cycle = CycleTime(s.oscFrequency);
+        const auto stale = [this](const char* page, const char* timer, const TimerPeriodResult& now, bool differs) {
+            if (now.status == TimerPeriodStatus::Ok && differs)
+                Add(page, std::string("The ") + timer + " values were worked out for another oscillator frequency: " +
+                              "open the page again to work them out for " + Mhz(s.oscFrequency) + ".");
+        };
+        if ((r.INTCON & kT0ie) && !(r.OPTION & kT0cs) && v.tmr0PeriodMs > 0) {
+            const bool prescaler = !(r.OPTION & 0x08);  // PSA clear: the prescaler is Timer 0's
+            const std::vector<std::string> entries =
+                Timer0ResolutionEntries(Timer0ClockPeriodMs(false, 0, cycle), prescaler);
+            const TimerPeriodResult now = RecalcTimerPeriod(
+                Timer0PeriodInput(v.tmr0PeriodMs, entries[prescaler ? (r.OPTION & 0x07) : 0], cycle));
+            stale(cap::kTimer0, "Timer 0", now,
+                  static_cast<std::int32_t>(now.offset) != s.tmr0Offset ||
+                      static_cast<std::int32_t>(now.countLimit) != s.tmr0CountLimit);
+        }
+        if (device.timer1 && (r.PIE1 & kPie1Tmr1) && (r.T1CON & (kTmr1on | kTmr1cs)) == kTmr1on && v.tmr1PeriodMs > 0) {
+            const TimerPeriodResult now = RecalcTimerPeriod(
+                Timer1PeriodInput(v.tmr1PeriodMs, Timer1ResolutionEntries(cycle)[(r.T1CON >> 4) & 3], cycle));
+            stale(cap::kTimer1, "Timer 1", now,
+                  static_cast<std::int32_t>(now.offset) != s.tmr1Offset ||
+                      static_cast<std::int32_t>(now.countLimit) != s.tmr1CountLimit);
+        }
+        if (device.timer2 && s.useTimer2 && v.tmr2PeriodMs > 0) {
+            const bool pwm = CcpUnitInPwm(s, 1) || CcpUnitInPwm(s, 2);
+            const unsigned prescaler = std::min(r.T2CON & 0x03, 2);
+            // with PR2 searched too, or with PR2 as it stands
+            const auto search = [&](std::optional<std::uint32_t> pr2) {
+                return RecalcTimerPeriod(Timer2PeriodInput(v.tmr2PeriodMs, Timer2ResolutionEntries(cycle)[prescaler],
+                                                           ((r.T2CON >> 3) & 0x0F) + 1u, cycle, pr2));
+            };
+            const TimerPeriodResult now = search(pwm ? std::optional<std::uint32_t>(r.PR2) : std::nullopt);
+            bool differs = static_cast<std::int32_t>(now.countLimit) != s.tmr2CountLimit || (!pwm && now.pr2 != r.PR2);
+            if (differs && !pwm) {
+                // A unit that left PWM mode leaves PR2 at its period and the
+                // task's count limit searched on it: still the task's period.
+                const TimerPeriodResult kept = search(r.PR2);
+                differs = kept.status != TimerPeriodStatus::Ok ||
+                          static_cast<std::int32_t>(kept.countLimit) != s.tmr2CountLimit;
+            }
+            stale(cap::kTimer2, "Timer 2", now, differs);
+        }
+    }
+
+    void Ram() {
+        if (device.bank1Bytes == 0) return;
+        const int needed = Bank1Bytes(s);
+        if (needed <= device.bank1Bytes) return;
+        Add(Rs232Used(s) ? cap::kRs232 : cap::kAdc,
+            "The RS232 buffer and the converter's signals need " + std::to_string(needed) +
+                " bytes of RAM bank 1; the " + device.name + " has " + std::to_string(device.bank1Bytes) + ".");
+    }
+
+    void Pins() {
+        const std::vector<PinClaim> claims = PinClaims(s);
+        for (std::size_t later = 1; later < claims.size(); ++later)
+            for (std::size_t earlier = 0; earlier < later; ++earlier)
+                if (claims[earlier].pin == claims[later].pin) {
+                    problems.push_back({claims[later].page, claims[later].pin.Name() + " is taken by both " +
+                                                                claims[earlier].holder + " and " +
+                                                                claims[later].holder + "."});
+                    break;
+                }
+    }
+
+    const WizardSettings& s;
+    const RegisterImage& r;
+    const DeviceFacts device;
+    const std::string the;
+    std::vector<SettingsProblem> problems;
+};
+
+}  // namespace
+
+std::vector<PinClaim> PinClaims(const WizardSettings& s) {
+    const DeviceFacts device = FactsFor(s);
+    const RegisterImage& r = s.registers;
+    std::vector<PinClaim> claims;
+    const auto claim = [&](const PortPin& pin, std::string holder, const char* page) {
+        if (pin.Exists()) claims.push_back({pin, std::move(holder), page});
+    };
+
+    // Both oscillator pins, in every mode the general page offers (RC mode
+    // has its clock output on OSC2).
+    for (int bit = 0; bit < 8; ++bit)
+        if (device.portAOscillator & (1u << bit)) claim(PortPin{'A', bit}, "the oscillator", cap::kGeneral);
+    if (device.lowVoltageProgramming && (r.CONFIG & kConfigLvp))
+        claim(device.lvpPin, "low-voltage programming", cap::kGeneral);
+    if ((r.OPTION & kT0cs) && (r.INTCON & kT0ie)) claim(device.timer0Clock, "the Timer 0 clock input", cap::kTimer0);
+    if (device.timer1) {
+        if (r.T1CON & kT1oscen) {
+            claim(device.timer1Clock, "the Timer 1 oscillator", cap::kTimer1);
+            claim(device.timer1OscIn, "the Timer 1 oscillator", cap::kTimer1);
+        } else if ((r.T1CON & (kTmr1on | kTmr1cs)) == (kTmr1on | kTmr1cs)) {
+            claim(device.timer1Clock, "the Timer 1 clock input", cap::kTimer1);
+        }
+    }
+    if (r.INTCON & kInte) claim(PortPin{'B', 0}, "the external interrupt", cap::kPortB);
+    if (device.usart && Rs232Used(s)) {
+        claim(device.serialTx, "the RS232 transmit line", cap::kRs232);
+        claim(device.serialRx, "the RS232 receive line", cap::kRs232);
+    }
+    if (device.ccpUnits >= 1 && CcpInUse(r.CCP1CON)) claim(device.ccp1, "CCP1", cap::kCcp1);
+    if (device.ccpUnits >= 2 && CcpInUse(r.CCP2CON)) claim(device.ccp2, "CCP2", cap::kCcp2);
+    if (device.HasSsp() && I2cModuleUsed(s)) {
+        claim(device.i2cScl, "the I2C module's SCL", cap::kI2c);
+        claim(device.i2cSda, "the I2C module's SDA", cap::kI2c);
+    }
+    if (device.adc != AdcKind::None && (r.ADCON0 & kAdon) && AdcOffersConfiguration(device.adc, r.ADCON1)) {
+        const AdcPins pins = AdcAnalogPins(r.ADCON1 & 0x0F, device.adcChannels > 5);
+        for (int bit = 0; bit < 8; ++bit) {
+            if (pins.portA & (1u << bit)) claim(PortPin{'A', bit}, "the converter", cap::kAdc);
+            if (pins.portE & (1u << bit)) claim(PortPin{'E', bit}, "the converter", cap::kAdc);
+        }
+    }
+    if (s.useI2cSoftware) {
+        claim(SoftwareI2cPin(s.i2cSclPort, s.i2cSclPin), "I2C SCL", cap::kI2c);
+        claim(SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin), "I2C SDA", cap::kI2c);
+    }
+    return claims;
+}
+
+std::vector<SettingsProblem> CheckSettings(const WizardSettings& settings) { return Checker(settings).Run(); }
+
+std::string ProblemLines(const std::vector<SettingsProblem>& problems) {
+    std::string lines;
+    for (const SettingsProblem& p : problems) lines += p.page + ": " + p.text + "\n";
+    return lines;
+}
+
+}  // namespace trelvo

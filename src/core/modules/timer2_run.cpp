@@ -1,0 +1,20 @@
+#include "core/modules/timer2_run.h"
+
+namespace trelvo {
+
+bool CcpUnitInPwm(const WizardSettings& settings, int unit) {
+    if (unit < 1 || static_cast<unsigned>(unit) > settings.ccpCount) return false;
+    const std::uint8_t control = unit == 1 ? settings.registers.CCP1CON : settings.registers.CCP2CON;
+    return (control & 0x0C) == 0x0C;
+}
+
+bool Timer2Needed(const WizardSettings& settings) {
+    return settings.useTimer2 != 0 || CcpUnitInPwm(settings, 1) || CcpUnitInPwm(settings, 2);
+}
+
+void ApplyTimer2Run(WizardSettings& settings) {
+    if (Timer2Needed(settings)) settings.registers.T2CON |= 0x04;
+    else settings.registers.T2CON &= static_cast<std::uint8_t>(~0x04);
+}
+
+}  // namespace trelvo

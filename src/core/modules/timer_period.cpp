@@ -1,0 +1,214 @@
+#include "core/modules/timer_period.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace trelvo {
+namespace {
+
+// A period that is a whole number of counts may divide to just below that
+// number (0.7 / 0.001 = 699.99999999999989): the snap keeps such a count.
+constexpr double kSnapTolerance = 1e-9;
+
+// Resolutions are read back from six significant digits, so an interval of
+// exactly the minimum may compute a few millionths short of it.
+constexpr double kMinimumTolerance = 1e-5;
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+    const int size = std::snprintf(nullptr, 0, format, args...);
+    if (size <= 0) return {};
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, args...);
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
+TimerPeriodResult NoResult(TimerPeriodResult result, TimerPeriodStatus status) {
+    result.status = status;
+    result.periodMs = result.raisedPeriodMs;
+    result.n = result.offset = result.pr2 = result.countLimit = 0;
+    result.everyMs = result.totalMs = 0;
+    return result;
+}
+
+// Whole interrupts of nm counts nearest to k counts, at least one.
+std::uint64_t NearestInterrupts(std::uint64_t k, std::uint64_t nm) {
+    const std::uint64_t interrupts = (k + nm / 2) / nm;
+    return interrupts == 0 ? 1 : interrupts;
+}
+
+}  // namespace
+
+TimerPeriodInput Timer0PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime) {
+    TimerPeriodInput input;
+    input.periodMs = periodMs;
+    input.resolutionText = resolutionText;
+    input.counterSize = 256;
+    input.cycleTime = cycleTime;
+    return input;
+}
+
+TimerPeriodInput Timer1PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime) {
+    TimerPeriodInput input = Timer0PeriodInput(periodMs, resolutionText, cycleTime);
+    input.counterSize = 65536;
+    return input;
+}
+
+TimerPeriodInput Timer2PeriodInput(double periodMs, const std::string& resolutionText, unsigned postscaler,
+                                   float cycleTime, std::optional<std::uint32_t> pwmPr2) {
+    TimerPeriodInput input = Timer0PeriodInput(periodMs, resolutionText, cycleTime);
+    input.scale = postscaler;
+    input.periodRegister = true;
+    input.fixedPr2 = pwmPr2;
+    return input;
+}
+
+TimerPeriodResult RecalcTimerPeriod(const TimerPeriodInput& input) {
+    TimerPeriodResult result;
+    result.periodRegister = input.periodRegister;
+    result.minimumMs = static_cast<double>(input.cycleTime) * (kTimerMinimumCycles * 1000.0);
+
+    double period = input.periodMs;
+    if (result.minimumMs > period && period != 0) {
+        period = result.minimumMs;
+        result.raised = true;
+    }
+    if (period < 0) period = 0;  // only when the cycle time is 0
+    result.raisedPeriodMs = period;
+
+    const double r = ParseResolution(input.resolutionText);
+    result.resolutionMs = r;
+    if (!(r > 0) || !std::isfinite(r)) return NoResult(result, TimerPeriodStatus::NoResolution);
+
+    const std::uint64_t scale = input.scale == 0 ? 1 : input.scale;
+    const std::uint64_t fullCount = input.counterSize == 0 ? 1 : input.counterSize;
+    const double shortest = result.minimumMs * (1.0 - kMinimumTolerance);
+    auto fastEnough = [&](std::uint64_t nm) { return static_cast<double>(nm) * r >= shortest; };
+
+    std::uint64_t n = 0;
+    std::uint64_t interrupts = 0;
+    std::uint64_t k = 0;
+    if (period != 0) {
+        const double q = period / r;
+        const double snapped = std::floor(q + q * kSnapTolerance);
+        if (!(snapped < 4294967296.0)) return NoResult(result, TimerPeriodStatus::TooLong);
+        k = static_cast<std::uint64_t>(snapped);
+        if (k == 0) return NoResult(result, TimerPeriodStatus::ShorterThanOneCount);
+    }
+    result.counts = k;
+
+    if (input.periodRegister && input.fixedPr2) {
+        n = (*input.fixedPr2 & 0xFF) + 1;
+        if (!fastEnough(n * scale)) return NoResult(result, TimerPeriodStatus::FasterThanMinimum);
+        interrupts = k == 0 ? 1 : NearestInterrupts(k, n * scale);
+        if (interrupts > kTimerCountLimitMax) return NoResult(result, TimerPeriodStatus::TooLong);
+    } else if (k == 0) {
+        n = fullCount;
+        if (!fastEnough(n * scale)) return NoResult(result, TimerPeriodStatus::FasterThanMinimum);
+        interrupts = 1;
+    } else {
+        // Smaller n only shortens the interval and lengthens the count limit,
+        // so the walk down stops at the first n that breaks either bound.
+        bool tooLong = false;
+        std::uint64_t bestError = UINT64_MAX;
+        for (std::uint64_t candidate = fullCount; candidate >= 1; --candidate) {
+            const std::uint64_t nm = candidate * scale;
+            if (!fastEnough(nm)) break;
+            const std::uint64_t count = NearestInterrupts(k, nm);
+            if (count > kTimerCountLimitMax) {
+                tooLong = true;
+                break;
+            }
+            const std::uint64_t reached = count * nm;
+            const std::uint64_t error = reached > k ? reached - k : k - reached;
+            if (error < bestError) {
+                bestError = error;
+                n = candidate;
+                interrupts = count;
+                if (error == 0) break;
+            }
+        }
+        if (n == 0)
+            return NoResult(result, tooLong ? TimerPeriodStatus::TooLong : TimerPeriodStatus::FasterThanMinimum);
+    }
+
+    result.status = TimerPeriodStatus::Ok;
+    result.periodMs = static_cast<double>(k) * r;
+    result.n = static_cast<std::uint32_t>(n);
+    if (input.periodRegister) {
+        result.pr2 = static_cast<std::uint32_t>(n - 1);
+        result.offset = 0;
+    } else {
+        result.offset = static_cast<std::uint32_t>(fullCount - n);
+    }
+    result.countLimit = static_cast<std::uint32_t>(interrupts);
+    result.everyMs = static_cast<double>(n * scale) * r;
+    if (input.periodRegister)
+        result.totalMs = static_cast<double>(result.pr2 + 1) * r * static_cast<double>(interrupts) *
+                         static_cast<double>(scale);
+    else
+        result.totalMs = static_cast<double>(fullCount - result.offset) * r * static_cast<double>(interrupts);
+    return result;
+}
+
+std::string TimerResultText(const std::string& format, const TimerPeriodResult& result) {
+    switch (result.status) {
+        case TimerPeriodStatus::Ok:
+            return Format(format.c_str(), result.everyMs, result.totalMs,
+                          static_cast<unsigned>(result.periodRegister ? result.pr2 : result.offset),
+                          static_cast<unsigned>(result.countLimit));
+        case TimerPeriodStatus::ShorterThanOneCount:
+            return Format(format.c_str(), result.resolutionMs);
+        case TimerPeriodStatus::FasterThanMinimum:
+            return Format(format.c_str(), result.minimumMs);
+        case TimerPeriodStatus::TooLong:
+        case TimerPeriodStatus::NoResolution:
+            break;
+    }
+    return format;
+}
+
+std::string FormatG(double value) { return Format("%G", value); }
+
+double ParseResolution(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+double Timer0ClockPeriodMs(bool external, std::uint32_t extClockFrequency, float cycleTime) {
+    double seconds = static_cast<double>(cycleTime);
+    if (external) seconds = extClockFrequency == 0 ? 0.0 : 1.0 / static_cast<double>(extClockFrequency);
+    return seconds * 1000.0;
+}
+
+std::vector<std::string> Timer0ResolutionEntries(double clockPeriodMs, bool prescalerAtTimer0) {
+    std::vector<std::string> entries;
+    if (!prescalerAtTimer0) {
+        entries.push_back(FormatG(clockPeriodMs));
+        return entries;
+    }
+    double t = clockPeriodMs;
+    for (int i = 0; i < 8; ++i) {
+        t = t + t;
+        entries.push_back(FormatG(t));
+    }
+    return entries;
+}
+
+std::vector<std::string> Timer1ResolutionEntries(float cycleTime) {
+    std::vector<std::string> entries;
+    for (double k : {1000.0, 2000.0, 4000.0, 8000.0}) entries.push_back(FormatG(k * static_cast<double>(cycleTime)));
+    return entries;
+}
+
+std::vector<std::string> Timer2ResolutionEntries(float cycleTime) {
+    std::vector<std::string> entries;
+    for (double i : {1.0, 4.0, 16.0}) entries.push_back(FormatG((i * static_cast<double>(cycleTime)) * 1000.0));
+    return entries;
+}
+
+std::uint64_t Timer1ExternalPulses(std::uint32_t offset, unsigned prescalerIndex) {
+    const std::uint64_t counts = 65536u - (offset & 0xFFFFu);
+    return counts << (prescalerIndex & 3u);
+}
+
+}  // namespace trelvo

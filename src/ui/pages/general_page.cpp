@@ -1,0 +1,338 @@
+#include "ui/pages/general_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <filesystem>
+#include <utility>
+
+#include "core/modules/device_change.h"
+#include "core/device/device_choice.h"
+#include "core/modules/settings_check.h"
+#include "core/generate/project_generator.h"
+#include "core/base/prompt.h"
+#include "core/model/settings.h"
+#include "core/model/settings_file.h"
+#include "ui/shell/finish_flow.h"
+#include "ui/shell/grid_ctrl.h"
+#include "core/base/texts.h"
+
+namespace trelvo {
+
+namespace {
+
+
+
+// The oscillator frequency is kept in Hz in 32 bits: a larger value would
+// be stored wrapped around, so the field does not take it.
+constexpr double kMaxOscMHz = 4294.967295;
+
+
+DialogSpec Dialog129() {
+    using K = ControlKind;
+    using enum CWizDlg1::ControlId;
+    return {129,
+            "Micro::General Settings",
+            332,
+            225,
+            {
+                {kProjectLabel, K::Label, "Project Name:", "", 103, 9, 54, 9, kAlignRight},
+                {kProjectPath, K::Edit, "",
+                 "Give a name to your project. Please avoid spaces and no more than 8 characters as this will be the name of the main C file.", 159, 7, 146, 12, kReadOnly | kAutoHScroll},
+                {kDeviceGrid, K::Grid, "", "", 7, 25, 318, 65},
+                {kSelectionLabel, K::Label, "Selection:",
+                 "Select the PIC from the list below that best fit your application's requirements.", 7, 12, 89, 9},
+                {kPowerUpTimer, K::CheckBox, "Power Up Timer:",
+                 "Provides a fix delay of 72 ms on power-up. It keeps the PIC in reset while the power supply stabilizes.", 124, 109, 91, 10},
+                {kFrequencyLabel, K::Label, "Oscillator Frequency:", "", 7, 95, 68, 8},
+                {kFrequency, K::Edit, "",
+                 "Time sensitive peripherals settings are based from this value.", 7, 105, 47, 12, kAlignRight | kAutoHScroll},
+                {kMhzLabel, K::Label, "MHz", "", 58, 107, 15, 8},
+                {kFusesGroup, K::GroupBox, "Fuses", "", 118, 98, 207, 120},
+                {kBrownOut, K::CheckBox, "Brown Out Reset:",
+                 "PIC gets into a reset state if Vdd drops below ~4V (Vbor).", 124, 122, 91, 10},
+                {kWatchdog, K::CheckBox, "Watchdog Timer:",
+                 "Enables the free running on-chip RC oscillator. A WDT time-out will generate a device reset. If enabled, don't forget to use the CLRWDT instruction in your code.", 124, 135, 91, 10},
+                {kOscillatorGroup, K::GroupBox, "Oscillator", "", 223, 109, 98, 73},
+                {kOscLp, K::RadioButton, "LP : Low Power",
+                 "Select for Low Power crystals for frequencies between 32 KHz and 200 KHz.", 229, 122, 86, 10, kGroupStart},
+                {kOscXt, K::RadioButton, "XT: 4MHz or less",
+                 "Select for regular crystals between frequency range of 200 KHz to 4 MHz.", 229, 136, 86, 10},
+                {kOscHs, K::RadioButton, "HS : > 4MHz",
+                 "Select for High Speed crystals for frequencies greater than 4 MHz.", 229, 150, 86, 10},
+                {kOscRc, K::RadioButton, "RC : Resistor/Capacitor",
+                 "Select to enable the Resistor/Capacitor oscillator for timing insensitive applications. A external resistor and capacitor are required. Recommended values are: 3KOhms < R < 100KOhms, C > 20pF.", 229, 164, 89, 10},
+                {kLowVoltageProgramming, K::CheckBox, "Low Voltage Programming:",
+                 "Enables low voltage in-circuit programming. It will disable RB3 as a general I/O pin.", 124, 148, 96, 10},
+                {kDataCodeProtect, K::CheckBox, "Data Code Protect:",
+                 "Enable to protect the data EEPROM memory.", 124, 161, 91, 10},
+                {kFlashWriteLabel, K::Label, "Flash Memory Write:", "", 124, 188, 91, 10},
+                {kFlashWrite, K::DropDownList, "", "", 124, 198, 91, 73},
+                {kDebugger, K::CheckBox, "Debug (ICD):",
+                 "Enable to allow simple debugging functions when used with MPLAB. Some PIC resources will not be available for general use.", 124, 174, 91, 10},
+                {kCodeProtectLabel, K::Label, "Code Protection:", "", 225, 188, 67, 8},
+                {kCodeProtect, K::DropDownList, "", "", 225, 198, 91, 73},
+                {kEepromFunctions, K::CheckBox, "Include EEPROM Functions",
+                 "Includes support functions to write/read from internal EEPROM.", 7, 135, 104, 10},
+                {kSleepFunctions, K::CheckBox, "Include Sleep Functions",
+                 "Includes support functions to handle power savings (sleep mode).", 7, 150, 93, 10},
+                {kComments, K::CheckBox, "Include Comments in Source",
+                 "Includes comments for functions and variables.", 7, 165, 104, 10},
+                {kChooseProject, K::PushButton, "...", "", 307, 7, 18, 12},
+                {kDelayFunctions, K::CheckBox, "Use Delays Functions",
+                 "Includes the C Sleep function", 7, 179, 104, 10},
+                {kDeviceNote, K::Label, "", "", 7, 192, 108, 26},
+            }};
+}
+
+// The catalogue reader writes straight into the page's grid. Cell texts are
+// single-byte text, kept byte for byte.
+class GridCatalogue : public CatalogueGrid {
+public:
+    explicit GridCatalogue(CGridCtrl& grid) : grid(grid) {}
+    int AppendRow() override { return grid.InsertRow(); }
+    void SetCellText(int row, int column, const std::string& text) override {
+        grid.SetItemText(row, column, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    void SizeToContents() override { grid.AutoSize(); }
+
+private:
+    CGridCtrl& grid;
+};
+
+}  // namespace
+
+CWizDlg1::CWizDlg1(QWidget* parent) : CPropertyPage(Dialog129(), parent) {}
+
+void CWizDlg1::OnCreate() {
+    selectedRow = 0;
+    SetUpGrid();
+    GridCatalogue catalogue(*Grid(kDeviceGrid));
+    if (!LoadDeviceCatalogue(catalogue)) {
+        ShowError(texts::kCatalogueFailed, "Error");
+        EndDialog(kCancel);
+    }
+    // Settings opened from a file come with their device chosen.
+    const bool opened = theSettings.deviceSelected != 0;
+    theSettings.deviceSelected = 0;
+    if (opened) ShowOpenedDevice();
+    firstLeaveDone = false;
+    UpdateData(false);
+
+    Label(kDeviceNote)->setAccessibleName(QStringLiteral("Device note"));
+    connect(Button(kChooseProject), &QPushButton::clicked, this, [this] { ChooseProjectFile(); });
+    connect(Edit(kFrequency), &QLineEdit::textEdited, this, [this] { FrequencyChanged(); });
+    connect(Grid(kDeviceGrid), &CGridCtrl::focusCellChanged, this, &CWizDlg1::DeviceChosen);
+}
+
+void CWizDlg1::SetUpGrid() {
+    CGridCtrl* grid = Grid(kDeviceGrid);
+    grid->SetColumnCount(kCatalogueColumns);
+    grid->SetRowCount(1);
+    grid->SetFixedRowCount(1);
+    grid->SetEditable(false);
+    for (int column = 0; column < kCatalogueColumns; ++column)
+        grid->SetItemText(0, column, QString::fromLatin1(kCatalogueHeaders[column]));
+    grid->AutoSize();
+    grid->Refresh();
+}
+
+void CWizDlg1::DoDataExchange(DataExchange& dx) {
+    dx.Float(kFrequency, oscMHz, 0, kMaxOscMHz);
+    dx.Check(kEepromFunctions, fuses.eepromFunctions);
+    dx.Check(kSleepFunctions, fuses.sleepFunctions);
+    dx.Check(kComments, fuses.comments);
+    dx.Check(kDelayFunctions, fuses.delayFunctions);
+    dx.Radio(kOscLp, fuses.oscillator);
+    dx.Check(kWatchdog, fuses.watchdog);
+    dx.Check(kPowerUpTimer, fuses.powerUpTimer);
+    dx.Check(kBrownOut, fuses.brownOut);
+    dx.Check(kLowVoltageProgramming, fuses.lowVoltageProgramming);
+    dx.Check(kDataCodeProtect, fuses.dataCodeProtect);
+    dx.Check(kDebugger, fuses.debugger);
+    dx.ComboIndex(kFlashWrite, fuses.flashWriteIndex);
+    dx.ComboIndex(kCodeProtect, fuses.codeProtectIndex);
+}
+
+void CWizDlg1::OnActivate(int activation) {
+    lastChoice.reset();  // other pages may have changed the record since
+    ShowSettings(activation >= 2);
+}
+
+// What the page shows each time it becomes active (page values from the
+// second time on), and after every device choice: the options and fuses of
+// the record. The delay box is not in it: it keeps what the user set.
+void CWizDlg1::ShowSettings(bool writePageValues) {
+    if (!theSettings.deviceSelected) {
+        if (writePageValues) UpdateData(false);
+        return;
+    }
+    const bool delayFunctions = IsChecked(kDelayFunctions);
+    ShowFuseControls(theSettings, fuses);
+    fuses.eepromFunctions = theSettings.useEepromFunctions != 0;
+    fuses.sleepFunctions = theSettings.useSleepFunctions != 0;
+    fuses.comments = theSettings.useComments != 0;
+    fuses.delayFunctions = delayFunctions;
+    UpdateData(false);
+}
+
+void CWizDlg1::ChooseProjectFile() {
+    FileOpenRequest request;
+    request.defaultExtension = "dsp";
+    request.filter = "Project Files(*.dsp)|*.dsp|All Files(*.*)|*.*|";
+    request.initialFolder = theGenerator ? theGenerator->startFolder : std::string();
+    request.initialName.clear();
+    request.allowNewFile = true;
+    request.newFile = true;
+    std::string path;
+    std::string name;
+    for (;;) {
+        const std::optional<std::string> chosen = CurrentPrompt().OpenFile(request);
+        if (!chosen) return;  // the name chosen before stays
+        path = *chosen;
+        name = std::filesystem::path(path).stem().string();
+        if (IsUsableProjectName(name)) break;
+        // The name becomes C file names, an include guard and symbols.
+        ShowError(QString::fromLatin1(texts::kBadProjectName).arg(QString::fromStdString(name)).toStdString());
+        request.initialFolder = std::filesystem::path(path).parent_path().string();
+    }
+
+    theSettings.projectName = Truncated(name, kProjectNameMax);
+    // The project goes into a folder of its own beside the chosen file, in
+    // the root folder as anywhere else.
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return;
+    path.insert(slash + 1, theSettings.projectName + "/");
+    Edit(kProjectPath)->setText(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
+    if (theGenerator) theGenerator->SetProjectPath(path);
+}
+
+DeviceRecord CWizDlg1::RowCells(int row) const {
+    DeviceRecord cells;
+    const CGridCtrl* grid = Grid(kDeviceGrid);
+    for (int column = 0; column < kCatalogueColumns; ++column)
+        cells[column] = grid->GetItemText(row, column).toLatin1().toStdString();
+    return cells;
+}
+
+void CWizDlg1::DeviceChosen(int row, int column) {
+    CGridCtrl* grid = Grid(kDeviceGrid);
+    if (column != kColProduct || row < grid->GetFixedRowCount() || row >= grid->GetRowCount()) return;
+    if (lastChoice && SettingsFileText(theSettings) == lastChoice->after) theSettings = lastChoice->before;
+    WizardSettings before = theSettings;
+    SelectDevice(theSettings, RowCells(row));
+    const std::vector<std::string> notes = ApplyDeviceChange(theSettings);
+    ShowChosenRow(row);
+    ShowDeviceNotes(notes);
+    theSettings.deviceSelected = 1;
+    ShowSettings(true);
+    lastChoice = DeviceChoice{std::move(before), SettingsFileText(theSettings)};
+}
+
+// The row in the colours of the chosen device, and the protection lists of
+// the device in theSettings.
+void CWizDlg1::ShowChosenRow(int row) {
+    CGridCtrl* grid = Grid(kDeviceGrid);
+    for (int c = 0; c < grid->GetColumnCount(); ++c) {
+        grid->SetItemBkColour(selectedRow, c);
+        grid->SetItemFgColour(selectedRow, c);
+        grid->SetItemBkColour(row, c, SelectedRowBackground());
+        grid->SetItemFgColour(row, c, SelectedRowText());
+    }
+    selectedRow = row;
+
+    QComboBox* flashWrite = Combo(kFlashWrite);
+    QComboBox* codeProtect = Combo(kCodeProtect);
+    const ProtectionLists lists = FillProtectionLists(theSettings);
+    {
+        const QSignalBlocker quietFlash(flashWrite);
+        const QSignalBlocker quietProtect(codeProtect);
+        flashWrite->clear();
+        codeProtect->clear();
+        for (const std::string& entry : lists.flashWrite) flashWrite->addItem(QString::fromStdString(entry));
+        for (const std::string& entry : lists.codeProtect) codeProtect->addItem(QString::fromStdString(entry));
+    }
+    // A fuse the device does not have offers no choice.
+    const DeviceFuses has = FusesOf(theSettings.micro);
+    Control(kBrownOut)->setEnabled(has.brownOut);
+    Control(kLowVoltageProgramming)->setEnabled(has.lowVoltageProgramming);
+    Control(kDataCodeProtect)->setEnabled(has.dataProtection);
+    Control(kDebugger)->setEnabled(has.debugger);
+    Control(kFlashWriteLabel)->setEnabled(!lists.flashWrite.empty());
+    flashWrite->setEnabled(!lists.flashWrite.empty());
+    grid->Refresh();
+}
+
+// The device of settings opened from a file: the row of that product shows
+// as chosen, without choosing it again (which would put the device's
+// defaults over the opened values); the frequency field and the delay box
+// show the record. A device the catalogue does not list stays to be chosen.
+void CWizDlg1::ShowOpenedDevice() {
+    CGridCtrl* grid = Grid(kDeviceGrid);
+    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
+        if (grid->GetItemText(row, kColProduct).toLatin1().toStdString() != theSettings.micro) continue;
+        ShowChosenRow(row);
+        grid->SetFocusCell(row, kColProduct);  // in view, as if the user had clicked it
+        theSettings.deviceSelected = 1;
+        oscMHz = OscMHzForFrequency(theSettings.oscFrequency);
+        fuses.delayFunctions = theSettings.useDelay != 0;
+        return;
+    }
+}
+
+// One line under the options: what the device choice turned off, or that
+// the device is not in the device table. The whole text is also the tooltip,
+// for when it does not fit.
+void CWizDlg1::ShowDeviceNotes(const std::vector<std::string>& notes) {
+    std::string text;
+    for (const std::string& note : notes) text += (text.empty() ? "" : " ") + note;
+    QLabel* label = Label(kDeviceNote);
+    label->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    label->setToolTip(label->text());
+}
+
+void CWizDlg1::FrequencyChanged() {
+    if (!ReadFieldsLive()) return;  // the field shows that its text is not taken yet
+    const int oscillator = OscillatorForFrequency(oscMHz);
+    CheckRadioButton(kOscLp, kOscRc, kOscLp + oscillator);
+    const int checked = GetCheckedRadioButton(kOscLp, kOscRc);
+    SetOscillatorBits(theSettings, checked ? checked - kOscLp : oscillator);
+}
+
+bool CWizDlg1::OnLeave() {
+    if (theSettings.projectName.empty() && firstLeaveDone) {
+        ShowError(texts::kMissingProject);
+        ChooseProjectFile();
+        return false;
+    }
+    firstLeaveDone = true;
+    if (!theSettings.deviceSelected) {
+        Grid(kDeviceGrid)->SetFocusCell(0, 0);
+        return false;
+    }
+    if (!UpdateData(true)) return false;
+    ApplyFusesAndClock(theSettings, fuses, oscMHz);
+    return true;
+}
+
+// Finishing the wizard generates the project, once the settings fit their
+// device: otherwise one message lists every problem and the page of the
+// first opens. A failure keeps the sheet open with every choice in place.
+bool CWizDlg1::OnOk() {
+    const std::vector<SettingsProblem> problems = CheckSettings(theSettings);
+    if (!problems.empty()) {
+        std::string lines = ProblemLines(problems);
+        lines.pop_back();  // the last line end
+        ShowError(texts::kSettingsProblems + lines);
+        OpenPage(QString::fromStdString(problems.front().page));
+        return false;
+    }
+    return theGenerator && RunFinishFlow(*theGenerator, this);
+}
+
+}  // namespace trelvo

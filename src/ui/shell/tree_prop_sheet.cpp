@@ -1,0 +1,363 @@
+#include "ui/shell/tree_prop_sheet.h"
+
+#include <QBitmap>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "ui/shell/property_page.h"
+#include "core/base/texts.h"
+#include "ui/shell/string_table.h"
+
+namespace trelvo {
+namespace {
+
+constexpr int kPageIndexRole = Qt::UserRole + 1;
+const QColor kMaskColour(0, 128, 128);
+
+QPixmap Masked(QPixmap pixmap) {
+    pixmap.setMask(pixmap.createMaskFromColor(kMaskColour, Qt::MaskInColor));
+    return pixmap;
+}
+
+// A closed folder.
+QPixmap GroupImage() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(kMaskColour);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(128, 96, 0));
+    p.setBrush(QColor(240, 200, 80));
+    p.drawRect(1, 4, 13, 10);                       // body
+    p.drawRect(1, 2, 5, 2);                         // tab
+    p.setPen(QColor(255, 236, 160));
+    p.drawLine(2, 5, 13, 5);                        // light edge
+    p.end();
+    return Masked(pixmap);
+}
+
+// A sheet of paper with a folded corner and lines of text.
+QPixmap PageImage() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(kMaskColour);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPainterPath outline;
+    outline.moveTo(3, 1);
+    outline.lineTo(10, 1);
+    outline.lineTo(13, 4);
+    outline.lineTo(13, 14);
+    outline.lineTo(3, 14);
+    outline.closeSubpath();
+    p.setPen(QColor(64, 64, 96));
+    p.setBrush(Qt::white);
+    p.drawPath(outline);
+    p.drawLine(10, 1, 10, 4);
+    p.drawLine(10, 4, 13, 4);
+    p.setPen(QColor(89, 79, 191));
+    for (int y = 6; y <= 12; y += 2) p.drawLine(5, y, 11, y);
+    p.end();
+    return Masked(pixmap);
+}
+
+QStringList CaptionParts(const QString& caption) {
+    QStringList parts = caption.split(QStringLiteral("::"));
+    if (parts.isEmpty()) parts << caption;
+    return parts;
+}
+
+QString Formatted(const QString& pattern, const QString& name) {
+    QString text = pattern;
+    const qsizetype at = text.indexOf(QStringLiteral("%s"));
+    if (at >= 0) text.replace(at, 2, name);
+    return text;
+}
+
+}  // namespace
+
+std::array<QPixmap, 2> CTreePropSheet::DefaultTreeImages() { return {GroupImage(), PageImage()}; }
+
+CTreePropSheet::CTreePropSheet(const QString& title, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(title);
+    setObjectName(QStringLiteral("treePropSheet"));
+    setSizeGripEnabled(false);
+    // The sheet speaks in the pages' own font.
+    setFont(DialogFont(DialogSpec{}));
+    images = DefaultTreeImages();
+    emptyPageText = LoadString(texts::kEmptyPageText);
+
+    tree = new QTreeWidget(this);
+    tree->setObjectName(QStringLiteral("pageTree"));
+    tree->setAccessibleName(QStringLiteral("Pages"));
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setRootIsDecorated(true);
+    tree->setIconSize(QSize(16, 16));
+    tree->setUniformRowHeights(true);
+    tree->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30);
+    connect(tree, &QTreeWidget::currentItemChanged, this, &CTreePropSheet::TreeNodeChanged);
+    // A mouse press makes the pressed node current before it selects it, so
+    // a refused page change would leave the highlight on the pressed node.
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CTreePropSheet::KeepSelectionOnShownNode);
+
+    captionBar = new QLabel(this);
+    captionBar->setObjectName(QStringLiteral("captionBar"));
+    captionBar->setAccessibleName(QStringLiteral("Page caption"));
+    QFont captionFont = captionBar->font();
+    captionFont.setBold(true);
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.15);
+    captionBar->setFont(captionFont);
+    captionBar->setStyleSheet(QStringLiteral(
+        "QLabel#captionBar { color: white; padding: 4px 8px;"
+        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3a5f9a, stop:1 #a9c3e8); }"));
+
+    stack = new QStackedWidget(this);
+    stack->setObjectName(QStringLiteral("pageArea"));
+    emptyPage = new QLabel(stack);
+    emptyPage->setObjectName(QStringLiteral("emptyPage"));
+    emptyPage->setAlignment(Qt::AlignCenter);
+    emptyPage->setWordWrap(true);
+    emptyPage->setEnabled(false);
+    stack->addWidget(emptyPage);
+
+    auto* buttons = new QDialogButtonBox(this);
+    okButton = buttons->addButton(QDialogButtonBox::Ok);
+    cancelButton = buttons->addButton(QDialogButtonBox::Cancel);
+    okButton->setText(QStringLiteral("OK"));
+    cancelButton->setText(QStringLiteral("Cancel"));
+    okButton->setDefault(true);
+    okButton->setAccessibleName(okButton->text());
+    cancelButton->setAccessibleName(cancelButton->text());
+    connect(buttons, &QDialogButtonBox::accepted, this, &CTreePropSheet::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CTreePropSheet::reject);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    right->addWidget(captionBar);
+    right->addWidget(stack, 1);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(tree);
+    top->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(10);
+    layout->addLayout(top, 1);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+    layout->addWidget(buttons);
+}
+
+CTreePropSheet::~CTreePropSheet() = default;
+
+void CTreePropSheet::AddPage(CPropertyPage* page) {
+    const int index = PageCount();
+    pages.push_back(page);
+    stack->addWidget(page);
+    connect(page, &CPropertyPage::endDialogRequested, this, &CTreePropSheet::PageEndsDialog);
+    connect(page, &CPropertyPage::pageRequested, this, [this](const QString& caption) {
+        pageRequested = true;
+        SelectPageByCaption(caption);
+    });
+    connect(page, &CPropertyPage::deviceNoteChanged, this, [this, page] {
+        if (page == activePage) ShowCaption();
+    });
+
+    const QStringList parts = CaptionParts(page->Caption());
+    QTreeWidgetItem* parent = nullptr;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        QTreeWidgetItem* group = nullptr;
+        const int children = parent ? parent->childCount() : tree->topLevelItemCount();
+        for (int c = 0; c < children && !group; ++c) {
+            QTreeWidgetItem* child = parent ? parent->child(c) : tree->topLevelItem(c);
+            if (child->text(0) == parts[i] && child->data(0, kPageIndexRole).toInt() < 0) group = child;
+        }
+        if (!group) {
+            group = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+            group->setText(0, parts[i]);
+            group->setData(0, kPageIndexRole, -1);
+            group->setIcon(0, images[0]);
+        }
+        parent = group;
+    }
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    node->setText(0, parts.back());
+    node->setData(0, kPageIndexRole, index);
+    node->setIcon(0, images[1]);
+    pageNodes.push_back(node);
+    FitPageArea();
+}
+
+CPropertyPage* CTreePropSheet::Page(int index) const {
+    return index >= 0 && index < PageCount() ? pages[index] : nullptr;
+}
+
+QTreeWidgetItem* CTreePropSheet::NodeOfPage(int index) const {
+    return index >= 0 && index < PageCount() ? pageNodes[index] : nullptr;
+}
+
+void CTreePropSheet::SetTreeImages(const std::array<QPixmap, 2>& newImages) {
+    images = newImages;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        (*it)->setIcon(0, images[(*it)->data(0, kPageIndexRole).toInt() < 0 ? 0 : 1]);
+}
+
+void CTreePropSheet::FitPageArea() {
+    QSize size(0, 0);
+    for (const CPropertyPage* page : pages) size = size.expandedTo(page->DialogSize());
+    stack->setMinimumSize(size);
+}
+
+bool CTreePropSheet::SelectPage(int index) { return SelectNode(NodeOfPage(index)); }
+
+bool CTreePropSheet::SelectPageByCaption(const QString& caption) {
+    for (int index = 0; index < PageCount(); ++index)
+        if (pages[static_cast<std::size_t>(index)]->Caption() == caption) return SelectPage(index);
+    return false;
+}
+
+bool CTreePropSheet::SelectNode(QTreeWidgetItem* node) {
+    if (!node) return false;
+    if (node == shownNode) return true;
+    if (activePage && !activePage->RequestLeave()) return false;
+    ShowNode(node);
+    return true;
+}
+
+void CTreePropSheet::ShowNode(QTreeWidgetItem* node) {
+    shownNode = node;
+    {
+        const QSignalBlocker quiet(tree);
+        tree->setCurrentItem(node);
+    }
+    captionBar->setText(node->text(0));
+    const int index = node->data(0, kPageIndexRole).toInt();
+    if (index < 0) {
+        activePage = nullptr;
+        emptyPage->setText(Formatted(emptyPageText, node->text(0)));
+        stack->setCurrentWidget(emptyPage);
+        ChainTabOrder();
+        return;
+    }
+    activePage = pages[index];
+    stack->setCurrentWidget(activePage);
+    activePage->Activate();
+    ShowCaption();
+    ChainTabOrder();
+}
+
+// The shown node's name, and the page's device note after it.
+void CTreePropSheet::ShowCaption() {
+    if (!shownNode) return;
+    const QString note = activePage ? activePage->DeviceNote() : QString();
+    captionBar->setText(note.isEmpty() ? shownNode->text(0) : shownNode->text(0) + QStringLiteral(":  ") + note);
+}
+
+// Tab runs from the tree through the shown page's controls in dialog order
+// to OK and Cancel. A page builds its controls when it is first shown, and
+// Qt puts new controls at the end of the window's chain, behind Cancel.
+void CTreePropSheet::ChainTabOrder() {
+    // The button box hands the focus to its first button when Tab reaches
+    // the box itself, which sits before the page in the chain: without that
+    // proxy Tab goes from Cancel back round to the tree.
+    okButton->parentWidget()->setFocusProxy(nullptr);
+    QWidget* previous = tree;
+    if (activePage) {
+        for (const BuiltControl& control : activePage->Controls()) {
+            QWidget* widget = control.widget;
+            if (widget->focusPolicy() == Qt::NoFocus) continue;
+            QWidget::setTabOrder(previous, widget);
+            previous = widget;
+        }
+    }
+    QWidget::setTabOrder(previous, okButton);
+    QWidget::setTabOrder(okButton, cancelButton);
+}
+
+void CTreePropSheet::KeepSelectionOnShownNode() {
+    if (!shownNode || fixingSelection) return;
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    if (selected.size() == 1 && selected.front() == shownNode) return;
+    fixingSelection = true;
+    tree->clearSelection();
+    shownNode->setSelected(true);
+    fixingSelection = false;
+}
+
+void CTreePropSheet::TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+    (void)previous;
+    if (!current || current == shownNode) return;
+    if (!SelectNode(current)) {
+        // The shown page refused to leave: its node stays selected.
+        const QSignalBlocker quiet(tree);
+        tree->setCurrentItem(shownNode);
+    }
+}
+
+void CTreePropSheet::Start() {
+    tree->expandAll();
+    if (pages.empty()) return;
+    const int index = Page(startIndex) ? startIndex : 0;
+    ShowNode(pageNodes[static_cast<std::size_t>(index)]);
+    // Selecting the start page's node is a page change like any other: the
+    // shown page (the start page itself) is asked to leave once.
+    if (!endRequested) activePage->RequestLeave();
+}
+
+int CTreePropSheet::exec() {
+    endRequested = false;
+    Start();
+    if (endRequested) return endResult;
+    running = true;
+    const int result = QDialog::exec();
+    running = false;
+    return result;
+}
+
+void CTreePropSheet::PageEndsDialog(int result) {
+    const int code = result == CPropertyPage::kOk ? Accepted : Rejected;
+    if (running) {
+        done(code);
+    } else {
+        endRequested = true;
+        endResult = code;
+    }
+}
+
+void CTreePropSheet::accept() {
+    if (activePage && !activePage->RequestLeave()) return;
+    // The start page's OK call finishes the wizard (it writes the project),
+    // so every other page stores what it keeps for OK before it.
+    std::vector<int> order;
+    for (int index = 0; index < PageCount(); ++index)
+        if (index != startIndex) order.push_back(index);
+    if (Page(startIndex)) order.push_back(startIndex);
+    for (const int index : order) {
+        CPropertyPage* page = pages[static_cast<std::size_t>(index)];
+        if (!page->IsCreated()) continue;
+        pageRequested = false;
+        if (!page->RequestOk()) {
+            // the sheet stays open with every choice kept, on the page that
+            // said why (the shown page has just accepted to be left), unless
+            // that page opened the page to put right (which may be the one
+            // already shown)
+            if (!pageRequested && page != activePage && isVisible()) ShowNode(NodeOfPage(index));
+            return;
+        }
+        if (!isVisible() && running) return;  // a page ended the dialog
+    }
+    QDialog::accept();
+}
+
+}  // namespace trelvo

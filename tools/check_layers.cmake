@@ -1,0 +1,33 @@
+# Fails when an include points up: a core file including Qt or a header of
+# ui/ or app/, a ui file including app/, or a core folder including a core
+# folder above it (base < model < device < modules < generate).
+# Usage: cmake -DSOURCE_DIR=<src> -P check_layers.cmake
+set(core_order base model device modules generate)
+set(faults "")
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/core/*.h ${SOURCE_DIR}/core/*.cpp
+                                              ${SOURCE_DIR}/ui/*.h ${SOURCE_DIR}/ui/*.cpp)
+foreach(f IN LISTS files)
+  file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "^[ \t]*#[ \t]*include")
+  string(REGEX MATCH "^[a-z]+" layer ${f})
+  set(rank -1)
+  if(layer STREQUAL "core")
+    string(REGEX REPLACE "^core/([a-z_]+)/.*" "\\1" folder ${f})
+    list(FIND core_order ${folder} rank)
+  endif()
+  foreach(line IN LISTS lines)
+    if(layer STREQUAL "core" AND line MATCHES "<Q[A-Za-z]*>|<Qt|\"(ui|app)/")
+      list(APPEND faults "${f}: ${line}")
+    elseif(layer STREQUAL "ui" AND line MATCHES "\"app/")
+      list(APPEND faults "${f}: ${line}")
+    elseif(rank GREATER -1 AND line MATCHES "\"core/([a-z_]+)/")
+      list(FIND core_order ${CMAKE_MATCH_1} target)
+      if(target GREATER rank)
+        list(APPEND faults "${f}: ${line} (core/${folder} is below core/${CMAKE_MATCH_1})")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Includes that point up:\n  ${text}")
+endif()
