@@ -1,5 +1,6 @@
 #include "app/wizard_app.h"
 
+#include <QApplication>
 #include <QIcon>
 
 #include <cstdio>
@@ -19,10 +20,12 @@ namespace trelvo {
 
 int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const WizardSettings* opened) {
     CTreePropSheet sheet(LoadString(texts::kSheetTitle));
-    sheet.setWindowIcon(WizardIcon());
+    // The program's icon is the application's (set once at start-up); the
+    // sheet takes it from there, and its own only without one. The sheet
+    // starts with the default tree images.
+    if (QApplication::windowIcon().isNull()) sheet.setWindowIcon(WizardIcon());
     for (std::unique_ptr<CPropertyPage>& page : pages()) sheet.AddPage(page.release());
     sheet.SetEmptyPageText(LoadString(texts::kEmptyPageText));
-    sheet.SetTreeImages(CTreePropSheet::DefaultTreeImages());
     sheet.SetStartPage(0);
 
     generator.ResetSettings();

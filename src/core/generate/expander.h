@@ -70,6 +70,20 @@ std::optional<ExpansionLimitHit> ExpandTemplates(const SymbolMap& symbols, std::
                                                  std::vector<std::string>& templateTexts, std::string& projectInfo,
                                                  std::size_t expansionLimit);
 
+// The same, with every text taken symbol by symbol as the rules are written,
+// never in one pass: the result is the same, only slower. For tests that
+// hold the one pass against it.
+std::optional<ExpansionLimitHit> ExpandTemplatesStepwise(const SymbolMap& symbols,
+                                                         std::vector<std::string>& outputNames,
+                                                         std::vector<std::string>& templateTexts,
+                                                         std::string& projectInfo,
+                                                         std::size_t expansionLimit = kDefaultExpansionLimit);
+
+// Whether ExpandTemplates takes this template in one pass with these
+// symbols (the usual case), rather than symbol by symbol because the order
+// of the symbols could decide something in it.
+bool ExpandsInOnePass(const std::string& text, const SymbolMap& symbols);
+
 // The single steps, for tests and tools. Without `ends` the text's own line
 // ends decide (LineEndsOf).
 
