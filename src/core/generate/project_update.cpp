@@ -186,16 +186,18 @@ MergedText MergeThreeWay(const std::string& base, const std::string& yours, cons
     if (HasNul(base) || HasNul(yours) || HasNul(wizard)) return {yours, true};
 
     InitLibGit2();
-    git_merge_file_input ancestor = GIT_MERGE_FILE_INPUT_INIT;
-    git_merge_file_input ours = GIT_MERGE_FILE_INPUT_INIT;
-    git_merge_file_input theirs = GIT_MERGE_FILE_INPUT_INIT;
+    git_merge_file_input ancestor, ours, theirs;
+    git_merge_file_input_init(&ancestor, GIT_MERGE_FILE_INPUT_VERSION);
+    git_merge_file_input_init(&ours, GIT_MERGE_FILE_INPUT_VERSION);
+    git_merge_file_input_init(&theirs, GIT_MERGE_FILE_INPUT_VERSION);
     ancestor.ptr = base.data();
     ancestor.size = base.size();
     ours.ptr = yours.data();
     ours.size = yours.size();
     theirs.ptr = wizard.data();
     theirs.size = wizard.size();
-    git_merge_file_options options = GIT_MERGE_FILE_OPTIONS_INIT;
+    git_merge_file_options options;
+    git_merge_file_options_init(&options, GIT_MERGE_FILE_OPTIONS_VERSION);
     options.our_label = kYoursLabel;
     options.their_label = kWizardLabel;
     options.flags = GIT_MERGE_FILE_STYLE_MERGE;
@@ -215,7 +217,8 @@ std::string UnifiedDiff(const std::string& before, const std::string& after, con
     if (before == after) return {};
     InitLibGit2();
     git_patch* patch = nullptr;
-    git_diff_options options = GIT_DIFF_OPTIONS_INIT;
+    git_diff_options options;
+    git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
     options.context_lines = 3;
     if (git_patch_from_buffers(&patch, before.data(), before.size(), name.c_str(), after.data(), after.size(),
                                name.c_str(), &options) != 0)
