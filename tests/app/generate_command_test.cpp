@@ -78,7 +78,7 @@ std::set<std::string> FileNames(const fs::path& folder) {
     std::set<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.insert(it->path().filename().string());
+        if (it->path().filename() != ".trelvo") names.insert(it->path().filename().string());
     return names;
 }
 
