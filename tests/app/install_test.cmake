@@ -1,9 +1,9 @@
 # Installs the build into a fresh prefix, stripped as the README says, and
 # checks what a desktop needs: the executable (it runs, names its version,
-# carries no symbol table and writes a project), the menu entry (which
-# desktop-file-validate accepts, which names the icon and opens a settings
-# file), the settings file's MIME type, and the icon as SVG and as 16 x 16
-# and 48 x 48 PNG.
+# carries no symbol table and writes a project) and the window program it
+# starts, the menu entry (which desktop-file-validate accepts, which names
+# the icon and opens a settings file), the settings file's MIME type, and
+# the icon as SVG and as 16 x 16 and 48 x 48 PNG.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... -DSETTINGS=... -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
@@ -23,6 +23,25 @@ foreach(file "${exe}" "${desktop}" "${mime}" "${icons}/scalable/apps/trelvo-wiza
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+
+# The window is a program of its own that the command starts: the command
+# finds it where it was installed (without it, it names that place).
+set(window "${PREFIX}/libexec/trelvo-wizard/trelvo-wizard-window")
+if(NOT EXISTS "${window}")
+  message(FATAL_ERROR "not installed: ${window}")
+endif()
+file(RENAME "${window}" "${window}.away")
+execute_process(COMMAND "${exe}" --settings nothing.trelvo ERROR_VARIABLE said RESULT_VARIABLE result)
+file(RENAME "${window}.away" "${window}")
+string(REGEX MATCH "\\(([^)]*)\\)" place "${said}")
+if(result EQUAL 0 OR NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "without its window program the command says \"${said}\" (status ${result})")
+endif()
+get_filename_component(place "${CMAKE_MATCH_1}" REALPATH)
+get_filename_component(expected "${window}" REALPATH)
+if(NOT place STREQUAL expected)
+  message(FATAL_ERROR "the command looks for its window program at ${place}, installed at ${expected}")
+endif()
 
 execute_process(COMMAND "${exe}" --version OUTPUT_VARIABLE version RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT version STREQUAL "trelvo-wizard ${VERSION}\n")
@@ -57,11 +76,13 @@ if(XMLLINT)
   endif()
 endif()
 
-# Stripped: no symbol table in the installed program.
-execute_process(COMMAND readelf -S "${exe}" OUTPUT_VARIABLE sections RESULT_VARIABLE result)
-if(NOT result EQUAL 0 OR sections MATCHES "\\.symtab")
-  message(FATAL_ERROR "the installed program is not stripped")
-endif()
+# Stripped: no symbol table in the installed programs.
+foreach(program "${exe}" "${window}")
+  execute_process(COMMAND readelf -S "${program}" OUTPUT_VARIABLE sections RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR sections MATCHES "\\.symtab")
+    message(FATAL_ERROR "the installed ${program} is not stripped")
+  endif()
+endforeach()
 
 # The installed program writes a project from a settings file, from its
 # prefix as from the build folder.
