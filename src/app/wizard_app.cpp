@@ -7,6 +7,7 @@
 
 #include "core/device/catalogue.h"
 #include "core/generate/project_generator.h"
+#include "core/base/file_system.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
@@ -17,18 +18,21 @@
 
 namespace trelvo {
 
-int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const WizardSettings* opened) {
+int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* opened) {
     CTreePropSheet sheet(LoadString(texts::kSheetTitle));
+    sheet.SetRun(run);
     sheet.setWindowIcon(WizardIcon());
     for (std::unique_ptr<CPropertyPage>& page : pages()) sheet.AddPage(page.release());
     sheet.SetEmptyPageText(LoadString(texts::kEmptyPageText));
     sheet.SetTreeImages(CTreePropSheet::DefaultTreeImages());
     sheet.SetStartPage(0);
 
-    generator.ResetSettings();
+    CProjectGenerator generator;
+    generator.startFolder = run.startFolder = CurrentFolder();
+    ApplyResetValues(run.settings);
     if (opened) {
-        theSettings = *opened;
-        theSettings.projectName.clear();
+        run.settings = *opened;
+        run.settings.projectName.clear();
     }
     if (!generator.PrepareTemplateFolder()) {
         // Going on would read and write the templates in the wrong folder.
@@ -36,6 +40,7 @@ int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const Wiza
         return 0;
     }
     if (!generator.EnsureTemplates()) return 0;
+    run.templateFolder = generator.templateFolder;
     // A catalogue that does not read as meant is named once, then the
     // wizard goes on with the devices as they read.
     ReportCatalogueProblems();
@@ -46,9 +51,8 @@ bool CWizardApp::InitInstance(const WizardSettings* opened) {
     CQtPrompt prompt;
     Prompt* previous = SetPrompt(&prompt);
     {
-        CProjectGenerator generator;
-        RunWizard(generator, CreateWizardPages, opened);
-        if (theGenerator == &generator) theGenerator = nullptr;
+        WizardRun run;
+        RunWizard(run, CreateWizardPages, opened);
     }
     SetPrompt(previous);
     return false;
