@@ -1,5 +1,6 @@
 #include "app/wizard_app.h"
 
+#include <QApplication>
 #include <QIcon>
 
 #include <cstdio>
@@ -40,10 +41,12 @@ int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* op
               const std::string& openedName) {
     CTreePropSheet sheet(LoadString(texts::kSheetTitle));
     sheet.SetRun(run);
-    sheet.setWindowIcon(WizardIcon());
+    // The program's icon is the application's (set once at start-up); the
+    // sheet takes it from there, and its own only without one. The sheet
+    // starts with the default tree images.
+    if (QApplication::windowIcon().isNull()) sheet.setWindowIcon(WizardIcon());
     for (std::unique_ptr<CPropertyPage>& page : pages()) sheet.AddPage(page.release());
     sheet.SetEmptyPageText(LoadString(texts::kEmptyPageText));
-    sheet.SetTreeImages(CTreePropSheet::DefaultTreeImages());
     sheet.SetStartPage(0);
 
     CProjectGenerator generator;

@@ -400,6 +400,48 @@ TEST_F(GenerateCommand, HelpAndVersion) {
     EXPECT_TRUE(FileNames(start.path()).empty()) << "neither writes anything";
 }
 
+// The shared objects a run loads, as the dynamic loader names them.
+std::set<std::string> LoadedObjects(const Outcome& run) {
+    std::set<std::string> objects;
+    for (std::size_t at = run.err.find("file="); at != std::string::npos; at = run.err.find("file=", at + 5)) {
+        const std::size_t end = run.err.find_first_of(" \t\n[", at + 5);
+        objects.insert(run.err.substr(at + 5, end - at - 5));
+    }
+    return objects;
+}
+
+bool HasGuiLibrary(const std::set<std::string>& objects) {
+    for (const std::string& object : objects)
+        if (object.find("libQt6Gui") != std::string::npos || object.find("libQt6Widgets") != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(GenerateCommand, CommandsWithoutAWindowLoadNoGuiLibrary) {
+    const How traced{{{QStringLiteral("LD_DEBUG"), QStringLiteral("files")}}};
+    const std::string settings = Settings();
+    fs::create_directory(start / "out");
+    const std::vector<std::vector<std::string>> commands = {
+        {"generate", "--settings", settings, "--output", "out/demo.dsp"}, {"check"}, {"--help"}, {"--version"}};
+    for (const std::vector<std::string>& command : commands) {
+        const Outcome run = RunProgram(command, start.path(), traced);
+        const std::set<std::string> objects = LoadedObjects(run);
+        EXPECT_TRUE(objects.count("libc.so.6")) << command[0] << ": the loader's trace is not there\n" << run.err;
+        EXPECT_FALSE(HasGuiLibrary(objects)) << command[0] << "\n" << run.err;
+    }
+    // The window program loads them, and the trace shows it.
+    const std::string window = (fs::path(TRELVO_WIZARD_EXE).parent_path() / "trelvo-wizard-window").string();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(window), {QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    Outcome run;
+    run.err = process.readAllStandardError().toStdString();
+    EXPECT_TRUE(HasGuiLibrary(LoadedObjects(run))) << run.err;
+}
+
 TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     const std::string templates = DefaultTemplates();
     Outcome run = RunProgram({"check"}, start.path());

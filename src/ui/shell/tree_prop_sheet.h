@@ -76,6 +76,9 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void ShowNode(QTreeWidgetItem* node);
@@ -99,6 +102,7 @@ private:
     bool endRequested = false;
     bool fixingSelection = false;
     bool pageRequested = false;  // a page asked for a page to be shown since accept() began asking
+    bool pageAreaFitted = false;  // the page area is as large as the largest page
     int endResult = Rejected;
 
     QTreeWidget* tree = nullptr;
