@@ -43,7 +43,7 @@ DialogSpec Dialog129() {
                 {kProjectLabel, K::Label, "Project Name:", "", 103, 9, 54, 9, kAlignRight},
                 {kProjectPath, K::Edit, "",
                  "Give a name to your project. Please avoid spaces and no more than 8 characters as this will be the name of the main C file.", 159, 7, 146, 12, kReadOnly | kAutoHScroll},
-                {kDeviceGrid, K::Grid, "", "", 7, 25, 318, 65},
+                {kDeviceGrid, K::Grid, "", "", 7, 25, 318, 65, kGrowsWithPage},
                 {kSelectionLabel, K::Label, "Selection:",
                  "Select the PIC from the list below that best fit your application's requirements.", 7, 12, 89, 9},
                 {kPowerUpTimer, K::CheckBox, "Power Up Timer:",
@@ -123,7 +123,6 @@ void CWizDlg1::OnCreate() {
     firstLeaveDone = false;
     UpdateData(false);
 
-    Label(kDeviceNote)->setAccessibleName(QStringLiteral("Device note"));
     connect(Button(kChooseProject), &QPushButton::clicked, this, [this] { ChooseProjectFile(); });
     connect(Edit(kFrequency), &QLineEdit::textEdited, this, [this] { FrequencyChanged(); });
     connect(Grid(kDeviceGrid), &CGridCtrl::focusCellChanged, this, &CWizDlg1::DeviceChosen);

@@ -71,10 +71,15 @@ public:
     QPushButton* OkButton() const { return okButton; }
     QPushButton* CancelButton() const { return cancelButton; }
 
+    // Opens at the size the sheet had when it last closed (QSettings), never
+    // smaller than its pages need.
     int exec() override;
+    // The size kept for the next start.
+    static QSize RememberedSize();
 
 public slots:
     void accept() override;
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
