@@ -132,6 +132,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(file != after.end());
             Check(file->second == "file " + generator.templateTexts[i]);
         }
+        // The base copy of every output, what a later update merges from.
+        for (std::size_t i = 0; i < generator.outputNames.size(); ++i) {
+            const auto file = after.find("projects/demo/.trelvo/base/" + generator.outputNames[i]);
+            Check(file != after.end());
+            Check(file->second == "file " + generator.templateTexts[i]);
+            after.erase(file);
+        }
+        Check(after.erase("projects/demo/.trelvo/base") == 1);
+        Check(after.erase("projects/demo/.trelvo") == 1);
         Check(generator.writtenFiles.size() == generator.outputNames.size() + 1);
         for (const std::string& name : generator.writtenFiles) {
             const auto file = after.find("projects/demo/" + name);

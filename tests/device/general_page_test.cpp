@@ -1,5 +1,7 @@
 #include "ui/pages/general_page.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,6 +23,7 @@
 
 #include "core/generate/project_generator.h"
 #include "core/model/settings.h"
+#include "ui/shell/dialog_builder.h"
 #include "ui/shell/grid_ctrl.h"
 #include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
@@ -30,6 +33,9 @@
 
 namespace trelvo {
 namespace {
+
+// The name a screen reader hears.
+QString Heard(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
 
 using testing::ElementsAre;
 using Strings = std::vector<std::string>;
@@ -119,6 +125,26 @@ TEST_F(GeneralPage, ShowsTheCatalogueUnderItsHeaders) {
         EXPECT_FALSE(page->CheckBox(id)->isChecked()) << id;
 }
 
+// A larger window shows more devices: the grid takes the extra room, the
+// controls below it move down with it, the others keep their place.
+TEST_F(GeneralPage, TheDeviceGridGrowsWithThePage) {
+    auto visibleRows = [&] {
+        const int last = Grid()->rowAt(Grid()->viewport()->height() - 1);
+        return (last < 0 ? Grid()->model()->rowCount() - 1 : last) - Grid()->rowAt(0) + 1;
+    };
+    const QRect grid = Grid()->geometry(), frequency = Frequency()->geometry(), name = page->Edit(1003)->geometry();
+    const int rows = visibleRows();
+    page->resize(page->DialogSize() + QSize(120, 200));
+    QApplication::processEvents();
+    EXPECT_EQ(Grid()->geometry(), grid.adjusted(0, 0, 120, 200));
+    EXPECT_GT(visibleRows(), rows + 5);
+    EXPECT_EQ(Frequency()->geometry(), frequency.translated(0, 200)) << "below the grid: moves down";
+    EXPECT_EQ(page->Edit(1003)->geometry(), name) << "above the grid: stays";
+    page->resize(page->DialogSize());
+    EXPECT_EQ(Grid()->geometry(), grid);
+    EXPECT_EQ(Frequency()->geometry(), frequency);
+}
+
 TEST_F(GeneralPage, ControlsCarryTheirCaptionsAndTooltips) {
     struct Case {
         int id;
@@ -157,10 +183,12 @@ TEST_F(GeneralPage, ControlsCarryTheirCaptionsAndTooltips) {
         if (k.caption[0]) {
             EXPECT_EQ(caption.toStdString(), k.caption) << k.id;
         }
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << k.id;
+        EXPECT_FALSE(Heard(control).isEmpty()) << k.id;
     }
     for (const BuiltControl& control : page->Controls())
-        EXPECT_FALSE(control.widget->accessibleName().isEmpty()) << control.declared.id;
+        if (!ControlText(control.widget).isEmpty() || control.declared.kind != ControlKind::Label) {
+            EXPECT_FALSE(Heard(control.widget).isEmpty()) << control.declared.id;
+        }
     EXPECT_EQ(page->Grid(1018)->accessibleName(), "Selection");
     EXPECT_EQ(page->Edit(1005)->accessibleName(), "Oscillator Frequency");
     EXPECT_EQ(page->Edit(1003)->accessibleName(), "Project Name");

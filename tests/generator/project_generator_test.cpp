@@ -232,7 +232,9 @@ TEST_F(Generator, WritesEveryFileByteForByteIntoANewFolder) {
     generator.templateTexts = {"line 1\r\nline 2\r\n", "#pragma once\r\n\r\n", "picc\r\n"};
     ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
     EXPECT_EQ(Entries(projects.path()), std::set<std::string>{"demo"});
-    EXPECT_EQ(Entries(projects / "demo"), (std::set<std::string>{"demo.c", "demo.h", "make-demo.bat", "demo.trelvo"}));
+    EXPECT_EQ(Entries(projects / "demo"),
+              (std::set<std::string>{"demo.c", "demo.h", "make-demo.bat", "demo.trelvo", ".trelvo"}));
+    EXPECT_EQ(Entries(projects / "demo/.trelvo/base"), (std::set<std::string>{"demo.c", "demo.h", "make-demo.bat"}));
     EXPECT_EQ(ReadFileBytes(projects / "demo/demo.c"), "line 1\r\nline 2\r\n");
     EXPECT_EQ(ReadFileBytes(projects / "demo/demo.h"), "#pragma once\r\n\r\n");
     EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(projects / "demo"));
@@ -259,7 +261,8 @@ TEST_F(Generator, ProjectFolderNameAsLongAsTheFileSystemAllows) {
 TEST_F(Generator, EmptyManifestWritesOnlyTheSettingsFile) {
     generator.projectFolder = projects / "empty";
     ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
-    EXPECT_EQ(Entries(projects / "empty"), std::set<std::string>{"empty.trelvo"});
+    EXPECT_EQ(Entries(projects / "empty"), (std::set<std::string>{"empty.trelvo", ".trelvo"}));
+    EXPECT_EQ(Entries(projects / "empty/.trelvo/base"), std::set<std::string>{});
     EXPECT_EQ(generator.writtenFiles, std::vector<std::string>{"empty.trelvo"});
 }
 
@@ -373,6 +376,11 @@ TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
               "\tREG_OPTION_SET(0xFF);\r\n}\r\n");
     EXPECT_EQ(ReadFileBytes(projects / "demo/demo.h"), "#define OSC_FREQUENCY 4000000\r\n");
     EXPECT_EQ(generator.writtenFiles, (std::vector<std::string>{"demo.c", "demo.h", "demo.trelvo"}));
+    // What the wizard wrote, byte for byte, in the base for a later update.
+    EXPECT_EQ(test::Snapshot(projects / "demo/.trelvo"),
+              (test::FolderSnapshot{{"base", "folder"},
+                                    {"base/demo.c", "file " + ReadFileBytes(projects / "demo/demo.c")},
+                                    {"base/demo.h", "file " + ReadFileBytes(projects / "demo/demo.h")}}));
     const std::string settingsFile = ReadFileBytes(projects / "demo/demo.trelvo");
     EXPECT_EQ(settingsFile, SettingsFileText(theSettings));
 

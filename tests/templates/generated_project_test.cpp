@@ -301,6 +301,7 @@ TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLef
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(project)) {
         if (entry.path().extension() == ".trelvo") continue;  // the settings, not a template's output
+        if (entry.is_directory()) continue;                   // .trelvo, the base copy
         ++files;
         const std::string text = test::ReadFileBytes(entry.path().string());
         std::string rest = text;

@@ -88,11 +88,13 @@ public:
     void SetProjectPath(const std::string& path);
     // Writes the expanded project into projectFolder, which must not exist
     // yet: the file of each manifest entry, then the settings file
-    // SettingsFileName() with the whole of theSettings. Everything is written
+    // SettingsFileName() with the whole of theSettings, and a copy of each
+    // output in .trelvo/base (what a later update merges from). Everything is written
     // into a staging folder beside it first and moved into place whole, so a
     // failure leaves the parent folder as it was. Two entries with the same
     // expanded output name are refused. 1 on success, 0 on failure (see
-    // LastError()); on success writtenFiles names the files in that order.
+    // LastError()); on success writtenFiles names the project's files (the
+    // outputs and the settings file, not the base) in that order.
     int WriteProjectFiles();
     // "<projectName>.trelvo" (the project folder's name when no project name
     // is set).

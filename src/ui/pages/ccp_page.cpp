@@ -75,7 +75,6 @@ bool CCcpPage::PageEnabled() const { return theSettings.ccpCount >= table.unitsN
 void CCcpPage::OnCreate() {
     // Each list follows the label above it, so name the duty list itself.
     Combo(table.dutyList)->setAccessibleName(QStringLiteral("PWM Duty Cycle"));
-    Label(table.noteLabel)->setAccessibleName(QStringLiteral("Timer 2 note"));
     // The long lists drop down to the height of their dialog rows (a style
     // that opens a list over its selected entry would fill the screen with
     // 256 or 1024 entries).

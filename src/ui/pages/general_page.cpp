@@ -44,7 +44,7 @@ DialogSpec Dialog129() {
                 {kProjectLabel, K::Label, "Project Name:", "", 103, 9, 54, 9, kAlignRight},
                 {kProjectPath, K::Edit, "",
                  "Give a name to your project. Please avoid spaces and no more than 8 characters as this will be the name of the main C file.", 159, 7, 146, 12, kReadOnly | kAutoHScroll},
-                {kDeviceGrid, K::Grid, "", "", 7, 25, 318, 65},
+                {kDeviceGrid, K::Grid, "", "", 7, 25, 318, 65, kGrowsWithPage},
                 {kSelectionLabel, K::Label, "Selection:",
                  "Select the PIC from the list below that best fit your application's requirements.", 7, 12, 89, 9},
                 {kPowerUpTimer, K::CheckBox, "Power Up Timer:",
@@ -124,7 +124,6 @@ void CWizDlg1::OnCreate() {
     firstLeaveDone = false;
     UpdateData(false);
 
-    Label(kDeviceNote)->setAccessibleName(QStringLiteral("Device note"));
     connect(Button(kChooseProject), &QPushButton::clicked, this, [this] { ChooseProjectFile(); });
     connect(Edit(kFrequency), &QLineEdit::textEdited, this, [this] { FrequencyChanged(); });
     connect(Grid(kDeviceGrid), &CGridCtrl::focusCellChanged, this, &CWizDlg1::DeviceChosen);
@@ -138,8 +137,7 @@ void CWizDlg1::SetUpGrid() {
     grid->SetEditable(false);
     for (int column = 0; column < kCatalogueColumns; ++column)
         grid->SetItemText(0, column, QString::fromLatin1(kCatalogueHeaders[column]));
-    grid->AutoSize();
-    grid->Refresh();
+    // The columns are sized once, when the catalogue is in.
 }
 
 void CWizDlg1::DoDataExchange(DataExchange& dx) {

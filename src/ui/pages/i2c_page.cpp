@@ -56,6 +56,11 @@ CCommI2C::CCommI2C(QWidget* parent) : CPropertyPage(Dialog160(), parent) {}
 
 void CCommI2C::OnCreate() {
     for (const int id : {kSclPort, kSclPin, kSdaPort, kSdaPin}) Combo(id)->setInsertPolicy(QComboBox::NoInsert);
+    // two lists under one group caption each: said apart
+    Combo(kSclPort)->setAccessibleName(QStringLiteral("SCL Port"));
+    Combo(kSclPin)->setAccessibleName(QStringLiteral("SCL Pin"));
+    Combo(kSdaPort)->setAccessibleName(QStringLiteral("SDA Port"));
+    Combo(kSdaPin)->setAccessibleName(QStringLiteral("SDA Pin"));
     connect(Combo(kBusClock), &QComboBox::activated, this, [this] { ShowBusClock(); });
     connect(Edit(kBufferSize), &QLineEdit::textEdited, this, [this] { ReadFieldsLive(); });
     // the buffer size is checked only while a way of I2C is checked

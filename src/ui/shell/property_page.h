@@ -257,6 +257,10 @@ protected:
     // page change; nothing when the sheet has no such page.
     void OpenPage(const QString& caption) { emit pageRequested(caption); }
     void hideEvent(QHideEvent* event) override;
+    // A page larger than its dialog gives the extra room to its growing
+    // control (kGrowsWithPage) and moves the controls below it down; the
+    // others keep their place from the top left.
+    void resizeEvent(QResizeEvent* event) override;
     // Takes the not-accepted mark off a field whose text the page has put
     // there itself and does not read back.
     void ClearMark(QWidget* control);
@@ -268,6 +272,7 @@ private:
     template <typename T>
     T* Typed(int id, const char* kind) const;
     void MarkInvalid(QWidget* control, const QString& message);
+    void LayOutForSize();
     DialogSpec dialog;
     std::vector<BuiltControl> controls;
     CToolTip* tip = nullptr;

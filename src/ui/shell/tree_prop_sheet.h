@@ -63,10 +63,18 @@ public:
     QPushButton* OkButton() const { return okButton; }
     QPushButton* CancelButton() const { return cancelButton; }
 
+    // Opens at the size the sheet had when it last closed (QSettings), never
+    // smaller than its pages need.
     int exec() override;
+    // The size kept for the next start.
+    static QSize RememberedSize();
 
 public slots:
     void accept() override;
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
@@ -89,6 +97,7 @@ private:
     bool endRequested = false;
     bool fixingSelection = false;
     bool pageRequested = false;  // a page asked for a page to be shown since accept() began asking
+    bool pageAreaFitted = false;  // the page area is as large as the largest page
     int endResult = Rejected;
 
     QTreeWidget* tree = nullptr;
