@@ -1,6 +1,5 @@
 // Main of every GUI test executable: a QApplication on the offscreen
-// platform, a new settings record before each test (as in a new run of the
-// program), and a check after each test that it left no window open.
+// platform and a check after each test that it left no window open.
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -10,12 +9,9 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "core/model/settings.h"
-
 namespace {
 
 class NoWindowLeftOpen : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { trelvo::theSettings = trelvo::WizardSettings{}; }
     void OnTestEnd(const testing::TestInfo& info) override {
         QApplication::processEvents();
         for (QWidget* w : QApplication::topLevelWidgets()) {

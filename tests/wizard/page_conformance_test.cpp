@@ -26,6 +26,7 @@
 #include "app/wizard_pages.h"
 #include "ui/pages/general_page.h"
 #include "core/generate/default_files.h"
+#include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
 #include "core/model/settings.h"
 #include "core/generate/symbol_clock.h"
@@ -56,12 +57,13 @@ bool TakesTabFocus(const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) 
 class PageConformance : public testing::Test {
 protected:
     void SetUp() override {
-        theSettings = WizardSettings{};
-        generator.ResetSettings();
+        ApplyResetValues(run.settings);
+        run.startFolder = run.templateFolder = CurrentFolder();
         ASSERT_EQ(WriteDefaultTemplates(), 1);
         SetSymbolClock(test::PinnedTestTime);
         pages = CreateWizardPages();
         ASSERT_FALSE(pages.empty());
+        for (auto& page : pages) page->SetRun(run);
         // The device the other pages are shown for: a 16F877 at 4 MHz,
         // chosen and left on the general page as a user does.
         auto* general = dynamic_cast<CWizDlg1*>(pages.front().get());
@@ -70,16 +72,15 @@ protected:
         CGridCtrl* grid = general->Grid(CWizDlg1::kDeviceGrid);
         for (int row = 1; row < grid->GetRowCount(); ++row)
             if (grid->GetItemText(row, 0) == "16F877") general->DeviceChosen(row, 0);
-        ASSERT_EQ(theSettings.micro, "16F877");
+        ASSERT_EQ(run.settings.micro, "16F877");
         general->RequestLeave();  // the sheet's request at start
-        theSettings.projectName = "demo";
+        run.settings.projectName = "demo";
         ASSERT_TRUE(general->RequestLeave());
     }
     void TearDown() override {
         for (auto& page : pages) page->hide();
         pages.clear();
         SetSymbolClock({});
-        theGenerator = nullptr;
     }
 
     static void Show(CPropertyPage& page) {
@@ -90,7 +91,7 @@ protected:
 
     test::TempFolder folder{true};
     test::ScriptedPrompt prompt;
-    CProjectGenerator generator;
+    WizardRun run;
     WizardPages pages;
 };
 

@@ -69,7 +69,7 @@ void CCommI2C::OnCreate() {
 }
 
 void CCommI2C::DoDataExchange(DataExchange& dx) {
-    WizardSettings& s = theSettings;
+    WizardSettings& s = Settings();
     dx.CheckFlag(kHardware, s.useI2cHardware);
     dx.ComboIndex(kBusClock, busClockIndex);
     dx.CheckFlag(kFirmware, s.useI2cFirmware);
@@ -90,13 +90,13 @@ void CCommI2C::DoDataExchange(DataExchange& dx) {
 void CCommI2C::LoadControls() {
     busClockIndex = 0;
     for (std::size_t i = 0; i < kI2cBusClocksKHz.size(); ++i)
-        if (kI2cBusClocksKHz[i] == theSettings.pageValues.i2cBusClockKHz) busClockIndex = static_cast<int>(i);
+        if (kI2cBusClocksKHz[i] == Settings().pageValues.i2cBusClockKHz) busClockIndex = static_cast<int>(i);
     UpdateData(false);
 }
 
 void CCommI2C::OnActivate(int) {
     LoadControls();
-    const I2cWay way = OfferedI2cWay(theSettings);
+    const I2cWay way = OfferedI2cWay(Settings());
     Edit(kBufferSize)->setEnabled(true);
     CheckBox(kHardware)->setEnabled(way == I2cWay::kHardware);
     for (const int id : {kBusClockLabel, kBusClock, kBusClockResult})
@@ -111,18 +111,18 @@ void CCommI2C::OnActivate(int) {
 void CCommI2C::ShowBusClock() {
     const int index = Combo(kBusClock)->currentIndex();
     const std::uint32_t kHz = kI2cBusClocksKHz[index >= 0 ? static_cast<std::size_t>(index) : 0];
-    Label(kBusClockResult)->setText(QString::fromStdString(I2cBusClockSummary(theSettings.oscFrequency, kHz)));
+    Label(kBusClockResult)->setText(QString::fromStdString(I2cBusClockSummary(Settings().oscFrequency, kHz)));
 }
 
 bool CCommI2C::Store() {
     if (!UpdateData(true)) return false;
-    if (busClockIndex >= 0) theSettings.pageValues.i2cBusClockKHz = kI2cBusClocksKHz[static_cast<std::size_t>(busClockIndex)];
-    ApplyI2cRegisters(theSettings);
+    if (busClockIndex >= 0) Settings().pageValues.i2cBusClockKHz = kI2cBusClocksKHz[static_cast<std::size_t>(busClockIndex)];
+    ApplyI2cRegisters(Settings());
     return true;
 }
 
 bool CCommI2C::RefusePins() {
-    const WizardSettings& s = theSettings;
+    const WizardSettings& s = Settings();
     if (!s.useI2cSoftware || OfferedI2cWay(s) != I2cWay::kSoftware) return false;
     const I2cPinProblem problem = FindI2cPinProblem(s, s.i2cSclPort, s.i2cSclPin, s.i2cSdaPort, s.i2cSdaPin);
     const QString line = QString::fromStdString(problem.line);

@@ -350,6 +350,12 @@ CPropertyPage::CPropertyPage(DialogSpec declared, QWidget* parent) : QWidget(par
 
 CPropertyPage::~CPropertyPage() = default;
 
+WizardRun& CPropertyPage::Run() const {
+    if (!wizardRun)
+        throw std::logic_error("page " + std::to_string(dialog.id) + " was given no wizard run");
+    return *wizardRun;
+}
+
 void CPropertyPage::hideEvent(QHideEvent* event) {
     tip->hide();  // a tooltip never outlives its page on screen
     QWidget::hideEvent(event);

@@ -65,6 +65,7 @@
 
 #include "ui/shell/dialog_builder.h"
 #include "ui/shell/dialog_template.h"
+#include "ui/shell/wizard_run.h"
 
 class QCheckBox;
 class QComboBox;
@@ -171,6 +172,15 @@ public:
     // The page's size in pixels, from its dialog units.
     QSize DialogSize() const;
 
+    // --- The run ------------------------------------------------------------
+    // The sheet (or a test) hands the page its run before the page is
+    // created; the page keeps a reference. A page without one is a
+    // programming error: Run() throws std::logic_error.
+    void SetRun(WizardRun& run) { wizardRun = &run; }
+    WizardRun& Run() const;
+    // The run's settings record.
+    WizardSettings& Settings() const { return Run().settings; }
+
     // --- Protocol, driven by the sheet ------------------------------------
     bool IsCreated() const { return created; }
     int ActivationCount() const { return activations; }
@@ -274,6 +284,7 @@ private:
     void MarkInvalid(QWidget* control, const QString& message);
     void LayOutForSize();
     DialogSpec dialog;
+    WizardRun* wizardRun = nullptr;
     std::vector<BuiltControl> controls;
     CToolTip* tip = nullptr;
     bool created = false;

@@ -162,8 +162,14 @@ CTreePropSheet::CTreePropSheet(const QString& title, QWidget* parent) : QDialog(
 
 CTreePropSheet::~CTreePropSheet() = default;
 
+void CTreePropSheet::SetRun(WizardRun& other) {
+    run = &other;
+    for (CPropertyPage* page : pages) page->SetRun(other);
+}
+
 void CTreePropSheet::AddPage(CPropertyPage* page) {
     const int index = PageCount();
+    page->SetRun(*run);
     pages.push_back(page);
     stack->addWidget(page);
     connect(page, &CPropertyPage::endDialogRequested, this, &CTreePropSheet::PageEndsDialog);
