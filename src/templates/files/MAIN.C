@@ -74,9 +74,18 @@ $$ENDIF
 	switch( rs232.ui8_Buffer[ 0 ] )
 	{
 	case RS232_CMD_REBOOT:
+$$IF(USE_WATCHDOG)
 		/* stop here: the watchdog resets the device */
 		for( ;; )
 			continue;
+$$ENDIF
+$$IF(WATCHDOG_OFF)
+		/* the watchdog is off: start again at the reset vector, with the
+		 * interrupts off until on_init() has set the device up again */
+		INTERRUPT_GLOBAL_DISABLE();
+		RESET_VECTOR_JUMP();
+		break;
+$$ENDIF
 	case RS232_CMD_VERSIONID:
 		break;
 	default:
@@ -258,6 +267,7 @@ $$IF(HAS_PORTC)
 	PORT_C_IO_4_SET(IO_INPUT);
 $$ENDIF
 	REG_SSPADD_SET($$SSPADD$$);
+	REG_SSPSTAT_SET($$I2C_SSPSTAT$$);
 	REG_SSPCON_SET($$SSPCON$$);
 $$ENDIF
 $$IF(USE_ADC)

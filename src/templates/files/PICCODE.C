@@ -206,29 +206,33 @@ $$ENDIF
 
 /**
  * Called after each wake-up; sets the device up again.
- * @return SLEEP_CONTINUE (0) to go back to sleep, SLEEP_WAKEUP to leave
- *         sleep_mode()
+ * @return SLEEP_WAKEUP (1) to return from sleep_mode() to the tasks,
+ *         SLEEP_CONTINUE (0) to go back to sleep
  */
 UBYTE on_wake_up( void )
 {
 	on_init();
-	/* TODO: return SLEEP_WAKEUP when the cause of the wake-up needs the
-	 * device awake. */
-	return SLEEP_CONTINUE;
+	/* TODO: to sleep on after a wake-up that needs no work (a watchdog
+	 * time-out, say: TO clear in STATUS), return SLEEP_CONTINUE here. The
+	 * interrupt that woke the device has added its task already; main()
+	 * runs it once sleep_mode() has returned. */
+	return SLEEP_WAKEUP;
 }
 
 /**
- * Sleeps until on_wake_up() asks to stay awake. The device wakes on a
+ * Sleeps until a wake-up after which on_wake_up() asks to stay awake, then
+ * returns to its caller and so to the tasks. The device wakes on a
  * watchdog time-out, an external reset or an enabled interrupt.
  */
 void sleep_mode( void )
 {
-	while( on_wake_up() == SLEEP_CONTINUE )
+	do
 	{
 		on_sleep_mode();
 		SLEEP();
 		NOP();                      /* executed after the wake-up */
 	}
+	while( on_wake_up() == SLEEP_CONTINUE );
 }
 
 $$ENDIF
