@@ -197,7 +197,8 @@ void CTimers::RecalcTimerPeriod() {
     if (!ReadFieldsLive()) return;  // the marked field says what is wrong
     PageValues& values = Settings().pageValues;
     lastResult = trelvo::RecalcTimerPeriod(
-        Timer0PeriodInput(values.tmr0PeriodMs, SelectedEntry(Combo(kResolution)), Settings().cycleTime));
+        Timer0PeriodInput(values.tmr0PeriodMs, SelectedEntry(Combo(kResolution)), Settings().cycleTime,
+                          PrescalerAtTimer0()));
     ShowSearchedPeriod(Edit(kPeriod), lastResult, typingPeriod);
     values.tmr0PeriodMs = lastResult.periodMs;
     Settings().tmr0Offset = static_cast<std::int32_t>(lastResult.offset);
