@@ -119,9 +119,9 @@ SymbolMap SymbolsOf(const WizardSettings& record) {
 // the templates' problems, then the catalogue's. False, with the reason in
 // `error`, when the manifest cannot be read.
 bool ProblemLines(const SymbolMap& symbols, const std::string& prefix, std::vector<std::string>& lines,
-                  std::string& error) {
+                  std::string& error, const LoadedTemplates* loaded = nullptr) {
     std::vector<TemplateProblem> problems;
-    if (!CheckTemplateFolder(symbols, prefix, problems, error)) return false;
+    if (!CheckTemplateFolder(symbols, prefix, problems, error, loaded)) return false;
     for (const TemplateProblem& problem : problems) lines.push_back(problem.Text());
     const std::string catalogue = ResolveNameIgnoringCase(kCatalogueFileName);
     for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue))
@@ -266,7 +266,9 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
     std::vector<std::string> warnings;
     std::string unused;
-    ProblemLines(SymbolsOf(theSettings), templates.Prefix(), warnings, unused);
+    // The templates just loaded are checked as they are, not read again.
+    const LoadedTemplates loaded{generator.templateNames, generator.templateTexts};
+    ProblemLines(SymbolsOf(theSettings), templates.Prefix(), warnings, unused, &loaded);
     for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
 
     generator.SetProjectPath((output.parent_path() / name / (name + ".dsp")).string());

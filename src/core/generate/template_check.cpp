@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/generate/expander.h"
@@ -218,7 +219,11 @@ std::vector<TemplateProblem> CheckPlaceholderText(const std::string& file, std::
 }
 
 bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, std::vector<TemplateProblem>& problems,
-                         std::string& error) {
+                         std::string& error, const LoadedTemplates* loaded) {
+    std::unordered_map<std::string, const std::string*> already;
+    if (loaded)
+        for (std::size_t i = 0; i < std::min(loaded->names.size(), loaded->texts.size()); ++i)
+            already.emplace(loaded->names[i], &loaded->texts[i]);
     const std::string manifestName = ResolveNameIgnoringCase(kManifestName);
     const std::unique_ptr<std::string> manifest = CProjectGenerator::ReadWholeFile(manifestName);
     if (!manifest) {
@@ -292,13 +297,18 @@ bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, st
             checkOutput(tokens[1], number);
         }
         const std::string templateName = ResolveNameIgnoringCase(tokens[0]);
-        const std::unique_ptr<std::string> text = CProjectGenerator::ReadWholeFile(templateName);
+        // A template checked already was readable: it is neither read nor
+        // checked again.
+        if (std::find(checked.begin(), checked.end(), templateName) != checked.end()) continue;
+        std::unique_ptr<std::string> read;
+        const auto found = already.find(tokens[0]);
+        const std::string* text = found != already.end() ? found->second : nullptr;
+        if (!text && (read = CProjectGenerator::ReadWholeFile(templateName))) text = read.get();
         if (!text) {
             problems.push_back({manifestFile, number,
                                 "the template " + tokens[0] + " cannot be read: " + ReadFailure(tokens[0])});
             continue;
         }
-        if (std::find(checked.begin(), checked.end(), templateName) != checked.end()) continue;
         checked.push_back(templateName);
         for (TemplateProblem& p : CheckTemplateText(prefix + templateName, *text, symbols)) problems.push_back(p);
     }
