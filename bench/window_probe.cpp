@@ -24,13 +24,13 @@
 
 #include "app/wizard_app.h"
 #include "app/wizard_pages.h"
-#include "core/generate/project_generator.h"
 #include "core/model/settings.h"
 #include "ui/pages/general_page.h"
 #include "ui/shell/grid_ctrl.h"
 #include "ui/shell/project_info_dialog.h"
 #include "ui/shell/property_page.h"
 #include "ui/shell/tree_prop_sheet.h"
+#include "ui/shell/wizard_run.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void Say(const char* name, double value) { std::printf("%s %.3f\n", name, value)
 // painted, and confirms the Project Information dialog once it has been.
 class Probe : public QObject {
 public:
-    explicit Probe(std::string mode) : mode(std::move(mode)) {}
+    Probe(std::string mode, WizardRun& run) : mode(std::move(mode)), run(run) {}
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
@@ -81,11 +81,11 @@ private:
         CGridCtrl* grid = general->Grid(CWizDlg1::kDeviceGrid);
         for (int row = 1; row < grid->GetRowCount(); ++row)
             if (grid->GetItemText(row, 0) == "16F877") general->DeviceChosen(row, 0);
-        theSettings.projectName = "demo";
+        run.settings.projectName = "demo";
         const std::string path = (std::filesystem::current_path() / "projects" / "demo" / "demo.dsp").string();
         std::filesystem::remove_all(std::filesystem::current_path() / "projects");
         std::filesystem::create_directories(std::filesystem::current_path() / "projects");
-        if (theGenerator) theGenerator->SetProjectPath(path);
+        run.projectPath = path;
         if (mode == "visits") {
             double longest = 0;
             for (int index = 1; index < sheet->PageCount(); ++index) {
@@ -118,6 +118,7 @@ private:
     }
 
     std::string mode;
+    WizardRun& run;
     bool painted = false;
     bool confirmed = false;
     Clock::time_point dialogPainted, confirmedAt;
@@ -136,10 +137,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Trelvo Wizard"));
     QApplication::setWindowIcon(WizardIcon());
     std::setlocale(LC_NUMERIC, "C");
-    Probe probe(mode);
+    WizardRun run;
+    Probe probe(mode, run);
     application.installEventFilter(&probe);
-    CProjectGenerator generator;
-    RunWizard(generator);
+    RunWizard(run);
     std::fflush(stdout);
     return 0;
 }

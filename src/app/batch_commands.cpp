@@ -14,6 +14,7 @@
 #include "core/modules/settings_check.h"
 #include "core/modules/settings_warnings.h"
 #include "core/generate/default_files.h"
+#include "core/generate/generate_project.h"
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
 #include "core/base/prompt.h"
@@ -58,7 +59,6 @@ public:
     ~Session() {
         SetPrompt(previousPrompt);
         ChangeFolder(folder);
-        theGenerator = nullptr;
         if (clockPinned) {
             SetSymbolClock({});
             if (previousTz) setenv("TZ", previousTz->c_str(), 1);
@@ -110,30 +110,30 @@ bool ReadSettings(const std::string& path, WizardSettings& record, std::ostream&
 }
 
 SymbolMap SymbolsOf(const WizardSettings& record) {
-    CProjectGenerator generator;
+    CProjectGenerator generator(record);
     generator.BuildSymbols(record);
     return generator.symbols;
 }
 
-// The check's lines for the template folder that is the current folder:
-// the templates' problems, then the catalogue's. False, with the reason in
-// `error`, when the manifest cannot be read.
-bool ProblemLines(const SymbolMap& symbols, const std::string& prefix, std::vector<std::string>& lines,
-                  std::string& error, const LoadedTemplates* loaded = nullptr) {
+// The check's lines for the template folder `folder`: the templates'
+// problems, then the catalogue's. False, with the reason in `error`, when
+// the manifest cannot be read. `loaded`: templates already read.
+bool ProblemLines(const SymbolMap& symbols, const std::string& folder, const std::string& prefix,
+                  std::vector<std::string>& lines, std::string& error, const LoadedTemplates* loaded = nullptr) {
     std::vector<TemplateProblem> problems;
-    if (!CheckTemplateFolder(symbols, prefix, problems, error, loaded)) return false;
+    if (!CheckTemplateFolder(folder, symbols, prefix, problems, error, loaded)) return false;
     for (const TemplateProblem& problem : problems) lines.push_back(problem.Text());
-    const std::string catalogue = ResolveNameIgnoringCase(kCatalogueFileName);
-    for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue))
-        lines.push_back(prefix + catalogue + ":" + std::to_string(problem.line ? problem.line : 1) + ": " +
-                        problem.message);
+    const fs::path catalogue = ResolveNameIgnoringCase((fs::path(folder) / kCatalogueFileName).string());
+    for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue.string()))
+        lines.push_back(prefix + catalogue.filename().string() + ":" + std::to_string(problem.line ? problem.line : 1) +
+                        ": " + problem.message);
     return true;
 }
 
 // A failure the generator reports: its box (said by the prompt) and its
-// reason, when the box did not say it already.
-void ReportFailure(const CProjectGenerator& generator, std::ostream& err) {
-    if (!generator.LastError().empty()) err << kProgram << generator.LastError() << "\n";
+// reason.
+void ReportFailure(const GenerateReport& report, std::ostream& err) {
+    if (!report.error.empty()) err << kProgram << report.error << "\n";
 }
 
 // The device names of the catalogue the command works with: the template
@@ -225,8 +225,6 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const std::string shownParent = fs::path(*line.output).parent_path().string();
     const std::string shownProject = shownParent.empty() ? name : shownParent + "/" + name;
 
-    CProjectGenerator generator;
-    generator.ResetSettings();
     const TemplateFolder templates = TemplateFolderOf(line);
     if (line.templates) {
         if (!fs::is_directory(templates.path, ec)) {
@@ -234,23 +232,20 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
                 << (fs::exists(templates.path, ec) ? "is not a folder." : "does not exist.") << "\n";
             return kExitTemplates;
         }
-        generator.templateFolder = templates.path.string();
-        if (!ChangeFolder(generator.templateFolder)) {
-            err << kProgram << "The template folder \"" << templates.shown << "\" cannot be opened.\n";
-            return kExitTemplates;
-        }
     } else {
-        if (!generator.PrepareTemplateFolder()) {
-            err << kProgram << generator.LastError() << "\n";
+        CProjectGenerator folder;
+        folder.startFolder = CurrentFolder();
+        if (!folder.PrepareTemplateFolder()) {
+            err << kProgram << folder.LastError() << "\n";
             return kExitTemplates;
         }
-        if (generator.templateFolderCreated) {
+        if (folder.templateFolderCreated) {
             // A folder made now holds nothing of the user's to overwrite: the
             // window writes the defaults into it without asking, and so does
             // this command.
             if (!WriteDefaultTemplates()) {
                 err << kProgram << "The program carries no default templates to write into \""
-                    << generator.templateFolder << "\".\n";
+                    << folder.templateFolder << "\".\n";
                 return kExitTemplates;
             }
             err << kProgram << "The template folder \"" << templates.shown
@@ -258,33 +253,33 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
         }
     }
 
-    theSettings = record;
-    theSettings.projectName = name;
-    if (!generator.LoadManifest()) {
-        ReportFailure(generator, err);
+    GenerateSteps steps;
+    steps.checkSettings = false;  // checked above, before any folder was made
+    steps.templatesRead = [&](const std::vector<std::string>& names, const std::vector<std::string>& texts) {
+        std::vector<std::string> warnings;
+        std::string unused;
+        // The templates just read are checked as they are, not read again.
+        const LoadedTemplates loaded{names, texts};
+        ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused, &loaded);
+        for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
+    };
+    const GenerateReport report =
+        GenerateProject(record, templates.path.string(), (output.parent_path() / name / (name + ".dsp")).string(), steps);
+    switch (report.step) {
+    case GenerateReport::Step::Written: break;
+    case GenerateReport::Step::Settings:  // checked above already
+    case GenerateReport::Step::Declined:  // nothing asks
+        return kExitBadArguments;
+    case GenerateReport::Step::Templates:
+    case GenerateReport::Step::Expansion:
+    case GenerateReport::Step::OutputNames:
+        ReportFailure(report, err);
         return kExitTemplates;
-    }
-    std::vector<std::string> warnings;
-    std::string unused;
-    // The templates just loaded are checked as they are, not read again.
-    const LoadedTemplates loaded{generator.templateNames, generator.templateTexts};
-    ProblemLines(SymbolsOf(theSettings), templates.Prefix(), warnings, unused, &loaded);
-    for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
-
-    generator.SetProjectPath((output.parent_path() / name / (name + ".dsp")).string());
-    if (!generator.ExpandProject()) {  // a text would grow past the limit
-        ReportFailure(generator, err);
-        return kExitTemplates;
-    }
-    if (const std::string problem = generator.OutputNamesProblem(); !problem.empty()) {
-        err << kProgram << problem << "\n";
-        return kExitTemplates;
-    }
-    if (!generator.WriteProjectFiles()) {
-        ReportFailure(generator, err);
+    case GenerateReport::Step::Writing:
+        ReportFailure(report, err);
         return kExitNotWritten;
     }
-    for (const std::string& file : generator.writtenFiles) out << shownProject << "/" << file << "\n";
+    for (const std::string& file : report.writtenFiles) out << shownProject << "/" << file << "\n";
     // What the settings may cost on the bench, once the project is there.
     PrintNotices(record, err);
     return kExitOk;
@@ -304,13 +299,9 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
             << (fs::exists(templates.path, ec) ? "is not a folder." : "does not exist.") << "\n";
         return kExitTemplates;
     }
-    if (!ChangeFolder(templates.path.string())) {
-        err << kProgram << "The template folder \"" << templates.shown << "\" cannot be opened.\n";
-        return kExitTemplates;
-    }
     std::vector<std::string> lines;
     std::string error;
-    if (!ProblemLines(SymbolsOf(record), templates.Prefix(), lines, error)) {
+    if (!ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), lines, error)) {
         err << kProgram << error << "\n";
         return kExitTemplates;
     }

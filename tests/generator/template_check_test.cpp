@@ -138,7 +138,7 @@ TEST_F(TemplateFolderCheck, ChecksTheTemplatesAlreadyReadWithoutReadingThemAgain
     const LoadedTemplates loaded{names, texts};
     std::vector<TemplateProblem> problems;
     std::string error;
-    ASSERT_TRUE(CheckTemplateFolder(ResetSymbols(), "t/", problems, error, &loaded)) << error;
+    ASSERT_TRUE(CheckTemplateFolder(std::string(), ResetSymbols(), "t/", problems, error, &loaded)) << error;
     EXPECT_EQ(Lines(problems), (std::vector<std::string>{
                                    "t/main.c:1: placeholder $$AS_READ$$ has no value: no symbol is named AS_READ",
                                    "t/other.c:1: placeholder $$ON_DISK$$ has no value: no symbol is named ON_DISK",

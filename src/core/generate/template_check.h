@@ -61,6 +61,10 @@ struct LoadedTemplates {
     const std::vector<std::string>& texts;
 };
 bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, std::vector<TemplateProblem>& problems,
-                         std::string& error, const LoadedTemplates* loaded = nullptr);
+                         std::string& error);
+// The same for the template folder `folder`, whatever the current folder is.
+bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, const std::string& prefix,
+                         std::vector<TemplateProblem>& problems, std::string& error,
+                         const LoadedTemplates* loaded = nullptr);
 
 }  // namespace trelvo
