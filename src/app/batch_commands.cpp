@@ -102,8 +102,13 @@ TemplateFolder TemplateFolderOf(const CommandLine& line) {
     return folder;
 }
 
-bool ReadSettings(const std::string& path, WizardSettings& record, std::ostream& err) {
-    const std::string problem = ReadSettingsFile(path, record);
+// Reads the settings file; `notes` gets one "note: ..." line per value the
+// file lacks (it takes its reset value).
+bool ReadSettings(const std::string& path, WizardSettings& record, std::ostream& err,
+                  std::vector<std::string>& notes) {
+    std::vector<std::string> missing;
+    const std::string problem = ReadSettingsFile(path, record, &missing);
+    for (const std::string& note : missing) notes.push_back("note: " + note);
     if (problem.empty()) return true;
     err << kProgram << problem << "\n";
     return false;
@@ -197,7 +202,9 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
 
     WizardSettings record;
-    if (!ReadSettings(*line.settingsFile, record, err)) return kExitBadArguments;
+    std::vector<std::string> notes;
+    if (!ReadSettings(*line.settingsFile, record, err, notes)) return kExitBadArguments;
+    for (const std::string& note : notes) err << note << "\n";
     if (!record.deviceSelected) {
         // The window cannot finish before a device is chosen either.
         err << kProgram << *line.settingsFile
@@ -289,7 +296,8 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
     Session session(err);
     WizardSettings record;
     ApplyResetValues(record);
-    if (line.settingsFile && !ReadSettings(*line.settingsFile, record, err)) return kExitBadArguments;
+    std::vector<std::string> notes;
+    if (line.settingsFile && !ReadSettings(*line.settingsFile, record, err, notes)) return kExitBadArguments;
 
     const TemplateFolder templates = TemplateFolderOf(line);
     if (line.settingsFile && !DeviceInCatalogue(record, *line.settingsFile, templates, err)) return kExitBadArguments;
@@ -306,6 +314,8 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
         return kExitTemplates;
     }
     for (const std::string& problem : lines) out << problem << "\n";
+    // Values the settings file lacks: taken from the reset, no problem.
+    for (const std::string& note : notes) out << note << "\n";
     // What the settings may cost on the bench: said, and no problem of the
     // templates.
     if (line.settingsFile) PrintNotices(record, out);
