@@ -1,5 +1,6 @@
 #include "app/batch_commands.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "core/generate/default_files.h"
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
+#include "core/generate/project_update.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
@@ -136,6 +138,25 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// generate --update into a folder that exists: the plan, one line a file
+// with its fate, then the update itself.
+int UpdateProject(const CProjectGenerator& generator, const std::string& shownProject, std::ostream& out,
+                  std::ostream& err) {
+    UpdatePlan plan;
+    std::string error;
+    if (!PlanProjectUpdate(generator, theSettings, plan, error) || !ApplyUpdate(plan, error)) {
+        err << kProgram << error << "\n";
+        return kExitNotWritten;
+    }
+    for (const PlannedFile& file : plan.files) out << UpdateListLine(file, shownProject) << "\n";
+    if (!plan.HasConflicts()) return kExitOk;
+    err << kProgram << plan.Count(FileFate::Conflict)
+        << (plan.Count(FileFate::Conflict) == 1 ? " file has" : " files have")
+        << " lines both you and the wizard changed, marked between \"<<<<<<< yours\", \"=======\" and "
+           "\">>>>>>> wizard\": keep what each should hold and remove the marks.\n";
+    return kExitConflicts;
+}
+
 }  // namespace
 
 int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -231,8 +252,14 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << kProgram << problem << "\n";
         return kExitTemplates;
     }
+    const std::string folder = generator.projectFolder;
+    const ProjectFolderState state = StateOfProjectFolder(folder, generator.SettingsFileName());
+    if (line.update && state != ProjectFolderState::Missing) return UpdateProject(generator, shownProject, out, err);
     if (!generator.WriteProjectFiles()) {
         ReportFailure(generator, err);
+        if (state == ProjectFolderState::Updatable)
+            err << kProgram << "It holds a project this wizard wrote: generate --update updates it, keeping your "
+                               "changes.\n";
         return kExitNotWritten;
     }
     for (const std::string& file : generator.writtenFiles) out << shownProject << "/" << file << "\n";
