@@ -1,7 +1,10 @@
 #include "app/batch_commands.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -10,6 +13,7 @@
 
 #include "core/device/catalogue.h"
 #include "core/modules/settings_check.h"
+#include "core/modules/settings_warnings.h"
 #include "core/generate/default_files.h"
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
@@ -20,6 +24,7 @@
 #include "core/generate/symbol_clock.h"
 #include "core/generate/template_check.h"
 #include "core/base/texts.h"
+#include "templates/default_templates.h"
 
 namespace trelvo {
 namespace {
@@ -133,6 +138,47 @@ void ReportFailure(const CProjectGenerator& generator, std::ostream& err) {
     if (!generator.LastError().empty()) err << kProgram << generator.LastError() << "\n";
 }
 
+// The device names of the catalogue the command works with: the template
+// folder's, or the default one when the folder has none yet (generate
+// writes the defaults into a new folder). `where` names it for messages.
+std::vector<std::string> CatalogueNames(const TemplateFolder& templates, std::string& where) {
+    std::error_code ec;
+    if (fs::is_directory(templates.path, ec)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(templates.path, ec)) {
+            std::string name = entry.path().filename().string();
+            std::string lower = name;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower != kCatalogueFileName || !entry.is_regular_file(ec)) continue;
+            std::ifstream in(entry.path(), std::ios::in | std::ios::binary);
+            where = templates.Prefix() + name;
+            return CatalogueDeviceNames(in);
+        }
+    }
+    for (const DefaultTemplateFile& file : DefaultTemplateFiles()) {
+        if (file.name != "WIZPIC.INF") continue;
+        std::istringstream in{std::string(file.bytes)};
+        where = "the default catalogue";
+        return CatalogueDeviceNames(in);
+    }
+    where = "no catalogue";
+    return {};
+}
+
+// Settings naming a device the catalogue lacks are refused, as the window
+// refuses to open them: false, with the reason said on `err`.
+bool DeviceInCatalogue(const WizardSettings& record, const std::string& file, const TemplateFolder& templates,
+                       std::ostream& err) {
+    if (!record.deviceSelected) return true;
+    std::string where;
+    if (CatalogueListsDevice(CatalogueNames(templates, where), record.micro)) return true;
+    err << kProgram << file << ": " << DeviceNotInCatalogueText(record.micro, where) << ".\n";
+    return false;
+}
+
+void PrintNotices(const WizardSettings& record, std::ostream& out) {
+    for (const SettingsNotice& notice : SettingsWarnings(record)) out << NoticeLine(notice) << "\n";
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
@@ -179,6 +225,7 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
             << ": these settings choose no device (deviceSelected = 0); no project is written without one.\n";
         return kExitBadArguments;
     }
+    if (!DeviceInCatalogue(record, *line.settingsFile, TemplateFolderOf(line), err)) return kExitBadArguments;
 
     std::error_code ec;
     const fs::path output = fs::absolute(*line.output, ec).lexically_normal();
@@ -263,6 +310,8 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
         return kExitNotWritten;
     }
     for (const std::string& file : generator.writtenFiles) out << shownProject << "/" << file << "\n";
+    // What the settings may cost on the bench, once the project is there.
+    PrintNotices(record, err);
     return kExitOk;
 }
 
@@ -273,6 +322,7 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.settingsFile && !ReadSettings(*line.settingsFile, record, err)) return kExitBadArguments;
 
     const TemplateFolder templates = TemplateFolderOf(line);
+    if (line.settingsFile && !DeviceInCatalogue(record, *line.settingsFile, templates, err)) return kExitBadArguments;
     std::error_code ec;
     if (!fs::is_directory(templates.path, ec)) {
         err << kProgram << "The template folder \"" << templates.shown << "\" "
@@ -290,6 +340,9 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
         return kExitTemplates;
     }
     for (const std::string& problem : lines) out << problem << "\n";
+    // What the settings may cost on the bench: said, and no problem of the
+    // templates.
+    if (line.settingsFile) PrintNotices(record, out);
     return lines.empty() ? kExitOk : kExitProblemsFound;
 }
 

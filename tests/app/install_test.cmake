@@ -1,5 +1,6 @@
 # Installs the build into a fresh prefix and checks what a desktop needs:
-# the executable (it runs and names its version), the menu entry (which
+# the executable (it runs and names its version) and the window program it
+# starts, the menu entry (which
 # desktop-file-validate accepts and which names the icon), and the icon as
 # SVG and as 16 x 16 and 48 x 48 PNG.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... -P install_test.cmake
@@ -20,6 +21,25 @@ foreach(file "${exe}" "${desktop}" "${icons}/scalable/apps/trelvo-wizard.svg"
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+
+# The window is a program of its own that the command starts: the command
+# finds it where it was installed (without it, it names that place).
+set(window "${PREFIX}/libexec/trelvo-wizard/trelvo-wizard-window")
+if(NOT EXISTS "${window}")
+  message(FATAL_ERROR "not installed: ${window}")
+endif()
+file(RENAME "${window}" "${window}.away")
+execute_process(COMMAND "${exe}" --settings nothing.trelvo ERROR_VARIABLE said RESULT_VARIABLE result)
+file(RENAME "${window}.away" "${window}")
+string(REGEX MATCH "\\(([^)]*)\\)" place "${said}")
+if(result EQUAL 0 OR NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "without its window program the command says \"${said}\" (status ${result})")
+endif()
+get_filename_component(place "${CMAKE_MATCH_1}" REALPATH)
+get_filename_component(expected "${window}" REALPATH)
+if(NOT place STREQUAL expected)
+  message(FATAL_ERROR "the command looks for its window program at ${place}, installed at ${expected}")
+endif()
 
 execute_process(COMMAND "${exe}" --version OUTPUT_VARIABLE version RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT version STREQUAL "trelvo-wizard ${VERSION}\n")

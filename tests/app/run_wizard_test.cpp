@@ -1,4 +1,5 @@
 #include "app/wizard_app.h"
+#include "app/wizard_pages.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -129,6 +130,37 @@ TEST_F(RunWizardTest, FirstStartWritesTheFourteenDefaultsWithoutAQuestionAndOpen
     EXPECT_EQ(FileCount(TemplatePath()), 14u);
     EXPECT_EQ(generator.startFolder, start.path());
     EXPECT_EQ(theSettings.oscFrequency, 4000000u) << "the settings were reset";
+}
+
+// Opened settings whose device the catalogue lacks: the message, and no
+// sheet with half of the file on its pages.
+TEST_F(RunWizardTest, OpenedSettingsOfADeviceTheCatalogueLacksOpenNothing) {
+    PrepareDefaults();
+    WizardSettings opened;
+    ApplyResetValues(opened);
+    opened.micro = "16F999";
+    opened.deviceSelected = 1;
+    opened.oscFrequency = 20000000;
+    bool sheetShown = false;
+    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+        sheetShown = true;
+        sheet->reject();
+    });
+    const int result = RunWizard(generator, CreateWizardPages, &opened, "odd.trelvo");
+    EXPECT_EQ(result, kOpenedSettingsRefused);
+    EXPECT_FALSE(sheetShown);
+    EXPECT_THAT(Errors(), testing::ElementsAre("odd.trelvo: the device 16F999 is not in the catalogue wizpic.inf (" +
+                                               TemplatePath() + "/WIZPIC.INF): choose a device it lists, or add this "
+                                               "one to it."));
+    EXPECT_EQ(theSettings.oscFrequency, 4000000u) << "nothing of the file stays applied";
+    // A device it lists opens.
+    opened.micro = "16F877";
+    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+        sheetShown = true;
+        sheet->reject();
+    });
+    EXPECT_EQ(RunWizard(generator, CreateWizardPages, &opened, "odd.trelvo"), 0);
+    EXPECT_TRUE(sheetShown);
 }
 
 TEST_F(RunWizardTest, AMissingCatalogueIsAskedForAndYesWritesTheDefaultsBeforeTheSheet) {

@@ -94,27 +94,40 @@ bool ReadFile(const std::string& name, std::string& text, int& error,
         return false;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    text.clear();
-    char buffer[65536];
+    // Read straight into a text of the file's size; a file that grows while
+    // it is read gets more room as it comes.
+    std::string().swap(text);
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t size = 0;
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-            if (text.size() > limit) {  // grown while being read
-                text.clear();
+        if (size == text.size()) {
+            if (size > limit) {  // grown while being read
+                std::string().swap(text);
                 error = EFBIG;
                 close(fd);
                 return false;
             }
+            text.resize(std::min(limit + 1, size + std::max<std::size_t>(size / 2, 65536)));
+        }
+        const ssize_t n = read(fd, text.data() + size, text.size() - size);
+        if (n > 0) {
+            size += static_cast<std::size_t>(n);
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
+            std::string().swap(text);
             error = errno;
             close(fd);
             return false;
         }
     }
     close(fd);
+    if (size > limit) {
+        std::string().swap(text);
+        error = EFBIG;
+        return false;
+    }
+    text.resize(size);
     error = 0;
     return true;
 }

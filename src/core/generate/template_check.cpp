@@ -52,7 +52,14 @@ struct Placeholder {
     bool inLoop;
 };
 
-// Every "$$NAME$$" of the text that is not a directive keyword. With
+// Inside a loop body a placeholder is renamed with the copy's index; the
+// first copy shows whether the dictionary fills it.
+std::string FilledName(const Placeholder& placeholder) {
+    return placeholder.inLoop ? placeholder.name + "_0" : placeholder.name;
+}
+
+// Every "$$NAME$$" of the text that is not a directive keyword and that no
+// symbol of the dictionary could fill. With
 // `directives`, keywords are recognised (and reported through `problems`);
 // without, the text gets placeholders only.
 std::vector<Placeholder> Scan(const std::string& file, const std::string& text, const Lines& lines,
@@ -122,19 +129,18 @@ std::vector<Placeholder> Scan(const std::string& file, const std::string& text, 
             pos = q;  // a lone "$$": the next one may open a placeholder
             continue;
         }
-        placeholders.push_back({q, lines.At(p), name, loop.has_value()});
+        // Only those no symbol could ever fill are kept.
+        Placeholder placeholder{q, 0, name, loop.has_value()};
+        if (!Known(FilledName(placeholder))) {
+            placeholder.line = lines.At(p);
+            placeholders.push_back(std::move(placeholder));
+        }
         pos = q + 2;
     }
     for (const Open& block : blocks)
         problems.push_back({file, block.line, "$$IF(" + block.name + ") has no $$ENDIF after it"});
     if (loop) problems.push_back({file, loop->line, "$$BEGINLOOP(" + loop->name + ") has no $$ENDLOOP after it"});
     return placeholders;
-}
-
-// Inside a loop body a placeholder is renamed with the copy's index; the
-// first copy shows whether the dictionary fills it.
-std::string FilledName(const Placeholder& placeholder) {
-    return placeholder.inLoop ? placeholder.name + "_0" : placeholder.name;
 }
 
 std::string NoValue(const Placeholder& placeholder) {
@@ -162,23 +168,42 @@ std::vector<TemplateProblem> CheckTemplateText(const std::string& file, const st
                                                const SymbolMap& symbols) {
     std::vector<TemplateProblem> problems;
     const Lines lines(text, 1);
-    std::vector<Placeholder> unknown = Scan(file, text, lines, true, problems);
-    unknown.erase(std::remove_if(unknown.begin(), unknown.end(),
-                                 [](const Placeholder& p) { return Known(FilledName(p)); }),
-                  unknown.end());
+    const std::vector<Placeholder> unknown = Scan(file, text, lines, true, problems);
     if (!unknown.empty()) {
         // Which of them reach the project: each gets a mark in its name that
         // no directive and no symbol touches, and the real expansion shows
-        // which marks are left.
-        std::vector<std::string> texts{text};
-        for (std::size_t k = unknown.size(); k-- > 0;)
-            texts[0].insert(unknown[k].nameEnd, "\x01" + std::to_string(k) + "\x01");
+        // which marks are left. The marked text is built in one pass and the
+        // marks are read back in one pass.
+        std::vector<std::string> texts(1);
+        std::string& marked = texts[0];
+        marked.reserve(text.size() + unknown.size() * 9);
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < unknown.size(); ++k) {
+            marked.append(text, from, unknown[k].nameEnd - from);
+            marked.append("\x01").append(std::to_string(k)).append("\x01");
+            from = unknown[k].nameEnd;
+        }
+        marked.append(text, from, std::string::npos);
         std::vector<std::string> names{""};
         std::string info;
         ExpandTemplates(symbols, names, texts, info);
+        std::vector<bool> left(unknown.size(), false);
+        const std::string& expanded = texts[0];
+        // A mark left is a number between two successive marker bytes,
+        // written as it was (no leading zero).
+        for (std::size_t p = expanded.find('\x01'), q; p != std::string::npos; p = q) {
+            q = expanded.find('\x01', p + 1);
+            if (q == std::string::npos) break;
+            std::size_t k = 0;
+            bool number = q > p + 1 && q - p - 1 <= 19 && (expanded[p + 1] != '0' || q == p + 2);
+            for (std::size_t i = p + 1; number && i < q; ++i) {
+                if (expanded[i] < '0' || expanded[i] > '9') number = false;
+                else k = k * 10 + static_cast<std::size_t>(expanded[i] - '0');
+            }
+            if (number && k < unknown.size()) left[k] = true;
+        }
         for (std::size_t k = 0; k < unknown.size(); ++k)
-            if (texts[0].find("\x01" + std::to_string(k) + "\x01") != std::string::npos)
-                problems.push_back({file, unknown[k].line, NoValue(unknown[k])});
+            if (left[k]) problems.push_back({file, unknown[k].line, NoValue(unknown[k])});
     }
     SortByLine(problems);
     return problems;
@@ -188,7 +213,7 @@ std::vector<TemplateProblem> CheckPlaceholderText(const std::string& file, std::
     std::vector<TemplateProblem> problems;
     const Lines lines(text, line);
     for (const Placeholder& placeholder : Scan(file, text, lines, false, problems))
-        if (!Known(placeholder.name)) problems.push_back({file, placeholder.line, NoValue(placeholder)});
+        problems.push_back({file, placeholder.line, NoValue(placeholder)});
     return problems;
 }
 

@@ -138,8 +138,7 @@ void CWizDlg1::SetUpGrid() {
     grid->SetEditable(false);
     for (int column = 0; column < kCatalogueColumns; ++column)
         grid->SetItemText(0, column, QString::fromLatin1(kCatalogueHeaders[column]));
-    grid->AutoSize();
-    grid->Refresh();
+    // The columns are sized once, when the catalogue is in.
 }
 
 void CWizDlg1::DoDataExchange(DataExchange& dx) {

@@ -196,7 +196,7 @@ void CTreePropSheet::AddPage(CPropertyPage* page) {
     node->setData(0, kPageIndexRole, index);
     node->setIcon(0, images[1]);
     pageNodes.push_back(node);
-    FitPageArea();
+    pageAreaFitted = false;  // measured once, when the sheet starts
 }
 
 CPropertyPage* CTreePropSheet::Page(int index) const {
@@ -214,9 +214,16 @@ void CTreePropSheet::SetTreeImages(const std::array<QPixmap, 2>& newImages) {
 }
 
 void CTreePropSheet::FitPageArea() {
+    if (pageAreaFitted) return;
     QSize size(0, 0);
     for (const CPropertyPage* page : pages) size = size.expandedTo(page->DialogSize());
     stack->setMinimumSize(size);
+    pageAreaFitted = true;
+}
+
+void CTreePropSheet::showEvent(QShowEvent* event) {
+    FitPageArea();  // also when shown without exec()
+    QDialog::showEvent(event);
 }
 
 bool CTreePropSheet::SelectPage(int index) { return SelectNode(NodeOfPage(index)); }
@@ -306,6 +313,7 @@ void CTreePropSheet::TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* 
 }
 
 void CTreePropSheet::Start() {
+    FitPageArea();
     tree->expandAll();
     if (pages.empty()) return;
     const int index = Page(startIndex) ? startIndex : 0;

@@ -68,6 +68,9 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void ShowNode(QTreeWidgetItem* node);
@@ -89,6 +92,7 @@ private:
     bool endRequested = false;
     bool fixingSelection = false;
     bool pageRequested = false;  // a page asked for a page to be shown since accept() began asking
+    bool pageAreaFitted = false;  // the page area is as large as the largest page
     int endResult = Rejected;
 
     QTreeWidget* tree = nullptr;
