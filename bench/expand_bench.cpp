@@ -20,10 +20,9 @@ using trelvo::SymbolMap;
 // blocks stay and the loops run.
 SymbolMap FullSymbols() {
     using namespace trelvo;
-    theSettings = WizardSettings{};
-    CProjectGenerator generator;
-    generator.ResetSettings();
-    WizardSettings& s = theSettings;
+    WizardSettings s;
+    ApplyResetValues(s);
+    CProjectGenerator generator(s);
     s.projectName = "demo";
     s.micro = "16F877";
     s.configFuses = "HS & WDTDIS & PWRTEN & BORDIS & LVPDIS";
@@ -41,9 +40,7 @@ SymbolMap FullSymbols() {
         s.adcSignalChannels[i] = "CH" + std::to_string(i);
     }
     generator.BuildSymbols();
-    SymbolMap symbols = generator.symbols;
-    theGenerator = nullptr;
-    return symbols;
+    return generator.symbols;
 }
 
 // About 1.2 KB of template in the style of the default set: placeholders,

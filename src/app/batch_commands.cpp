@@ -1,7 +1,6 @@
 #include "app/batch_commands.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "core/modules/settings_check.h"
 #include "core/modules/settings_warnings.h"
 #include "core/generate/default_files.h"
+#include "core/generate/generate_project.h"
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
 #include "core/generate/project_update.h"
@@ -60,7 +60,6 @@ public:
     ~Session() {
         SetPrompt(previousPrompt);
         ChangeFolder(folder);
-        theGenerator = nullptr;
         if (clockPinned) {
             SetSymbolClock({});
             if (previousTz) setenv("TZ", previousTz->c_str(), 1);
@@ -112,30 +111,30 @@ bool ReadSettings(const std::string& path, WizardSettings& record, std::ostream&
 }
 
 SymbolMap SymbolsOf(const WizardSettings& record) {
-    CProjectGenerator generator;
+    CProjectGenerator generator(record);
     generator.BuildSymbols(record);
     return generator.symbols;
 }
 
-// The check's lines for the template folder that is the current folder:
-// the templates' problems, then the catalogue's. False, with the reason in
-// `error`, when the manifest cannot be read.
-bool ProblemLines(const SymbolMap& symbols, const std::string& prefix, std::vector<std::string>& lines,
-                  std::string& error) {
+// The check's lines for the template folder `folder`: the templates'
+// problems, then the catalogue's. False, with the reason in `error`, when
+// the manifest cannot be read.
+bool ProblemLines(const SymbolMap& symbols, const std::string& folder, const std::string& prefix,
+                  std::vector<std::string>& lines, std::string& error) {
     std::vector<TemplateProblem> problems;
-    if (!CheckTemplateFolder(symbols, prefix, problems, error)) return false;
+    if (!CheckTemplateFolder(folder, symbols, prefix, problems, error)) return false;
     for (const TemplateProblem& problem : problems) lines.push_back(problem.Text());
-    const std::string catalogue = ResolveNameIgnoringCase(kCatalogueFileName);
-    for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue))
-        lines.push_back(prefix + catalogue + ":" + std::to_string(problem.line ? problem.line : 1) + ": " +
-                        problem.message);
+    const fs::path catalogue = ResolveNameIgnoringCase((fs::path(folder) / kCatalogueFileName).string());
+    for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue.string()))
+        lines.push_back(prefix + catalogue.filename().string() + ":" + std::to_string(problem.line ? problem.line : 1) +
+                        ": " + problem.message);
     return true;
 }
 
 // A failure the generator reports: its box (said by the prompt) and its
-// reason, when the box did not say it already.
-void ReportFailure(const CProjectGenerator& generator, std::ostream& err) {
-    if (!generator.LastError().empty()) err << kProgram << generator.LastError() << "\n";
+// reason.
+void ReportFailure(const GenerateReport& report, std::ostream& err) {
+    if (!report.error.empty()) err << kProgram << report.error << "\n";
 }
 
 // The device names of the catalogue the command works with: the template
@@ -184,25 +183,6 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-// generate --update into a folder that exists: the plan, one line a file
-// with its fate, then the update itself.
-int UpdateProject(const CProjectGenerator& generator, const std::string& shownProject, std::ostream& out,
-                  std::ostream& err) {
-    UpdatePlan plan;
-    std::string error;
-    if (!PlanProjectUpdate(generator, theSettings, plan, error) || !ApplyUpdate(plan, error)) {
-        err << kProgram << error << "\n";
-        return kExitNotWritten;
-    }
-    for (const PlannedFile& file : plan.files) out << UpdateListLine(file, shownProject) << "\n";
-    if (!plan.HasConflicts()) return kExitOk;
-    err << kProgram << plan.Count(FileFate::Conflict)
-        << (plan.Count(FileFate::Conflict) == 1 ? " file has" : " files have")
-        << " lines both you and the wizard changed, marked between \"<<<<<<< yours\", \"=======\" and "
-           "\">>>>>>> wizard\": keep what each should hold and remove the marks.\n";
-    return kExitConflicts;
-}
-
 }  // namespace
 
 int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -246,8 +226,6 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const std::string shownParent = fs::path(*line.output).parent_path().string();
     const std::string shownProject = shownParent.empty() ? name : shownParent + "/" + name;
 
-    CProjectGenerator generator;
-    generator.ResetSettings();
     const TemplateFolder templates = TemplateFolderOf(line);
     if (line.templates) {
         if (!fs::is_directory(templates.path, ec)) {
@@ -255,23 +233,20 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
                 << (fs::exists(templates.path, ec) ? "is not a folder." : "does not exist.") << "\n";
             return kExitTemplates;
         }
-        generator.templateFolder = templates.path.string();
-        if (!ChangeFolder(generator.templateFolder)) {
-            err << kProgram << "The template folder \"" << templates.shown << "\" cannot be opened.\n";
-            return kExitTemplates;
-        }
     } else {
-        if (!generator.PrepareTemplateFolder()) {
-            err << kProgram << generator.LastError() << "\n";
+        CProjectGenerator folder;
+        folder.startFolder = CurrentFolder();
+        if (!folder.PrepareTemplateFolder()) {
+            err << kProgram << folder.LastError() << "\n";
             return kExitTemplates;
         }
-        if (generator.templateFolderCreated) {
+        if (folder.templateFolderCreated) {
             // A folder made now holds nothing of the user's to overwrite: the
             // window writes the defaults into it without asking, and so does
             // this command.
             if (!WriteDefaultTemplates()) {
                 err << kProgram << "The program carries no default templates to write into \""
-                    << generator.templateFolder << "\".\n";
+                    << folder.templateFolder << "\".\n";
                 return kExitTemplates;
             }
             err << kProgram << "The template folder \"" << templates.shown
@@ -279,37 +254,48 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
         }
     }
 
-    theSettings = record;
-    theSettings.projectName = name;
-    if (!generator.LoadManifest()) {
-        ReportFailure(generator, err);
+    GenerateSteps steps;
+    steps.checkSettings = false;  // checked above, before any folder was made
+    steps.templatesRead = [&] {
+        std::vector<std::string> warnings;
+        std::string unused;
+        ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused);
+        for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
+    };
+    // Without a window the plan is applied as it is; its list is the report.
+    if (line.update) steps.update = [](const UpdatePlan&) { return true; };
+    const GenerateReport report =
+        GenerateProject(record, templates.path.string(), (output.parent_path() / name / (name + ".dsp")).string(), steps);
+    switch (report.step) {
+    case GenerateReport::Step::Written: break;
+    case GenerateReport::Step::Settings:  // checked above already
+    case GenerateReport::Step::Declined:  // nothing asks
+        return kExitBadArguments;
+    case GenerateReport::Step::Templates:
+    case GenerateReport::Step::Expansion:
+    case GenerateReport::Step::OutputNames:
+        ReportFailure(report, err);
         return kExitTemplates;
-    }
-    std::vector<std::string> warnings;
-    std::string unused;
-    ProblemLines(SymbolsOf(theSettings), templates.Prefix(), warnings, unused);
-    for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
-
-    generator.SetProjectPath((output.parent_path() / name / (name + ".dsp")).string());
-    if (!generator.ExpandProject()) {  // a text would grow past the limit
-        ReportFailure(generator, err);
-        return kExitTemplates;
-    }
-    if (const std::string problem = generator.OutputNamesProblem(); !problem.empty()) {
-        err << kProgram << problem << "\n";
-        return kExitTemplates;
-    }
-    const std::string folder = generator.projectFolder;
-    const ProjectFolderState state = StateOfProjectFolder(folder, generator.SettingsFileName());
-    if (line.update && state != ProjectFolderState::Missing) return UpdateProject(generator, shownProject, out, err);
-    if (!generator.WriteProjectFiles()) {
-        ReportFailure(generator, err);
-        if (state == ProjectFolderState::Updatable)
+    case GenerateReport::Step::Writing:
+        ReportFailure(report, err);
+        if (!line.update &&
+            StateOfProjectFolder((output.parent_path() / name).string(), name + kSettingsFileExtension) ==
+                ProjectFolderState::Updatable)
             err << kProgram << "It holds a project this wizard wrote: generate --update updates it, keeping your "
                                "changes.\n";
         return kExitNotWritten;
     }
-    for (const std::string& file : generator.writtenFiles) out << shownProject << "/" << file << "\n";
+    if (report.updated) {
+        for (const PlannedFile& file : report.plan.files) out << UpdateListLine(file, shownProject) << "\n";
+        PrintNotices(record, err);
+        if (!report.plan.HasConflicts()) return kExitOk;
+        const std::size_t conflicts = report.plan.Count(FileFate::Conflict);
+        err << kProgram << conflicts << (conflicts == 1 ? " file has" : " files have")
+            << " lines both you and the wizard changed, marked between \"<<<<<<< yours\", \"=======\" and "
+               "\">>>>>>> wizard\": keep what each should hold and remove the marks.\n";
+        return kExitConflicts;
+    }
+    for (const std::string& file : report.writtenFiles) out << shownProject << "/" << file << "\n";
     // What the settings may cost on the bench, once the project is there.
     PrintNotices(record, err);
     return kExitOk;
@@ -329,13 +315,9 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
             << (fs::exists(templates.path, ec) ? "is not a folder." : "does not exist.") << "\n";
         return kExitTemplates;
     }
-    if (!ChangeFolder(templates.path.string())) {
-        err << kProgram << "The template folder \"" << templates.shown << "\" cannot be opened.\n";
-        return kExitTemplates;
-    }
     std::vector<std::string> lines;
     std::string error;
-    if (!ProblemLines(SymbolsOf(record), templates.Prefix(), lines, error)) {
+    if (!ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), lines, error)) {
         err << kProgram << error << "\n";
         return kExitTemplates;
     }

@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -37,9 +38,10 @@ std::string OpenedDeviceProblem(const CProjectGenerator& generator, const Wizard
 
 }  // namespace
 
-int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const WizardSettings* opened,
+int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* opened,
               const std::string& openedName) {
     CTreePropSheet sheet(LoadString(texts::kSheetTitle));
+    sheet.SetRun(run);
     // The program's icon is the application's (set once at start-up); the
     // sheet takes it from there, and its own only without one. The sheet
     // starts with the default tree images.
@@ -48,10 +50,22 @@ int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const Wiza
     sheet.SetEmptyPageText(LoadString(texts::kEmptyPageText));
     sheet.SetStartPage(0);
 
-    generator.ResetSettings();
+    CProjectGenerator generator;
+    generator.startFolder = run.startFolder = CurrentFolder();
+    ApplyResetValues(run.settings);
     if (opened) {
-        theSettings = *opened;
-        theSettings.projectName.clear();
+        run.settings = *opened;
+        run.settings.projectName.clear();
+        // Settings opened from their project's own folder (DIR/NAME/NAME.trelvo)
+        // keep that project chosen, so OK updates it; from anywhere else the
+        // user chooses where the new project goes.
+        std::error_code ec;
+        const std::filesystem::path file = std::filesystem::absolute(openedName, ec).lexically_normal();
+        const std::string name = file.stem().string();
+        if (!openedName.empty() && file.parent_path().filename() == name && IsUsableProjectName(name)) {
+            run.settings.projectName = name;
+            run.projectPath = (file.parent_path() / (name + ".dsp")).string();
+        }
     }
     if (!generator.PrepareTemplateFolder()) {
         // Going on would read and write the templates in the wrong folder.
@@ -59,13 +73,15 @@ int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const Wiza
         return 0;
     }
     if (!generator.EnsureTemplates()) return 0;
+    run.templateFolder = generator.templateFolder;
     if (opened) {
         // The general page could not choose the device: the pages would
         // show the file half applied.
         if (const std::string problem = OpenedDeviceProblem(generator, *opened, openedName); !problem.empty()) {
             std::fprintf(stderr, "trelvo-wizard: %s\n", problem.c_str());
             ShowError(problem);
-            generator.ResetSettings();
+            run.settings = WizardSettings{};
+            ApplyResetValues(run.settings);
             return kOpenedSettingsRefused;
         }
     }
@@ -79,9 +95,8 @@ bool CWizardApp::InitInstance(const WizardSettings* opened, const std::string& o
     CQtPrompt prompt;
     Prompt* previous = SetPrompt(&prompt);
     {
-        CProjectGenerator generator;
-        result = RunWizard(generator, CreateWizardPages, opened, openedName);
-        if (theGenerator == &generator) theGenerator = nullptr;
+        WizardRun run;
+        result = RunWizard(run, CreateWizardPages, opened, openedName);
     }
     SetPrompt(previous);
     return false;

@@ -504,7 +504,7 @@ TEST_F(GenerateCommand, UpdateWithAReadOnlyFileChangesNothing) {
 TEST_F(GenerateCommand, HelpAndVersion) {
     Outcome run = RunProgram({"--help"}, start.path());
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out.rfind("Usage:\n  trelvo-wizard [--settings FILE]\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("Usage:\n  trelvo-wizard [--settings FILE] [--templates DIR]\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]"),
               std::string::npos);
     EXPECT_NE(run.out.find("  3  the project could not be written\n"), std::string::npos);

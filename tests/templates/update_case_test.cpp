@@ -59,17 +59,9 @@ WizardSettings SettingsOf(const fs::path& file) {
     return settings;
 }
 
-struct ForgetSettings {
-    ~ForgetSettings() {
-        theSettings = WizardSettings{};
-        theGenerator = nullptr;
-    }
-};
-
 class UpdateCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(UpdateCase, ListsEachFilesFateAndLeavesTheMergedProject) {
-    ForgetSettings forget;
     const fs::path data = fs::path(TRELVO_TEST_DATA) / GetParam();
     std::string start = ReadFileBytes((data / "start.txt").string());
     start.erase(start.find_last_not_of("\r\n") + 1);
@@ -98,8 +90,7 @@ TEST_P(UpdateCase, ListsEachFilesFateAndLeavesTheMergedProject) {
     // The update through the core, as the finish flow runs it.
     test::TempFolder templates(/*enter=*/true);
     ASSERT_EQ(WriteDefaultTemplates(), 1);
-    theSettings = changed;
-    CProjectGenerator generator;
+    CProjectGenerator generator(changed);
     ASSERT_EQ(generator.LoadManifest(), 1) << generator.LastError();
     generator.BuildSymbols();
     generator.symbols["DATE"] = test::kPinnedDate;
@@ -108,7 +99,7 @@ TEST_P(UpdateCase, ListsEachFilesFateAndLeavesTheMergedProject) {
     generator.SetProjectPath(project + "/" + name + ".dsp");
     UpdatePlan plan;
     std::string error;
-    ASSERT_TRUE(PlanProjectUpdate(generator, theSettings, plan, error)) << error;
+    ASSERT_TRUE(PlanProjectUpdate(generator, changed, plan, error)) << error;
     std::vector<std::string> list;
     for (const PlannedFile& file : plan.files) list.push_back(UpdateListLine(file, name));
     EXPECT_EQ(list, Lines(ReadFileBytes((data / "list.txt").string())));

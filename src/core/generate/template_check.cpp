@@ -152,9 +152,20 @@ void SortByLine(std::vector<TemplateProblem>& problems) {
                      [](const TemplateProblem& a, const TemplateProblem& b) { return a.line < b.line; });
 }
 
-std::string ReadFailure(const std::string& name) {
+// `name` of the folder `folder` as a path (the name itself for the current
+// folder), and back: the part after the folder.
+std::string InFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+std::string Inside(const std::string& folder, const std::string& path) {
+    const std::string start = InFolder(folder, "");
+    return !folder.empty() && path.compare(0, start.size(), start) == 0 ? path.substr(start.size()) : path;
+}
+
+std::string ReadFailure(const std::string& folder, const std::string& name) {
     std::error_code ec;
-    const std::filesystem::path path = ResolveNameIgnoringCase(name);
+    const std::filesystem::path path = ResolveNameIgnoringCase(InFolder(folder, name));
     if (!std::filesystem::exists(path, ec)) return "it is missing";
     if (!std::filesystem::is_regular_file(path, ec)) return "it is not a regular file";
     return "it is not readable";
@@ -219,10 +230,20 @@ std::vector<TemplateProblem> CheckPlaceholderText(const std::string& file, std::
 
 bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, std::vector<TemplateProblem>& problems,
                          std::string& error) {
-    const std::string manifestName = ResolveNameIgnoringCase(kManifestName);
-    const std::unique_ptr<std::string> manifest = CProjectGenerator::ReadWholeFile(manifestName);
+    return CheckTemplateFolder(std::string(), symbols, prefix, problems, error);
+}
+
+bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, const std::string& prefix,
+                         std::vector<TemplateProblem>& problems, std::string& error) {
+    const auto resolved = [&](const std::string& name) {
+        return Inside(folder, ResolveNameIgnoringCase(InFolder(folder, name)));
+    };
+    const auto read = [&](const std::string& name) { return CProjectGenerator::ReadWholeFile(InFolder(folder, name)); };
+    const std::string manifestName = resolved(kManifestName);
+    const std::unique_ptr<std::string> manifest = read(manifestName);
     if (!manifest) {
-        error = "Could not read the project manifest " + prefix + kManifestName + ": " + ReadFailure(kManifestName) + ".";
+        error = "Could not read the project manifest " + prefix + kManifestName + ": " +
+                ReadFailure(folder, kManifestName) + ".";
         return false;
     }
     const std::string manifestFile = prefix + manifestName;
@@ -291,11 +312,11 @@ bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, st
             for (TemplateProblem& p : CheckPlaceholderText(manifestFile, number, tokens[1])) problems.push_back(p);
             checkOutput(tokens[1], number);
         }
-        const std::string templateName = ResolveNameIgnoringCase(tokens[0]);
-        const std::unique_ptr<std::string> text = CProjectGenerator::ReadWholeFile(templateName);
+        const std::string templateName = resolved(tokens[0]);
+        const std::unique_ptr<std::string> text = read(templateName);
         if (!text) {
             problems.push_back({manifestFile, number,
-                                "the template " + tokens[0] + " cannot be read: " + ReadFailure(tokens[0])});
+                                "the template " + tokens[0] + " cannot be read: " + ReadFailure(folder, tokens[0])});
             continue;
         }
         if (std::find(checked.begin(), checked.end(), templateName) != checked.end()) continue;
@@ -303,12 +324,12 @@ bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, st
         for (TemplateProblem& p : CheckTemplateText(prefix + templateName, *text, symbols)) problems.push_back(p);
     }
 
-    const std::string infoName = ResolveNameIgnoringCase(kInfoName);
-    if (const std::unique_ptr<std::string> info = CProjectGenerator::ReadWholeFile(infoName)) {
+    const std::string infoName = resolved(kInfoName);
+    if (const std::unique_ptr<std::string> info = read(infoName)) {
         for (TemplateProblem& p : CheckPlaceholderText(prefix + infoName, 1, *info)) problems.push_back(p);
     } else {
         problems.push_back({prefix + kInfoName, 1,
-                            "the project information file cannot be read: " + ReadFailure(kInfoName)});
+                            "the project information file cannot be read: " + ReadFailure(folder, kInfoName)});
     }
     return true;
 }

@@ -54,5 +54,8 @@ std::vector<TemplateProblem> CheckPlaceholderText(const std::string& file, std::
 // `error`, when the manifest itself cannot be read.
 bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, std::vector<TemplateProblem>& problems,
                          std::string& error);
+// The same for the template folder `folder`, whatever the current folder is.
+bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, const std::string& prefix,
+                         std::vector<TemplateProblem>& problems, std::string& error);
 
 }  // namespace trelvo
