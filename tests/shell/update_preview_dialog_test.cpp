@@ -98,7 +98,9 @@ TEST_F(UpdatePreview, ListsEveryFileWithItsFateShowsItsDiffAndCancelChangesNothi
         dialog->CancelButton()->click();
     });
     EXPECT_FALSE(written);
-    EXPECT_EQ(rows, 12);  // eleven outputs and the settings file
+    std::size_t outputs = 0;  // the settings file, then one row an output
+    for ([[maybe_unused]] const auto& file : fs::directory_iterator(projects / "demo/.trelvo/base")) ++outputs;
+    EXPECT_EQ(rows, static_cast<int>(outputs) + 1);
     EXPECT_THAT(doxygenFate.toStdString(), HasSubstr("replaced"));
     EXPECT_EQ(sourceFate, QStringLiteral("unchanged"));
     EXPECT_THAT(batchFate.toStdString(), HasSubstr("stays deleted"));

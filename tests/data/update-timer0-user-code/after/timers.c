@@ -27,11 +27,11 @@
  *        interrupt handler and the scheduler.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "timers.h"
 #include "piccode.h"
 
-__CONFIG(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);
+CONFIG_WORD(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);
 
 /** The task stack shared by the interrupt handler and main(). */
 TASKS tasks;
@@ -119,7 +119,7 @@ void on_init( void )
 	PORT_D_SET(0x00);
 	PORT_E_IO_SET(0x07);
 	PORT_E_SET(0x00);
-	TIMER0_SET(146);
+	TIMER0_SET(73);
 	TIMER0_EVENT_ENABLE();
 	timer1_clone = 3036;
 	REG_T1CON_SET(0x31);
@@ -135,7 +135,7 @@ void on_init( void )
  * The interrupt handler. Every source is served only when both its enable
  * bit and its flag are set; the work is left to a task for main().
  */
-void interrupt isr( void )
+INTERRUPT_FUNCTION( isr )
 {
 	if( TIMER0_EVENT_ENABLED && TIMER0_EVENT_FLAG )
 	{
