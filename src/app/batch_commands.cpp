@@ -97,9 +97,10 @@ struct TemplateFolder {
 
 TemplateFolder TemplateFolderOf(const CommandLine& line) {
     TemplateFolder folder;
-    folder.shown = line.templates.value_or(kDefaultTemplateFolder);
+    const TemplateLocation where = TemplateLocationOf(line);
+    folder.shown = line.templates ? *line.templates : where.inDataHome ? where.folder : kDefaultTemplateFolder;
     std::error_code ec;
-    folder.path = fs::absolute(folder.shown, ec).lexically_normal();
+    folder.path = fs::absolute(where.folder, ec).lexically_normal();
     return folder;
 }
 
@@ -243,6 +244,8 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     } else {
         CProjectGenerator folder;
         folder.startFolder = CurrentFolder();
+        folder.templateFolder = templates.path.string();
+        fs::create_directories(templates.path.parent_path(), ec);  // the user's data folder may be new
         if (!folder.PrepareTemplateFolder()) {
             err << kProgram << folder.LastError() << "\n";
             return kExitTemplates;
