@@ -27,11 +27,11 @@
  *        interrupt handler and the scheduler.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "$$PROJNAME$$.h"
 #include "piccode.h"
 
-__CONFIG($$CONFIG_FUSES$$);
+CONFIG_WORD($$CONFIG_FUSES$$);
 
 /** The task stack shared by the interrupt handler and main(). */
 TASKS tasks;
@@ -51,11 +51,11 @@ UINT16 ui16_Timer2Counter;
 $$ENDIF
 $$IF(USE_ADC)
 /** Converter channels and the latest reading of each signal. */
-bank1 ADC adc;
+BANK1 ADC adc;
 $$ENDIF
 $$IF(USE_RS232)
 /** RS232 receive buffer. */
-bank1 RS232 rs232;
+BANK1 RS232 rs232;
 $$IF(USE_RS232_TX_BUFFER)
 /** RS232 transmit buffer, see rs232_tx_queue(); in bank 0, beside the
  *  receive buffer's bank 1. */
@@ -63,7 +63,7 @@ RS232TX rs232tx;
 $$ENDIF
 /** Set while a received command waits for on_command(); reception then
  *  drops the bytes it receives. */
-bit b_on_command;
+BIT b_on_command;
 $$ENDIF
 
 /**
@@ -390,7 +390,7 @@ $$ENDIF
  * The interrupt handler. Every source is served only when both its enable
  * bit and its flag are set; the work is left to a task for main().
  */
-void interrupt isr( void )
+INTERRUPT_FUNCTION( isr )
 {
 $$IF(USE_TMR0)
 	if( TIMER0_EVENT_ENABLED && TIMER0_EVENT_FLAG )

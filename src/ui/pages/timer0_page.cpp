@@ -44,7 +44,7 @@ DialogSpec Dialog145() {
                 {kExtLowToHigh, K::RadioButton, "Ext: Low to High", "", 92, 48, 69, 8},
                 {kFrequencyGroup, K::GroupBox, "Frequency (Hz)", "", 88, 82, 79, 27},
                 {kFrequency, K::Edit, "", "", 97, 92, 61, 12, kAlignCentre | kAutoHScroll},
-                {kResult, K::Label, "", "", 13, 167, 281, 38},
+                {kResult, K::Label, "", "", 13, 167, 281, 38, kLiveResult},
                 {kResolution, K::DropDownList, "", "", 18, 93, 55, 68},
                 {kResolutionGroup, K::GroupBox, "Resolution (ms)", "", 7, 82, 79, 27},
                 {kInterruptGroup, K::GroupBox, "Interrupt every", "", 7, 112, 296, 99},

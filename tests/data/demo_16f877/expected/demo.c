@@ -27,26 +27,23 @@
  *        interrupt handler and the scheduler.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "demo.h"
 #include "piccode.h"
 
-__CONFIG(UNPROTECT&XT&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS);
+CONFIG_WORD(UNPROTECT&XT&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS);
 
 /** The task stack shared by the interrupt handler and main(). */
 TASKS tasks;
 /** Timer 0 interrupts since the last Timer 0 task. */
 UINT16 ui16_Timer0Counter;
 /** Converter channels and the latest reading of each signal. */
-bank1 ADC adc;
+BANK1 ADC adc;
 /** RS232 receive buffer. */
-bank1 RS232 rs232;
-/** RS232 transmit buffer, see rs232_tx_queue(); in bank 0, beside the
- *  receive buffer's bank 1. */
-RS232TX rs232tx;
+BANK1 RS232 rs232;
 /** Set while a received command waits for on_command(); reception then
  *  drops the bytes it receives. */
-bit b_on_command;
+BIT b_on_command;
 
 /**
  * Runs the command that RS232 reception left in the buffer (TASK_COMMAND).
@@ -68,41 +65,6 @@ void on_command( void )
 	}
 	b_on_command = FALSE;
 	rs232.ui8_Index = 0;
-}
-
-/**
- * Queues one byte for the transmit interrupt, which sends it. Called by
- * putch() with the interrupts off and by the interrupt handler (the echo of
- * received bytes), so it never waits.
- * @return FALSE when the transmit buffer is full and the byte is not queued
- */
-UBYTE rs232_tx_queue( UBYTE c )
-{
-	if( rs232tx.ui8_Count >= RS232_TX_BUFFER_SIZE )
-		return FALSE;
-	rs232tx.ui8_Buffer[ rs232tx.ui8_Head ] = c;
-	if( ++rs232tx.ui8_Head >= RS232_TX_BUFFER_SIZE )
-		rs232tx.ui8_Head = 0;
-	rs232tx.ui8_Count++;
-	RS232_TX_EVENT_ENABLE();
-	return TRUE;
-}
-
-/**
- * Writes the next queued byte to TXREG, which must be free (TXIF); switches
- * the transmit interrupt off once the buffer is empty.
- */
-void rs232_tx_next( void )
-{
-	if( rs232tx.ui8_Count != 0 )
-	{
-		RS232_TX_DATA = rs232tx.ui8_Buffer[ rs232tx.ui8_Tail ];
-		if( ++rs232tx.ui8_Tail >= RS232_TX_BUFFER_SIZE )
-			rs232tx.ui8_Tail = 0;
-		rs232tx.ui8_Count--;
-	}
-	if( rs232tx.ui8_Count == 0 )
-		RS232_TX_EVENT_DISABLE();
 }
 
 /**
@@ -172,7 +134,7 @@ void on_init( void )
  * The interrupt handler. Every source is served only when both its enable
  * bit and its flag are set; the work is left to a task for main().
  */
-void interrupt isr( void )
+INTERRUPT_FUNCTION( isr )
 {
 	if( TIMER0_EVENT_ENABLED && TIMER0_EVENT_FLAG )
 	{
@@ -183,12 +145,6 @@ void interrupt isr( void )
 			ui16_Timer0Counter = 0;
 			TASKS_ADD( TASK_TIMER0 );
 		}
-	}
-	if( RS232_TX_EVENT_ENABLED && RS232_TX_EVENT_FLAG )
-	{
-		/* TXREG is free: the next queued byte; the interrupt goes off with
-		 * the last one */
-		rs232_tx_next();
 	}
 	if( RS232_RX_EVENT_ENABLED && RS232_RX_EVENT_FLAG )
 	{
@@ -212,10 +168,10 @@ void interrupt isr( void )
 		else
 		{
 			rs232.ui8_Buffer[ rs232.ui8_Index ] = RS232_RX_DATA;
-			/* echo the byte, queued behind what is being sent (dropped
-			 * when the transmit buffer is full); a carriage return ends
-			 * the command */
-			rs232_tx_queue( rs232.ui8_Buffer[ rs232.ui8_Index ] );
+			/* echo the byte; a carriage return ends the command */
+			RS232_TX_DATA = rs232.ui8_Buffer[ rs232.ui8_Index ];
+			while( !RS232_TX_FREE )
+				continue;
 			if( rs232.ui8_Buffer[ rs232.ui8_Index ] == 0x0D )
 			{
 				b_on_command = TRUE;

@@ -6,7 +6,8 @@
  * The macros give every register access of the project a readable name, so
  * that the application code reads like its intent ("TIMER0_EVENT_ENABLE()")
  * rather than like bit positions of the data sheet. The register and bit
- * names on the right-hand side are those of the device header "pic.h".
+ * names on the right-hand side are those of the device header "pic.h"
+ * (registers.h under SDCC, see compiler.h).
  */
 #ifndef _TYPEDEFS_H_
 #define _TYPEDEFS_H_
