@@ -317,7 +317,7 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
  * registers keep their values; on_init() sets them up again.
  */
 /*@{*/
-#define RESET_VECTOR_JUMP()                 do { PCLATH = 0; asm("goto 0"); } while( 0 )
+#define RESET_VECTOR_JUMP()                 do { PCLATH = 0; ASM("goto 0"); } while( 0 )
 /*@}*/
 
 /** @name Interrupts as a whole
