@@ -122,11 +122,11 @@ SymbolMap SymbolsOf(const WizardSettings& record) {
 
 // The check's lines for the template folder `folder`: the templates'
 // problems, then the catalogue's. False, with the reason in `error`, when
-// the manifest cannot be read.
+// the manifest cannot be read. `loaded`: templates already read.
 bool ProblemLines(const SymbolMap& symbols, const std::string& folder, const std::string& prefix,
-                  std::vector<std::string>& lines, std::string& error) {
+                  std::vector<std::string>& lines, std::string& error, const LoadedTemplates* loaded = nullptr) {
     std::vector<TemplateProblem> problems;
-    if (!CheckTemplateFolder(folder, symbols, prefix, problems, error)) return false;
+    if (!CheckTemplateFolder(folder, symbols, prefix, problems, error, loaded)) return false;
     for (const TemplateProblem& problem : problems) lines.push_back(problem.Text());
     const fs::path catalogue = ResolveNameIgnoringCase((fs::path(folder) / kCatalogueFileName).string());
     for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue.string()))
@@ -262,10 +262,12 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
     GenerateSteps steps;
     steps.checkSettings = false;  // checked above, before any folder was made
-    steps.templatesRead = [&] {
+    steps.templatesRead = [&](const std::vector<std::string>& names, const std::vector<std::string>& texts) {
         std::vector<std::string> warnings;
         std::string unused;
-        ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused);
+        // The templates just read are checked as they are, not read again.
+        const LoadedTemplates loaded{names, texts};
+        ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused, &loaded);
         for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
     };
     const GenerateReport report =

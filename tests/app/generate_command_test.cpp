@@ -105,7 +105,8 @@ std::string MicroOf(const std::string& settingsText) {
 std::string DemoListing(const std::string& folder) {
     std::string listing;
     for (const char* name : {"demo.c", "demo.h", "demo.dsp", "make-demo.bat", "piccode.c", "piccode.h", "typedefs.h",
-                             "demo_doc_header.htm", "demo_doc_footer.htm", "demo.css", "demo.doxygen", "demo.trelvo"})
+                             "demo_doc_header.htm", "demo_doc_footer.htm", "demo.css", "demo.doxygen", "compiler.h",
+                             "registers.h", "Makefile", "demo.trelvo"})
         listing += folder + "/demo/" + name + "\n";
     return listing;
 }
@@ -483,7 +484,7 @@ TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     const std::string lines =
         "template/MAIN.C:1: placeholder $$PROJNAM$$ has no value: no symbol is named PROJNAM\n"
         "template/MAIN.C:2: $$IF(USE_TMRO): no symbol is named USE_TMRO, so the block is always left out\n"
-        "template/WIZPROJ.INF:13: the template gone.c cannot be read: it is missing\n";
+        "template/WIZPROJ.INF:16: the template gone.c cannot be read: it is missing\n";
     run = RunProgram({"check"}, start.path());
     EXPECT_EQ(run.code, 4);
     EXPECT_EQ(run.out, lines);

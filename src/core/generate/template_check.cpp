@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/generate/expander.h"
@@ -234,7 +235,11 @@ bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, st
 }
 
 bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, const std::string& prefix,
-                         std::vector<TemplateProblem>& problems, std::string& error) {
+                         std::vector<TemplateProblem>& problems, std::string& error, const LoadedTemplates* loaded) {
+    std::unordered_map<std::string, const std::string*> already;
+    if (loaded)
+        for (std::size_t i = 0; i < std::min(loaded->names.size(), loaded->texts.size()); ++i)
+            already.emplace(loaded->names[i], &loaded->texts[i]);
     const auto resolved = [&](const std::string& name) {
         return Inside(folder, ResolveNameIgnoringCase(InFolder(folder, name)));
     };
@@ -313,13 +318,18 @@ bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, co
             checkOutput(tokens[1], number);
         }
         const std::string templateName = resolved(tokens[0]);
-        const std::unique_ptr<std::string> text = read(templateName);
+        // A template checked already was readable: it is neither read nor
+        // checked again.
+        if (std::find(checked.begin(), checked.end(), templateName) != checked.end()) continue;
+        std::unique_ptr<std::string> readNow;
+        const auto found = already.find(tokens[0]);
+        const std::string* text = found != already.end() ? found->second : nullptr;
+        if (!text && (readNow = read(templateName))) text = readNow.get();
         if (!text) {
             problems.push_back({manifestFile, number,
                                 "the template " + tokens[0] + " cannot be read: " + ReadFailure(folder, tokens[0])});
             continue;
         }
-        if (std::find(checked.begin(), checked.end(), templateName) != checked.end()) continue;
         checked.push_back(templateName);
         for (TemplateProblem& p : CheckTemplateText(prefix + templateName, *text, symbols)) problems.push_back(p);
     }

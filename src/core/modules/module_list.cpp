@@ -86,7 +86,7 @@ const std::vector<ModuleEntry> kModules = {
          const RegisterImage& r = s.registers;
          if (device.adc == AdcKind::None || !(r.ADCON0 & kAdon) || !AdcOffersConfiguration(device.adc, r.ADCON1))
              return;
-         const AdcPins pins = AdcAnalogPins(r.ADCON1 & 0x0F, device.adcChannels > 5);
+         const AdcPins pins = AdcAnalogPins(AdcPcfg(device.adc, r.ADCON1), device.adcChannels > 5);
          for (int bit = 0; bit < 8; ++bit) {
              if (pins.portA & (1u << bit)) Claim(out, PortPin{'A', bit}, "the converter", cap::kAdc);
              if (pins.portE & (1u << bit)) Claim(out, PortPin{'E', bit}, "the converter", cap::kAdc);
