@@ -485,7 +485,7 @@ TEST_F(ProjectContents, MakefileBuildsForTheDeviceWithSdccAndGplink) {
     const std::string project = test::GenerateProject(s, out.path());
     ASSERT_FALSE(project.empty());
     const std::vector<std::string> lines = Lines(Read(project, "Makefile"));
-    for (const char* line : {"SDCC ?= sdcc", "GPLINK ?= gplink", "GPSIM ?= gpsim", "DOXYGEN ?= doxygen",
+    for (const char* line : {"SDCC ?= sdcc", "GPLINK ?= gplink", "GPSIM ?= gpsim", "DOXYGEN ?= doxygen", "SDCCFLAGS ?=",
                              "PROJECT := demo", "DEVICE := $(shell echo '16F84A' | tr A-Z a-z)",
                              "OSC_FREQ := 10000000", "SOURCES := $(PROJECT).c piccode.c",
                              "$(BUILD)/$(PROJECT).o: DEFINES := -DPIC_DEFINE_REGISTERS",
