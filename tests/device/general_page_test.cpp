@@ -229,7 +229,8 @@ TEST_F(GeneralPage, EveryControlHasItsKindTextsAndPlaceInDialogOrder) {
          104, 10},
         {3000, K::PushButton, "...", "", 307, 7, 18, 12},
         {1157, K::CheckBox, "Use Delays Functions", "Includes the C Sleep function", 7, 179, 104, 10},
-        {3080, K::Label, "", "", 7, 192, 108, 26},  // what a device choice turned off
+        // the note line: before a device is chosen it asks for one
+        {3080, K::Label, "Choose a device first.", "Choose a device first.", 7, 192, 108, 26},
     };
     const auto& controls = page->Controls();
     ASSERT_EQ(controls.size(), std::size(rows));
@@ -660,20 +661,24 @@ TEST_F(GeneralPage, ANewDeviceResetsTheOptionsButKeepsDelays) {
 
 TEST_F(GeneralPage, ANewDeviceTurnsOffWhatItLacksAndSaysSoInOneLine) {
     Choose("16F877");
-    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "");
+    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text().indexOf(QStringLiteral("has no")), -1);
     theSettings.useI2cHardware = 1;
     theSettings.i2cBufferSize = 16;
     theSettings.registers.SSPCON = 0x38;
     theSettings.registers.RCSTA = 0x90;
     Choose("16F870");
-    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F870 has no I2C module: I2C is off.");
+    EXPECT_TRUE(page->Label(CWizDlg1::kDeviceNote)->text().startsWith(QStringLiteral("The 16F870 has no I2C module: I2C is off.")))
+        << page->Label(CWizDlg1::kDeviceNote)->text().toStdString();
     EXPECT_EQ(theSettings.useI2cHardware, 0);
     EXPECT_EQ(theSettings.registers.SSPCON, 0);
     EXPECT_EQ(theSettings.registers.RCSTA, 0x90);  // the 16F870 has the USART
     theSettings.registers.TXSTA = 0x24;  // a change of the user's since the 16F870 was chosen
     Choose("16F84A");
-    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F84A has no USART: RS232 is off.");
+    EXPECT_TRUE(page->Label(CWizDlg1::kDeviceNote)->text().startsWith(QStringLiteral("The 16F84A has no USART: RS232 is off.")))
+        << page->Label(CWizDlg1::kDeviceNote)->text().toStdString();
     EXPECT_TRUE(page->Label(CWizDlg1::kDeviceNote)->isVisible());
+    // The warnings of the fuses follow on the same line.
+    EXPECT_NE(page->Label(CWizDlg1::kDeviceNote)->text().indexOf(QStringLiteral("The watchdog is on")), -1);
     EXPECT_TRUE(prompt.shown.empty());
 }
 
@@ -688,11 +693,12 @@ TEST_F(GeneralPage, DevicesPassedOnTheWayDoNotTurnOffWhatTheLastOneHas) {
     theSettings.rs232BaudRate = 9600;
     theSettings.registers.ADCON0 = 0x00;
     Choose("16F872");  // no USART
-    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F872 has no USART: RS232 is off.");
+    EXPECT_TRUE(page->Label(CWizDlg1::kDeviceNote)->text().startsWith(QStringLiteral("The 16F872 has no USART: RS232 is off.")))
+        << page->Label(CWizDlg1::kDeviceNote)->text().toStdString();
     EXPECT_EQ(theSettings.registers.RCSTA, 0x00);
     Choose("16F84A");  // no USART either
     Choose("16F877");
-    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "");
+    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text().indexOf(QStringLiteral("has no")), -1);
     EXPECT_EQ(theSettings.micro, "16F877");
     EXPECT_EQ(theSettings.registers.RCSTA, 0x90);
     EXPECT_EQ(theSettings.registers.TXSTA, 0x24);

@@ -8,13 +8,18 @@
 // page a leave request, then every created page its OK call in page order,
 // the start page (which finishes the wizard) last; a refusal anywhere keeps
 // the sheet open and shows the page that refused. Cancel (or Escape, or the
-// close box) ends the sheet with nothing asked.
+// close box) ends the sheet at once while the settings are as the sheet
+// started with them; once anything was changed it asks "Discard the
+// settings of this project?" with Save Settings..., Discard and Cancel.
+// Save Settings... (beside OK and Cancel) writes the whole settings record
+// to a settings file the user chooses, at any time, without generating.
 #pragma once
 
 #include <QDialog>
 #include <QPixmap>
 
 #include <array>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -62,11 +67,28 @@ public:
     QLabel* EmptyPage() const { return emptyPage; }
     QPushButton* OkButton() const { return okButton; }
     QPushButton* CancelButton() const { return cancelButton; }
+    QPushButton* SaveSettingsButton() const { return saveButton; }
+
+    // Asks the shown page to store its values, then the file to write the
+    // settings to, and writes them; false when a page refused, the dialog
+    // was cancelled or the write failed (which is shown).
+    bool SaveSettings();
+    // Whether anything was changed since the sheet started (or the settings
+    // were last saved).
+    bool HasChanges() const;
+    // Cancel, Escape and the close box: closes at once without changes,
+    // else asks first.
+    void CancelRequested();
 
     int exec() override;
 
 public slots:
     void accept() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
@@ -77,6 +99,7 @@ private:
     void FitPageArea();
     void KeepSelectionOnShownNode();
     void ChainTabOrder();
+    void WatchEdits(CPropertyPage* page);
 
     std::vector<CPropertyPage*> pages;
     std::vector<QTreeWidgetItem*> pageNodes;
@@ -90,6 +113,8 @@ private:
     bool fixingSelection = false;
     bool pageRequested = false;  // a page asked for a page to be shown since accept() began asking
     int endResult = Rejected;
+    std::string startSettings;  // the settings file text when the sheet started or was saved
+    bool edited = false;        // the user typed or clicked in a page since then
 
     QTreeWidget* tree = nullptr;
     QLabel* captionBar = nullptr;
@@ -97,6 +122,7 @@ private:
     QLabel* emptyPage = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
+    QPushButton* saveButton = nullptr;
 };
 
 }  // namespace trelvo
