@@ -108,10 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(ChangeFolder((root / "template").string()));
     const Snapshot before = Take(root);
 
-    theSettings = WizardSettings{};
-    ApplyResetValues(theSettings);
-    theSettings.projectName = "demo";
-    CProjectGenerator generator;
+    WizardSettings settings;
+    ApplyResetValues(settings);
+    settings.projectName = "demo";
+    CProjectGenerator generator(settings);
     generator.expansionLimit = std::size_t{1} << 20;
     generator.SetProjectPath((root / "projects/demo/demo.dsp").string());
     const bool loaded = generator.LoadManifest() == 1;

@@ -14,6 +14,7 @@
 #include "core/modules/settings_check.h"
 #include "core/modules/settings_warnings.h"
 #include "core/generate/default_files.h"
+#include "core/generate/generate_project.h"
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
 #include "core/base/prompt.h"
@@ -58,7 +59,6 @@ public:
     ~Session() {
         SetPrompt(previousPrompt);
         ChangeFolder(folder);
-        theGenerator = nullptr;
         if (clockPinned) {
             SetSymbolClock({});
             if (previousTz) setenv("TZ", previousTz->c_str(), 1);
@@ -96,44 +96,50 @@ struct TemplateFolder {
 
 TemplateFolder TemplateFolderOf(const CommandLine& line) {
     TemplateFolder folder;
-    folder.shown = line.templates.value_or(kDefaultTemplateFolder);
+    const TemplateLocation where = TemplateLocationOf(line);
+    folder.shown = line.templates ? *line.templates : where.inDataHome ? where.folder : kDefaultTemplateFolder;
     std::error_code ec;
-    folder.path = fs::absolute(folder.shown, ec).lexically_normal();
+    folder.path = fs::absolute(where.folder, ec).lexically_normal();
     return folder;
 }
 
-bool ReadSettings(const std::string& path, WizardSettings& record, std::ostream& err) {
-    const std::string problem = ReadSettingsFile(path, record);
+// Reads the settings file; `notes` gets one "note: ..." line per value the
+// file lacks (it takes its reset value).
+bool ReadSettings(const std::string& path, WizardSettings& record, std::ostream& err,
+                  std::vector<std::string>& notes) {
+    std::vector<std::string> missing;
+    const std::string problem = ReadSettingsFile(path, record, &missing);
+    for (const std::string& note : missing) notes.push_back("note: " + note);
     if (problem.empty()) return true;
     err << kProgram << problem << "\n";
     return false;
 }
 
 SymbolMap SymbolsOf(const WizardSettings& record) {
-    CProjectGenerator generator;
+    CProjectGenerator generator(record);
     generator.BuildSymbols(record);
     return generator.symbols;
 }
 
-// The check's lines for the template folder that is the current folder:
-// the templates' problems, then the catalogue's. False, with the reason in
-// `error`, when the manifest cannot be read.
-bool ProblemLines(const SymbolMap& symbols, const std::string& prefix, std::vector<std::string>& lines,
-                  std::string& error) {
+// The check's lines for the template folder `folder`: the templates'
+// problems, then the catalogue's. False, with the reason in `error`, when
+// the manifest cannot be read. `loaded`: templates already read.
+bool ProblemLines(const SymbolMap& symbols, const std::string& folder, const std::string& prefix,
+                  std::vector<std::string>& lines, std::string& error, const LoadedTemplates* loaded = nullptr) {
     std::vector<TemplateProblem> problems;
-    if (!CheckTemplateFolder(symbols, prefix, problems, error)) return false;
+    if (!CheckTemplateFolder(folder, symbols, prefix, problems, error, loaded)) return false;
     for (const TemplateProblem& problem : problems) lines.push_back(problem.Text());
-    const std::string catalogue = ResolveNameIgnoringCase(kCatalogueFileName);
-    for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue))
-        lines.push_back(prefix + catalogue + ":" + std::to_string(problem.line ? problem.line : 1) + ": " +
-                        problem.message);
+    const fs::path catalogue = ResolveNameIgnoringCase((fs::path(folder) / kCatalogueFileName).string());
+    for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue.string()))
+        lines.push_back(prefix + catalogue.filename().string() + ":" + std::to_string(problem.line ? problem.line : 1) +
+                        ": " + problem.message);
     return true;
 }
 
 // A failure the generator reports: its box (said by the prompt) and its
-// reason, when the box did not say it already.
-void ReportFailure(const CProjectGenerator& generator, std::ostream& err) {
-    if (!generator.LastError().empty()) err << kProgram << generator.LastError() << "\n";
+// reason.
+void ReportFailure(const GenerateReport& report, std::ostream& err) {
+    if (!report.error.empty()) err << kProgram << report.error << "\n";
 }
 
 // The device names of the catalogue the command works with: the template
@@ -197,7 +203,9 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
 
     WizardSettings record;
-    if (!ReadSettings(*line.settingsFile, record, err)) return kExitBadArguments;
+    std::vector<std::string> notes;
+    if (!ReadSettings(*line.settingsFile, record, err, notes)) return kExitBadArguments;
+    for (const std::string& note : notes) err << note << "\n";
     if (!record.deviceSelected) {
         // The window cannot finish before a device is chosen either.
         err << kProgram << *line.settingsFile
@@ -225,8 +233,6 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const std::string shownParent = fs::path(*line.output).parent_path().string();
     const std::string shownProject = shownParent.empty() ? name : shownParent + "/" + name;
 
-    CProjectGenerator generator;
-    generator.ResetSettings();
     const TemplateFolder templates = TemplateFolderOf(line);
     if (line.templates) {
         if (!fs::is_directory(templates.path, ec)) {
@@ -234,23 +240,22 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
                 << (fs::exists(templates.path, ec) ? "is not a folder." : "does not exist.") << "\n";
             return kExitTemplates;
         }
-        generator.templateFolder = templates.path.string();
-        if (!ChangeFolder(generator.templateFolder)) {
-            err << kProgram << "The template folder \"" << templates.shown << "\" cannot be opened.\n";
-            return kExitTemplates;
-        }
     } else {
-        if (!generator.PrepareTemplateFolder()) {
-            err << kProgram << generator.LastError() << "\n";
+        CProjectGenerator folder;
+        folder.startFolder = CurrentFolder();
+        folder.templateFolder = templates.path.string();
+        fs::create_directories(templates.path.parent_path(), ec);  // the user's data folder may be new
+        if (!folder.PrepareTemplateFolder()) {
+            err << kProgram << folder.LastError() << "\n";
             return kExitTemplates;
         }
-        if (generator.templateFolderCreated) {
+        if (folder.templateFolderCreated) {
             // A folder made now holds nothing of the user's to overwrite: the
             // window writes the defaults into it without asking, and so does
             // this command.
             if (!WriteDefaultTemplates()) {
                 err << kProgram << "The program carries no default templates to write into \""
-                    << generator.templateFolder << "\".\n";
+                    << folder.templateFolder << "\".\n";
                 return kExitTemplates;
             }
             err << kProgram << "The template folder \"" << templates.shown
@@ -258,31 +263,33 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
         }
     }
 
-    theSettings = record;
-    theSettings.projectName = name;
-    if (!generator.LoadManifest()) {
-        ReportFailure(generator, err);
+    GenerateSteps steps;
+    steps.checkSettings = false;  // checked above, before any folder was made
+    steps.templatesRead = [&](const std::vector<std::string>& names, const std::vector<std::string>& texts) {
+        std::vector<std::string> warnings;
+        std::string unused;
+        // The templates just read are checked as they are, not read again.
+        const LoadedTemplates loaded{names, texts};
+        ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused, &loaded);
+        for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
+    };
+    const GenerateReport report =
+        GenerateProject(record, templates.path.string(), (output.parent_path() / name / (name + ".dsp")).string(), steps);
+    switch (report.step) {
+    case GenerateReport::Step::Written: break;
+    case GenerateReport::Step::Settings:  // checked above already
+    case GenerateReport::Step::Declined:  // nothing asks
+        return kExitBadArguments;
+    case GenerateReport::Step::Templates:
+    case GenerateReport::Step::Expansion:
+    case GenerateReport::Step::OutputNames:
+        ReportFailure(report, err);
         return kExitTemplates;
-    }
-    std::vector<std::string> warnings;
-    std::string unused;
-    ProblemLines(SymbolsOf(theSettings), templates.Prefix(), warnings, unused);
-    for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
-
-    generator.SetProjectPath((output.parent_path() / name / (name + ".dsp")).string());
-    if (!generator.ExpandProject()) {  // a text would grow past the limit
-        ReportFailure(generator, err);
-        return kExitTemplates;
-    }
-    if (const std::string problem = generator.OutputNamesProblem(); !problem.empty()) {
-        err << kProgram << problem << "\n";
-        return kExitTemplates;
-    }
-    if (!generator.WriteProjectFiles()) {
-        ReportFailure(generator, err);
+    case GenerateReport::Step::Writing:
+        ReportFailure(report, err);
         return kExitNotWritten;
     }
-    for (const std::string& file : generator.writtenFiles) out << shownProject << "/" << file << "\n";
+    for (const std::string& file : report.writtenFiles) out << shownProject << "/" << file << "\n";
     // What the settings may cost on the bench, once the project is there.
     PrintNotices(record, err);
     return kExitOk;
@@ -292,7 +299,8 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
     Session session(err);
     WizardSettings record;
     ApplyResetValues(record);
-    if (line.settingsFile && !ReadSettings(*line.settingsFile, record, err)) return kExitBadArguments;
+    std::vector<std::string> notes;
+    if (line.settingsFile && !ReadSettings(*line.settingsFile, record, err, notes)) return kExitBadArguments;
 
     const TemplateFolder templates = TemplateFolderOf(line);
     if (line.settingsFile && !DeviceInCatalogue(record, *line.settingsFile, templates, err)) return kExitBadArguments;
@@ -302,17 +310,15 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
             << (fs::exists(templates.path, ec) ? "is not a folder." : "does not exist.") << "\n";
         return kExitTemplates;
     }
-    if (!ChangeFolder(templates.path.string())) {
-        err << kProgram << "The template folder \"" << templates.shown << "\" cannot be opened.\n";
-        return kExitTemplates;
-    }
     std::vector<std::string> lines;
     std::string error;
-    if (!ProblemLines(SymbolsOf(record), templates.Prefix(), lines, error)) {
+    if (!ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), lines, error)) {
         err << kProgram << error << "\n";
         return kExitTemplates;
     }
     for (const std::string& problem : lines) out << problem << "\n";
+    // Values the settings file lacks: taken from the reset, no problem.
+    for (const std::string& note : notes) out << note << "\n";
     // What the settings may cost on the bench: said, and no problem of the
     // templates.
     if (line.settingsFile) PrintNotices(record, out);

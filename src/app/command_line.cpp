@@ -1,9 +1,19 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <ctime>
 #include <limits>
 
+#include "core/base/file_system.h"
+
+#ifndef TRELVO_BUILD_FOLDER
+#error "TRELVO_BUILD_FOLDER names the folder the programs are built in (set by the build)"
+#endif
 #ifndef TRELVO_VERSION
 #error "TRELVO_VERSION names the program's version (set by the build from the project version)"
 #endif
@@ -33,7 +43,7 @@ const char* CommandName(Command command) {
 
 bool Allowed(Command command, const std::string& option) {
     if (option == "--settings") return true;
-    if (option == "--templates") return command == Command::Generate || command == Command::Check;
+    if (option == "--templates") return true;
     return command == Command::Generate;  // --output
 }
 
@@ -84,6 +94,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             value = argument.substr(equals + 1);
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
+        } else if (line.command == Command::Window && name == "--settings") {
+            // the menu entry's "--settings %f", started without a file
+            break;
         } else {
             line.error = name + " needs " + known->value;
             return line;
@@ -108,9 +121,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
+bool RunsInstalled() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return false;
+    const std::filesystem::path built = std::filesystem::weakly_canonical(TRELVO_BUILD_FOLDER, ec);
+    return ec || self.parent_path() != built;
+}
+
+TemplateLocation TemplateLocationOf(const CommandLine& line) {
+    return ChooseTemplateFolder(line.templates, CurrentFolder(), RunsInstalled(), std::getenv("XDG_DATA_HOME"),
+                                std::getenv("HOME"));
+}
+
 std::string UsageText() {
     return "Usage:\n"
-           "  trelvo-wizard [--settings FILE]\n"
+           "  trelvo-wizard [--settings FILE] [--templates DIR]\n"
            "      Opens the wizard; with FILE, its pages start from the settings saved there.\n"
            "  trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]\n"
            "      Writes the project NAME from the settings in FILE into the new folder\n"
@@ -126,7 +152,9 @@ std::string UsageText() {
            "  --output PATH     the project file of the new project, DIR/NAME.dsp\n"
            "  --templates DIR   the template folder; by default \"template\" in the current\n"
            "                    folder, which generate creates with the default templates\n"
-           "                    when it does not exist\n"
+           "                    when it does not exist; an installed program started where\n"
+           "                    there is none keeps its templates in\n"
+           "                    $XDG_DATA_HOME/trelvo-wizard/template (~/.local/share/...)\n"
            "\n"
            "Environment:\n"
            "  SOURCE_DATE_EPOCH  seconds since 1970-01-01 00:00 UTC: generate takes the\n"

@@ -1,6 +1,6 @@
 // The command line of trelvo-wizard:
 //
-//   trelvo-wizard [--settings FILE]
+//   trelvo-wizard [--settings FILE] [--templates DIR]
 //   trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]
 //   trelvo-wizard check [--templates DIR] [--settings FILE]
 //   trelvo-wizard --help | --version
@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/base/template_location.h"
 
 namespace trelvo {
 
@@ -39,6 +41,15 @@ struct CommandLine {
 // anywhere wins; a first argument "generate" or "check" names the command.
 // Options are written "--name VALUE" or "--name=VALUE", each at most once.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Whether this program runs from an installed prefix rather than from the
+// folder it was built in.
+bool RunsInstalled();
+
+// The template folder of this run (template_location.h): --templates, else
+// "template" in the current folder, else for an installed program the
+// user's data folder's.
+TemplateLocation TemplateLocationOf(const CommandLine& line);
 
 // What --help prints.
 std::string UsageText();

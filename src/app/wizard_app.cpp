@@ -1,10 +1,13 @@
 #include "app/wizard_app.h"
 
+#include <QApplication>
 #include <QIcon>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <system_error>
 
 #include "core/base/file_system.h"
 #include "core/device/catalogue.h"
@@ -36,19 +39,25 @@ std::string OpenedDeviceProblem(const CProjectGenerator& generator, const Wizard
 
 }  // namespace
 
-int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const WizardSettings* opened,
+int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* opened,
               const std::string& openedName) {
     CTreePropSheet sheet(LoadString(texts::kSheetTitle));
-    sheet.setWindowIcon(WizardIcon());
+    sheet.SetRun(run);
+    // The program's icon is the application's (set once at start-up); the
+    // sheet takes it from there, and its own only without one. The sheet
+    // starts with the default tree images.
+    if (QApplication::windowIcon().isNull()) sheet.setWindowIcon(WizardIcon());
     for (std::unique_ptr<CPropertyPage>& page : pages()) sheet.AddPage(page.release());
     sheet.SetEmptyPageText(LoadString(texts::kEmptyPageText));
-    sheet.SetTreeImages(CTreePropSheet::DefaultTreeImages());
     sheet.SetStartPage(0);
 
-    generator.ResetSettings();
+    CProjectGenerator generator;
+    generator.startFolder = run.startFolder = CurrentFolder();
+    generator.templateFolder = run.templateFolder;
+    ApplyResetValues(run.settings);
     if (opened) {
-        theSettings = *opened;
-        theSettings.projectName.clear();
+        run.settings = *opened;
+        run.settings.projectName.clear();
     }
     if (!generator.PrepareTemplateFolder()) {
         // Going on would read and write the templates in the wrong folder.
@@ -56,13 +65,15 @@ int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const Wiza
         return 0;
     }
     if (!generator.EnsureTemplates()) return 0;
+    run.templateFolder = generator.templateFolder;
     if (opened) {
         // The general page could not choose the device: the pages would
         // show the file half applied.
         if (const std::string problem = OpenedDeviceProblem(generator, *opened, openedName); !problem.empty()) {
             std::fprintf(stderr, "trelvo-wizard: %s\n", problem.c_str());
             ShowError(problem);
-            generator.ResetSettings();
+            run.settings = WizardSettings{};
+            ApplyResetValues(run.settings);
             return kOpenedSettingsRefused;
         }
     }
@@ -76,9 +87,20 @@ bool CWizardApp::InitInstance(const WizardSettings* opened, const std::string& o
     CQtPrompt prompt;
     Prompt* previous = SetPrompt(&prompt);
     {
-        CProjectGenerator generator;
-        result = RunWizard(generator, CreateWizardPages, opened, openedName);
-        if (theGenerator == &generator) theGenerator = nullptr;
+        WizardRun run;
+        run.templateFolder = templates.folder;
+        if (templates.inDataHome) {
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(templates.folder).parent_path(), ec);
+            if (!std::filesystem::exists(templates.folder, ec)) {
+                // started from the menu: the templates go where the user's
+                // data goes, said once, when the folder is made
+                CurrentPrompt().Message(PromptIcon::Information,
+                                        "The templates of new projects are kept in \"" + templates.folder +
+                                            "\". Edit them there to change what every new project looks like.");
+            }
+        }
+        result = RunWizard(run, CreateWizardPages, opened, openedName);
     }
     SetPrompt(previous);
     return false;
@@ -103,6 +125,8 @@ int RunWindowCommand(const CommandLine& line) {
         }
     }
     CWizardApp wizard;
+    wizard.templates = TemplateLocationOf(line);
+    if (!line.templates && !wizard.templates.inDataHome) wizard.templates.folder.clear();
     wizard.InitInstance(opened ? &*opened : nullptr, line.settingsFile.value_or(std::string()));
     return wizard.Result() == kOpenedSettingsRefused ? kExitBadArguments : kExitOk;
 }

@@ -12,13 +12,14 @@ class QIcon;
 
 namespace trelvo {
 
-class CProjectGenerator;
+struct WizardRun;
 struct WizardSettings;
 
 using PageFactory = std::function<WizardPages()>;
 
-// Builds the sheet with the pages, resets the settings, makes and enters the
-// template folder, makes sure the manifest and the catalogue are there
+// Builds the sheet with the pages over `run`, resets the run's settings and
+// records the start folder, makes and enters the template folder (the run's
+// templateFolder when it names one, else "template" in the start folder), makes sure the manifest and the catalogue are there
 // (writing the defaults when allowed) and runs the sheet modally. With
 // `opened`, the pages start from that record instead of the reset values,
 // less its project name: the user chooses where the new project goes. 1 when
@@ -28,16 +29,19 @@ using PageFactory = std::function<WizardPages()>;
 // names `openedName`, the file they came from) in an error box, and
 // kOpenedSettingsRefused.
 inline constexpr int kOpenedSettingsRefused = -1;
-int RunWizard(CProjectGenerator& generator, const PageFactory& pages = CreateWizardPages,
+int RunWizard(WizardRun& run, const PageFactory& pages = CreateWizardPages,
               const WizardSettings* opened = nullptr, const std::string& openedName = {});
 
 class CWizardApp {
 public:
-    // Installs the Qt prompts, runs the wizard with a generator of its own and
+    // Installs the Qt prompts, runs the wizard with a run of its own and
     // returns false: there is nothing left to run afterwards.
     bool InitInstance(const WizardSettings* opened = nullptr, const std::string& openedName = {});
     // What RunWizard returned.
     int Result() const { return result; }
+    // The template folder of the run; "template" in the start folder while
+    // none is given.
+    TemplateLocation templates;
 
 private:
     int result = 0;

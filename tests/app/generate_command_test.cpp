@@ -105,7 +105,8 @@ std::string MicroOf(const std::string& settingsText) {
 std::string DemoListing(const std::string& folder) {
     std::string listing;
     for (const char* name : {"demo.c", "demo.h", "demo.dsp", "make-demo.bat", "piccode.c", "piccode.h", "typedefs.h",
-                             "demo_doc_header.htm", "demo_doc_footer.htm", "demo.css", "demo.doxygen", "demo.trelvo"})
+                             "demo_doc_header.htm", "demo_doc_footer.htm", "demo.css", "demo.doxygen", "compiler.h",
+                             "registers.h", "Makefile", "demo.trelvo"})
         listing += folder + "/demo/" + name + "\n";
     return listing;
 }
@@ -161,6 +162,34 @@ TEST_F(GenerateCommand, ADeviceTheCatalogueLacksIsRefused) {
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("(the default catalogue)"), std::string::npos) << run.err;
     EXPECT_EQ(FileNames(start.path()), (std::set<std::string>{"first", "out", "unknown.trelvo"}));
+}
+
+// Settings that choose a device and name none are refused by the same rule,
+// saying so; a settings file of an older program that lacks a value is taken
+// with the value's reset, and check notes it.
+TEST_F(GenerateCommand, AnEmptyDeviceIsRefusedAndAMissingValueIsNoted) {
+    DefaultTemplates();
+    const std::string settings = test::ReadFileBytes(Settings());
+    std::string empty = settings;
+    const std::string micro = "micro = \"16F877\"";
+    empty.replace(empty.find(micro), micro.size(), "micro = \"\"");
+    start.Write("empty.trelvo", empty);
+    fs::create_directory(start / "out");
+    Outcome run = RunProgram({"generate", "--settings", "empty.trelvo", "--output", "out/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "trelvo-wizard: empty.trelvo: the settings choose a device but name none (micro = \"\"): "
+                       "choose one the catalogue wizpic.inf (template/WIZPIC.INF) lists.\n");
+    EXPECT_TRUE(FileNames(start / "out").empty());
+
+    std::string older = settings;
+    const std::size_t rtf = older.find("useRtf = ");
+    older.erase(rtf, older.find('\n', rtf) + 1 - rtf);
+    start.Write("older.trelvo", older);
+    run = RunProgram({"check", "--settings", "older.trelvo"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("note: older.trelvo: useRtf is not in the file: it takes its reset value 0\n"),
+              std::string::npos)
+        << run.out;
 }
 
 // check says what the settings may cost on the bench, without counting it
@@ -390,7 +419,7 @@ TEST_F(GenerateCommand, AFileSizeLimitReachedHalfWayIsReportedAndLeavesNothing) 
 TEST_F(GenerateCommand, HelpAndVersion) {
     Outcome run = RunProgram({"--help"}, start.path());
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out.rfind("Usage:\n  trelvo-wizard [--settings FILE]\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("Usage:\n  trelvo-wizard [--settings FILE] [--templates DIR]\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]"),
               std::string::npos);
     EXPECT_NE(run.out.find("  3  the project could not be written\n"), std::string::npos);
@@ -398,6 +427,48 @@ TEST_F(GenerateCommand, HelpAndVersion) {
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, std::string("trelvo-wizard ") + TRELVO_PROJECT_VERSION + "\n");
     EXPECT_TRUE(FileNames(start.path()).empty()) << "neither writes anything";
+}
+
+// The shared objects a run loads, as the dynamic loader names them.
+std::set<std::string> LoadedObjects(const Outcome& run) {
+    std::set<std::string> objects;
+    for (std::size_t at = run.err.find("file="); at != std::string::npos; at = run.err.find("file=", at + 5)) {
+        const std::size_t end = run.err.find_first_of(" \t\n[", at + 5);
+        objects.insert(run.err.substr(at + 5, end - at - 5));
+    }
+    return objects;
+}
+
+bool HasGuiLibrary(const std::set<std::string>& objects) {
+    for (const std::string& object : objects)
+        if (object.find("libQt6Gui") != std::string::npos || object.find("libQt6Widgets") != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(GenerateCommand, CommandsWithoutAWindowLoadNoGuiLibrary) {
+    const How traced{{{QStringLiteral("LD_DEBUG"), QStringLiteral("files")}}};
+    const std::string settings = Settings();
+    fs::create_directory(start / "out");
+    const std::vector<std::vector<std::string>> commands = {
+        {"generate", "--settings", settings, "--output", "out/demo.dsp"}, {"check"}, {"--help"}, {"--version"}};
+    for (const std::vector<std::string>& command : commands) {
+        const Outcome run = RunProgram(command, start.path(), traced);
+        const std::set<std::string> objects = LoadedObjects(run);
+        EXPECT_TRUE(objects.count("libc.so.6")) << command[0] << ": the loader's trace is not there\n" << run.err;
+        EXPECT_FALSE(HasGuiLibrary(objects)) << command[0] << "\n" << run.err;
+    }
+    // The window program loads them, and the trace shows it.
+    const std::string window = (fs::path(TRELVO_WIZARD_EXE).parent_path() / "trelvo-wizard-window").string();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(window), {QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    Outcome run;
+    run.err = process.readAllStandardError().toStdString();
+    EXPECT_TRUE(HasGuiLibrary(LoadedObjects(run))) << run.err;
 }
 
 TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
@@ -413,7 +484,7 @@ TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     const std::string lines =
         "template/MAIN.C:1: placeholder $$PROJNAM$$ has no value: no symbol is named PROJNAM\n"
         "template/MAIN.C:2: $$IF(USE_TMRO): no symbol is named USE_TMRO, so the block is always left out\n"
-        "template/WIZPROJ.INF:13: the template gone.c cannot be read: it is missing\n";
+        "template/WIZPROJ.INF:16: the template gone.c cannot be read: it is missing\n";
     run = RunProgram({"check"}, start.path());
     EXPECT_EQ(run.code, 4);
     EXPECT_EQ(run.out, lines);
@@ -435,10 +506,11 @@ TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     run = RunProgram({"check", "--templates", "nowhere"}, start.path());
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.err, "trelvo-wizard: The template folder \"nowhere\" does not exist.\n");
-    start.Write("odd.trelvo", "trelvo-wizard-settings = 1\n");
+    start.Write("odd.trelvo", "trelvo-wizard-settings = 2\n");
     run = RunProgram({"check", "--settings", "odd.trelvo"}, start.path());
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err.rfind("trelvo-wizard: odd.trelvo:1: the file ends without a value for i2cSclPort and ", 0), 0u)
+    EXPECT_EQ(run.err.rfind("trelvo-wizard: odd.trelvo:1: version 2 of the settings file is newer than this program "
+                            "reads (version 1)", 0), 0u)
         << run.err;
 }
 

@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "app/wizard_app.h"
-#include "core/generate/project_generator.h"
+#include "ui/shell/wizard_run.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
 #include "ui/pages/adc_page.h"
@@ -29,10 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ForgetGenerator {
-    ~ForgetGenerator() { theGenerator = nullptr; }
-};
-
 class WizardKeys : public ::testing::Test {
 protected:
     // Runs the wizard; `drive` acts on the sheet, which is closed afterwards
@@ -44,8 +40,8 @@ protected:
             if (sheet->isVisible()) sheet->reject();
         });
         seen = false;
-        CProjectGenerator generator;
-        const int result = RunWizard(generator, CreateWizardPages, opened);
+        WizardRun run;
+        const int result = RunWizard(run, CreateWizardPages, opened);
         EXPECT_TRUE(seen);
         return result;
     }
@@ -59,7 +55,6 @@ protected:
 
     test::TempFolder start{true};
     test::ScriptedPrompt prompt;
-    ForgetGenerator forget;
     bool seen = false;
 };
 

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "core/generate/expander.h"
@@ -94,27 +95,40 @@ bool ReadFile(const std::string& name, std::string& text, int& error,
         return false;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    text.clear();
-    char buffer[65536];
+    // Read straight into a text of the file's size; a file that grows while
+    // it is read gets more room as it comes.
+    std::string().swap(text);
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t size = 0;
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-            if (text.size() > limit) {  // grown while being read
-                text.clear();
+        if (size == text.size()) {
+            if (size > limit) {  // grown while being read
+                std::string().swap(text);
                 error = EFBIG;
                 close(fd);
                 return false;
             }
+            text.resize(std::min(limit + 1, size + std::max<std::size_t>(size / 2, 65536)));
+        }
+        const ssize_t n = read(fd, text.data() + size, text.size() - size);
+        if (n > 0) {
+            size += static_cast<std::size_t>(n);
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
+            std::string().swap(text);
             error = errno;
             close(fd);
             return false;
         }
     }
     close(fd);
+    if (size > limit) {
+        std::string().swap(text);
+        error = EFBIG;
+        return false;
+    }
+    text.resize(size);
     error = 0;
     return true;
 }
@@ -244,10 +258,9 @@ OutputNameFault FaultOfOutputName(const std::string& name, const std::string& se
 
 std::vector<std::string> SplitManifestLine(const std::string& line) { return Tokens(line); }
 
-void CProjectGenerator::ResetSettings() {
-    startFolder = CurrentFolder();
-    ApplyResetValues(theSettings);
-    theGenerator = this;
+const WizardSettings& CProjectGenerator::Settings() const {
+    if (!record) throw std::logic_error("this project generator was made without a settings record");
+    return *record;
 }
 
 std::unique_ptr<std::string> CProjectGenerator::ReadWholeFile(const std::string& name) {
@@ -266,8 +279,11 @@ int CProjectGenerator::LoadManifest() {
     lastError.clear();
     lastErrorShown = false;
 
-    const std::string folder = CurrentFolder();
-    const std::string manifestName = ResolveNameIgnoringCase(kManifestName);
+    const std::string folder = templateFolder.empty() ? CurrentFolder() : templateFolder;
+    const auto inFolder = [this](const std::string& name) {
+        return ResolveNameIgnoringCase(templateFolder.empty() ? name : templateFolder + "/" + name);
+    };
+    const std::string manifestName = inFolder(kManifestName);
     std::string manifest;
     int error = 0;
     if (!ReadFile(manifestName, manifest, error, expansionLimit)) {
@@ -330,7 +346,7 @@ int CProjectGenerator::LoadManifest() {
             return 0;
         }
         std::string text;
-        if (!ReadFile(ResolveNameIgnoringCase(entry.templateName), text, error, expansionLimit)) {
+        if (!ReadFile(inFolder(entry.templateName), text, error, expansionLimit)) {
             lastError = "Could not read the template " + entry.templateName + " (line " + std::to_string(entry.line) +
                         " of " + kManifestName + ") in the folder " + folder + ": " +
                         ReadFailure(error, expansionLimit) + ".";
@@ -341,7 +357,7 @@ int CProjectGenerator::LoadManifest() {
         templateTexts.push_back(std::move(text));
     }
 
-    if (!ReadFile(ResolveNameIgnoringCase(kInfoName), projectInfo, error, expansionLimit)) {
+    if (!ReadFile(inFolder(kInfoName), projectInfo, error, expansionLimit)) {
         projectInfo.clear();
         lastError = "Could not read the project information file " + std::string(kInfoName) + " in the folder " +
                     folder + ": " + ReadFailure(error, expansionLimit) + ".";
@@ -377,9 +393,10 @@ int CProjectGenerator::ExpandProject() {
 
 void CProjectGenerator::SetProjectPath(const std::string& path) {
     projectFilePath = path;
-    projectFolder = theSettings.projectName;
+    const std::string& name = Settings().projectName;
+    projectFolder = name;
     if (projectFolder.empty()) return;
-    const std::string suffix = "/" + theSettings.projectName + ".dsp";
+    const std::string suffix = "/" + name + ".dsp";
     projectFolder = path;
     // Only the project file's own name at the end: an earlier folder that
     // happens to carry the same name stays part of the path.
@@ -469,7 +486,7 @@ int CProjectGenerator::WriteProjectFiles() {
     {
         int error = 0;
         bool created = false;
-        if (!WriteNewFile(dir, settingsName, SettingsFileText(theSettings), error, created)) {
+        if (!WriteNewFile(dir, settingsName, SettingsFileText(Settings()), error, created)) {
             close(dir);
             if (created) written.push_back(settingsName);
             RemoveCreated(staging, written);
@@ -523,7 +540,6 @@ int CProjectGenerator::WriteProjectFiles() {
                     (error == EEXIST || error == ENOTEMPTY ? std::string("it already exists.") : WriteFailure(error) + ".");
         return 0;
     }
-    ChangeFolder(target);
     writtenFiles.assign(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(projectFiles));
     return 1;
 }
@@ -551,7 +567,7 @@ std::string CProjectGenerator::OutputNamesProblem() const {
 }
 
 std::string CProjectGenerator::SettingsFileName() const {
-    std::string name = theSettings.projectName;
+    std::string name = Settings().projectName;
     if (name.empty()) {
         std::string folder = projectFolder;
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

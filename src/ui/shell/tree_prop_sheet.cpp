@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -22,7 +23,6 @@
 #include "ui/shell/property_page.h"
 #include "core/base/prompt.h"
 #include "core/base/texts.h"
-#include "core/generate/project_generator.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
 #include "ui/shell/string_table.h"
@@ -179,8 +179,14 @@ CTreePropSheet::CTreePropSheet(const QString& title, QWidget* parent) : QDialog(
 
 CTreePropSheet::~CTreePropSheet() = default;
 
+void CTreePropSheet::SetRun(WizardRun& other) {
+    run = &other;
+    for (CPropertyPage* page : pages) page->SetRun(other);
+}
+
 void CTreePropSheet::AddPage(CPropertyPage* page) {
     const int index = PageCount();
+    page->SetRun(*run);
     pages.push_back(page);
     stack->addWidget(page);
     connect(page, &CPropertyPage::endDialogRequested, this, &CTreePropSheet::PageEndsDialog);
@@ -214,7 +220,7 @@ void CTreePropSheet::AddPage(CPropertyPage* page) {
     node->setData(0, kPageIndexRole, index);
     node->setIcon(0, images[1]);
     pageNodes.push_back(node);
-    FitPageArea();
+    pageAreaFitted = false;  // measured once, when the sheet starts
 }
 
 CPropertyPage* CTreePropSheet::Page(int index) const {
@@ -232,9 +238,16 @@ void CTreePropSheet::SetTreeImages(const std::array<QPixmap, 2>& newImages) {
 }
 
 void CTreePropSheet::FitPageArea() {
+    if (pageAreaFitted) return;
     QSize size(0, 0);
     for (const CPropertyPage* page : pages) size = size.expandedTo(page->DialogSize());
     stack->setMinimumSize(size);
+    pageAreaFitted = true;
+}
+
+void CTreePropSheet::showEvent(QShowEvent* event) {
+    FitPageArea();  // also when shown without exec()
+    QDialog::showEvent(event);
 }
 
 bool CTreePropSheet::SelectPage(int index) { return SelectNode(NodeOfPage(index)); }
@@ -283,8 +296,8 @@ void CTreePropSheet::ShowCaption() {
     captionBar->setText(note.isEmpty() ? shownNode->text(0) : shownNode->text(0) + QStringLiteral(":  ") + note);
 }
 
-// Tab runs from the tree through the shown page's controls in dialog order
-// to OK and Cancel. A page builds its controls when it is first shown, and
+// Tab runs from the tree through the shown page's controls in the order
+// they are seen (VisualTabOrder) to OK and Cancel. A page builds its controls when it is first shown, and
 // Qt puts new controls at the end of the window's chain, behind Cancel.
 void CTreePropSheet::ChainTabOrder() {
     // The button box hands the focus to its first button when Tab reaches
@@ -293,8 +306,7 @@ void CTreePropSheet::ChainTabOrder() {
     okButton->parentWidget()->setFocusProxy(nullptr);
     QWidget* previous = tree;
     if (activePage) {
-        for (const BuiltControl& control : activePage->Controls()) {
-            QWidget* widget = control.widget;
+        for (QWidget* widget : VisualTabOrder(activePage->Controls())) {
             if (widget->focusPolicy() == Qt::NoFocus) continue;
             QWidget::setTabOrder(previous, widget);
             previous = widget;
@@ -334,7 +346,7 @@ bool CTreePropSheet::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool CTreePropSheet::HasChanges() const { return edited || SettingsFileText(theSettings) != startSettings; }
+bool CTreePropSheet::HasChanges() const { return edited || SettingsFileText(run->settings) != startSettings; }
 
 bool CTreePropSheet::SaveSettings() {
     // The shown page stores what it keeps until it is left.
@@ -342,8 +354,8 @@ bool CTreePropSheet::SaveSettings() {
     FileOpenRequest request;
     request.defaultExtension = "trelvo";
     request.filter = "Settings Files(*.trelvo)|*.trelvo|All Files(*.*)|*.*|";
-    request.initialFolder = theGenerator ? theGenerator->startFolder : std::string();
-    request.initialName = theSettings.projectName.empty() ? std::string() : theSettings.projectName + kSettingsFileExtension;
+    request.initialFolder = Run().startFolder;
+    request.initialName = Run().settings.projectName.empty() ? std::string() : Run().settings.projectName + kSettingsFileExtension;
     request.allowNewFile = true;
     request.newFile = true;
     const std::optional<std::string> chosen = CurrentPrompt().OpenFile(request);
@@ -352,11 +364,11 @@ bool CTreePropSheet::SaveSettings() {
     if (stat(chosen->c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
         !CurrentPrompt().AskYesNo("The file " + *chosen + " exists. Replace it with these settings?"))
         return false;
-    if (const std::string problem = WriteSettingsFile(*chosen, theSettings); !problem.empty()) {
+    if (const std::string problem = WriteSettingsFile(*chosen, Run().settings); !problem.empty()) {
         ShowError(problem);
         return false;
     }
-    startSettings = SettingsFileText(theSettings);
+    startSettings = SettingsFileText(Run().settings);
     edited = false;
     return true;
 }
@@ -414,6 +426,7 @@ void CTreePropSheet::TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* 
 }
 
 void CTreePropSheet::Start() {
+    FitPageArea();
     tree->expandAll();
     if (pages.empty()) return;
     const int index = Page(startIndex) ? startIndex : 0;
@@ -423,12 +436,25 @@ void CTreePropSheet::Start() {
     if (!endRequested) activePage->RequestLeave();
 }
 
+namespace {
+constexpr const char* kSizeKey = "sheet/size";
+QSettings WindowSettings() { return QSettings(QStringLiteral("trelvo-wizard"), QStringLiteral("trelvo-wizard")); }
+}  // namespace
+
+QSize CTreePropSheet::RememberedSize() { return WindowSettings().value(QLatin1String(kSizeKey)).toSize(); }
+
+void CTreePropSheet::done(int result) {
+    if (isVisible()) WindowSettings().setValue(QLatin1String(kSizeKey), size());
+    QDialog::done(result);
+}
+
 int CTreePropSheet::exec() {
     endRequested = false;
     Start();
     if (endRequested) return endResult;
+    if (const QSize kept = RememberedSize(); kept.isValid()) resize(kept.expandedTo(minimumSizeHint()));
     running = true;
-    startSettings = SettingsFileText(theSettings);
+    startSettings = SettingsFileText(Run().settings);
     edited = false;
     const int result = QDialog::exec();
     running = false;
