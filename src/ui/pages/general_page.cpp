@@ -126,6 +126,11 @@ void CWizDlg1::OnCreate() {
     if (opened) ShowOpenedDevice();
     firstLeaveDone = false;
     UpdateData(false);
+    // A project reopened from its own folder comes with that folder chosen:
+    // OK updates it.
+    if (!Run().projectPath.empty())
+        Edit(kProjectPath)->setText(QString::fromLocal8Bit(Run().projectPath.data(),
+                                                           static_cast<qsizetype>(Run().projectPath.size())));
 
     Label(kDeviceNote)->setWordWrap(true);
     for (const int id : {kEepromFunctions, kSleepFunctions, kComments, kDelayFunctions, kPowerUpTimer, kBrownOut,
