@@ -1,6 +1,8 @@
 #include "core/generate/template_check.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -146,12 +148,32 @@ void SortByLine(std::vector<TemplateProblem>& problems) {
                      [](const TemplateProblem& a, const TemplateProblem& b) { return a.line < b.line; });
 }
 
+// Why a file of the template folder cannot be read, as the project writer
+// would say it: a file past the growth limit is not read at all.
 std::string ReadFailure(const std::string& name) {
     std::error_code ec;
     const std::filesystem::path path = ResolveNameIgnoringCase(name);
-    if (!std::filesystem::exists(path, ec)) return "it is missing";
-    if (!std::filesystem::is_regular_file(path, ec)) return "it is not a regular file";
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec && ec.value() == ENAMETOOLONG) return "its name is too long";
+    if (ec && ec.value() == ELOOP) return "it goes through too many levels of symbolic links";
+    if (!std::filesystem::exists(status)) return "it is missing";
+    if (std::filesystem::is_directory(status)) return "it is a folder, not a file";
+    if (!std::filesystem::is_regular_file(status)) return "it is not a regular file";
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kDefaultExpansionLimit)
+        return "it is larger than the limit of " + std::to_string(kDefaultExpansionLimit >> 20) + " MB";
     return "it is not readable";
+}
+
+// The project writer's growth limit, applied to one template as the
+// settings expand it: the reason when it grows past it.
+std::optional<std::string> GrowthPastTheLimit(const std::string& text, const SymbolMap& symbols) {
+    std::vector<std::string> names{std::string()};
+    std::vector<std::string> texts{text};
+    std::string info;
+    if (!ExpandTemplates(symbols, names, texts, info, kDefaultExpansionLimit)) return std::nullopt;
+    return "expanded with these settings, the template grows past the limit of " +
+           std::to_string(kDefaultExpansionLimit >> 20) + " MB, so no project can be written from it";
 }
 
 }  // namespace
@@ -224,6 +246,11 @@ bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, st
         case OutputNameFault::NotPlain:
             problems.push_back({manifestFile, number, quoted + " is not a file name inside the project folder"});
             return;
+        case OutputNameFault::TooLong:
+            problems.push_back({manifestFile, number,
+                                "the output name of " + std::to_string(name.size()) + " bytes is longer than the " +
+                                    std::to_string(NAME_MAX) + " a file name may have"});
+            return;
         }
         for (const auto& [earlier, line] : outputs)
             if (earlier == name) {
@@ -266,16 +293,31 @@ bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, st
             for (TemplateProblem& p : CheckPlaceholderText(manifestFile, number, tokens[1])) problems.push_back(p);
             checkOutput(tokens[1], number);
         }
-        const std::string templateName = ResolveNameIgnoringCase(tokens[0]);
-        const std::unique_ptr<std::string> text = CProjectGenerator::ReadWholeFile(templateName);
-        if (!text) {
+        if (!IsPlainFileName(tokens[0])) {
+            // Read from outside the template folder, it would copy a file of
+            // anywhere into the project.
             problems.push_back({manifestFile, number,
-                                "the template " + tokens[0] + " cannot be read: " + ReadFailure(tokens[0])});
+                                "the template name \"" + tokens[0] + "\" is not a file name inside the template folder"});
             continue;
         }
-        if (std::find(checked.begin(), checked.end(), templateName) != checked.end()) continue;
-        checked.push_back(templateName);
-        for (TemplateProblem& p : CheckTemplateText(prefix + templateName, *text, symbols)) problems.push_back(p);
+        const std::string templateName = ResolveNameIgnoringCase(tokens[0]);
+        try {
+            const std::unique_ptr<std::string> text = CProjectGenerator::ReadWholeFile(templateName);
+            if (!text) {
+                problems.push_back({manifestFile, number,
+                                    "the template " + tokens[0] + " cannot be read: " + ReadFailure(tokens[0])});
+                continue;
+            }
+            if (std::find(checked.begin(), checked.end(), templateName) != checked.end()) continue;
+            checked.push_back(templateName);
+            for (TemplateProblem& p : CheckTemplateText(prefix + templateName, *text, symbols)) problems.push_back(p);
+            if (const std::optional<std::string> growth = GrowthPastTheLimit(*text, symbols))
+                problems.push_back({prefix + templateName, 1, *growth});
+        } catch (const CheckOutOfMemory&) {
+            throw;
+        } catch (const std::bad_alloc&) {
+            throw CheckOutOfMemory(prefix + templateName);  // the text is gone by now
+        }
     }
 
     const std::string infoName = ResolveNameIgnoringCase(kInfoName);
