@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <ctime>
 #include <new>
 #include <filesystem>
@@ -15,7 +18,9 @@
 
 #include "core/device/catalogue.h"
 #include "core/modules/settings_check.h"
+#include "core/modules/settings_warnings.h"
 #include "core/generate/default_files.h"
+#include "core/generate/generate_project.h"
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
 #include "core/base/prompt.h"
@@ -24,6 +29,7 @@
 #include "core/generate/symbol_clock.h"
 #include "core/generate/template_check.h"
 #include "core/base/texts.h"
+#include "templates/default_templates.h"
 
 namespace trelvo {
 namespace {
@@ -59,7 +65,6 @@ public:
     ~Session() {
         SetPrompt(previousPrompt);
         ChangeFolder(folder);
-        theGenerator = nullptr;
         if (clockPinned) {
             SetSymbolClock({});
             if (previousTz) setenv("TZ", previousTz->c_str(), 1);
@@ -132,30 +137,71 @@ bool ReadSettings(const std::string& path, WizardSettings& record, std::ostream&
 }
 
 SymbolMap SymbolsOf(const WizardSettings& record) {
-    CProjectGenerator generator;
+    CProjectGenerator generator(record);
     generator.BuildSymbols(record);
     return generator.symbols;
 }
 
-// The check's lines for the template folder that is the current folder:
-// the templates' problems, then the catalogue's. False, with the reason in
-// `error`, when the manifest cannot be read.
-bool ProblemLines(const SymbolMap& symbols, const std::string& prefix, std::vector<std::string>& lines,
-                  std::string& error) {
+// The check's lines for the template folder `folder`: the templates'
+// problems, then the catalogue's. False, with the reason in `error`, when
+// the manifest cannot be read.
+bool ProblemLines(const SymbolMap& symbols, const std::string& folder, const std::string& prefix,
+                  std::vector<std::string>& lines, std::string& error) {
     std::vector<TemplateProblem> problems;
-    if (!CheckTemplateFolder(symbols, prefix, problems, error)) return false;
+    if (!CheckTemplateFolder(folder, symbols, prefix, problems, error)) return false;
     for (const TemplateProblem& problem : problems) lines.push_back(problem.Text());
-    const std::string catalogue = ResolveNameIgnoringCase(kCatalogueFileName);
-    for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue))
-        lines.push_back(prefix + catalogue + ":" + std::to_string(problem.line ? problem.line : 1) + ": " +
-                        problem.message);
+    const fs::path catalogue = ResolveNameIgnoringCase((fs::path(folder) / kCatalogueFileName).string());
+    for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue.string()))
+        lines.push_back(prefix + catalogue.filename().string() + ":" + std::to_string(problem.line ? problem.line : 1) +
+                        ": " + problem.message);
     return true;
 }
 
 // A failure the generator reports: its box (said by the prompt) and its
-// reason, when the box did not say it already.
-void ReportFailure(const CProjectGenerator& generator, std::ostream& err) {
-    if (!generator.LastError().empty()) err << kProgram << generator.LastError() << "\n";
+// reason.
+void ReportFailure(const GenerateReport& report, std::ostream& err) {
+    if (!report.error.empty()) err << kProgram << report.error << "\n";
+}
+
+// The device names of the catalogue the command works with: the template
+// folder's, or the default one when the folder has none yet (generate
+// writes the defaults into a new folder). `where` names it for messages.
+std::vector<std::string> CatalogueNames(const TemplateFolder& templates, std::string& where) {
+    std::error_code ec;
+    if (fs::is_directory(templates.path, ec)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(templates.path, ec)) {
+            std::string name = entry.path().filename().string();
+            std::string lower = name;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower != kCatalogueFileName || !entry.is_regular_file(ec)) continue;
+            std::ifstream in(entry.path(), std::ios::in | std::ios::binary);
+            where = templates.Prefix() + name;
+            return CatalogueDeviceNames(in);
+        }
+    }
+    for (const DefaultTemplateFile& file : DefaultTemplateFiles()) {
+        if (file.name != "WIZPIC.INF") continue;
+        std::istringstream in{std::string(file.bytes)};
+        where = "the default catalogue";
+        return CatalogueDeviceNames(in);
+    }
+    where = "no catalogue";
+    return {};
+}
+
+// Settings naming a device the catalogue lacks are refused, as the window
+// refuses to open them: false, with the reason said on `err`.
+bool DeviceInCatalogue(const WizardSettings& record, const std::string& file, const TemplateFolder& templates,
+                       std::ostream& err) {
+    if (!record.deviceSelected) return true;
+    std::string where;
+    if (CatalogueListsDevice(CatalogueNames(templates, where), record.micro)) return true;
+    err << kProgram << file << ": " << DeviceNotInCatalogueText(record.micro, where) << ".\n";
+    return false;
+}
+
+void PrintNotices(const WizardSettings& record, std::ostream& out) {
+    for (const SettingsNotice& notice : SettingsWarnings(record)) out << NoticeLine(notice) << "\n";
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -218,6 +264,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err) {
             << ": these settings choose no device (deviceSelected = 0); no project is written without one.\n";
         return kExitBadArguments;
     }
+    if (!DeviceInCatalogue(record, *line.settingsFile, TemplateFolderOf(line), err)) return kExitBadArguments;
 
     std::error_code ec;
     const fs::path output = fs::absolute(*line.output, ec).lexically_normal();
@@ -238,31 +285,26 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const std::string shownParent = fs::path(*line.output).parent_path().string();
     const std::string shownProject = shownParent.empty() ? name : shownParent + "/" + name;
 
-    CProjectGenerator generator;
-    generator.ResetSettings();
     const TemplateFolder templates = TemplateFolderOf(line);
     if (line.templates) {
         if (const std::string problem = TemplateFolderProblem(templates); !problem.empty()) {
             err << kProgram << "The template folder \"" << templates.shown << "\" " << problem << "\n";
             return kExitTemplates;
         }
-        generator.templateFolder = templates.path.string();
-        if (!ChangeFolder(generator.templateFolder)) {
-            err << kProgram << "The template folder \"" << templates.shown << "\" cannot be opened.\n";
-            return kExitTemplates;
-        }
     } else {
-        if (!generator.PrepareTemplateFolder()) {
-            err << kProgram << generator.LastError() << "\n";
+        CProjectGenerator folder;
+        folder.startFolder = CurrentFolder();
+        if (!folder.PrepareTemplateFolder()) {
+            err << kProgram << folder.LastError() << "\n";
             return kExitTemplates;
         }
-        if (generator.templateFolderCreated) {
+        if (folder.templateFolderCreated) {
             // A folder made now holds nothing of the user's to overwrite: the
             // window makes it with the defaults without asking, and so does
             // this command.
             if (!FileExistsIgnoringCase(kCatalogueFileName)) {
                 err << kProgram << "The program carries no default templates to write into \""
-                    << generator.templateFolder << "\".\n";
+                    << folder.templateFolder << "\".\n";
                 return kExitTemplates;
             }
             err << kProgram << "The template folder \"" << templates.shown
@@ -270,31 +312,31 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err) {
         }
     }
 
-    theSettings = record;
-    theSettings.projectName = name;
-    if (!generator.LoadManifest()) {
-        ReportFailure(generator, err);
+    GenerateSteps steps;
+    steps.checkSettings = false;  // checked above, before any folder was made
+    steps.templatesRead = [&] {
+        std::vector<std::string> warnings;
+        std::string unused;
+        ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused);
+        for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
+    };
+    const GenerateReport report =
+        GenerateProject(record, templates.path.string(), (output.parent_path() / name / (name + ".dsp")).string(), steps);
+    switch (report.step) {
+    case GenerateReport::Step::Written: break;
+    case GenerateReport::Step::Settings:  // checked above already
+    case GenerateReport::Step::Declined:  // nothing asks
+        return kExitBadArguments;
+    case GenerateReport::Step::Templates:
+    case GenerateReport::Step::Expansion:
+    case GenerateReport::Step::OutputNames:
+        ReportFailure(report, err);
         return kExitTemplates;
-    }
-    std::vector<std::string> warnings;
-    std::string unused;
-    ProblemLines(SymbolsOf(theSettings), templates.Prefix(), warnings, unused);
-    for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
-
-    generator.SetProjectPath((output.parent_path() / name / (name + ".dsp")).string());
-    if (!generator.ExpandProject()) {  // a text would grow past the limit
-        ReportFailure(generator, err);
-        return kExitTemplates;
-    }
-    if (const std::string problem = generator.OutputNamesProblem(); !problem.empty()) {
-        err << kProgram << problem << "\n";
-        return kExitTemplates;
-    }
-    if (!generator.WriteProjectFiles()) {
-        ReportFailure(generator, err);
+    case GenerateReport::Step::Writing:
+        ReportFailure(report, err);
         return kExitNotWritten;
     }
-    for (const std::string& file : generator.writtenFiles) out << shownProject << "/" << file << "\n";
+    for (const std::string& file : report.writtenFiles) out << shownProject << "/" << file << "\n";
     errno = 0;
     out.flush();
     if (!out) {
@@ -305,6 +347,8 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err) {
             << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << ".\n";
         return kExitNotWritten;
     }
+    // What the settings may cost on the bench, once the project is there.
+    PrintNotices(record, err);
     return kExitOk;
 }
 
@@ -315,21 +359,21 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.settingsFile && !ReadSettings(*line.settingsFile, record, err)) return kExitBadArguments;
 
     const TemplateFolder templates = TemplateFolderOf(line);
+    if (line.settingsFile && !DeviceInCatalogue(record, *line.settingsFile, templates, err)) return kExitBadArguments;
     if (const std::string problem = TemplateFolderProblem(templates); !problem.empty()) {
         err << kProgram << "The template folder \"" << templates.shown << "\" " << problem << "\n";
         return kExitTemplates;
     }
-    if (!ChangeFolder(templates.path.string())) {
-        err << kProgram << "The template folder \"" << templates.shown << "\" cannot be opened.\n";
-        return kExitTemplates;
-    }
     std::vector<std::string> lines;
     std::string error;
-    if (!ProblemLines(SymbolsOf(record), templates.Prefix(), lines, error)) {
+    if (!ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), lines, error)) {
         err << kProgram << error << "\n";
         return kExitTemplates;
     }
     for (const std::string& problem : lines) out << problem << "\n";
+    // What the settings may cost on the bench: said, and no problem of the
+    // templates.
+    if (line.settingsFile) PrintNotices(record, out);
     return lines.empty() ? kExitOk : kExitProblemsFound;
 }
 

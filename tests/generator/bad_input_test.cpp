@@ -90,7 +90,8 @@ struct Scene {
     std::string projects = root / "projects";
     std::string outside = root / "outside";
     test::ScriptedPrompt prompt;
-    CProjectGenerator generator;
+    WizardSettings settings;
+    CProjectGenerator generator{settings};
     std::optional<SmallDisk> disk;
     std::optional<ReadOnlyFolder> readOnly;
     std::string skipped;       // why the case cannot run here
@@ -102,15 +103,12 @@ struct Scene {
         fs::create_directories(outside);
         root.Write("outside/precious.c", "the user's own work\n");
         fs::current_path(templates);
-        theSettings = WizardSettings{};
-        ApplyResetValues(theSettings);
-        theSettings.projectName = "demo";
+        ApplyResetValues(settings);
+        settings.projectName = "demo";
         generator.templateFolder = templates;
         generator.SetProjectPath(projects + "/demo/demo.dsp");
     }
     ~Scene() {
-        theGenerator = nullptr;
-        theSettings = WizardSettings{};
         std::error_code ec;
         fs::current_path(previousFolder, ec);
     }
@@ -597,7 +595,7 @@ const Case kCases[] = {
          s.Template("wizproj.inf", "a.c $$PROJNAME$$.c\r\n");
          s.Template("a.c", "generated");
          s.Template("wizinfo.inf", "");
-         theSettings.projectName = "d";
+         s.settings.projectName = "d";
          s.generator.SetProjectPath(s.projects + "/d.dsp/x/d/d.dsp");
      },
      [](Scene& s) {

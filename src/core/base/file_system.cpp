@@ -61,21 +61,13 @@ bool ChangeFolder(const std::string& folder) {
     return !ec;
 }
 
-void RemoveFolderOfFiles(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* listing = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(listing);
-    }
-    for (const std::string& name : names) unlink((folder + "/" + name).c_str());
-    rmdir(folder.c_str());
+void RemoveFolderAndContents(const std::string& folder) {
+    std::error_code ec;
+    fs::remove_all(folder, ec);  // links inside are removed, never followed
 }
 
 OwnedFolder::~OwnedFolder() {
-    if (!path.empty() && !kept) RemoveFolderOfFiles(path);  // still locked while it goes
+    if (!path.empty() && !kept) RemoveFolderAndContents(path);  // still locked while it goes
     if (fd >= 0) close(fd);
 }
 
@@ -124,7 +116,7 @@ void RemoveAbandonedFolders(const std::string& parent, const std::string& prefix
         const std::string path = (parent == "/" ? std::string() : parent) + "/" + name;
         const int dir = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
         if (dir < 0) continue;
-        if (flock(dir, LOCK_EX | LOCK_NB) == 0) RemoveFolderOfFiles(path);  // nobody's: its owner ended
+        if (flock(dir, LOCK_EX | LOCK_NB) == 0) RemoveFolderAndContents(path);  // nobody's: its owner ended
         close(dir);
     }
 }

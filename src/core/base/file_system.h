@@ -26,7 +26,7 @@ bool ChangeFolder(const std::string& folder);
 // pattern ending in "XXXXXX" (mkdtemp), with the permissions the umask
 // gives a folder, and locked (flock) so another process can tell it from
 // one left behind by a process that ended. Unless Keep() was called, the
-// destructor removes it with the files in it.
+// destructor removes it with everything in it.
 class OwnedFolder {
 public:
     OwnedFolder() = default;
@@ -49,11 +49,11 @@ private:
 
 // Removes, in `parent`, the folders named `prefix` followed by six more
 // bytes (the pattern of an OwnedFolder) that no running process owns, with
-// the files in them: left behind by a process that was killed.
+// everything in them: left behind by a process that was killed.
 void RemoveAbandonedFolders(const std::string& parent, const std::string& prefix);
 
-// Removes the files of `folder` and then the folder itself (a folder that
-// still holds a folder stays).
-void RemoveFolderOfFiles(const std::string& folder);
+// Removes `folder` with everything below it; symbolic links in it are
+// removed themselves, never followed.
+void RemoveFolderAndContents(const std::string& folder);
 
 }  // namespace trelvo

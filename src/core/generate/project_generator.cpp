@@ -17,9 +17,11 @@
 #include <iterator>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "core/generate/expander.h"
+#include "core/generate/project_update.h"
 #include "core/base/file_system.h"
 #include "core/base/interrupt.h"
 #include "core/base/prompt.h"
@@ -96,27 +98,40 @@ bool ReadFile(const std::string& name, std::string& text, int& error,
         return false;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    text.clear();
-    char buffer[65536];
+    // Read straight into a text of the file's size; a file that grows while
+    // it is read gets more room as it comes.
+    std::string().swap(text);
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t size = 0;
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-            if (text.size() > limit) {  // grown while being read
-                text.clear();
+        if (size == text.size()) {
+            if (size > limit) {  // grown while being read
+                std::string().swap(text);
                 error = EFBIG;
                 close(fd);
                 return false;
             }
+            text.resize(std::min(limit + 1, size + std::max<std::size_t>(size / 2, 65536)));
+        }
+        const ssize_t n = read(fd, text.data() + size, text.size() - size);
+        if (n > 0) {
+            size += static_cast<std::size_t>(n);
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
+            std::string().swap(text);
             error = errno;
             close(fd);
             return false;
         }
     }
     close(fd);
+    if (size > limit) {
+        std::string().swap(text);
+        error = EFBIG;
+        return false;
+    }
+    text.resize(size);
     error = 0;
     return true;
 }
@@ -175,10 +190,13 @@ bool WriteNewFile(int dir, const std::string& name, const std::string& bytes, in
     return true;
 }
 
-// Removes the files `names` from the folder `dir` and then the folder itself:
-// only what this run put there.
+// Removes the files and folders `names` from the folder `dir`, newest first,
+// and then the folder itself: only what this run put there.
 void RemoveCreated(const std::string& dir, const std::vector<std::string>& names) {
-    for (const std::string& name : names) unlink((dir + "/" + name).c_str());
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        const std::string path = dir + "/" + *name;
+        if (unlink(path.c_str()) != 0 && errno == EISDIR) rmdir(path.c_str());
+    }
     rmdir(dir.c_str());
 }
 
@@ -219,7 +237,10 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, const std::ve
     std::vector<std::string> moved;
     for (const std::string& name : files) {
         if (std::find(moved.begin(), moved.end(), name) != moved.end()) continue;
-        if (link((from + "/" + name).c_str(), (to + "/" + name).c_str()) != 0) {
+        struct stat info;
+        const bool folder = lstat((from + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (folder ? mkdir((to + "/" + name).c_str(), 0777) != 0
+                   : link((from + "/" + name).c_str(), (to + "/" + name).c_str()) != 0) {
             error = errno;
             RemoveCreated(to, moved);
             return false;
@@ -268,10 +289,9 @@ OutputNameFault FaultOfOutputName(const std::string& name, const std::string& se
 
 std::vector<std::string> SplitManifestLine(const std::string& line) { return Tokens(line); }
 
-void CProjectGenerator::ResetSettings() {
-    startFolder = CurrentFolder();
-    ApplyResetValues(theSettings);
-    theGenerator = this;
+const WizardSettings& CProjectGenerator::Settings() const {
+    if (!record) throw std::logic_error("this project generator was made without a settings record");
+    return *record;
 }
 
 std::unique_ptr<std::string> CProjectGenerator::ReadWholeFile(const std::string& name) {
@@ -303,8 +323,11 @@ int CProjectGenerator::LoadManifest() {
 }
 
 int CProjectGenerator::ReadManifestAndTemplates() {
-    const std::string folder = CurrentFolder();
-    const std::string manifestName = ResolveNameIgnoringCase(kManifestName);
+    const std::string folder = templateFolder.empty() ? CurrentFolder() : templateFolder;
+    const auto inFolder = [this](const std::string& name) {
+        return ResolveNameIgnoringCase(templateFolder.empty() ? name : templateFolder + "/" + name);
+    };
+    const std::string manifestName = inFolder(kManifestName);
     std::string manifest;
     int error = 0;
     reading = std::string("the project manifest ") + kManifestName;
@@ -379,7 +402,7 @@ int CProjectGenerator::ReadManifestAndTemplates() {
         std::string text;
         reading = "the template " + entry.templateName + " (line " + std::to_string(entry.line) + " of " +
                   kManifestName + ")";
-        if (!ReadFile(ResolveNameIgnoringCase(entry.templateName), text, error, expansionLimit)) {
+        if (!ReadFile(inFolder(entry.templateName), text, error, expansionLimit)) {
             lastError = "Could not read the template " + entry.templateName + " (line " + std::to_string(entry.line) +
                         " of " + kManifestName + ") in the folder " + folder + ": " +
                         ReadFailure(error, expansionLimit) + ".";
@@ -391,7 +414,7 @@ int CProjectGenerator::ReadManifestAndTemplates() {
     }
 
     reading = std::string("the project information file ") + kInfoName;
-    if (!ReadFile(ResolveNameIgnoringCase(kInfoName), projectInfo, error, expansionLimit)) {
+    if (!ReadFile(inFolder(kInfoName), projectInfo, error, expansionLimit)) {
         projectInfo.clear();
         lastError = "Could not read the project information file " + std::string(kInfoName) + " in the folder " +
                     folder + ": " + ReadFailure(error, expansionLimit) + ".";
@@ -451,9 +474,10 @@ int CProjectGenerator::ExpandLoaded() {
 
 void CProjectGenerator::SetProjectPath(const std::string& path) {
     projectFilePath = path;
-    projectFolder = theSettings.projectName;
+    const std::string& name = Settings().projectName;
+    projectFolder = name;
     if (projectFolder.empty()) return;
-    const std::string suffix = "/" + theSettings.projectName + ".dsp";
+    const std::string suffix = "/" + name + ".dsp";
     projectFolder = path;
     // Only the project file's own name at the end: an earlier folder that
     // happens to carry the same name stays part of the path.
@@ -515,7 +539,7 @@ int CProjectGenerator::WriteStaged() {
     lastError = OutputNamesProblem();
     if (!lastError.empty()) return 0;
     const std::string settingsName = SettingsFileName();
-    const std::string settingsText = SettingsFileText(theSettings);
+    const std::string settingsText = SettingsFileText(Settings());
 
     // A signal that asks the program to end is held back while the project
     // is staged: the staging folder goes first, then the signal does what it
@@ -537,22 +561,47 @@ int CProjectGenerator::WriteStaged() {
             return 0;
         }
     }
+    const int dir = staging.Fd();
     std::vector<std::string> written;
+    const auto failedWith = [&](const std::string& name, int error) {
+        lastError = InterruptGuard::Caught() ? interrupted
+                                             : "Could not write " + name + " for the project folder " + projectFolder +
+                                                   ": " + WriteFailure(error) + ". Nothing was written.";
+        return 0;
+    };
     const auto writeOne = [&](const std::string& name, const std::string& bytes) {
         int error = 0;
         bool created = false;
-        if (WriteNewFile(staging.Fd(), name, bytes, error, created)) {
+        if (WriteNewFile(dir, name, bytes, error, created)) {
             written.push_back(name);
             return true;
         }
-        lastError = InterruptGuard::Caught() ? interrupted
-                                             : "Could not write the file " + name + " for the project folder " +
-                                                   projectFolder + ": " + WriteFailure(error) + ". Nothing was written.";
+        failedWith("the file " + name, error);
         return false;
     };
     for (std::size_t i = 0; i < outputNames.size(); ++i)
         if (!writeOne(outputNames[i], i < templateTexts.size() ? templateTexts[i] : std::string())) return 0;
     if (!writeOne(settingsName, settingsText)) return 0;
+
+    // What the wizard wrote, kept byte for byte in .trelvo/base: the base of
+    // the three-way merge when the project is updated later.
+    const std::size_t projectFiles = written.size();
+    {
+        const std::string data = kProjectDataFolder;
+        const std::string base = data + "/" + kBaseFolderName;
+        for (const std::string& folder : {data, base}) {
+            if (mkdirat(dir, folder.c_str(), 0777) != 0) return failedWith(folder, errno);
+            written.push_back(folder);
+        }
+        for (std::size_t i = 0; i < outputNames.size(); ++i) {
+            const std::string name = base + "/" + outputNames[i];
+            int error = 0;
+            bool created = false;
+            if (!WriteNewFile(dir, name, i < templateTexts.size() ? templateTexts[i] : std::string(), error, created))
+                return failedWith(name, error);
+            written.push_back(name);
+        }
+    }
     if (InterruptGuard::Caught()) {
         lastError = interrupted;
         return 0;
@@ -565,8 +614,7 @@ int CProjectGenerator::WriteStaged() {
         return 0;
     }
     staging.Keep();
-    ChangeFolder(target);
-    writtenFiles = written;
+    writtenFiles.assign(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(projectFiles));
     return 1;
 }
 
@@ -596,7 +644,7 @@ std::string CProjectGenerator::OutputNamesProblem() const {
 }
 
 std::string CProjectGenerator::SettingsFileName() const {
-    std::string name = theSettings.projectName;
+    std::string name = Settings().projectName;
     if (name.empty()) {
         std::string folder = projectFolder;
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -36,15 +36,18 @@ OutputNameFault FaultOfOutputName(const std::string& name, const std::string& se
 
 class CProjectGenerator {
 public:
+    // A generator of the template folder only: what needs a settings record
+    // (symbols, the project) throws std::logic_error.
     CProjectGenerator() = default;
+    // A generator of the project of `settings`, which must outlive it.
+    explicit CProjectGenerator(const WizardSettings& settings) : record(&settings) {}
     CProjectGenerator(const CProjectGenerator&) = delete;
     CProjectGenerator& operator=(const CProjectGenerator&) = delete;
 
-    // --- Reset and template folder -------------------------------------
-    // Records the current folder as startFolder, resets theSettings and
-    // makes this generator theGenerator.
-    void ResetSettings();
+    // The record the project is generated from.
+    const WizardSettings& Settings() const;
 
+    // --- Template folder -------------------------------------------------
     // templateFolder = startFolder + "/template"; creates it (one level),
     // remembering whether it was new, and makes it the current folder.
     // False when the folder cannot be entered.
@@ -63,18 +66,18 @@ public:
     static std::unique_ptr<std::string> ReadWholeFile(const std::string& name);
 
     // Reads "wizproj.inf", every template it names and "wizinfo.inf" from
-    // the current folder. Starts from empty lists, so a second call does
+    // templateFolder (the current folder while it is empty). Starts from empty lists, so a second call does
     // not append twice. The manifest is refused as a whole, with its line
     // and the reason, when it holds a NUL byte, a control character in a
     // template or output name, or the same output name twice. 1 on success,
     // 0 on failure (see LastError()).
     int LoadManifest();
-    // BuildSymbols() from theSettings, then expands templates, output
+    // BuildSymbols() from the record, then expands templates, output
     // names and the information text in place. 0 when a text would grow
     // past expansionLimit (see LastError()); WriteProjectFiles then writes
     // nothing and ProjectInfoText() is empty, as there is nothing to confirm.
     int ExpandProject();
-    void BuildSymbols();
+    void BuildSymbols() { BuildSymbols(Settings()); }
     // The same from another record. The record is not changed: what the
     // project needs beyond the user's choices (the delay routines of the
     // converter, say) goes into the symbols only, so the settings saved
@@ -85,15 +88,17 @@ public:
     static const std::set<std::string>& DictionaryNames();
     std::string ProjectInfoText() const { return expansionFailed ? std::string() : projectInfo; }
     // The project folder is the path without its trailing "/<project
-    // name>.dsp".
+    // name>.dsp" (the record's project name).
     void SetProjectPath(const std::string& path);
     // Writes the expanded project into projectFolder, which must not exist
     // yet: the file of each manifest entry, then the settings file
-    // SettingsFileName() with the whole of theSettings. Everything is written
+    // SettingsFileName() with the whole record, and a copy of each
+    // output in .trelvo/base (what a later update merges from). Everything is written
     // into a staging folder beside it first and moved into place whole, so a
     // failure leaves the parent folder as it was. Two entries with the same
     // expanded output name are refused. 1 on success, 0 on failure (see
-    // LastError()); on success writtenFiles names the files in that order.
+    // LastError()); on success writtenFiles names the project's files (the
+    // outputs and the settings file, not the base) in that order.
     int WriteProjectFiles();
     // "<projectName>.trelvo" (the project folder's name when no project name
     // is set).
@@ -133,6 +138,7 @@ private:
     int ReadManifestAndTemplates();
     int ExpandLoaded();
 
+    const WizardSettings* record = nullptr;
     bool expansionFailed = false;
     std::vector<std::size_t> templateSizes;  // before the expansion, for a message when the memory runs out
     std::string reading;  // what LoadManifest reads now, for a message when the memory runs out

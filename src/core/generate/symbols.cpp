@@ -60,8 +60,6 @@ void CProjectGenerator::SetSymbol(const std::string& name, long long number, con
     symbols[name] = std::string(buffer, static_cast<std::size_t>(length));
 }
 
-void CProjectGenerator::BuildSymbols() { BuildSymbols(theSettings); }
-
 void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     const RegisterImage& r = s.registers;
     symbols.clear();

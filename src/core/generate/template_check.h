@@ -68,5 +68,8 @@ private:
 // when the memory runs out on a file.
 bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, std::vector<TemplateProblem>& problems,
                          std::string& error);
+// The same for the template folder `folder`, whatever the current folder is.
+bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, const std::string& prefix,
+                         std::vector<TemplateProblem>& problems, std::string& error);
 
 }  // namespace trelvo

@@ -1,38 +1,34 @@
 #include "ui/shell/finish_flow.h"
 
-#include "core/generate/project_generator.h"
 #include "core/base/prompt.h"
+#include "core/generate/generate_project.h"
+#include "core/base/texts.h"
 #include "ui/shell/project_info_dialog.h"
+#include "ui/shell/wizard_run.h"
 
 namespace trelvo {
-namespace {
 
-void ReportFailure(const CProjectGenerator& generator, const char* fallback) {
-    if (generator.LastErrorShown()) return;
-    ShowError(generator.LastError().empty() ? std::string(fallback) : generator.LastError());
-}
-
-}  // namespace
-
-bool RunFinishFlow(CProjectGenerator& generator, QWidget* parent) {
-    if (!generator.LoadManifest()) {
-        ReportFailure(generator, "The project templates could not be read.");
-        return false;
+bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
+    GenerateSteps steps;
+    steps.checkSettings = false;  // the general page's OK has checked them
+    steps.confirm = [parent](const std::string& information) {
+        CProjectInfoDialog dialog(parent);
+        dialog.SetText(information);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    const GenerateReport report = GenerateProject(run.settings, run.templateFolder, run.projectPath, steps);
+    const char* fallback = nullptr;
+    switch (report.step) {
+    case GenerateReport::Step::Written: return true;
+    case GenerateReport::Step::Declined: return false;
+    case GenerateReport::Step::Settings: fallback = texts::kSettingsProblems; break;
+    case GenerateReport::Step::Templates: fallback = "The project templates could not be read."; break;
+    case GenerateReport::Step::Expansion: fallback = "The project templates could not be expanded."; break;
+    case GenerateReport::Step::OutputNames:
+    case GenerateReport::Step::Writing: fallback = "The project could not be written."; break;
     }
-    if (!generator.ExpandProject()) {
-        // A template grew past the expansion limit: nothing sound to confirm
-        // or write.
-        ReportFailure(generator, "The project templates could not be expanded.");
-        return false;
-    }
-    CProjectInfoDialog dialog(parent);
-    dialog.SetText(generator.ProjectInfoText());
-    if (!dialog.Text().empty() && dialog.exec() != QDialog::Accepted) return false;
-    if (!generator.WriteProjectFiles()) {
-        ReportFailure(generator, "The project could not be written.");
-        return false;
-    }
-    return true;
+    if (!report.errorShown) ShowError(report.error.empty() ? std::string(fallback) : report.error);
+    return false;
 }
 
 }  // namespace trelvo

@@ -1,0 +1,74 @@
+#include "core/generate/generate_project.h"
+
+#include <new>
+
+#include "core/generate/template_check.h"
+
+#include "core/generate/project_generator.h"
+#include "core/model/settings.h"
+
+namespace trelvo {
+
+namespace {
+
+GenerateReport TakeTheRoad(const WizardSettings& settings, const std::string& templateFolder,
+                           const std::string& projectPath, const GenerateSteps& steps) {
+    GenerateReport report;
+    const auto stop = [&report](GenerateReport::Step step, const CProjectGenerator& generator) {
+        report.step = step;
+        report.error = generator.LastError();
+        report.errorShown = generator.LastErrorShown();
+        return report;
+    };
+
+    if (steps.checkSettings) report.problems = CheckSettings(settings);
+    if (!report.problems.empty()) {
+        report.step = GenerateReport::Step::Settings;
+        return report;
+    }
+
+    CProjectGenerator generator(settings);
+    generator.templateFolder = templateFolder;
+    generator.expansionLimit = steps.expansionLimit;
+    if (!generator.LoadManifest()) return stop(GenerateReport::Step::Templates, generator);
+    if (steps.templatesRead) steps.templatesRead();
+
+    generator.SetProjectPath(projectPath);
+    if (!generator.ExpandProject()) return stop(GenerateReport::Step::Expansion, generator);
+    const std::string information = generator.ProjectInfoText();
+    if (steps.confirm && !information.empty() && !steps.confirm(information)) {
+        report.step = GenerateReport::Step::Declined;
+        return report;
+    }
+    if (const std::string problem = generator.OutputNamesProblem(); !problem.empty()) {
+        report.step = GenerateReport::Step::OutputNames;
+        report.error = problem;
+        return report;
+    }
+    if (!generator.WriteProjectFiles()) return stop(GenerateReport::Step::Writing, generator);
+    report.projectFolder = generator.projectFolder;
+    report.writtenFiles = generator.writtenFiles;
+    return report;
+}
+
+}  // namespace
+
+GenerateReport GenerateProject(const WizardSettings& settings, const std::string& templateFolder,
+                               const std::string& projectPath, const GenerateSteps& steps) {
+    // The memory running out is a reason like any other: every write is
+    // staged, and the staging goes with the unwinding.
+    GenerateReport failed;
+    failed.step = GenerateReport::Step::Templates;
+    try {
+        return TakeTheRoad(settings, templateFolder, projectPath, steps);
+    } catch (const CheckOutOfMemory& e) {
+        failed.error = "Could not generate the project from the template folder " + templateFolder +
+                       ": the memory ran out while the template " + e.File() + " was checked. Nothing was written.";
+    } catch (const std::bad_alloc&) {
+        failed.error = "Could not generate the project from the template folder " + templateFolder +
+                       ": the memory ran out. Nothing was written.";
+    }
+    return failed;
+}
+
+}  // namespace trelvo
