@@ -20,6 +20,7 @@
 #include "core/model/settings.h"
 #include "ui/pages/general_page.h"
 #include "ui/shell/grid_ctrl.h"
+#include "ui/shell/wizard_run.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -77,10 +78,13 @@ void BM_CatalogueIntoTheGeneralPage(benchmark::State& state) {
     QuietPrompt quiet;
     trelvo::Prompt* before = trelvo::SetPrompt(&quiet);
     for (auto _ : state) {
-        trelvo::theSettings = trelvo::WizardSettings{};
-        trelvo::ApplyResetValues(trelvo::theSettings);
+        trelvo::WizardRun run;
+        trelvo::ApplyResetValues(run.settings);
+        run.startFolder = folder.string();
+        run.templateFolder = folder.string();
         trelvo::ReportCatalogueProblems();
         trelvo::CWizDlg1 page;
+        page.SetRun(run);
         page.resize(page.DialogSize());
         page.Activate();
         page.show();

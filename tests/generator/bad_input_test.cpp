@@ -297,11 +297,10 @@ void LargeProject(Scene& s) {
 // check of the scene's template folder with the reset settings: 1 when it
 // finds nothing, 0 when it reports; its lines become the message.
 int Check(Scene& s) {
-    CProjectGenerator symbols;
-    symbols.BuildSymbols();
+    s.generator.BuildSymbols();
     std::vector<TemplateProblem> problems;
     std::string error;
-    if (!CheckTemplateFolder(symbols.symbols, "", problems, error)) {
+    if (!CheckTemplateFolder(s.generator.symbols, "", problems, error)) {
         s.childMessage = error;
         return 0;
     }
@@ -451,7 +450,8 @@ const Case kCases[] = {
          s.Template("a.c", "a");
          s.Template("wizinfo.inf", "");
      },
-     Finish, 0, {"entry 1 of wizproj.inf names a file of 302 bytes, longer than the 255 a file name may have"},
+     Finish, 0, {"entry 1 of wizproj.inf names \"" + std::string(300, 'n') + ".c\", a file name too long: 302 bytes, "
+                 "where a file name may have at most 255."},
      {"template", "projects"}},
     {"check: an output name longer than a file name may be",
      [](Scene& s) {
@@ -459,7 +459,7 @@ const Case kCases[] = {
          s.Template("a.c", "a");
          s.Template("wizinfo.inf", "");
      },
-     Check, 0, {"wizproj.inf:1: the output name of 302 bytes is longer than the 255 a file name may have"},
+     Check, 0, {"\" is too long: 302 bytes, where a file name may have at most 255"},
      {"template", "projects"}},
     {"check: a template larger than the limit",
      [](Scene& s) {

@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailure{"entry named like the settings file", {"a.c", "demo.trelvo"},
                      "entry 2 of wizproj.inf names \"demo.trelvo\", the file that keeps the project's settings."},
         WriteFailure{"name too long half-way", {"a.c", "b.c", std::string(300, 'x') + ".c", "d.c"},
-                     "entry 3 of wizproj.inf names a file of 302 bytes, longer than the 255 a file name may have."},
+                     "a file name too long: 302 bytes, where a file name may have at most 255."},
         WriteFailure{"two entries expanded to the same name", {"demo.c", "demo.h", "demo.c"},
                      "entries 1 and 3 of wizproj.inf both write \"demo.c\". Nothing was written."}));
 

@@ -636,8 +636,9 @@ std::string CProjectGenerator::OutputNamesProblem() const {
         case OutputNameFault::NotPlain:
             return entry + " names \"" + outputNames[i] + "\", which is not a file name inside the project folder.";
         case OutputNameFault::TooLong:
-            return entry + " names a file of " + std::to_string(outputNames[i].size()) + " bytes, longer than the " +
-                   std::to_string(NAME_MAX) + " a file name may have.";
+            return entry + " names \"" + outputNames[i] + "\", a file name too long: " +
+                   std::to_string(outputNames[i].size()) + " bytes, where a file name may have at most " +
+                   std::to_string(NAME_MAX) + ".";
         }
     }
     return {};

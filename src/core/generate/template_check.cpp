@@ -294,8 +294,8 @@ bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, co
             return;
         case OutputNameFault::TooLong:
             problems.push_back({manifestFile, number,
-                                "the output name of " + std::to_string(name.size()) + " bytes is longer than the " +
-                                    std::to_string(NAME_MAX) + " a file name may have"});
+                                quoted + " is too long: " + std::to_string(name.size()) +
+                                    " bytes, where a file name may have at most " + std::to_string(NAME_MAX)});
             return;
         }
         for (const auto& [earlier, line] : outputs)
