@@ -123,14 +123,20 @@ std::string TemplateFolderProblem(const TemplateFolder& folder) {
 
 TemplateFolder TemplateFolderOf(const CommandLine& line) {
     TemplateFolder folder;
-    folder.shown = line.templates.value_or(kDefaultTemplateFolder);
+    const TemplateLocation where = TemplateLocationOf(line);
+    folder.shown = line.templates ? *line.templates : where.inDataHome ? where.folder : kDefaultTemplateFolder;
     std::error_code ec;
-    folder.path = fs::absolute(folder.shown, ec).lexically_normal();
+    folder.path = fs::absolute(where.folder, ec).lexically_normal();
     return folder;
 }
 
-bool ReadSettings(const std::string& path, WizardSettings& record, std::ostream& err) {
-    const std::string problem = ReadSettingsFile(path, record);
+// Reads the settings file; `notes` gets one "note: ..." line per value the
+// file lacks (it takes its reset value).
+bool ReadSettings(const std::string& path, WizardSettings& record, std::ostream& err,
+                  std::vector<std::string>& notes) {
+    std::vector<std::string> missing;
+    const std::string problem = ReadSettingsFile(path, record, &missing);
+    for (const std::string& note : missing) notes.push_back("note: " + note);
     if (problem.empty()) return true;
     err << kProgram << problem << "\n";
     return false;
@@ -144,11 +150,11 @@ SymbolMap SymbolsOf(const WizardSettings& record) {
 
 // The check's lines for the template folder `folder`: the templates'
 // problems, then the catalogue's. False, with the reason in `error`, when
-// the manifest cannot be read.
+// the manifest cannot be read. `loaded`: templates already read.
 bool ProblemLines(const SymbolMap& symbols, const std::string& folder, const std::string& prefix,
-                  std::vector<std::string>& lines, std::string& error) {
+                  std::vector<std::string>& lines, std::string& error, const LoadedTemplates* loaded = nullptr) {
     std::vector<TemplateProblem> problems;
-    if (!CheckTemplateFolder(folder, symbols, prefix, problems, error)) return false;
+    if (!CheckTemplateFolder(folder, symbols, prefix, problems, error, loaded)) return false;
     for (const TemplateProblem& problem : problems) lines.push_back(problem.Text());
     const fs::path catalogue = ResolveNameIgnoringCase((fs::path(folder) / kCatalogueFileName).string());
     for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue.string()))
@@ -257,7 +263,9 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
 
     WizardSettings record;
-    if (!ReadSettings(*line.settingsFile, record, err)) return kExitBadArguments;
+    std::vector<std::string> notes;
+    if (!ReadSettings(*line.settingsFile, record, err, notes)) return kExitBadArguments;
+    for (const std::string& note : notes) err << note << "\n";
     if (!record.deviceSelected) {
         // The window cannot finish before a device is chosen either.
         err << kProgram << *line.settingsFile
@@ -294,6 +302,8 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     } else {
         CProjectGenerator folder;
         folder.startFolder = CurrentFolder();
+        folder.templateFolder = templates.path.string();
+        fs::create_directories(templates.path.parent_path(), ec);  // the user's data folder may be new
         if (!folder.PrepareTemplateFolder()) {
             err << kProgram << folder.LastError() << "\n";
             return kExitTemplates;
@@ -314,10 +324,12 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
     GenerateSteps steps;
     steps.checkSettings = false;  // checked above, before any folder was made
-    steps.templatesRead = [&] {
+    steps.templatesRead = [&](const std::vector<std::string>& names, const std::vector<std::string>& texts) {
         std::vector<std::string> warnings;
         std::string unused;
-        ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused);
+        // The templates just read are checked as they are, not read again.
+        const LoadedTemplates loaded{names, texts};
+        ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused, &loaded);
         for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
     };
     const GenerateReport report =
@@ -356,7 +368,8 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
     Session session(err);
     WizardSettings record;
     ApplyResetValues(record);
-    if (line.settingsFile && !ReadSettings(*line.settingsFile, record, err)) return kExitBadArguments;
+    std::vector<std::string> notes;
+    if (line.settingsFile && !ReadSettings(*line.settingsFile, record, err, notes)) return kExitBadArguments;
 
     const TemplateFolder templates = TemplateFolderOf(line);
     if (line.settingsFile && !DeviceInCatalogue(record, *line.settingsFile, templates, err)) return kExitBadArguments;
@@ -371,6 +384,8 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
         return kExitTemplates;
     }
     for (const std::string& problem : lines) out << problem << "\n";
+    // Values the settings file lacks: taken from the reset, no problem.
+    for (const std::string& note : notes) out << note << "\n";
     // What the settings may cost on the bench: said, and no problem of the
     // templates.
     if (line.settingsFile) PrintNotices(record, out);

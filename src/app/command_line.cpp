@@ -1,9 +1,19 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <ctime>
 #include <limits>
 
+#include "core/base/file_system.h"
+
+#ifndef TRELVO_BUILD_FOLDER
+#error "TRELVO_BUILD_FOLDER names the folder the programs are built in (set by the build)"
+#endif
 #ifndef TRELVO_VERSION
 #error "TRELVO_VERSION names the program's version (set by the build from the project version)"
 #endif
@@ -111,6 +121,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
+bool RunsInstalled() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return false;
+    const std::filesystem::path built = std::filesystem::weakly_canonical(TRELVO_BUILD_FOLDER, ec);
+    return ec || self.parent_path() != built;
+}
+
+TemplateLocation TemplateLocationOf(const CommandLine& line) {
+    return ChooseTemplateFolder(line.templates, CurrentFolder(), RunsInstalled(), std::getenv("XDG_DATA_HOME"),
+                                std::getenv("HOME"));
+}
+
 std::string UsageText() {
     return "Usage:\n"
            "  trelvo-wizard [--settings FILE] [--templates DIR]\n"
@@ -129,7 +152,9 @@ std::string UsageText() {
            "  --output PATH     the project file of the new project, DIR/NAME.dsp\n"
            "  --templates DIR   the template folder; by default \"template\" in the current\n"
            "                    folder, which generate creates with the default templates\n"
-           "                    when it does not exist\n"
+           "                    when it does not exist; an installed program started where\n"
+           "                    there is none keeps its templates in\n"
+           "                    $XDG_DATA_HOME/trelvo-wizard/template (~/.local/share/...)\n"
            "\n"
            "Environment:\n"
            "  SOURCE_DATE_EPOCH  seconds since 1970-01-01 00:00 UTC: generate takes the\n"

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/template_location.h"
+
 namespace trelvo {
 
 // Exit codes of the program.
@@ -39,6 +41,15 @@ struct CommandLine {
 // anywhere wins; a first argument "generate" or "check" names the command.
 // Options are written "--name VALUE" or "--name=VALUE", each at most once.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Whether this program runs from an installed prefix rather than from the
+// folder it was built in.
+bool RunsInstalled();
+
+// The template folder of this run (template_location.h): --templates, else
+// "template" in the current folder, else for an installed program the
+// user's data folder's.
+TemplateLocation TemplateLocationOf(const CommandLine& line);
 
 // What --help prints.
 std::string UsageText();

@@ -105,7 +105,8 @@ std::string MicroOf(const std::string& settingsText) {
 std::string DemoListing(const std::string& folder) {
     std::string listing;
     for (const char* name : {"demo.c", "demo.h", "demo.dsp", "make-demo.bat", "piccode.c", "piccode.h", "typedefs.h",
-                             "demo_doc_header.htm", "demo_doc_footer.htm", "demo.css", "demo.doxygen", "demo.trelvo"})
+                             "demo_doc_header.htm", "demo_doc_footer.htm", "demo.css", "demo.doxygen", "compiler.h",
+                             "registers.h", "Makefile", "demo.trelvo"})
         listing += folder + "/demo/" + name + "\n";
     return listing;
 }
@@ -161,6 +162,34 @@ TEST_F(GenerateCommand, ADeviceTheCatalogueLacksIsRefused) {
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("(the default catalogue)"), std::string::npos) << run.err;
     EXPECT_EQ(FileNames(start.path()), (std::set<std::string>{"first", "out", "unknown.trelvo"}));
+}
+
+// Settings that choose a device and name none are refused by the same rule,
+// saying so; a settings file of an older program that lacks a value is taken
+// with the value's reset, and check notes it.
+TEST_F(GenerateCommand, AnEmptyDeviceIsRefusedAndAMissingValueIsNoted) {
+    DefaultTemplates();
+    const std::string settings = test::ReadFileBytes(Settings());
+    std::string empty = settings;
+    const std::string micro = "micro = \"16F877\"";
+    empty.replace(empty.find(micro), micro.size(), "micro = \"\"");
+    start.Write("empty.trelvo", empty);
+    fs::create_directory(start / "out");
+    Outcome run = RunProgram({"generate", "--settings", "empty.trelvo", "--output", "out/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "trelvo-wizard: empty.trelvo: the settings choose a device but name none (micro = \"\"): "
+                       "choose one the catalogue wizpic.inf (template/WIZPIC.INF) lists.\n");
+    EXPECT_TRUE(FileNames(start / "out").empty());
+
+    std::string older = settings;
+    const std::size_t rtf = older.find("useRtf = ");
+    older.erase(rtf, older.find('\n', rtf) + 1 - rtf);
+    start.Write("older.trelvo", older);
+    run = RunProgram({"check", "--settings", "older.trelvo"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("note: older.trelvo: useRtf is not in the file: it takes its reset value 0\n"),
+              std::string::npos)
+        << run.out;
 }
 
 // check says what the settings may cost on the bench, without counting it
@@ -457,7 +486,7 @@ TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     const std::string lines =
         "template/MAIN.C:1: placeholder $$PROJNAM$$ has no value: no symbol is named PROJNAM\n"
         "template/MAIN.C:2: $$IF(USE_TMRO): no symbol is named USE_TMRO, so the block is always left out\n"
-        "template/WIZPROJ.INF:13: the template gone.c cannot be read: it is missing\n";
+        "template/WIZPROJ.INF:16: the template gone.c cannot be read: it is missing\n";
     run = RunProgram({"check"}, start.path());
     EXPECT_EQ(run.code, 4);
     EXPECT_EQ(run.out, lines);
@@ -479,10 +508,11 @@ TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     run = RunProgram({"check", "--templates", "nowhere"}, start.path());
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.err, "trelvo-wizard: The template folder \"nowhere\" does not exist.\n");
-    start.Write("odd.trelvo", "trelvo-wizard-settings = 1\n");
+    start.Write("odd.trelvo", "trelvo-wizard-settings = 2\n");
     run = RunProgram({"check", "--settings", "odd.trelvo"}, start.path());
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err.rfind("trelvo-wizard: odd.trelvo:1: the file ends without a value for i2cSclPort and ", 0), 0u)
+    EXPECT_EQ(run.err.rfind("trelvo-wizard: odd.trelvo:1: version 2 of the settings file is newer than this program "
+                            "reads (version 1)", 0), 0u)
         << run.err;
 }
 

@@ -123,7 +123,7 @@ TEST_F(RunWizardTest, FirstStartWritesTheFourteenDefaultsWithoutAQuestionAndOpen
     EXPECT_TRUE(opened);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(prompt.shown.empty());
-    EXPECT_EQ(FileCount(TemplatePath()), 14u);
+    EXPECT_EQ(FileCount(TemplatePath()), 17u);
     EXPECT_EQ(run.startFolder, start.path());
     EXPECT_EQ(run.settings.oscFrequency, 4000000u) << "the settings were reset";
 }
@@ -171,7 +171,7 @@ TEST_F(RunWizardTest, AMissingCatalogueIsAskedForAndYesWritesTheDefaultsBeforeTh
               "Important configuration file not found (wizproj.inf/wizpic.inf). \"Do you want to create default "
               "templates?\n NOTE: any template file in folder [" +
                   TemplatePath() + "] with the same name as a default template will be overwritten.");
-    EXPECT_EQ(FileCount(TemplatePath()), 14u);
+    EXPECT_EQ(FileCount(TemplatePath()), 17u);
     EXPECT_NE(test::ReadFileBytes(TemplatePath() + "/wizproj.inf"), "mine\r\n") << "the default replaces it";
 }
 
@@ -250,7 +250,7 @@ TEST_F(RunWizardTest, OkShowsTheProjectInformationAndWritesTheProject) {
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(Errors().empty());
     EXPECT_TRUE(shownText.startsWith(QStringLiteral("demo Project Files\n"))) << shownText.toStdString();
-    EXPECT_EQ(FileCount(ProjectPath()), 12u);
+    EXPECT_EQ(FileCount(ProjectPath()), 15u);
     EXPECT_TRUE(fs::is_regular_file(ProjectPath() + "/demo.c"));
     EXPECT_TRUE(fs::is_regular_file(ProjectPath() + "/demo.trelvo"));
     EXPECT_TRUE(fs::is_regular_file(ProjectPath() + "/make-demo.bat"));
@@ -294,7 +294,7 @@ TEST_F(RunWizardTest, AnInformationTextThatExpandsToNothingWritesWithoutTheDialo
         ClickOk(sheet);
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(FileCount(ProjectPath()), 12u);
+    EXPECT_EQ(FileCount(ProjectPath()), 15u);
 }
 
 // Every failure of the finish flow: an error box naming the file or folder
@@ -400,7 +400,7 @@ TEST_F(RunWizardTest, ASecondOkAfterAFailureRunsTheWholeFlowAfresh) {
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(okCalls, 2);
-    EXPECT_EQ(FileCount(other), 12u) << "eleven files and the settings, nothing appended twice";
+    EXPECT_EQ(FileCount(other), 15u) << "fourteen files and the settings, nothing appended twice";
     EXPECT_TRUE(fs::is_regular_file(other + "/other.c"));
     EXPECT_EQ(FileCount(ProjectPath()), 0u) << "the existing folder is left alone";
 }

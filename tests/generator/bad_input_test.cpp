@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <climits>
@@ -25,9 +26,11 @@
 #include <vector>
 
 #include "core/base/file_system.h"
+#include "core/generate/generate_project.h"
 #include "core/generate/project_generator.h"
 #include "core/generate/template_check.h"
 #include "core/model/settings.h"
+#include "core/model/settings_file.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 
@@ -308,6 +311,37 @@ int Check(Scene& s) {
     return problems.empty() ? 1 : 0;
 }
 
+// A settings file of the user's, read as generate and the window read it,
+// then the project generated from it; 0 when it is refused.
+void DeviceNamedTemplates(Scene& s);
+// The template folder names its output after the device.
+void DeviceNamedTemplates(Scene& s) {
+    s.Template("wizproj.inf", "main.c $$MICRO$$.c\r\n");
+    s.Template("main.c", "#include \"$$MICRO$$.h\"\r\n");
+    s.Template("wizinfo.inf", "");
+}
+
+int GenerateFromSettingsFile(Scene& s, const std::string& bytes) {
+    s.root.Write("outside/mine.trelvo", bytes);
+    WizardSettings record;
+    s.childMessage = ReadSettingsFile(s.outside + "/mine.trelvo", record);
+    if (!s.childMessage.empty()) return 0;
+    record.projectName = "demo";
+    GenerateSteps steps;
+    steps.checkSettings = false;
+    const GenerateReport report = GenerateProject(record, s.templates, s.projects + "/demo/demo.dsp", steps);
+    s.childMessage = report.error;
+    return report.Written() ? 1 : 0;
+}
+
+// The settings file of the reset values with one line replaced.
+std::string SettingsWith(const std::string& from, const std::string& to) {
+    WizardSettings reset;
+    ApplyResetValues(reset);
+    std::string text = SettingsFileText(reset);
+    return text.replace(text.find(from), from.size(), to);
+}
+
 struct Case {
     const char* what;
     std::function<void(Scene&)> arrange;
@@ -322,6 +356,52 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 const std::string kBig(200 * 1024, 'x');
 
 const Case kCases[] = {
+    // --- the settings file ----------------------------------------------------
+    {"a NUL written as \\x00 in the device name",
+     DeviceNamedTemplates,
+     [](Scene& s) { return GenerateFromSettingsFile(s, SettingsWith("micro = \"\"", "micro = \"16F877\\x00\"")); },
+     0, {"mine.trelvo:", "micro: the text holds the control byte \\0"}, {"template", "projects"}},
+    {"a line feed written as \\n in the device name",
+     DeviceNamedTemplates,
+     [](Scene& s) { return GenerateFromSettingsFile(s, SettingsWith("micro = \"\"", "micro = \"16F877\\n\"")); },
+     0, {"micro: the text holds the control byte \\x0A"}, {"template", "projects"}},
+    {"a raw NUL inside the quotes of the fuses",
+     DeviceNamedTemplates,
+     [](Scene& s) {
+         return GenerateFromSettingsFile(s, SettingsWith("configFuses = \"", std::string("configFuses = \"X\0", 17)));
+     },
+     0, {"configFuses: the text holds the control byte \\0"}, {"template", "projects"}},
+    {"a raw NUL in a name is shown, not echoed",
+     DeviceNamedTemplates,
+     [](Scene& s) {
+         const int result = GenerateFromSettingsFile(s, SettingsWith("useRtf =", std::string("use\0Rtf =", 9)));
+         EXPECT_EQ(s.childMessage.find('\0'), std::string::npos);
+         return result;
+     },
+     0, {"unknown name \"use\\0Rtf\""}, {"template", "projects"}},
+    {"a settings file with CR-only line ends",
+     DeviceNamedTemplates,
+     [](Scene& s) {
+         std::string text = SettingsWith("useRtf = 0", "useRtf = 0");
+         std::replace(text.begin(), text.end(), '\n', '\r');
+         return GenerateFromSettingsFile(s, text);
+     },
+     0, {"mine.trelvo:1: the line ends are not LF or CR LF"}, {"template", "projects"}},
+    {"a settings file from a newer program",
+     DeviceNamedTemplates,
+     [](Scene& s) {
+         return GenerateFromSettingsFile(s, SettingsWith("trelvo-wizard-settings = 1", "trelvo-wizard-settings = 3"));
+     },
+     0, {"version 3", "newer", "version 1"}, {"template", "projects"}},
+    {"a settings file that starts with a UTF-8 byte-order mark",
+     DeviceNamedTemplates,
+     [](Scene& s) {
+         const int result = GenerateFromSettingsFile(s, "\xEF\xBB\xBF" + SettingsWith("micro = \"\"", "micro = \"16F84A\""));
+         EXPECT_EQ(test::ReadFileBytes(s.projects + "/demo/16F84A.c"), "#include \"16F84A.h\"\r\n");
+         return result;
+     },
+     1, {}, {"template"}},
+
     // --- the manifest and the templates --------------------------------------
     {"a NUL byte in the manifest",
      [](Scene& s) {

@@ -45,7 +45,8 @@ TEST_F(Symbols, AtStartValuesHoldExactlyTheAlwaysDefinedSymbols) {
         "SSPSTAT", "STATUS", "T1CON", "T2CON", "TMR0", "TMR1H", "TMR1L", "TMR2", "TXREG", "TXSTA", "CONFIG",
         "PWM1_DC", "PWM2_DC", "TMR0_CNT_LIMIT", "TMR0_OFFSET", "TMR1_CNT_LIMIT", "TMR1_OFFSET", "TMR2_CNT_LIMIT",
         "TMR2_OFFSET", "RS232_BAUDRATE", "RS232_BUFFER_SIZE", "I2C_BUFFER_SIZE",
-        "USE_HTML", "USE_HTML_HELP", "USE_LATEX", "USE_RTF", "INT_EXT_EDGE", "RS232_BUFFER_TXT"};
+        "USE_HTML", "USE_HTML_HELP", "USE_LATEX", "USE_RTF", "INT_EXT_EDGE", "RS232_BUFFER_TXT",
+        "USE_WATCHDOG"};
     EXPECT_EQ(names, expected);
 
     const std::vector<std::pair<std::string, std::string>> values{
@@ -87,7 +88,7 @@ class RegisterFlags : public Symbols, public ::testing::WithParamInterface<FlagC
 bool IsFlag(const std::string& name) {
     return (name.rfind("USE_", 0) == 0 && name.rfind("USE_HTML", 0) != 0 && name != "USE_LATEX" &&
             name != "USE_RTF") ||
-           name.rfind("HAS_", 0) == 0 || name == "FLASH" ||
+           name.rfind("HAS_", 0) == 0 || name == "FLASH" || name == "WATCHDOG_OFF" ||
            (name.rfind("RS232_BUFFER_", 0) == 0 && name != "RS232_BUFFER_SIZE");
 }
 
@@ -101,6 +102,7 @@ TEST_P(RegisterFlags, DefineTheirFeatureSymbols) {
         }
     std::set<std::string> expected = GetParam().flags;
     if (!expected.count("RS232_BUFFER_ROUND")) expected.insert("RS232_BUFFER_TXT");
+    if (!expected.count("WATCHDOG_OFF")) expected.insert("USE_WATCHDOG");
     EXPECT_EQ(flags, expected);
 }
 
@@ -136,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"converter on, with the delay routines it waits with",
                  [](WizardSettings& s) { s.registers.ADCON0 = 0x01; }, {"USE_ADC", "USE_DELAY"}},
         FlagCase{"converter configured but off", [](WizardSettings& s) { s.registers.ADCON0 = 0x40; }, {}},
+        FlagCase{"watchdog fuse off", [](WizardSettings& s) { s.registers.CONFIG = 0x3FFB; }, {"WATCHDOG_OFF"}},
         FlagCase{"circular receive buffer", [](WizardSettings& s) { s.rs232CircularBuffer = 1; },
                  {"RS232_BUFFER_ROUND"}},
         FlagCase{"options and ports", [](WizardSettings& s) {
@@ -151,6 +154,21 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"firmware I2C", [](WizardSettings& s) { s.useI2cFirmware = 1; },
                  {"USE_I2C_FIRMWARE", "USE_I2C", "USE_I2C_BUS_ROUTINES"}},
         FlagCase{"hardware I2C", [](WizardSettings& s) { s.useI2cHardware = 1; }, {"USE_I2C_HARDWARE", "USE_I2C"}}));
+
+// SSPSTAT SMP of the hardware master: slew-rate control off (SMP set) at
+// 100 kHz, on at 400 kHz.
+TEST_F(Symbols, HardwareMasterSlewRateFollowsTheBusClock) {
+    for (const auto& [kHz, sspstat] : std::vector<std::pair<std::uint32_t, std::string>>{
+             {100, "0x80"}, {400, "0x00"}, {1000, "0x80"}}) {
+        settings.useI2cHardware = 1;
+        settings.pageValues.i2cBusClockKHz = kHz;
+        Build();
+        EXPECT_EQ(Value("I2C_SSPSTAT"), sspstat) << kHz;
+    }
+    settings.useI2cHardware = 0;
+    Build();
+    EXPECT_EQ(Value("I2C_SSPSTAT"), "<undefined>");
+}
 
 TEST_F(Symbols, PwmDutyCycleJoinsTheTenBits) {
     settings.registers.CCP1CON = 0x3C;

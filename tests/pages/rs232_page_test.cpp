@@ -100,15 +100,20 @@ TEST_F(Rs232Page, LeavingAndOkRefuseAMissingOrImpossibleRate) {
     EXPECT_EQ(h.prompt().Texts(), Strings{texts::kRs232NoRate});
 
     h.settings().oscFrequency = 20000000;
+    h.Click(kHighSpeed);
     h.Pick(kBaudRate, "1200");
     const std::string summary =
-        "Not possible: the generator would need 259 (SPBRG holds up to 255). Choose 2400 bit/s.";
+        "Not possible: the generator would need 1041 (SPBRG holds up to 255). Uncheck High Speed.";
     EXPECT_EQ(Result(), summary);
     EXPECT_FALSE(h.Leave());
     EXPECT_FALSE(h->RequestOk());
     const std::string message =
         QString::fromLatin1(texts::kRs232RateNotPossible).arg(1200).arg(QString::fromStdString(summary)).toStdString();
     EXPECT_EQ(h.prompt().Texts(), (Strings{texts::kRs232NoRate, message, message}));
+    h.Click(kHighSpeed);  // 1200 bit/s without High Speed: SPBRG 255, +1.73 %
+    EXPECT_EQ(Result(), "1221 bit/s, +1.73 %");
+    EXPECT_TRUE(h.Leave());
+    EXPECT_EQ(h.settings().registers.SPBRG, 255);
     h.Pick(kBaudRate, "2400");
     EXPECT_TRUE(h.Leave());
     EXPECT_EQ(h.settings().registers.SPBRG, 129);

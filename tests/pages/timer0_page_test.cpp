@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -137,6 +138,22 @@ TEST_F(Timer0Page, TypingAPeriodFindsOffsetAndLimitAndLeavingEnablesTheInterrupt
     EXPECT_EQ(h.settings().pageValues.tmr0PeriodMs, 10.0);
 }
 
+// The readout follows only a text the field takes: the user's decimal
+// separator or the point, nothing else.
+TEST_F(Timer0Page, TheReadoutFollowsOnlyAPeriodTheFieldTakes) {
+    Show("registers.OPTION = 0xD1");
+    h.Type(Id::kPeriod, "2.5");
+    const QString twoAndAHalf = Result();
+    ASSERT_FALSE(twoAndAHalf.isEmpty());
+    h.Type(Id::kPeriod, "2,5");
+    EXPECT_EQ(Result(), "") << "a comma is no decimal separator in the C locale: nothing is worked out from it";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    h.Type(Id::kPeriod, "2,5");
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(Result(), twoAndAHalf);
+    EXPECT_EQ(h.settings().pageValues.tmr0PeriodMs, 2.5);
+}
+
 // The raised period is searched at once; the field shows it when the typing
 // ends, not on the keystroke.
 TEST_F(Timer0Page, APeriodBelowFiftyCyclesIsRaisedAndShownRaisedWhenTheTypingEnds) {
@@ -203,12 +220,13 @@ TEST_F(Timer0Page, FieldsThatFailValidationAreMarkedAndKeepThePage) {
         test::PageHarness<CTimers> page;
         page.Settings("oscFrequency = 4000000\ncycleTime = 0.000001");
         page.Show();
-        const QString before = page->Label(Id::kResult)->text();
+        ASSERT_FALSE(page->Label(Id::kResult)->text().isEmpty());
         page.Type(c.field, c.text);
         EXPECT_TRUE(page->IsMarkedInvalid(c.field));
         EXPECT_TRUE(page.prompt().shown.empty());
+        // no figure is shown that the text in the field did not give
+        EXPECT_EQ(page->Label(Id::kResult)->text(), "");
         if (c.keepsEverything) {
-            EXPECT_EQ(page->Label(Id::kResult)->text(), before);
             EXPECT_EQ(page.settings().pageValues.tmr0ExtClockFrequency, 32768u);
         }
         EXPECT_FALSE(page.Leave());

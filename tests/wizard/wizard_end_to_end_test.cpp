@@ -109,7 +109,7 @@ TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
     const std::string batch = test::ReadFileBytes((written / "make-demo.bat").string());
     EXPECT_NE(batch.find("picc -16F877 demo.c piccode.c\r\n"), std::string::npos);
     const std::string main = test::ReadFileBytes((written / "demo.c").string());
-    EXPECT_NE(main.find("__CONFIG(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);\r\n"),
+    EXPECT_NE(main.find("CONFIG_WORD(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);\r\n"),
               std::string::npos);
 }
 

@@ -330,6 +330,9 @@ bool CatalogueListsDevice(const std::vector<std::string>& names, const std::stri
 }
 
 std::string DeviceNotInCatalogueText(const std::string& micro, const std::string& where) {
+    if (micro.empty())
+        return "the settings choose a device but name none (micro = \"\"): choose one the catalogue " +
+               std::string(kCatalogueFileName) + " (" + where + ") lists";
     return "the device " + micro + " is not in the catalogue " + kCatalogueFileName + " (" + where +
            "): choose a device it lists, or add this one to it";
 }

@@ -31,7 +31,7 @@ GenerateReport TakeTheRoad(const WizardSettings& settings, const std::string& te
     generator.templateFolder = templateFolder;
     generator.expansionLimit = steps.expansionLimit;
     if (!generator.LoadManifest()) return stop(GenerateReport::Step::Templates, generator);
-    if (steps.templatesRead) steps.templatesRead();
+    if (steps.templatesRead) steps.templatesRead(generator.templateNames, generator.templateTexts);
 
     generator.SetProjectPath(projectPath);
     if (!generator.ExpandProject()) return stop(GenerateReport::Step::Expansion, generator);

@@ -22,9 +22,10 @@ struct WizardSettings;
 
 // What a caller may add to the road. Every member may be left empty.
 struct GenerateSteps {
-    // Called once the templates are read, before anything is expanded: the
-    // command line says the template check's warnings here.
-    std::function<void()> templatesRead;
+    // Called once the templates are read, before anything is expanded, with
+    // the templates by the names the manifest gives them: the command line
+    // says the template check's warnings here.
+    std::function<void(const std::vector<std::string>& names, const std::vector<std::string>& texts)> templatesRead;
     // Shown the expanded project information text (not called when it is
     // empty); false stops the road with nothing written.
     std::function<bool(const std::string& information)> confirm;

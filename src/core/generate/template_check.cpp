@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/generate/expander.h"
@@ -256,7 +257,11 @@ bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, st
 }
 
 bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, const std::string& prefix,
-                         std::vector<TemplateProblem>& problems, std::string& error) {
+                         std::vector<TemplateProblem>& problems, std::string& error, const LoadedTemplates* loaded) {
+    std::unordered_map<std::string, const std::string*> already;
+    if (loaded)
+        for (std::size_t i = 0; i < std::min(loaded->names.size(), loaded->texts.size()); ++i)
+            already.emplace(loaded->names[i], &loaded->texts[i]);
     const auto resolved = [&](const std::string& name) {
         return Inside(folder, ResolveNameIgnoringCase(InFolder(folder, name)));
     };
@@ -347,14 +352,19 @@ bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, co
             continue;
         }
         const std::string templateName = resolved(tokens[0]);
+        // A template checked already was readable: it is neither read nor
+        // checked again.
+        if (std::find(checked.begin(), checked.end(), templateName) != checked.end()) continue;
         try {
-            const std::unique_ptr<std::string> text = read(templateName);
+            std::unique_ptr<std::string> readNow;
+            const auto found = already.find(tokens[0]);
+            const std::string* text = found != already.end() ? found->second : nullptr;
+            if (!text && (readNow = read(templateName))) text = readNow.get();
             if (!text) {
                 problems.push_back({manifestFile, number,
                                     "the template " + tokens[0] + " cannot be read: " + ReadFailure(folder, tokens[0])});
                 continue;
             }
-            if (std::find(checked.begin(), checked.end(), templateName) != checked.end()) continue;
             checked.push_back(templateName);
             for (TemplateProblem& p : CheckTemplateText(prefix + templateName, *text, symbols)) problems.push_back(p);
             if (const std::optional<std::string> growth = GrowthPastTheLimit(*text, symbols))
@@ -362,7 +372,7 @@ bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, co
         } catch (const CheckOutOfMemory&) {
             throw;
         } catch (const std::bad_alloc&) {
-            throw CheckOutOfMemory(prefix + templateName);  // the text is gone by now
+            throw CheckOutOfMemory(prefix + templateName);  // the text read is gone by now
         }
     }
 

@@ -49,7 +49,7 @@ bool FolderWritable() { return access(".", W_OK) == 0; }
 }  // namespace
 
 bool CProjectGenerator::PrepareTemplateFolder() {
-    templateFolder = startFolder + "/template";
+    if (templateFolder.empty()) templateFolder = startFolder + "/template";
     templateFolderCreated = 0;
     struct stat info;
     std::string made;  // why a new folder could not be made
@@ -65,15 +65,16 @@ bool CProjectGenerator::PrepareTemplateFolder() {
             // Nothing to put in it: an empty folder, and the question later.
             {
                 std::error_code ignored;
-                fs::create_directory(templateFolder, ignored);
+                templateFolderCreated = fs::create_directory(templateFolder, ignored) ? 1 : 0;
             }
-            templateFolderCreated = 1;
             break;
-        case DefaultFolderResult::Failed:
-            made = error == EACCES || error == EPERM || error == EROFS ? "the folder " + startFolder + " is not writable"
+        case DefaultFolderResult::Failed: {
+            const std::string parent = fs::path(templateFolder).parent_path().string();
+            made = error == EACCES || error == EPERM || error == EROFS ? "the folder " + parent + " is not writable"
                    : error == ENOSPC || error == EDQUOT                ? std::string("the disk is full")
                                                                        : std::string(std::strerror(error));
             break;
+        }
         }
     }
     if (!ChangeFolder(templateFolder)) {

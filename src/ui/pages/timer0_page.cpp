@@ -44,7 +44,7 @@ DialogSpec Dialog145() {
                 {kExtLowToHigh, K::RadioButton, "Ext: Low to High", "", 92, 48, 69, 8},
                 {kFrequencyGroup, K::GroupBox, "Frequency (Hz)", "", 88, 82, 79, 27},
                 {kFrequency, K::Edit, "", "", 97, 92, 61, 12, kAlignCentre | kAutoHScroll},
-                {kResult, K::Label, "", "", 13, 167, 281, 38},
+                {kResult, K::Label, "", "", 13, 167, 281, 38, kLiveResult},
                 {kResolution, K::DropDownList, "", "", 18, 93, 55, 68},
                 {kResolutionGroup, K::GroupBox, "Resolution (ms)", "", 7, 82, 79, 27},
                 {kInterruptGroup, K::GroupBox, "Interrupt every", "", 7, 112, 296, 99},
@@ -197,7 +197,8 @@ void CTimers::RecalcTimerPeriod() {
     if (!ReadFieldsLive()) return;  // the marked field says what is wrong
     PageValues& values = Settings().pageValues;
     lastResult = trelvo::RecalcTimerPeriod(
-        Timer0PeriodInput(values.tmr0PeriodMs, SelectedEntry(Combo(kResolution)), Settings().cycleTime));
+        Timer0PeriodInput(values.tmr0PeriodMs, SelectedEntry(Combo(kResolution)), Settings().cycleTime,
+                          PrescalerAtTimer0()));
     ShowSearchedPeriod(Edit(kPeriod), lastResult, typingPeriod);
     values.tmr0PeriodMs = lastResult.periodMs;
     Settings().tmr0Offset = static_cast<std::int32_t>(lastResult.offset);

@@ -37,7 +37,7 @@ DialogSpec Dialog158() {
                 {kDisabled, K::RadioButton, "Disabled", "", 12, 11, 53, 8, kGroupStart},
                 {kInternal, K::RadioButton, "Internal/Timer", "", 12, 25, 66, 8},
                 {kExternal, K::RadioButton, "External/Counter", "", 12, 39, 68, 8},
-                {kResult, K::Label, "", "", 12, 117, 289, 53},
+                {kResult, K::Label, "", "", 12, 117, 289, 53, kLiveResult},
                 {kResolution, K::DropDownList, "", "", 121, 25, 58, 68},
                 {kResolutionGroup, K::GroupBox, "Resolution (ms)", "", 113, 12, 74, 33},
                 {kInterruptGroup, K::GroupBox, "Interrupt every", "", 7, 57, 302, 143},

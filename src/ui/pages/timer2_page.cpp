@@ -34,7 +34,7 @@ DialogSpec Dialog159() {
             322,
             199,
             {
-                {kResult, K::Label, "", "", 13, 99, 292, 62},
+                {kResult, K::Label, "", "", 13, 99, 292, 62, kLiveResult},
                 {kResolution, K::DropDownList, "", "", 29, 20, 58, 68},
                 {kResolutionGroup, K::GroupBox, "Resolution (ms)/Prescaler", "", 7, 7, 102, 30},
                 {kInterruptGroup, K::GroupBox, "Interrupt every", "", 7, 41, 308, 151},

@@ -1,5 +1,10 @@
 #include "ui/shell/finish_flow.h"
 
+#include <QDialog>
+#include <QEvent>
+
+#include <optional>
+
 #include "core/base/prompt.h"
 #include "core/generate/generate_project.h"
 #include "core/base/texts.h"
@@ -7,16 +12,49 @@
 #include "ui/shell/wizard_run.h"
 
 namespace trelvo {
+namespace {
+
+// From the moment the confirmed dialog goes away until the project is
+// written, the window it uncovered is not painted: the write follows at
+// once, and the sheet closes after it.
+class HoldPaintingOnConfirm : public QObject {
+public:
+    explicit HoldPaintingOnConfirm(QWidget* parent) : window(parent ? parent->window() : nullptr) {}
+    ~HoldPaintingOnConfirm() override {
+        if (held) window->setUpdatesEnabled(true);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(object);
+        if (event->type() == QEvent::Hide && dialog && dialog->result() == QDialog::Accepted && window &&
+            window->updatesEnabled()) {
+            window->setUpdatesEnabled(false);
+            held = true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window;
+    bool held = false;
+};
+
+}  // namespace
 
 bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
     GenerateSteps steps;
     steps.checkSettings = false;  // the general page's OK has checked them
-    steps.confirm = [parent](const std::string& information) {
+    std::optional<HoldPaintingOnConfirm> hold;
+    hold.emplace(parent);
+    steps.confirm = [parent, &hold](const std::string& information) {
         CProjectInfoDialog dialog(parent);
         dialog.SetText(information);
+        dialog.installEventFilter(&*hold);
         return dialog.exec() == QDialog::Accepted;
     };
     const GenerateReport report = GenerateProject(run.settings, run.templateFolder, run.projectPath, steps);
+    hold.reset();  // painting again, before any message about the outcome
     const char* fallback = nullptr;
     switch (report.step) {
     case GenerateReport::Step::Written: return true;

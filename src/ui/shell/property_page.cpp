@@ -411,7 +411,14 @@ bool CPropertyPage::UpdateData(bool saveAndValidate) {
     return Exchange(saveAndValidate ? DataExchange::Mode::Prompt : DataExchange::Mode::Load);
 }
 
-bool CPropertyPage::ReadFieldsLive() { return Exchange(DataExchange::Mode::Live); }
+bool CPropertyPage::ReadFieldsLive() {
+    if (Exchange(DataExchange::Mode::Live)) return true;
+    // nothing is worked out from a text that is not taken: the readouts
+    // that follow the typing show nothing until it is
+    for (const BuiltControl& c : controls)
+        if (c.declared.style & kLiveResult) SetControlText(c.widget, QString());
+    return false;
+}
 
 void CPropertyPage::MarkInvalid(QWidget* control, const QString& message) {
     if (!control->property("invalidMark").toBool()) {

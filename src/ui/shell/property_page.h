@@ -197,7 +197,8 @@ public:
     bool UpdateData(bool saveAndValidate = true);
     // Controls to members for a change handler while the user types: no
     // message box; fields that are not accepted are marked instead. False
-    // (and nothing stored) while any field is not accepted.
+    // (and nothing stored, and every kLiveResult readout emptied) while any
+    // field is not accepted.
     bool ReadFieldsLive();
     // Whether a field carries the not-accepted mark, and its text.
     bool IsMarkedInvalid(int id) const;
