@@ -29,6 +29,7 @@
 #include "core/generate/generate_project.h"
 #include "core/generate/project_generator.h"
 #include "core/generate/template_check.h"
+#include "templates/default_templates.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
 #include "support/scripted_prompt.h"
@@ -652,7 +653,7 @@ const Case kCases[] = {
      },
      [](Scene& s) {
          Child how;
-         how.addressSpace = rlim_t{700000} * 1024;
+         how.addressSpace = rlim_t{300000} * 1024;  // the template and one copy of it, no more
          return Generate(s, how);
      },
      2, {"big.c", "the memory ran out", "Nothing was written."}, {"projects"}},
@@ -815,7 +816,7 @@ TEST(BadInputRace, ConcurrentRunsShareTheTemplateFolderOneOfThemMakes) {
     EXPECT_EQ(made, 1u) << messages;
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(start / "template")) files += entry.is_regular_file();
-    EXPECT_EQ(files, 14u);
+    EXPECT_EQ(files, DefaultTemplateFiles().size());
     for (const auto& entry : fs::directory_iterator(start.path()))
         EXPECT_EQ(entry.path().filename().string().find(".template.new-"), std::string::npos)
             << "a side folder was left: " << entry.path();

@@ -5,6 +5,7 @@
 
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
+#include "templates/default_templates.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 
@@ -102,7 +103,7 @@ TEST_F(TemplateFolderTest, ANewFolderComesWholeAndLeavesNoSideFolder) {
     // no folder or the whole set, never a part of it.
     ASSERT_TRUE(generator.PrepareTemplateFolder());
     EXPECT_EQ(generator.templateFolderCreated, 1);
-    EXPECT_EQ(FileCount(TemplatePath()), 14u);
+    EXPECT_EQ(FileCount(TemplatePath()), DefaultTemplateFiles().size());
     for (const auto& entry : fs::directory_iterator(start.path()))
         EXPECT_EQ(entry.path().filename().string(), "template");
     // A second run finds it made and uses it.
@@ -118,7 +119,7 @@ TEST_F(TemplateFolderTest, ASideFolderOfAKilledRunIsRemoved) {
     start.Write(".template.new-Ab12Cd/MAIN.C", "half written");
     ASSERT_TRUE(generator.PrepareTemplateFolder());
     EXPECT_FALSE(fs::exists(start / ".template.new-Ab12Cd"));
-    EXPECT_EQ(FileCount(TemplatePath()), 14u);
+    EXPECT_EQ(FileCount(TemplatePath()), DefaultTemplateFiles().size());
 }
 
 TEST_F(TemplateFolderTest, ATemplateFolderThatCannotBeEnteredIsReported) {
