@@ -23,6 +23,7 @@
 #include "core/generate/generate_project.h"
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
+#include "core/generate/project_update.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
@@ -332,6 +333,8 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err) {
         ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused, &loaded);
         for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
     };
+    // Without a window the plan is applied as it is; its list is the report.
+    if (line.update) steps.update = [](const UpdatePlan&) { return true; };
     const GenerateReport report =
         GenerateProject(record, templates.path.string(), (output.parent_path() / name / (name + ".dsp")).string(), steps);
     switch (report.step) {
@@ -346,7 +349,22 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err) {
         return kExitTemplates;
     case GenerateReport::Step::Writing:
         ReportFailure(report, err);
+        if (!line.update &&
+            StateOfProjectFolder((output.parent_path() / name).string(), name + kSettingsFileExtension) ==
+                ProjectFolderState::Updatable)
+            err << kProgram << "It holds a project this wizard wrote: generate --update updates it, keeping your "
+                               "changes.\n";
         return kExitNotWritten;
+    }
+    if (report.updated) {
+        for (const PlannedFile& file : report.plan.files) out << UpdateListLine(file, shownProject) << "\n";
+        PrintNotices(record, err);
+        if (!report.plan.HasConflicts()) return kExitOk;
+        const std::size_t conflicts = report.plan.Count(FileFate::Conflict);
+        err << kProgram << conflicts << (conflicts == 1 ? " file has" : " files have")
+            << " lines both you and the wizard changed, marked between \"<<<<<<< yours\", \"=======\" and "
+               "\">>>>>>> wizard\": keep what each should hold and remove the marks.\n";
+        return kExitConflicts;
     }
     for (const std::string& file : report.writtenFiles) out << shownProject << "/" << file << "\n";
     errno = 0;

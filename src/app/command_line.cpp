@@ -47,6 +47,24 @@ bool Allowed(Command command, const std::string& option) {
     return command == Command::Generate;  // --output
 }
 
+// The project a settings file inside it names: DIR/NAME/NAME.trelvo gives
+// DIR/NAME.dsp, the --output that writes DIR/NAME.
+std::optional<std::string> UpdatedProjectOf(const std::string& settingsFile, std::string& error) {
+    const std::size_t slash = settingsFile.rfind('/');
+    const std::string file = slash == std::string::npos ? settingsFile : settingsFile.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string() : settingsFile.substr(0, slash);
+    const std::size_t parentSlash = folder.rfind('/');
+    const std::string folderName = parentSlash == std::string::npos ? folder : folder.substr(parentSlash + 1);
+    const std::string extension = ".trelvo";
+    if (file.size() > extension.size() && file.compare(file.size() - extension.size(), extension.size(), extension) == 0 &&
+        folderName == file.substr(0, file.size() - extension.size()))
+        return (parentSlash == std::string::npos ? std::string() : folder.substr(0, parentSlash + 1)) + folderName +
+               ".dsp";
+    error = "generate --update without --output updates the project whose folder holds the settings file "
+            "(DIR/NAME/NAME.trelvo); name the project with --output DIR/NAME.dsp";
+    return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -71,6 +89,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     for (; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument == "--update") {
+            if (line.command != Command::Generate) {
+                line.error = "--update is not an option of " + std::string(CommandName(line.command));
+                return line;
+            }
+            if (line.update) {
+                line.error = "--update is given twice";
+                return line;
+            }
+            line.update = true;
+            continue;
+        }
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         const OptionRow* known = nullptr;
@@ -109,7 +139,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     if (line.command == Command::Generate) {
         if (!line.settingsFile) line.error = "generate needs --settings FILE";
+        else if (!line.output && line.update) line.output = UpdatedProjectOf(*line.settingsFile, line.error);
         else if (!line.output) line.error = "generate needs --output DIR/NAME.dsp";
+        if (!line.error.empty()) return line;
     }
     if (line.output) {
         const std::string& output = *line.output;
@@ -141,6 +173,11 @@ std::string UsageText() {
            "  trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]\n"
            "      Writes the project NAME from the settings in FILE into the new folder\n"
            "      DIR/NAME, without a window, and lists the files written.\n"
+           "  trelvo-wizard generate --update --settings FILE [--output DIR/NAME.dsp] [--templates DIR]\n"
+           "      Updates the project DIR/NAME the wizard wrote before, keeping your changes:\n"
+           "      each file is merged from what the wizard wrote last, your file and the\n"
+           "      new output, and listed with what happened to it. Without --output, the\n"
+           "      project is the folder that holds FILE (DIR/NAME/NAME.trelvo).\n"
            "  trelvo-wizard check [--templates DIR] [--settings FILE]\n"
            "      Reports what is wrong in the templates, one \"file:line: message\" line\n"
            "      each: placeholders no symbol fills, conditions no symbol names,\n"
@@ -150,6 +187,7 @@ std::string UsageText() {
            "Options:\n"
            "  --settings FILE   a settings file NAME.trelvo, written beside every project\n"
            "  --output PATH     the project file of the new project, DIR/NAME.dsp\n"
+           "  --update          update an existing project instead of refusing it\n"
            "  --templates DIR   the template folder; by default \"template\" in the current\n"
            "                    folder, which generate creates with the default templates\n"
            "                    when it does not exist; an installed program started where\n"
@@ -165,7 +203,9 @@ std::string UsageText() {
            "  1  bad arguments or a bad settings file\n"
            "  2  a problem with the template folder, the manifest or a template\n"
            "  3  the project could not be written\n"
-           "  4  check reported problems\n";
+           "  4  check reported problems\n"
+           "  5  generate --update wrote files with conflicts, marked <<<<<<< yours,\n"
+           "     ======= and >>>>>>> wizard where both sides changed the same lines\n";
 }
 
 std::string VersionText() { return std::string("trelvo-wizard ") + TRELVO_VERSION + "\n"; }

@@ -2,6 +2,7 @@
 //
 //   trelvo-wizard [--settings FILE] [--templates DIR]
 //   trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]
+//   trelvo-wizard generate --update --settings FILE [--output DIR/NAME.dsp] [--templates DIR]
 //   trelvo-wizard check [--templates DIR] [--settings FILE]
 //   trelvo-wizard --help | --version
 //
@@ -25,6 +26,7 @@ enum ExitCode : int {
     kExitTemplates = 2,      // a template folder, manifest or template problem
     kExitNotWritten = 3,     // the project could not be written
     kExitProblemsFound = 4,  // check reported something
+    kExitConflicts = 5,      // generate --update wrote files with conflict marks
 };
 
 enum class Command { Window, Generate, Check, Help, Version };
@@ -34,6 +36,7 @@ struct CommandLine {
     std::optional<std::string> settingsFile;
     std::optional<std::string> output;     // DIR/NAME.dsp
     std::optional<std::string> templates;  // the template folder
+    bool update = false;                   // generate --update
     std::string error;                     // not empty: the arguments are wrong
 };
 

@@ -58,6 +58,16 @@ int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* op
     if (opened) {
         run.settings = *opened;
         run.settings.projectName.clear();
+        // Settings opened from their project's own folder (DIR/NAME/NAME.trelvo)
+        // keep that project chosen, so OK updates it; from anywhere else the
+        // user chooses where the new project goes.
+        std::error_code ec;
+        const std::filesystem::path file = std::filesystem::absolute(openedName, ec).lexically_normal();
+        const std::string name = file.stem().string();
+        if (!openedName.empty() && file.parent_path().filename() == name && IsUsableProjectName(name)) {
+            run.settings.projectName = name;
+            run.projectPath = (file.parent_path() / (name + ".dsp")).string();
+        }
     }
     if (!generator.PrepareTemplateFolder()) {
         // Going on would read and write the templates in the wrong folder.

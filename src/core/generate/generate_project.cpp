@@ -1,5 +1,7 @@
 #include "core/generate/generate_project.h"
 
+#include <sys/stat.h>
+
 #include <new>
 
 #include "core/generate/template_check.h"
@@ -8,6 +10,14 @@
 #include "core/model/settings.h"
 
 namespace trelvo {
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
 
 namespace {
 
@@ -44,6 +54,35 @@ GenerateReport TakeTheRoad(const WizardSettings& settings, const std::string& te
         report.step = GenerateReport::Step::OutputNames;
         report.error = problem;
         return report;
+    }
+    if (steps.update) {
+        std::string folder = generator.projectFolder;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        switch (StateOfProjectFolder(folder, generator.SettingsFileName())) {
+        case ProjectFolderState::Missing: break;
+        case ProjectFolderState::NotUpdatable:
+            // A file of that name fails the write below with its own words.
+            if (!IsFolder(folder)) break;
+            report.step = GenerateReport::Step::Writing;
+            report.error = NotUpdatableMessage(folder, generator.SettingsFileName());
+            return report;
+        case ProjectFolderState::Updatable:
+            if (!PlanProjectUpdate(generator, settings, report.plan, report.error)) {
+                report.step = GenerateReport::Step::Writing;
+                return report;
+            }
+            if (!steps.update(report.plan)) {
+                report.step = GenerateReport::Step::Declined;
+                return report;
+            }
+            if (!ApplyUpdate(report.plan, report.error)) {
+                report.step = GenerateReport::Step::Writing;
+                return report;
+            }
+            report.updated = true;
+            report.projectFolder = folder;
+            return report;
+        }
     }
     if (!generator.WriteProjectFiles()) return stop(GenerateReport::Step::Writing, generator);
     report.projectFolder = generator.projectFolder;

@@ -9,6 +9,7 @@
 #include "core/generate/generate_project.h"
 #include "core/base/texts.h"
 #include "ui/shell/project_info_dialog.h"
+#include "ui/shell/update_preview_dialog.h"
 #include "ui/shell/wizard_run.h"
 
 namespace trelvo {
@@ -53,11 +54,29 @@ bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
         dialog.installEventFilter(&*hold);
         return dialog.exec() == QDialog::Accepted;
     };
+    // A project of this wizard at the chosen place is updated, after its
+    // preview, keeping the user's changes.
+    steps.update = [parent](const UpdatePlan& plan) {
+        CUpdatePreviewDialog dialog(plan, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
     const GenerateReport report = GenerateProject(run.settings, run.templateFolder, run.projectPath, steps);
     hold.reset();  // painting again, before any message about the outcome
     const char* fallback = nullptr;
     switch (report.step) {
-    case GenerateReport::Step::Written: return true;
+    case GenerateReport::Step::Written:
+        if (report.updated && report.plan.HasConflicts()) {
+            const std::size_t count = report.plan.Count(FileFate::Conflict);
+            std::string names;
+            for (const PlannedFile& file : report.plan.files)
+                if (file.fate == FileFate::Conflict) names += "\n    " + file.name;
+            ShowInformation("The project was updated. " + std::to_string(count) +
+                            (count == 1 ? " file has" : " files have") +
+                            " lines both you and the wizard changed, marked between \"<<<<<<< yours\", "
+                            "\"=======\" and \">>>>>>> wizard\":" + names +
+                            "\nKeep what each should hold and remove the marks.");
+        }
+        return true;
     case GenerateReport::Step::Declined: return false;
     case GenerateReport::Step::Settings: fallback = texts::kSettingsProblems; break;
     case GenerateReport::Step::Templates: fallback = "The project templates could not be read."; break;
