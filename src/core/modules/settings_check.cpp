@@ -148,6 +148,9 @@ private:
             return;
         }
         BufferSize(cap::kRs232, "RS232", s.rs232BufferSize);
+        if (Rs232TransmitBuffer(s) && (s.rs232TxBufferSize < 1 || s.rs232TxBufferSize > kRs232TxBufferMax))
+            Add(cap::kRs232, "The RS232 transmit buffer size must be from 1 to " + std::to_string(kRs232TxBufferMax) +
+                                 " bytes (it is " + std::to_string(s.rs232TxBufferSize) + ").");
         if (s.rs232BaudRate == 0) {
             Add(cap::kRs232, "No baud rate is chosen.");
             return;
