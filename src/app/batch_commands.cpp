@@ -20,6 +20,7 @@
 #include "core/modules/settings_check.h"
 #include "core/modules/settings_warnings.h"
 #include "core/generate/default_files.h"
+#include "core/generate/default_versions.h"
 #include "core/generate/generate_project.h"
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
@@ -404,6 +405,11 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
     for (const std::string& problem : lines) out << problem << "\n";
     // Values the settings file lacks: taken from the reset, no problem.
     for (const std::string& note : notes) out << note << "\n";
+    // Default files of newer defaults the folder lacks (the window offers them).
+    const DefaultsOffer offer = NewerDefaultsOffer(templates.path.string());
+    for (const std::string& file : offer.files)
+        out << "note: " << templates.Prefix() << file << ": a default file of version " << offer.version
+            << " that the folder lacks; the wizard offers to add it when it starts\n";
     // What the settings may cost on the bench: said, and no problem of the
     // templates.
     if (line.settingsFile) PrintNotices(record, out);

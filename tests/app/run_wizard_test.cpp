@@ -138,13 +138,13 @@ TEST_F(RunWizardTest, OpenedSettingsOfADeviceTheCatalogueLacksOpenNothing) {
     opened.deviceSelected = 1;
     opened.oscFrequency = 20000000;
     bool sheetShown = false;
-    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
-        sheetShown = true;
-        sheet->reject();
-    });
-    const int result = RunWizard(run, CreateWizardPages, &opened, "odd.trelvo");
+    int result = 0;
+    {
+        // the sheet must not open; the guard stops watching when the run ends
+        const test::NoModalGuard noSheet([](QWidget* w) { return qobject_cast<CTreePropSheet*>(w) != nullptr; });
+        result = RunWizard(run, CreateWizardPages, &opened, "odd.trelvo");
+    }
     EXPECT_EQ(result, kOpenedSettingsRefused);
-    EXPECT_FALSE(sheetShown);
     EXPECT_THAT(Errors(), testing::ElementsAre("odd.trelvo: the device 16F999 is not in the catalogue wizpic.inf (" +
                                                TemplatePath() + "/WIZPIC.INF): choose a device it lists, or add this "
                                                "one to it."));
