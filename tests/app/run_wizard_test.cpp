@@ -210,13 +210,13 @@ TEST_F(RunWizardTest, NoToTheQuestionEndsWithoutASheet) {
     EXPECT_EQ(test::ReadFileBytes(TemplatePath() + "/wizproj.inf"), "mine\r\n");
 }
 
-TEST_F(RunWizardTest, DefaultsThatCannotBeWrittenAreAskedForTwiceThenNamedWithoutASheet) {
+TEST_F(RunWizardTest, DefaultsThatCannotBeWrittenAreAskedForOnceThenNamedWithoutASheet) {
     fs::create_directories(TemplatePath() + "/wizpic.inf");
     prompt.AnswerYes();
     prompt.AnswerYes();
     const auto noSheet = test::ExpectNoModal<CTreePropSheet>();
     EXPECT_EQ(RunWizard(run, [] { return WizardPages{}; }), 0);
-    ASSERT_EQ(prompt.shown.size(), 3u);
+    ASSERT_EQ(prompt.shown.size(), 2u);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], HasSubstr("\"wizpic.inf\""));
     EXPECT_THAT(Errors()[0], HasSubstr(TemplatePath()));

@@ -40,7 +40,13 @@ QPlainTextEdit* CProjectInfoDialog::TextField() const { return qobject_cast<QPla
 QPushButton* CProjectInfoDialog::OkButton() const { return qobject_cast<QPushButton*>(controls[1].widget); }
 
 void CProjectInfoDialog::showEvent(QShowEvent* event) {
-    TextField()->setPlainText(InfoTextForDisplay(info));
+    QString shown;
+    if (!warnings.empty()) {
+        shown = QStringLiteral("Before you go on:\n");
+        for (const std::string& line : warnings) shown += QStringLiteral("  ") + QString::fromStdString(line) + '\n';
+        shown += '\n';
+    }
+    TextField()->setPlainText(shown + InfoTextForDisplay(info));
     OkButton()->setFocus();
     QDialog::showEvent(event);
 }

@@ -21,6 +21,9 @@ public:
 
     // The text shown when the dialog opens; nothing is read back.
     void SetText(const std::string& text) { info = text; }
+    // Lines shown above the text, for the user to read before going on.
+    void SetWarnings(std::vector<std::string> lines) { warnings = std::move(lines); }
+    const std::vector<std::string>& Warnings() const { return warnings; }
     const std::string& Text() const { return info; }
 
     QPlainTextEdit* TextField() const;
@@ -31,6 +34,7 @@ protected:
 
 private:
     std::string info;
+    std::vector<std::string> warnings;
     std::vector<BuiltControl> controls;
 };
 
