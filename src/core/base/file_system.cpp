@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -118,6 +119,20 @@ void RemoveAbandonedFolders(const std::string& parent, const std::string& prefix
         if (dir < 0) continue;
         if (flock(dir, LOCK_EX | LOCK_NB) == 0) RemoveFolderAndContents(path);  // nobody's: its owner ended
         close(dir);
+    }
+}
+
+std::string FileErrorText(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return "it is not writable";
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EFBIG: return "the file is larger than the system lets a file grow";
+    case ENAMETOOLONG: return "the name is too long";
+    case EISDIR: return "a folder of that name is in the way";
+    default: return std::strerror(error);
     }
 }
 

@@ -16,6 +16,10 @@ std::string ResolveNameIgnoringCase(const std::string& name);
 // True when a regular file of that name (letter case ignored) exists.
 bool FileExistsIgnoringCase(const std::string& name);
 
+// Why a file or folder could not be created or written, in plain words
+// ("the disk is full"), for an errno value.
+std::string FileErrorText(int error);
+
 // The current working folder, or empty when it cannot be read.
 std::string CurrentFolder();
 

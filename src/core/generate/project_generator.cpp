@@ -1,4 +1,5 @@
 #include "core/generate/project_generator.h"
+#include "core/generate/template_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -31,8 +32,9 @@
 namespace trelvo {
 namespace {
 
-constexpr const char* kManifestName = "wizproj.inf";
-constexpr const char* kInfoName = "wizinfo.inf";
+using templates::kInfoName;
+using templates::kManifestName;
+
 
 // The growth limit in words: "256 MB", or bytes when it is no whole MB.
 std::string LimitText(std::size_t limit) {
@@ -59,20 +61,6 @@ std::string ReadFailure(int error, std::size_t limit = kDefaultExpansionLimit) {
     }
 }
 
-// Why a file or folder could not be created, in plain words.
-std::string WriteFailure(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS: return "it is not writable";
-    case ENOSPC:
-    case EDQUOT: return "the disk is full";
-    case EFBIG: return "the file is larger than the system lets a file grow";
-    case ENAMETOOLONG: return "the name is too long";
-    case EISDIR: return "a folder of that name is in the way";
-    default: return std::strerror(error);
-    }
-}
 
 // Reads a whole file, every byte of it. False with errno kept when it cannot
 // be opened or read. Only regular files are read: a pipe would wait for a
@@ -557,7 +545,7 @@ int CProjectGenerator::WriteStaged() {
         if (!staging.Make((parent == "/" ? std::string() : parent) + "/" + StagingPrefix(leaf) + "XXXXXX", error)) {
             lastError = cannotCreate + (error == EACCES || error == EPERM || error == EROFS
                                             ? "the folder " + parent + " is not writable."
-                                            : WriteFailure(error) + ".");
+                                            : FileErrorText(error) + ".");
             return 0;
         }
     }
@@ -566,7 +554,7 @@ int CProjectGenerator::WriteStaged() {
     const auto failedWith = [&](const std::string& name, int error) {
         lastError = InterruptGuard::Caught() ? interrupted
                                              : "Could not write " + name + " for the project folder " + projectFolder +
-                                                   ": " + WriteFailure(error) + ". Nothing was written.";
+                                                   ": " + FileErrorText(error) + ". Nothing was written.";
         return 0;
     };
     const auto writeOne = [&](const std::string& name, const std::string& bytes) {
@@ -610,7 +598,7 @@ int CProjectGenerator::WriteStaged() {
     int error = 0;
     if (!MoveIntoPlace(staging.Path(), target, written, error)) {
         lastError = cannotCreate +
-                    (error == EEXIST || error == ENOTEMPTY ? std::string("it already exists.") : WriteFailure(error) + ".");
+                    (error == EEXIST || error == ENOTEMPTY ? std::string("it already exists.") : FileErrorText(error) + ".");
         return 0;
     }
     staging.Keep();

@@ -1,4 +1,5 @@
 #include "core/generate/template_check.h"
+#include "core/generate/template_names.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,12 +18,13 @@
 namespace trelvo {
 namespace {
 
-constexpr std::string_view kIf = "$$IF";
-constexpr std::string_view kEndIf = "$$ENDIF";
-constexpr std::string_view kBeginLoop = "$$BEGINLOOP";
-constexpr std::string_view kEndLoop = "$$ENDLOOP";
-constexpr const char* kManifestName = "wizproj.inf";
-constexpr const char* kInfoName = "wizinfo.inf";
+using templates::kBeginLoop;
+using templates::kEndIf;
+using templates::kEndLoop;
+using templates::kIf;
+using templates::kInfoName;
+using templates::kManifestName;
+
 
 // Line numbers (from 1) of byte positions.
 class Lines {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/base/file_system.h"
+#include "core/generate/template_names.h"
 #include "core/generate/project_generator.h"
 #include "core/base/prompt.h"
 #include "core/generate/default_files.h"
@@ -20,8 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kManifestName = "wizproj.inf";
-constexpr const char* kCatalogueName = "wizpic.inf";
+using templates::kCatalogueName;
+using templates::kManifestName;
+
 
 // String 3053 of the string table, formatted with the two file names and
 // the folder.
