@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <iostream>
+#include <cstdio>
+#include <csignal>
+#include <clocale>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -417,4 +421,26 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
+std::optional<int> RunWithoutWindow(int argc, char** argv, CommandLine& line) {
+    line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "trelvo-wizard: %s\nTry 'trelvo-wizard --help'.\n", line.error.c_str());
+        return kExitBadArguments;
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    // A file-size limit (a quota, ulimit -f) then fails the write with EFBIG,
+    // which the writer reports and cleans up after, instead of ending the
+    // program half-way through a project.
+    std::signal(SIGXFSZ, SIG_IGN);
+    switch (line.command) {
+    case Command::Help: std::fputs(UsageText().c_str(), stdout); return kExitOk;
+    case Command::Version: std::fputs(VersionText().c_str(), stdout); return kExitOk;
+    // Without a window: no display is needed, none is opened.
+    case Command::Generate: return RunGenerate(line, std::cout, std::cerr);
+    case Command::Check: return RunCheck(line, std::cout, std::cerr);
+    case Command::Window: break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace trelvo

@@ -2,6 +2,7 @@
 // they say goes to the two streams; they return the program's exit code.
 #pragma once
 
+#include <optional>
 #include <ostream>
 
 #include "app/command_line.h"
@@ -28,5 +29,12 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err);
 // file (the reset values without one). kExitOk when there is nothing to
 // report, kExitProblemsFound otherwise. Changes nothing on disk.
 int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+// The start both programs share: reads the arguments, sets the C number
+// conventions and the file-size signal aside, and runs every command that
+// needs no window (help, version, generate, check). Its exit code, or
+// nothing when the arguments ask for the wizard's window (`line` then holds
+// them).
+std::optional<int> RunWithoutWindow(int argc, char** argv, CommandLine& line);
 
 }  // namespace trelvo
