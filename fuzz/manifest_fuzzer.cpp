@@ -125,14 +125,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Snapshot after = Take(root);
     if (written) {
         // Exactly the new folder, one file per entry holding its expanded
-        // text, and the settings file, nothing else.
+        // text, the report and the settings file, nothing else.
         Check(after.erase("projects/demo") == 1);
         for (std::size_t i = 0; i < generator.outputNames.size(); ++i) {
             const auto file = after.find("projects/demo/" + generator.outputNames[i]);
             Check(file != after.end());
             Check(file->second == "file " + generator.templateTexts[i]);
         }
-        Check(generator.writtenFiles.size() == generator.outputNames.size() + 1);
+        Check(generator.writtenFiles.size() == generator.outputNames.size() + 2);
+        Check(generator.writtenFiles == generator.ProjectFiles());
         for (const std::string& name : generator.writtenFiles) {
             const auto file = after.find("projects/demo/" + name);
             Check(file != after.end() && file->second.rfind("file ", 0) == 0);

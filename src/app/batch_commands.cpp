@@ -1,5 +1,12 @@
 #include "app/batch_commands.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,12 +19,14 @@
 #include "core/generate/default_files.h"
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
+#include "core/generate/project_report.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
 #include "core/generate/symbol_clock.h"
 #include "core/generate/template_check.h"
 #include "core/base/texts.h"
+#include "ui/drawing/pin_map_drawing.h"
 
 namespace trelvo {
 namespace {
@@ -211,6 +220,42 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
         }
     }
 
+    // The pin drawing needs Qt's fonts: without an application of its own
+    // the command makes one on the offscreen platform when it first draws,
+    // so no display is needed. What Qt says while it starts there (no
+    // runtime folder, say) is of no use on this command's streams.
+    std::unique_ptr<QGuiApplication> drawingApplication;
+    QtMessageHandler previousHandler = nullptr;
+    bool handlerInstalled = false;
+    const auto draw = [&](const WizardSettings& settings) {
+        if (!QCoreApplication::instance()) {
+            static int argc = 3;
+            static char program[] = "trelvo-wizard", option[] = "-platform", platform[] = "offscreen";
+            static char* argv[] = {program, option, platform, nullptr};
+            previousHandler =
+                qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+                });
+            handlerInstalled = true;
+            drawingApplication = std::make_unique<QGuiApplication>(argc, argv);
+            std::setlocale(LC_NUMERIC, "C");
+        }
+        return ProjectPinMapSvg(settings);
+    };
+    struct DrawingInstalled {
+        PinDrawing previous;
+        ~DrawingInstalled() { SetPinDrawing(std::move(previous)); }
+    } drawing{SetPinDrawing(draw)};
+    struct HandlerRestored {
+        bool& installed;
+        QtMessageHandler& previous;
+        std::unique_ptr<QGuiApplication>& application;
+        ~HandlerRestored() {
+            application.reset();
+            if (installed) qInstallMessageHandler(previous);
+        }
+    } restored{handlerInstalled, previousHandler, drawingApplication};
+
     theSettings = record;
     theSettings.projectName = name;
     if (!generator.LoadManifest()) {
@@ -221,6 +266,7 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     std::string unused;
     ProblemLines(SymbolsOf(theSettings), templates.Prefix(), warnings, unused);
     for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
+    generator.reportWarnings = warnings;
 
     generator.SetProjectPath((output.parent_path() / name / (name + ".dsp")).string());
     if (!generator.ExpandProject()) {  // a text would grow past the limit
@@ -247,6 +293,16 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
     const TemplateFolder templates = TemplateFolderOf(line);
     std::error_code ec;
+    if (line.report) {
+        // The report of the settings; the templates' problems, when there
+        // is a template folder to check, are its warnings.
+        std::vector<std::string> warnings;
+        std::string unused;
+        if (fs::is_directory(templates.path, ec) && ChangeFolder(templates.path.string()))
+            ProblemLines(SymbolsOf(record), templates.Prefix(), warnings, unused);
+        out << ProjectReport(record, {}, warnings);
+        return kExitOk;
+    }
     if (!fs::is_directory(templates.path, ec)) {
         err << kProgram << "The template folder \"" << templates.shown << "\" "
             << (fs::exists(templates.path, ec) ? "is not a folder." : "does not exist.") << "\n";

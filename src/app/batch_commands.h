@@ -22,7 +22,9 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err);
 // check: the template diagnostics and the catalogue's problems, one
 // "file:line: message" line each on `out`, with the symbols of the settings
 // file (the reset values without one). kExitOk when there is nothing to
-// report, kExitProblemsFound otherwise. Changes nothing on disk.
+// report, kExitProblemsFound otherwise. Changes nothing on disk. With
+// --report: the project report of the settings on `out` instead (the
+// templates' problems among its warnings), and kExitOk.
 int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 }  // namespace trelvo

@@ -1,5 +1,7 @@
 #include "app/wizard_app.h"
 
+#include "ui/drawing/pin_map_drawing.h"
+
 #include <QIcon>
 
 #include <cstdio>
@@ -18,6 +20,11 @@
 namespace trelvo {
 
 int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const WizardSettings* opened) {
+    // The project gets the pin drawing the pin map page shows.
+    struct DrawingInstalled {
+        PinDrawing previous = SetPinDrawing(ProjectPinMapSvg);
+        ~DrawingInstalled() { SetPinDrawing(std::move(previous)); }
+    } drawing;
     CTreePropSheet sheet(LoadString(texts::kSheetTitle));
     sheet.setWindowIcon(WizardIcon());
     for (std::unique_ptr<CPropertyPage>& page : pages()) sheet.AddPage(page.release());

@@ -86,7 +86,8 @@ std::set<std::string> FileNames(const fs::path& folder) {
 std::string DemoListing(const std::string& folder) {
     std::string listing;
     for (const char* name : {"demo.c", "demo.h", "demo.dsp", "make-demo.bat", "piccode.c", "piccode.h", "typedefs.h",
-                             "demo_doc_header.htm", "demo_doc_footer.htm", "demo.css", "demo.doxygen", "demo.trelvo"})
+                             "demo_doc_header.htm", "demo_doc_footer.htm", "demo.css", "demo.doxygen", "demo_report.md",
+                             "demo_pins.svg", "demo.trelvo"})
         listing += folder + "/demo/" + name + "\n";
     return listing;
 }
@@ -343,7 +344,22 @@ TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     EXPECT_EQ(run.err, "warning: template/MAIN.C:1: placeholder $$PROJNAM$$ has no value: no symbol is named PROJNAM\n"
                        "warning: template/MAIN.C:2: $$IF(USE_TMRO): no symbol is named USE_TMRO, so the block is "
                        "always left out\n");
-    EXPECT_EQ(run.out, "second/demo/demo.c\nsecond/demo/demo.trelvo\n");
+    EXPECT_EQ(run.out, "second/demo/demo.c\nsecond/demo/demo_report.md\nsecond/demo/demo_pins.svg\n"
+                       "second/demo/demo.trelvo\n");
+
+    // check --report prints the report the project got, with the
+    // templates' problems among its warnings, and writes nothing.
+    const std::set<std::string> before = FileNames(start.path());
+    run = RunProgram({"check", "--report", "--settings", Settings()}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string written = test::ReadFileBytes(start / "second/demo/demo_report.md");
+    const std::string withoutWarnings = written.substr(0, written.rfind("## Check before generation"));
+    EXPECT_EQ(run.out.substr(0, withoutWarnings.size()), withoutWarnings);
+    EXPECT_NE(run.out.find("- warning: template/MAIN.C:1: placeholder $$PROJNAM$$ has no value"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("| 1 | MCLR | - | - | reset | reset |"), std::string::npos) << run.out;
+    EXPECT_EQ(FileNames(start.path()), before);
 
     run = RunProgram({"check", "--templates", "nowhere"}, start.path());
     EXPECT_EQ(run.code, 2);

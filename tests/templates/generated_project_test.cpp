@@ -318,7 +318,7 @@ TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLef
                 << text.substr(gap == std::string::npos ? 0 : text.rfind("\r\n", gap - 1) + 2, 60);
         }
     }
-    EXPECT_EQ(files, 11u);
+    EXPECT_EQ(files, 12u);  // the manifest's eleven and the report
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, GeneratedProject, ::testing::ValuesIn(Cases()),

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "core/generate/expander.h"
+#include "core/generate/project_report.h"
 #include "core/base/file_system.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
@@ -237,6 +238,21 @@ OutputNameFault FaultOfOutputName(const std::string& name, const std::string& se
 
 std::vector<std::string> SplitManifestLine(const std::string& line) { return Tokens(line); }
 
+namespace {
+PinDrawing& CurrentPinDrawing() {
+    static PinDrawing drawing;
+    return drawing;
+}
+}  // namespace
+
+bool HasPinDrawing() { return static_cast<bool>(CurrentPinDrawing()); }
+
+PinDrawing SetPinDrawing(PinDrawing drawing) {
+    PinDrawing previous = std::move(CurrentPinDrawing());
+    CurrentPinDrawing() = std::move(drawing);
+    return previous;
+}
+
 void CProjectGenerator::ResetSettings() {
     startFolder = CurrentFolder();
     ApplyResetValues(theSettings);
@@ -347,6 +363,7 @@ int CProjectGenerator::ExpandProject() {
     BuildSymbols();
     lastError.clear();
     lastErrorShown = false;
+    PrepareGeneratedFiles();
     const std::optional<ExpansionLimitHit> hit =
         ExpandTemplates(symbols, outputNames, templateTexts, projectInfo, expansionLimit);
     expansionFailed = hit.has_value();
@@ -459,6 +476,19 @@ int CProjectGenerator::WriteProjectFiles() {
         }
         written.push_back(name);
     }
+    for (const GeneratedFile& file : generatedFiles) {
+        int error = 0;
+        bool created = false;
+        if (!WriteNewFile(dir, file.name, ProjectFileText(file.name), error, created)) {
+            close(dir);
+            if (created) written.push_back(file.name);
+            RemoveCreated(staging, written);
+            lastError = "Could not write the file " + file.name + " for the project folder " + projectFolder + ": " +
+                        WriteFailure(error) + ". Nothing was written.";
+            return 0;
+        }
+        written.push_back(file.name);
+    }
     {
         int error = 0;
         bool created = false;
@@ -496,6 +526,13 @@ std::string CProjectGenerator::OutputNamesProblem() const {
                        " and " + std::to_string(i + 1) + " of " + kManifestName + " both write \"" + outputNames[i] +
                        "\". Nothing was written.";
         const std::string entry = cannotWrite + std::to_string(i + 1) + " of " + kManifestName;
+        for (const GeneratedFile& file : generatedFiles)
+            if (outputNames[i] == file.name)
+                return entry + " names \"" + file.name + "\", the file the wizard writes the project's " +
+                       (file.name.size() > 4 && file.name.compare(file.name.size() - 4, 4, ".svg") == 0
+                            ? "pin drawing"
+                            : "report") +
+                       " into.";
         switch (FaultOfOutputName(outputNames[i], settingsName)) {
         case OutputNameFault::None: break;
         case OutputNameFault::Empty: return entry + " gives no output file name.";
@@ -506,6 +543,42 @@ std::string CProjectGenerator::OutputNamesProblem() const {
         }
     }
     return {};
+}
+
+void CProjectGenerator::PrepareGeneratedFiles() {
+    generatedFiles.clear();
+    // The record as it is now: the report and the drawing show the settings
+    // the project is written with.
+    const WizardSettings settings = theSettings;
+    const std::string project = SettingsFileName();
+    const std::string base = project.substr(0, project.size() - std::string(kSettingsFileExtension).size());
+    const auto report = [settings, warnings = reportWarnings] { return ProjectReport(settings, {}, warnings); };
+    generatedFiles.push_back({ProjectReportName(base), report, {}});
+    if (const PinDrawing drawing = CurrentPinDrawing())
+        generatedFiles.push_back({PinDrawingName(base), [settings, drawing] { return drawing(settings); }, {}});
+}
+
+std::vector<std::string> CProjectGenerator::ProjectFiles() const {
+    std::vector<std::string> names = outputNames;
+    for (const GeneratedFile& file : generatedFiles) names.push_back(file.name);
+    names.push_back(SettingsFileName());
+    return names;
+}
+
+const std::string& CProjectGenerator::ProjectFileText(const std::string& name) const {
+    static const std::string kNone;
+    for (std::size_t i = 0; i < outputNames.size(); ++i)
+        if (outputNames[i] == name) return i < templateTexts.size() ? templateTexts[i] : kNone;
+    for (const GeneratedFile& file : generatedFiles)
+        if (file.name == name) {
+            if (!file.text) file.text = file.make();
+            return *file.text;
+        }
+    if (name == SettingsFileName()) {
+        settingsText = SettingsFileText(theSettings);
+        return settingsText;
+    }
+    return kNone;
 }
 
 std::string CProjectGenerator::SettingsFileName() const {

@@ -15,6 +15,7 @@
 #include "core/base/delay.h"
 #include "core/generate/symbol_clock.h"
 #include "core/generate/project_generator.h"
+#include "core/generate/project_report.h"
 #include "core/model/settings.h"
 #include "core/model/settings_fields.h"
 #include "core/modules/ccp_mode.h"
@@ -232,6 +233,9 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     ccpPin("CCP2", r.CCP2CON & 0x0Fu, device.ccp2);
     // the 16F62x start with the comparators on port A's pins
     flag("COMPARATORS_AT_RESET", device.comparatorsAtReset);
+
+    // 11. The pin drawing the project gets, when the program can draw it.
+    if (HasPinDrawing()) symbols["PIN_DRAWING"] = PinDrawingName(s.projectName);
 }
 
 }  // namespace trelvo
@@ -267,6 +271,7 @@ const std::set<std::string>& CProjectGenerator::DictionaryNames() {
         };
         add(everything);
         add(nothing);
+        all.insert("PIN_DRAWING");  // with a drawing set (HasPinDrawing)
         // and the names that follow from what a device of the table has
         for (const std::string_view device : KnownDeviceNames()) {
             everything.micro = device;

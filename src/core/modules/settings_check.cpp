@@ -335,49 +335,74 @@ std::vector<PinClaim> PinClaims(const WizardSettings& s) {
     const DeviceFacts device = FactsFor(s);
     const RegisterImage& r = s.registers;
     std::vector<PinClaim> claims;
-    const auto claim = [&](const PortPin& pin, std::string holder, const char* page) {
-        if (pin.Exists()) claims.push_back({pin, std::move(holder), page});
+    const auto claim = [&](const PortPin& pin, std::string holder, const char* page, std::string function) {
+        if (pin.Exists()) claims.push_back({pin, std::move(holder), page, std::move(function)});
+    };
+    // "CCP1 PWM", "CCP2 capture": the unit and the mode its control register holds.
+    const auto ccpFunction = [](const char* unit, std::uint8_t control) {
+        const unsigned mode = control & 0x0Fu;
+        const char* what = (mode & 0x0C) == 0x0C ? " PWM" : mode >= 0x04 && mode <= 0x07 ? " capture" : " compare";
+        return std::string(unit) + what;
     };
 
     // Both oscillator pins, in every mode the general page offers (RC mode
     // has its clock output on OSC2).
     for (int bit = 0; bit < 8; ++bit)
-        if (device.portAOscillator & (1u << bit)) claim(PortPin{'A', bit}, "the oscillator", cap::kGeneral);
+        if (device.portAOscillator & (1u << bit))
+            claim(PortPin{'A', bit}, "the oscillator", cap::kGeneral, bit == 7 ? "OSC1" : "OSC2");
     if (device.lowVoltageProgramming && (r.CONFIG & kConfigLvp))
-        claim(device.lvpPin, "low-voltage programming", cap::kGeneral);
-    if ((r.OPTION & kT0cs) && (r.INTCON & kT0ie)) claim(device.timer0Clock, "the Timer 0 clock input", cap::kTimer0);
+        claim(device.lvpPin, "low-voltage programming", cap::kGeneral, "LVP");
+    if ((r.OPTION & kT0cs) && (r.INTCON & kT0ie))
+        claim(device.timer0Clock, "the Timer 0 clock input", cap::kTimer0, "T0CKI");
     if (device.timer1) {
         if (r.T1CON & kT1oscen) {
-            claim(device.timer1Clock, "the Timer 1 oscillator", cap::kTimer1);
-            claim(device.timer1OscIn, "the Timer 1 oscillator", cap::kTimer1);
+            claim(device.timer1Clock, "the Timer 1 oscillator", cap::kTimer1, "T1OSO");
+            claim(device.timer1OscIn, "the Timer 1 oscillator", cap::kTimer1, "T1OSI");
         } else if ((r.T1CON & (kTmr1on | kTmr1cs)) == (kTmr1on | kTmr1cs)) {
-            claim(device.timer1Clock, "the Timer 1 clock input", cap::kTimer1);
+            claim(device.timer1Clock, "the Timer 1 clock input", cap::kTimer1, "T1CKI");
         }
     }
-    if (r.INTCON & kInte) claim(PortPin{'B', 0}, "the external interrupt", cap::kPortB);
+    if (r.INTCON & kInte) claim(PortPin{'B', 0}, "the external interrupt", cap::kPortB, "INT");
     if (device.usart && Rs232Used(s)) {
-        claim(device.serialTx, "the RS232 transmit line", cap::kRs232);
-        claim(device.serialRx, "the RS232 receive line", cap::kRs232);
+        claim(device.serialTx, "the RS232 transmit line", cap::kRs232, "TX");
+        claim(device.serialRx, "the RS232 receive line", cap::kRs232, "RX");
     }
-    if (device.ccpUnits >= 1 && CcpInUse(r.CCP1CON)) claim(device.ccp1, "CCP1", cap::kCcp1);
-    if (device.ccpUnits >= 2 && CcpInUse(r.CCP2CON)) claim(device.ccp2, "CCP2", cap::kCcp2);
+    if (device.ccpUnits >= 1 && CcpInUse(r.CCP1CON))
+        claim(device.ccp1, "CCP1", cap::kCcp1, ccpFunction("CCP1", r.CCP1CON));
+    if (device.ccpUnits >= 2 && CcpInUse(r.CCP2CON))
+        claim(device.ccp2, "CCP2", cap::kCcp2, ccpFunction("CCP2", r.CCP2CON));
     if (device.HasSsp() && I2cModuleUsed(s)) {
-        claim(device.i2cScl, "the I2C module's SCL", cap::kI2c);
-        claim(device.i2cSda, "the I2C module's SDA", cap::kI2c);
+        claim(device.i2cScl, "the I2C module's SCL", cap::kI2c, "SCL");
+        claim(device.i2cSda, "the I2C module's SDA", cap::kI2c, "SDA");
     }
     if (device.adc != AdcKind::None && (r.ADCON0 & kAdon) && AdcOffersConfiguration(device.adc, r.ADCON1)) {
-        const AdcPins pins = AdcAnalogPins(r.ADCON1 & 0x0F, device.adcChannels > 5);
+        const unsigned pcfg = r.ADCON1 & 0x0Fu;
+        const AdcPins pins = AdcAnalogPins(pcfg, device.adcChannels > 5);
+        // Channel n of the converter: AN0..AN3 on RA0..RA3, AN4 on RA5, AN5..AN7 on RE0..RE2.
+        const auto converterFunction = [&](const PortPin& pin) {
+            if (pin.port == 'A' && pin.bit == 3 && AdcUsesVrefPlus(pcfg)) return std::string("ADC VREF+");
+            if (pin.port == 'A' && pin.bit == 2 && AdcUsesVrefMinus(pcfg)) return std::string("ADC VREF-");
+            const int channel = pin.port == 'E' ? 5 + pin.bit : pin.bit == 5 ? 4 : pin.bit;
+            const std::string ch = "CH" + std::to_string(channel);
+            for (const UsedSignal& signal : UsedSignals(s))
+                if (signal.channel == ch) return "ADC " + signal.name;
+            return "ADC AN" + std::to_string(channel);
+        };
         for (int bit = 0; bit < 8; ++bit) {
-            if (pins.portA & (1u << bit)) claim(PortPin{'A', bit}, "the converter", cap::kAdc);
-            if (pins.portE & (1u << bit)) claim(PortPin{'E', bit}, "the converter", cap::kAdc);
+            if (pins.portA & (1u << bit))
+                claim(PortPin{'A', bit}, "the converter", cap::kAdc, converterFunction(PortPin{'A', bit}));
+            if (pins.portE & (1u << bit))
+                claim(PortPin{'E', bit}, "the converter", cap::kAdc, converterFunction(PortPin{'E', bit}));
         }
     }
     if (s.useI2cSoftware) {
-        claim(SoftwareI2cPin(s.i2cSclPort, s.i2cSclPin), "I2C SCL", cap::kI2c);
-        claim(SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin), "I2C SDA", cap::kI2c);
+        claim(SoftwareI2cPin(s.i2cSclPort, s.i2cSclPin), "I2C SCL", cap::kI2c, "SCL (software)");
+        claim(SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin), "I2C SDA", cap::kI2c, "SDA (software)");
     }
     return claims;
 }
+
+int BufferRamBytes(const WizardSettings& settings) { return Bank1Bytes(settings); }
 
 std::vector<SettingsProblem> CheckSettings(const WizardSettings& settings) { return Checker(settings).Run(); }
 

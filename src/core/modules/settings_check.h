@@ -38,6 +38,7 @@ struct PinClaim {
     PortPin pin;
     std::string holder;  // "the RS232 transmit line", "CCP2", ...
     std::string page;
+    std::string function;  // what the pin does, short: "TX", "CCP1 PWM", "ADC TEMP", "LVP"
 };
 
 // The pins the settings give to peripherals on their device, in this order:
@@ -46,6 +47,10 @@ struct PinClaim {
 // or clock input, the external interrupt, the USART, CCP1, CCP2, the SSP's
 // I2C lines, the converter's inputs, the software I2C lines.
 std::vector<PinClaim> PinClaims(const WizardSettings& settings);
+
+// The RAM bank 1 bytes the buffers take: the RS232 receive buffer and its
+// index, the converter's signal table.
+int BufferRamBytes(const WizardSettings& settings);
 
 // The problems of the settings for their device, grouped by page in the
 // order of the pages in the sheet; empty when the project can be generated.
