@@ -17,18 +17,16 @@ namespace {
 
 using trelvo::CCCP1;
 using trelvo::CCcpPage;
-using trelvo::theSettings;
-
 // A 16F877 at 20 MHz with CCP1 in PWM mode at PR2 255.
-void PwmSettings() {
-    theSettings = trelvo::WizardSettings{};
-    trelvo::ApplyResetValues(theSettings);
-    theSettings.micro = "16F877";
-    theSettings.ccpCount = 2;
-    theSettings.oscFrequency = 20000000;
-    theSettings.cycleTime = static_cast<float>(1.0 / (20000000 >> 2));
-    theSettings.registers.CCP1CON = 0x0C;
-    theSettings.registers.CCPR1L = 0x80;
+void PwmSettings(trelvo::WizardRun& run) {
+    trelvo::WizardSettings& s = run.settings;
+    trelvo::ApplyResetValues(s);
+    s.micro = "16F877";
+    s.ccpCount = 2;
+    s.oscFrequency = 20000000;
+    s.cycleTime = static_cast<float>(1.0 / (20000000 >> 2));
+    s.registers.CCP1CON = 0x0C;
+    s.registers.CCPR1L = 0x80;
 }
 
 void ShowPage(CCCP1& page) {
@@ -39,8 +37,10 @@ void ShowPage(CCCP1& page) {
 }
 
 void BM_Ccp1Activation(benchmark::State& state) {
-    PwmSettings();
+    trelvo::WizardRun run;
+    PwmSettings(run);
     CCCP1 page;
+    page.SetRun(run);
     ShowPage(page);
     for (auto _ : state) {
         page.Activate();
@@ -53,8 +53,10 @@ BENCHMARK(BM_Ccp1Activation)->Unit(benchmark::kMillisecond);
 
 // PR2 255 to 254 and back: 1024 and 1021 duty entries.
 void BM_Ccp1FrequencyChange(benchmark::State& state) {
-    PwmSettings();
+    trelvo::WizardRun run;
+    PwmSettings(run);
     CCCP1 page;
+    page.SetRun(run);
     ShowPage(page);
     QComboBox* frequency = page.Combo(CCcpPage::kCcp1Frequency);
     int pr2 = 255;
@@ -64,7 +66,7 @@ void BM_Ccp1FrequencyChange(benchmark::State& state) {
         emit frequency->activated(pr2);
         benchmark::DoNotOptimize(page.Combo(CCcpPage::kCcp1Duty)->count());
     }
-    if (theSettings.registers.PR2 != pr2) state.SkipWithError("the frequency change did not reach PR2");
+    if (run.settings.registers.PR2 != pr2) state.SkipWithError("the frequency change did not reach PR2");
     page.hide();
 }
 BENCHMARK(BM_Ccp1FrequencyChange)->Unit(benchmark::kMillisecond);

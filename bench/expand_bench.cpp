@@ -8,6 +8,7 @@
 
 #include "core/generate/expander.h"
 #include "core/generate/project_generator.h"
+#include "core/generate/template_check.h"
 #include "core/model/settings.h"
 #include "templates/default_templates.h"
 
@@ -19,10 +20,9 @@ using trelvo::SymbolMap;
 // blocks stay and the loops run.
 SymbolMap FullSymbols() {
     using namespace trelvo;
-    theSettings = WizardSettings{};
-    CProjectGenerator generator;
-    generator.ResetSettings();
-    WizardSettings& s = theSettings;
+    WizardSettings s;
+    ApplyResetValues(s);
+    CProjectGenerator generator(s);
     s.projectName = "demo";
     s.micro = "16F877";
     s.configFuses = "HS & WDTDIS & PWRTEN & BORDIS & LVPDIS";
@@ -40,9 +40,7 @@ SymbolMap FullSymbols() {
         s.adcSignalChannels[i] = "CH" + std::to_string(i);
     }
     generator.BuildSymbols();
-    SymbolMap symbols = generator.symbols;
-    theGenerator = nullptr;
-    return symbols;
+    return generator.symbols;
 }
 
 // About 1.2 KB of template in the style of the default set: placeholders,
@@ -143,6 +141,66 @@ BENCHMARK(BM_ExpandGrowingTemplate)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
+// Realistic text in bulk: the templates the program carries, one after
+// another, repeated up to 1, 10 and 100 MB in one template. The rate should
+// stay the same at every size (linear), at 300 MB/s or more.
+std::string RepeatedDefaults(std::size_t bytes) {
+    std::string one;
+    for (const auto& file : trelvo::DefaultTemplateFiles())
+        if (file.name.find(".INF") == std::string_view::npos) one += file.bytes;
+    std::string text;
+    if (one.empty()) return text;
+    text.reserve(bytes + one.size());
+    while (text.size() < bytes) text += one;
+    return text;
+}
+
+void BM_ExpandRepeatedDefaults(benchmark::State& state) {
+    const SymbolMap symbols = FullSymbols();
+    const std::string text = RepeatedDefaults(static_cast<std::size_t>(state.range(0)) << 20);
+    if (text.empty()) {
+        state.SkipWithError("the program carries no default templates");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();  // the copy to expand is not the expander's work
+        std::vector<std::string> n{"$$PROJNAME$$.c"};
+        std::vector<std::string> t{text};
+        std::string i;
+        state.ResumeTiming();
+        trelvo::ExpandTemplates(symbols, n, t, i);
+        benchmark::DoNotOptimize(t.data());
+        state.PauseTiming();
+        t.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetComplexityN(static_cast<int64_t>(text.size()));
+    state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
+}
+BENCHMARK(BM_ExpandRepeatedDefaults)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same text symbol by symbol (the expansion as the rules are written
+// out), for comparison side by side.
+void BM_ExpandRepeatedDefaultsStepwise(benchmark::State& state) {
+    const SymbolMap symbols = FullSymbols();
+    const std::string text = RepeatedDefaults(static_cast<std::size_t>(state.range(0)) << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> n{"$$PROJNAME$$.c"};
+        std::vector<std::string> t{text};
+        std::string i;
+        state.ResumeTiming();
+        trelvo::ExpandTemplatesStepwise(symbols, n, t, i);
+        benchmark::DoNotOptimize(t.data());
+        state.PauseTiming();
+        t.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ExpandRepeatedDefaultsStepwise)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
 // Hostile nesting: N conditional blocks inside one another, every one kept
 // (the outer block defined) or every one removed. The conditionals are
 // matched in one pass, so the time grows with N, not N squared.
@@ -185,6 +243,25 @@ void BM_ExpandManyLoopsThenPlaceholders(benchmark::State& state) {
     state.SetComplexityN(loops);
 }
 BENCHMARK(BM_ExpandManyLoopsThenPlaceholders)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The check of a template with N placeholders no symbol fills, all on one
+// line as a hostile file has them: linear in N.
+void BM_CheckUnknownPlaceholders(benchmark::State& state) {
+    const SymbolMap symbols = FullSymbols();
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::string text;
+    for (std::size_t k = 0; k < count; ++k) text += "$$NOT_A_SYMBOL_" + std::to_string(k % 1000) + "$$ ";
+    text += "\r\n";
+    std::size_t reported = 0;
+    for (auto _ : state) reported = trelvo::CheckTemplateText("t.c", text, symbols).size();
+    if (reported != count) state.SkipWithError("not every unknown placeholder was reported");
+    state.SetComplexityN(static_cast<int64_t>(count));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+}
+BENCHMARK(BM_CheckUnknownPlaceholders)
+    ->Arg(10000)->Arg(30000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

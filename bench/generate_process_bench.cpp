@@ -1,16 +1,26 @@
 // "trelvo-wizard generate" as a whole process, from start to exit: reading
 // the settings file, the default templates, expansion and the staged write of
-// a new project folder, as a CI job runs it.
+// a new project folder, as a CI job runs it. Side by side with the same
+// generate code linked with the core alone (generate_core_only_main.cpp)
+// and with the window program, which links Qt; and the peak memory of a
+// generate whose largest template is 100 MB of the default templates.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "templates/default_templates.h"
 
 extern char** environ;
 
@@ -20,10 +30,15 @@ namespace fs = std::filesystem;
 
 const char* const kSettings = TRELVO_TEST_DATA "/demo_16f877/expected/demo.trelvo";
 
-// Runs the program with the arguments in `folder`; its exit status.
-int Spawn(const std::vector<std::string>& arguments, const fs::path& folder) {
+// The programs compared.
+const char* const kPrograms[] = {TRELVO_WIZARD_EXE, TRELVO_CORE_ONLY_EXE, TRELVO_WINDOW_EXE};
+
+// Runs the program with the arguments in `folder`; its exit status, and its
+// peak resident memory in `peakKb`.
+int Spawn(const std::vector<std::string>& arguments, const fs::path& folder, const char* exe = TRELVO_WIZARD_EXE,
+          long* peakKb = nullptr) {
     std::vector<char*> argv;
-    std::string program = TRELVO_WIZARD_EXE;
+    std::string program = exe;
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
@@ -38,7 +53,9 @@ int Spawn(const std::vector<std::string>& arguments, const fs::path& folder) {
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return -1;
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (peakKb) *peakKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -92,6 +109,82 @@ void BM_GenerateIntoANewTemplateFolder(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GenerateIntoANewTemplateFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The command, the core-only yardstick and the window program in turn, each
+// generating the same project: medians and the ratios to the yardstick.
+void BM_GenerateSideBySide(benchmark::State& state) {
+    setenv("SOURCE_DATE_EPOCH", "1797940800", 1);
+    Scratch scratch;
+    if (Spawn({"generate", "--settings", kSettings, "--output", "first.dsp"}, scratch.path) != 0) {
+        state.SkipWithError("the first generate failed");
+        return;
+    }
+    std::vector<double> times[3];
+    long n = 0;
+    for (auto _ : state) {
+        for (int which = 0; which < 3; ++which) {
+            const std::string output = "p" + std::to_string(n++) + ".dsp";
+            const auto start = std::chrono::steady_clock::now();
+            const int status = Spawn({"generate", "--settings", kSettings, "--output", output}, scratch.path,
+                                     kPrograms[which]);
+            times[which].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (status != 0) state.SkipWithError("generate failed");
+        }
+    }
+    const double yardstick = Median(times[1]);
+    state.counters["command_ms"] = Median(times[0]);
+    state.counters["core_only_ms"] = yardstick;
+    state.counters["window_program_ms"] = Median(times[2]);
+    state.counters["command_ratio"] = yardstick > 0 ? Median(times[0]) / yardstick : 0;
+    state.counters["window_program_ratio"] = yardstick > 0 ? Median(times[2]) / yardstick : 0;
+}
+BENCHMARK(BM_GenerateSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
+// Peak memory of a generate whose main template is the default templates
+// repeated to 100 MB, against the template plus its output.
+void BM_GeneratePeakMemory(benchmark::State& state) {
+    setenv("SOURCE_DATE_EPOCH", "1797940800", 1);
+    Scratch scratch;
+    if (Spawn({"generate", "--settings", kSettings, "--output", "first.dsp"}, scratch.path) != 0) {
+        state.SkipWithError("the first generate failed");
+        return;
+    }
+    std::string one;
+    for (const auto& file : trelvo::DefaultTemplateFiles())
+        if (file.name.find(".INF") == std::string_view::npos) one += file.bytes;
+    const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+    {
+        std::ofstream big(scratch.path / "template" / "MAIN.C", std::ios::binary | std::ios::trunc);
+        for (std::size_t written = 0; written < bytes; written += one.size()) big << one;
+    }
+    const double templateBytes = static_cast<double>(fs::file_size(scratch.path / "template" / "MAIN.C"));
+    long peakKb = 0;
+    double outputBytes = 0;
+    long n = 0;
+    for (auto _ : state) {
+        const std::string name = "big" + std::to_string(n++);
+        if (Spawn({"generate", "--settings", kSettings, "--output", name + ".dsp"}, scratch.path, TRELVO_WIZARD_EXE,
+                  &peakKb) != 0) {
+            state.SkipWithError("generate failed");
+            break;
+        }
+        state.PauseTiming();
+        outputBytes = static_cast<double>(fs::file_size(scratch.path / name / (name + ".c")));
+        fs::remove_all(scratch.path / name);
+        state.ResumeTiming();
+    }
+    const double peak = static_cast<double>(peakKb) * 1024;
+    state.counters["template_MB"] = templateBytes / (1 << 20);
+    state.counters["output_MB"] = outputBytes / (1 << 20);
+    state.counters["peak_MB"] = peak / (1 << 20);
+    state.counters["peak_ratio"] = peak / (templateBytes + outputBytes);
+}
+BENCHMARK(BM_GeneratePeakMemory)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // For comparison: the process doing nothing but print its version.
 void BM_VersionOnly(benchmark::State& state) {

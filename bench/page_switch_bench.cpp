@@ -34,19 +34,20 @@ struct Wizard {
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
         WriteDefaultTemplates();
-        theSettings = WizardSettings{};
-        generator.ResetSettings();
-        theSettings.projectName = "bench";
+        ApplyResetValues(run.settings);
+        run.startFolder = run.templateFolder = folder.string();
+        run.settings.projectName = "bench";
         // Timers that compute at every activation: Timer 0 internal at 1:4,
         // Timer 1 internal at 1:1 with a prime count (the longest search),
         // Timer 2 at 1:4 and 1:10.
-        theSettings.registers.OPTION = 0xD1;
-        theSettings.registers.T1CON = 0x01;
-        theSettings.registers.T2CON = 0x49;
-        theSettings.pageValues.tmr0PeriodMs = 10;
-        theSettings.pageValues.tmr1PeriodMs = 65.537;
-        theSettings.pageValues.tmr2PeriodMs = 100;
+        run.settings.registers.OPTION = 0xD1;
+        run.settings.registers.T1CON = 0x01;
+        run.settings.registers.T2CON = 0x49;
+        run.settings.pageValues.tmr0PeriodMs = 10;
+        run.settings.pageValues.tmr1PeriodMs = 65.537;
+        run.settings.pageValues.tmr2PeriodMs = 100;
         sheet = std::make_unique<CTreePropSheet>("Trelvo Wizard");
+        sheet->SetRun(run);
         for (std::unique_ptr<CPropertyPage>& page : CreateWizardPages()) sheet->AddPage(page.release());
         sheet->show();
         sheet->SelectPage(0);
@@ -58,7 +59,6 @@ struct Wizard {
     }
     ~Wizard() {
         sheet.reset();
-        theGenerator = nullptr;
         std::filesystem::current_path(std::filesystem::temp_directory_path());
         std::filesystem::remove_all(folder);
     }
@@ -68,7 +68,7 @@ struct Wizard {
         return -1;
     }
     std::filesystem::path folder;
-    CProjectGenerator generator;
+    WizardRun run;
     std::unique_ptr<CTreePropSheet> sheet;
 };
 

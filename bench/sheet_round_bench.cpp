@@ -44,8 +44,9 @@ public:
         WriteDefaultTemplates();
         sheet = std::make_unique<CTreePropSheet>(LoadString(texts::kSheetTitle));
         for (std::unique_ptr<CPropertyPage>& page : CreateWizardPages()) sheet->AddPage(page.release());
-        theSettings = WizardSettings{};
-        generator.ResetSettings();
+        WizardRun& run = sheet->Run();
+        ApplyResetValues(run.settings);
+        run.startFolder = run.templateFolder = folder.string();
         sheet->show();
         sheet->SelectPage(0);
         auto* general = static_cast<CWizDlg1*>(sheet->Page(0));
@@ -53,7 +54,7 @@ public:
         for (int row = 1; row < grid->GetRowCount(); ++row)
             if (grid->GetItemText(row, 0) == "16F877") general->DeviceChosen(row, 0);
         general->RequestLeave();  // the sheet's request at start
-        theSettings.projectName = "demo";
+        run.settings.projectName = "demo";
         // Every page created once, so that the timing holds switches only.
         for (int i = 0; i < sheet->PageCount(); ++i) sheet->SelectPage(i);
         sheet->SelectPage(0);
@@ -61,7 +62,6 @@ public:
     }
     ~ShownSheet() {
         sheet.reset();
-        theGenerator = nullptr;
         fs::current_path(previous);
         fs::remove_all(folder);
     }
@@ -70,7 +70,6 @@ public:
 private:
     fs::path folder;
     fs::path previous;
-    CProjectGenerator generator;
     std::unique_ptr<CTreePropSheet> sheet;
 };
 

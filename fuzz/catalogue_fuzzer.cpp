@@ -97,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(box.rfind("The device catalogue wizpic.inf has problems:", 0) == 0);
 
     // The first devices, chosen one after the other as a user would.
-    WizardSettings& s = theSettings;
-    s = WizardSettings{};
+    WizardSettings s;
     ApplyResetValues(s);
     for (int row = 1; row <= std::min(devices, 3); ++row) {
         const DeviceRecord& device = grid.rows[row];
@@ -121,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         controls.codeProtectIndex = static_cast<int>(lists.codeProtect.size()) - 1;
         ApplyFusesAndClock(s, controls, 4.0f);
 
-        CProjectGenerator generator;
+        CProjectGenerator generator(s);
         s.projectName = "demo";
         generator.BuildSymbols();
         Check(generator.symbols.at("MICRO") == s.micro);
@@ -133,7 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A name of plain text brings no directive in: every block is resolved.
         if (s.micro.find('$') == std::string::npos) Check(texts[0].find("$$IF(") == std::string::npos);
     }
-    theGenerator = nullptr;
     SetPrompt(nullptr);
     return 0;
 }

@@ -2,7 +2,8 @@
 // byte, then "name=value" lines giving the symbols. Counts and the growth
 // limit are kept small so that one input cannot ask for gigabytes; within
 // them expansion must end, stay in bounds, keep its invariants and give what
-// the plain restarting expansion of reference_expander.h gives.
+// the plain restarting expansion of reference_expander.h gives, in one pass
+// and symbol by symbol alike.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> referenceNames = names;
     std::vector<std::string> referenceTexts = texts;
     std::string referenceInfo = info;
-    trelvo::ExpandTemplates(symbols, names, texts, info, kLimit);
+    std::vector<std::string> stepNames = names;
+    std::vector<std::string> stepTexts = texts;
+    std::string stepInfo = info;
+    const auto hit = trelvo::ExpandTemplates(symbols, names, texts, info, kLimit);
+
+    // The one pass gives what the expansion symbol by symbol gives.
+    const auto stepHit = trelvo::ExpandTemplatesStepwise(symbols, stepNames, stepTexts, stepInfo, kLimit);
+    Check(hit == stepHit);
+    if (!hit) {
+        Check(texts == stepTexts);
+        Check(names == stepNames);
+        Check(info == stepInfo);
+    }
 
     if (text.size() <= 2048 &&
         trelvo::reference::Expand(symbols, referenceNames, referenceTexts, referenceInfo, kReferenceSize)) {

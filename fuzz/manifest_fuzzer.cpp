@@ -108,10 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(ChangeFolder((root / "template").string()));
     const Snapshot before = Take(root);
 
-    theSettings = WizardSettings{};
-    ApplyResetValues(theSettings);
-    theSettings.projectName = "demo";
-    CProjectGenerator generator;
+    WizardSettings settings;
+    ApplyResetValues(settings);
+    settings.projectName = "demo";
+    CProjectGenerator generator(settings);
     generator.expansionLimit = std::size_t{1} << 20;
     generator.SetProjectPath((root / "projects/demo/demo.dsp").string());
     const bool loaded = generator.LoadManifest() == 1;
@@ -125,13 +125,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Snapshot after = Take(root);
     if (written) {
         // Exactly the new folder, one file per entry holding its expanded
-        // text, the report and the settings file, nothing else.
+        // text, and the settings file, nothing else.
         Check(after.erase("projects/demo") == 1);
         for (std::size_t i = 0; i < generator.outputNames.size(); ++i) {
             const auto file = after.find("projects/demo/" + generator.outputNames[i]);
             Check(file != after.end());
             Check(file->second == "file " + generator.templateTexts[i]);
         }
+        // The base copy of every output, what a later update merges from.
+        for (std::size_t i = 0; i < generator.outputNames.size(); ++i) {
+            const auto file = after.find("projects/demo/.trelvo/base/" + generator.outputNames[i]);
+            Check(file != after.end());
+            Check(file->second == "file " + generator.templateTexts[i]);
+            after.erase(file);
+        }
+        Check(after.erase("projects/demo/.trelvo/base") == 1);
+        Check(after.erase("projects/demo/.trelvo") == 1);
+        // the outputs, the report and the settings file
         Check(generator.writtenFiles.size() == generator.outputNames.size() + 2);
         Check(generator.writtenFiles == generator.ProjectFiles());
         for (const std::string& name : generator.writtenFiles) {

@@ -68,15 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(SettingsFileText(again) == written);
 
     // And the project's symbols expand.
-    theSettings = record;
-    CProjectGenerator generator;
+    CProjectGenerator generator(record);
     generator.BuildSymbols();
     std::vector<std::string> names{"$$PROJNAME$$.c"};
     std::vector<std::string> texts{DefaultTemplate("MAIN.C")};
     std::string info = DefaultTemplate("WIZINFO.INF");
     ExpandTemplates(generator.symbols, names, texts, info, std::size_t{1} << 22);
-    theSettings = WizardSettings{};
-    theGenerator = nullptr;
     SetPrompt(nullptr);
     return 0;
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Holds generated projects against the real PIC tools. Each whole-project
-# case of tests/data whose project is for the 16F877 is compiled with SDCC's
-# pic14 port through the compatibility header tests/firmware/sdcc/pic.h,
-# linked with gplink and run in gpsim without its window. With gpsim's cycle
-# counter and breakpoints the check holds, per case:
+# case of tests/data whose project is for the 16F877 is built by its own
+# Makefile (SDCC's pic14 port and gplink), "make sim" must reach main, and
+# the program runs in gpsim without its window. With gpsim's cycle counter
+# and breakpoints the check holds, per case:
 #   - main is reached;
 #   - with the watchdog fuse on, no reset within a few million cycles;
 #   - each timer task runs at the period the timer page showed, within 1 %;
@@ -12,30 +12,27 @@
 #     clock's;
 #   - delay_ms() waits at least the time asked, a millisecond pass at most
 #     2 % longer;
-# and, by compiling against the device's registers as gputils lists them,
-# that no register the device lacks is written. Then the compile matrix:
-# every catalogue device with every peripheral mix, built for its chip.
+# and, since the project's registers.h holds only the registers gputils
+# lists for the device, that no register the device lacks is written. Then
+# the compile matrix: every catalogue device with every peripheral mix,
+# each built for its chip by the project's own Makefile.
 #
 # Usage: bash tools/firmware-check.sh [case folder ...]
 #   (default: every folder of tests/data with an "expected" project)
 #
-# The first run builds the compiler from Debian's sdcc source package (its
-# binary package has no PIC ports) into ~/.cache/trelvo/sdcc-pic14 (or
-# $XDG_CACHE_HOME/trelvo/sdcc-pic14); later runs reuse it. KEEP=1 keeps the
-# builds, gpsim scripts and logs. This is an extra check, not part of
+# The compiler comes from tools/install-sdcc-pic14.sh, which builds it once
+# (Debian's binary package has no PIC ports) into ~/.cache/trelvo/sdcc-pic14
+# (or $XDG_CACHE_HOME/trelvo/sdcc-pic14); later runs reuse it. KEEP=1 keeps
+# the builds, gpsim scripts and logs. This is an extra check, not part of
 # tools/test.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/trelvo
-sdcc_home=$cache/sdcc-pic14
-compat=$here/tests/firmware/sdcc
-gputils_headers=/usr/share/gputils/header
-device=16f877
+device=16F877
 tolerance=1  # per cent
 
 # ---- the tools ------------------------------------------------------------
 install_tools() {
-  local packages=(gputils gpsim g++ make bison flex libboost-dev texinfo zlib1g-dev xz-utils ca-certificates)
+  local packages=(gputils gpsim g++ make)
   local missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -46,55 +43,6 @@ install_tools() {
   echo "firmware-check: installing ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-}
-
-# Debian's sdcc package leaves the PIC ports out; its source package builds
-# the pic14 port. The source comes through a sources list of the check's own,
-# so the machine's apt configuration is left as it is.
-build_sdcc() {
-  local build src
-  build=$(mktemp -d)
-  mkdir -p "$build/apt/lists/partial" "$build/apt/cache/archives/partial" "$build/apt/parts"
-  echo "deb-src http://deb.debian.org/debian bookworm main" > "$build/apt/sources.list"
-  local apt_opts=(-o "Dir::Etc::SourceList=$build/apt/sources.list"
-                  -o "Dir::Etc::SourceParts=$build/apt/parts"
-                  -o "Dir::State::Lists=$build/apt/lists"
-                  -o "Dir::Cache=$build/apt/cache")
-  [ "$(id -u)" -eq 0 ] && apt_opts+=(-o "APT::Sandbox::User=root")
-  echo "firmware-check: fetching the sdcc source package"
-  apt-get "${apt_opts[@]}" update -qq
-  (cd "$build" && apt-get "${apt_opts[@]}" source --download-only sdcc >/dev/null)
-  tar -C "$build" -xJf "$build"/sdcc_*.orig.tar.xz
-  src=$(find "$build" -maxdepth 1 -type d -name 'sdcc-*' | head -n 1)
-  echo "firmware-check: building sdcc with its pic14 port only into $sdcc_home (a few minutes, once)"
-  local ports=(mcs51 z80 z180 r2k r2ka r3ka sm83 tlcs90 ez80_z80 z80n ds390 ds400
-               pic16 hc08 s08 stm8 pdk13 pdk14 pdk15 mos6502)
-  local flags=(--prefix="$sdcc_home.part" --disable-ucsim --disable-sdcdb
-               --disable-non-free --disable-device-lib)
-  for p in "${ports[@]}"; do flags+=("--disable-$p-port"); done
-  # The runtime library (arithmetic, pointers) is built on its own: the
-  # device libraries need the non-free device headers the source lacks. Its
-  # generated autotools files are touched in order so that make does not
-  # try to regenerate them.
-  local lib="$src/device/lib/pic14"
-  if ! (cd "$src" && ./configure "${flags[@]}" >"$build/configure.log" 2>&1 \
-        && make -j"$(nproc)" >"$build/make.log" 2>&1 \
-        && make install >"$build/install.log" 2>&1 \
-        && cd "$lib" \
-        && touch aclocal.m4 && sleep 1 && touch configure && sleep 1 \
-        && touch config.h.in && find . -name Makefile.in -exec touch {} + \
-        && ./configure --prefix="$sdcc_home.part" >"$build/lib-configure.log" 2>&1 \
-        && make -C libsdcc/regular >"$build/lib-make.log" 2>&1 \
-        && mkdir -p "$sdcc_home.part/share/sdcc/lib/pic14" \
-        && cp libsdcc/regular/libsdcc.a "$sdcc_home.part/share/sdcc/lib/pic14/libsdcc.lib"); then
-    echo "firmware-check: the sdcc build failed; the end of its logs:" >&2
-    local log
-    for log in "$build"/*.log; do echo "== $log" >&2; tail -n 15 "$log" >&2; done
-    rm -rf "$sdcc_home.part" "$build"
-    return 1
-  fi
-  rm -rf "$sdcc_home" "$build"
-  mv "$sdcc_home.part" "$sdcc_home"
 }
 
 # ---- one case -------------------------------------------------------------
@@ -152,8 +100,8 @@ check_case() {
   echo "== $name"
   batch=$(ls "$expected"/make-*.bat 2>/dev/null | head -n 1)
   micro=$(sed -n 's/^picc -\([^ ]*\) .*/\1/p' "$batch" | tr -d '\r' | head -n 1)
-  if [ "$micro" != "16F877" ]; then
-    echo "  skip the project is for the $micro; the check builds for the 16F877"
+  if [ "$micro" != "$device" ]; then
+    echo "  skip the project is for the $micro; the check builds for the $device"
     skips=$((skips + 1))
     return
   fi
@@ -166,35 +114,25 @@ check_case() {
   if [ -f "$settings" ]; then read_settings "$settings"; else
     read_settings /dev/null; echo "  note no settings: the run checks main and the watchdog only"; fi
 
-  # build: "#asm" blocks become SDCC's __asm ... __endasm;
+  # build: the project as the wizard wrote it, by its own Makefile
   out=$work/$name
+  rm -rf "$out"
   mkdir -p "$out"
-  local f
-  for f in "$expected"/*.c "$expected"/*.h; do
-    sed -e 's/\r$//' -e 's/^#asm[[:space:]]*$/__asm/' -e 's/^#endasm[[:space:]]*$/__endasm;/' "$f" >"$out/$(basename "$f")"
-  done
-  cp "$compat/pic_registers.c" "$out/"
-  local c
-  for c in "$project.c" piccode.c pic_registers.c; do
-    if ! (cd "$out" && "$sdcc_home/bin/sdcc" -mpic14 -p$device --less-pedantic -D_16F877 \
-            -I"$compat" -I"$facts" -c "$c" >"${c%.c}.log" 2>&1); then
-      fail "SDCC does not compile $c:"; sed 's/^/       /' "$out/${c%.c}.log" | grep -v "non-free\|--use-non-free\|get access\|suppress this" | tail -n 20
-      failures=$((failures + 1)); return
-    fi
-  done
-  # The delay routines' assembly selects bank 0 for their counters, where
-  # the PIC C compiler puts every variable without a bank qualifier; SDCC's
-  # linker is told to put them there too.
-  cp "/usr/share/gputils/lkr/${device}_g.lkr" "$out/link.lkr"
-  awk '/^UD_piccode_[0-9]+[ \t]+udata/ { s = $1 } /^_ui16_Delay(Count|Left)[ \t]/ { print "SECTION NAME=" s " RAM=gpr0" }' \
-    "$out/piccode.asm" >>"$out/link.lkr"
-  if ! (cd "$out" && gplink -m -c -s link.lkr -o firmware.hex "$project.o" piccode.o pic_registers.o \
-          "$sdcc_home/share/sdcc/lib/pic14/libsdcc.lib" >link.log 2>&1); then
-    fail "gplink does not link the project:"; sed 's/^/       /' "$out/link.log" | tail -n 20
+  cp -R "$expected"/. "$out"/
+  if ! make -C "$out" SDCC="$sdcc" >"$out/make.log" 2>&1; then
+    fail "make does not build the project:"; sed 's/^/       /' "$out/make.log" | grep -v "warning 93" | tail -n 20
     failures=$((failures + 1)); return
   fi
-  map=$out/firmware.map
-  echo "  built with SDCC and gplink"
+  echo "  built by its Makefile with SDCC and gplink"
+  local reached
+  if make -C "$out" SDCC="$sdcc" sim >"$out/make-sim.log" 2>&1 \
+     && reached=$(grep -m1 "^main() reached after" "$out/make-sim.log"); then
+    ok "make sim: $reached"
+  else
+    fail "make sim does not reach main:"; tail -n 5 "$out/make-sim.log" | sed 's/^/       /'
+    failures=$((failures + 1)); return
+  fi
+  map=$out/$project.map
 
   local hz main_at idle_at
   hz=$(num oscFrequency 4000000)
@@ -207,7 +145,7 @@ check_case() {
   ccp1con=$(num registers.CCP1CON 0)
   [ $((ccp1con & 0x0C)) -eq 12 ] && pwm=1
   {
-    echo "load firmware.cod"
+    echo "load $project.cod"
     echo "frequency $hz"
     if [ $pwm -eq 1 ]; then
       echo "module library libgpsim_modules"
@@ -246,7 +184,7 @@ check_case() {
     fail "on_idle() is not reached within 200000 cycles: on_init() does not return"
   fi
   local watchdog=off
-  grep -q '__CONFIG(.*WDTEN' "$out/$project.c" && watchdog=on
+  grep -q 'CONFIG_WORD(.*WDTEN' "$out/$project.c" && watchdog=on
   if grep -q "Reset on\|expired reset" "$out/run.log"; then
     fail "the device resets: $(grep -m1 "Reset on\|expired reset" "$out/run.log") (watchdog $watchdog)"
   elif grep -q "cycle break: .* = $limit" "$out/run.log"; then
@@ -256,7 +194,7 @@ check_case() {
   fi
 
   # the registers after on_init(), as gpsim shows them
-  reg() { awk -v r="_pic_$1" '($1 == r || $1 == r "_bits") && $2 == "=" { print $3; exit }' "$out/run.log"; }
+  reg() { awk -v r="_$1" '($1 == r || $1 == r "_bits") && $2 == "=" { print $3; exit }' "$out/run.log"; }
   local rcsta
   rcsta=$(num registers.RCSTA 0)
   if [ $((rcsta & 0x80)) -ne 0 ]; then
@@ -302,7 +240,7 @@ check_case() {
         END { if (n && m) printf "%.2f %.2f %d", period / n, high / m, n }')
     # the level RC2 ends at, and whether it changed in the second half
     local last changes portc
-    portc=$(awk '($1 == "_pic_PORTC" || $1 == "_pic_PORTC_bits") && $2 == "=" { v = $3 } END { print v }' "$out/run.log")
+    portc=$(awk '($1 == "_PORTC" || $1 == "_PORTC_bits") && $2 == "=" { v = $3 } END { print v }' "$out/run.log")
     last=$(( (${portc:-0} >> 2) & 1 ))
     changes=$(awk -v from=$((limit / 2)) '($2 == "1" || $2 == "0") && $1 >= from' "$out/rc2.txt" 2>/dev/null | wc -l)
     if [ "$dc" -eq 0 ] || [ "$dc" -ge $((4 * (pr2 + 1))) ]; then
@@ -363,7 +301,7 @@ check_case() {
     at=$(address_of "_on_timer$n")
     if [ -z "$at" ]; then fail "Timer $n: the project has no on_timer$n()"; continue; fi
     {
-      echo "load firmware.cod"
+      echo "load $project.cod"
       echo "frequency $hz"
       echo "break e _on_timer$n"
       # a cycle break behind every run, so that none goes on for ever
@@ -401,24 +339,18 @@ check_case() {
 # compiler's reload of it.
 check_delay() {
   local project=$1 hz=$2 d=$out/delay
+  rm -rf "$d"
   mkdir -p "$d"
-  cp "$out"/*.h "$out/piccode.o" "$out/pic_registers.o" "$out/link.lkr" "$compat/delay_check.c" "$d/"
-  cp "$out/$project.c" "$d/project.c"
-  local c rename
-  for c in project.c delay_check.c; do
-    rename=""
-    [ "$c" = project.c ] && rename=-Dmain=project_main
-    if ! (cd "$d" && "$sdcc_home/bin/sdcc" -mpic14 -p$device --less-pedantic -D_16F877 $rename \
-            -I"$compat" -I"$facts" -c "$c" >"${c%.c}.log" 2>&1); then
-      fail "delay: SDCC does not compile $c"; tail -n 5 "$d/${c%.c}.log" | sed 's/^/       /'; return
-    fi
-  done
-  if ! (cd "$d" && gplink -m -c -s link.lkr -o delay.hex delay_check.o project.o piccode.o pic_registers.o \
-          "$sdcc_home/share/sdcc/lib/pic14/libsdcc.lib" >link.log 2>&1); then
-    fail "delay: gplink does not link the timing program:"; tail -n 5 "$d/link.log" | sed 's/^/       /'; return
+  cp "$out"/*.c "$out"/*.h "$out/Makefile" "$here/tests/firmware/sdcc/delay_check.c" "$d/"
+  # the timing program is the main source here (it defines the registers);
+  # the project's main() is renamed and never runs
+  printf '$(BUILD)/%s.o: DEFINES := -Dmain=project_main\n' "$project" >"$d/delay.mk"
+  if ! make -C "$d" -f Makefile -f delay.mk SDCC="$sdcc" PROJECT=delay_check \
+         SOURCES="delay_check.c piccode.c $project.c" >"$d/make.log" 2>&1; then
+    fail "delay: make does not build the timing program:"; grep -v "warning 93" "$d/make.log" | tail -n 5 | sed 's/^/       /'; return
   fi
   {
-    echo "load delay.cod"
+    echo "load delay_check.cod"
     echo "frequency $hz"
     for m in start 1ms 10ms; do echo "break e _mark_$m"; done
     echo "break c 2000000"
@@ -428,9 +360,9 @@ check_delay() {
   } >"$d/delay.stc"
   (cd "$d" && timeout 60 gpsim -i -c delay.stc >delay.log 2>&1) || true
   local t0 t1 t10
-  t0=$(hits_of "$d/delay.log" "$(address_of _mark_start "$d/delay.map")" | head -n 1)
-  t1=$(hits_of "$d/delay.log" "$(address_of _mark_1ms "$d/delay.map")" | head -n 1)
-  t10=$(hits_of "$d/delay.log" "$(address_of _mark_10ms "$d/delay.map")" | head -n 1)
+  t0=$(hits_of "$d/delay.log" "$(address_of _mark_start "$d/delay_check.map")" | head -n 1)
+  t1=$(hits_of "$d/delay.log" "$(address_of _mark_1ms "$d/delay_check.map")" | head -n 1)
+  t10=$(hits_of "$d/delay.log" "$(address_of _mark_10ms "$d/delay_check.map")" | head -n 1)
   if [ -z "$t0" ] || [ -z "$t1" ] || [ -z "$t10" ]; then
     fail "delay: the timing program does not pass its marks"; return
   fi
@@ -450,63 +382,26 @@ check_delay() {
 # ---- the compile matrix ----------------------------------------------------
 # Every catalogue device with every peripheral mix it can have, as the
 # CTest compile matrix generates them (tests/templates/compile_matrix_test.cpp),
-# compiled with SDCC for the device and linked with gplink against gputils'
-# linker script. Devices SDCC does not know are skipped; a project that does
-# not fit the device's memory with SDCC's code is listed apart.
-
-# gputils' linker script for SDCC: general purpose banks that the script
-# shares between banks become data banks (SDCC places its variables in data
-# banks), but for the 16 bytes at the start of a device's only RAM (the
-# 16F84A), which SDCC keeps for itself at that address.
-sdcc_linker_script() {
-  local line start end
-  while IFS= read -r line; do
-    if [[ $line =~ ^SHAREBANK.*NAME=gprnobank.*START=0x([0-9A-Fa-f]+).*END=0x([0-9A-Fa-f]+) ]]; then
-      start=$((16#${BASH_REMATCH[1]})); end=$((16#${BASH_REMATCH[2]}))
-      if [[ $line == *PROTECTED* ]]; then
-        printf 'SHAREBANK NAME=gprnobank START=0x%X END=0x%X PROTECTED\n' "$start" $((start + 15))
-      else
-        printf 'SHAREBANK NAME=gprnobank START=0x%X END=0x%X\n' "$start" $((start + 15))
-        printf 'DATABANK NAME=gpr0 START=0x%X END=0x%X\n' $((start + 16)) "$end"
-      fi
-    elif [[ $line =~ ^SHAREBANK\ +NAME=gpr[0-9] && $line != *PROTECTED* ]]; then
-      echo "DATABANK${line#SHAREBANK}"
-    else
-      echo "$line"
-    fi
-  done < "/usr/share/gputils/lkr/$1_g.lkr"
-}
+# each built for its chip by its own Makefile. Devices SDCC does not know are
+# skipped; a project that does not fit the device's memory with SDCC's code
+# is listed apart.
 
 # build_for_chip <project folder .../<DEVICE>/<mix>>: one line, "ok", "skip",
 # "full" or "FAIL", then the device, the mix and why.
 build_for_chip() {
-  local project=$1 micro mix dev out c
+  local project=$1 micro mix out
   micro=$(basename "$(dirname "$project")"); mix=$(basename "$project")
-  dev=$(echo "$micro" | tr '[:upper:]' '[:lower:]')
   out=$(mktemp -d "$work/chip.XXXXXX")
-  for c in "$project"/*.c "$project"/*.h; do
-    sed -e 's/\r$//' -e 's/^#asm[[:space:]]*$/__asm/' -e 's/^#endasm[[:space:]]*$/__endasm;/' "$c" >"$out/$(basename "$c")"
-  done
-  cp "$compat/pic_registers.c" "$out/"
-  for c in "$mix.c" piccode.c pic_registers.c; do
-    if ! (cd "$out" && "$sdcc_home/bin/sdcc" -mpic14 -p"$dev" --less-pedantic -D_"$micro" \
-            -I"$compat" -I"$facts" -c "$c" >"${c%.c}.log" 2>&1); then
-      if grep -q "was not found" "$out/${c%.c}.log"; then echo "skip $micro $mix SDCC has no $micro"
-      else echo "FAIL $micro $mix SDCC does not compile $c: $(grep -m2 -i "error" "$out/${c%.c}.log" | tr '\n' ' ')"; fi
-      return
-    fi
-  done
-  sdcc_linker_script "$dev" >"$out/link.lkr"
-  if ! (cd "$out" && gplink -m -c -s link.lkr -o firmware.hex "$mix.o" piccode.o pic_registers.o \
-          "$sdcc_home/share/sdcc/lib/pic14/libsdcc.lib" >link.log 2>&1); then
-    if grep -q "No target memory available" "$out/link.log"; then
-      echo "full $micro $mix $(grep -m1 "No target memory" "$out/link.log")"
-    else
-      echo "FAIL $micro $mix gplink: $(grep -m2 -i "error" "$out/link.log" | tr '\n' ' ')"
-    fi
-    return
+  cp -R "$project"/. "$out"/
+  if make -C "$out" SDCC="$sdcc" >"$out/make.log" 2>&1; then
+    echo "ok   $micro $mix"
+  elif grep -q "was not found" "$out/make.log"; then
+    echo "skip $micro $mix SDCC has no $micro"
+  elif grep -q "No target memory available" "$out/make.log"; then
+    echo "full $micro $mix $(grep -m1 "No target memory" "$out/make.log")"
+  else
+    echo "FAIL $micro $mix $(grep -v "warning 93" "$out/make.log" | grep -m3 -i "error\|\*\*\*" | tr '\n' ' ')"
   fi
-  echo "ok   $micro $mix"
 }
 
 check_matrix() {
@@ -521,8 +416,8 @@ check_matrix() {
     fail "the host compile matrix fails: see $work/matrix.log (KEEP=1 keeps it)"; failures=$((failures + 1)); return
   fi
   grep " refused: " "$work/matrix.log" | sed 's/^/  refused /' || true
-  export -f build_for_chip sdcc_linker_script
-  export sdcc_home compat facts work
+  export -f build_for_chip
+  export sdcc work
   find "$work/matrix" -mindepth 2 -maxdepth 2 -type d | sort |
     xargs -r -P "$(nproc)" -n 1 bash -c 'build_for_chip "$0"' >"$work/chip.log"
   local built full skipped failed
@@ -538,16 +433,10 @@ check_matrix() {
 
 # ---- main -----------------------------------------------------------------
 install_tools
-mkdir -p "$cache"
-[ -x "$sdcc_home/bin/sdcc" ] && [ -f "$sdcc_home/share/sdcc/lib/pic14/libsdcc.lib" ] || build_sdcc
+sdcc=$(bash "$here/tools/install-sdcc-pic14.sh" | tail -n 1)
 work=$(mktemp -d)
 # KEEP=1 keeps the builds, gpsim scripts and logs for a look afterwards
 if [ -n "${KEEP:-}" ]; then echo "firmware-check: working in $work"; else trap 'rm -rf "$work"' EXIT; fi
-# the device facts of the host check's stand-in header, from gputils
-facts=$work/facts
-mkdir -p "$facts"
-g++ -std=c++20 -O1 -o "$work/device_facts_writer" "$here/tests/templates/host/device_facts_writer.cpp"
-"$work/device_facts_writer" "$gputils_headers" "$here/src/templates/files/WIZPIC.INF" "$facts"
 
 cases=("$@")
 if [ ${#cases[@]} -eq 0 ]; then

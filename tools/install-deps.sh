@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build gcc g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev gputils
           libgtest-dev libgmock-dev libbenchmark-dev doxygen desktop-file-utils
-          clang libclang-rt-14-dev gputils)
+          clang libclang-rt-14-dev gputils libgit2-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

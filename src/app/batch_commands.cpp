@@ -1,13 +1,9 @@
 #include "app/batch_commands.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-
-#include <clocale>
-#include <cstdio>
-#include <memory>
-
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -16,7 +12,9 @@
 
 #include "core/device/catalogue.h"
 #include "core/modules/settings_check.h"
+#include "core/modules/settings_warnings.h"
 #include "core/generate/default_files.h"
+#include "core/generate/generate_project.h"
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
 #include "core/generate/project_report.h"
@@ -26,7 +24,7 @@
 #include "core/generate/symbol_clock.h"
 #include "core/generate/template_check.h"
 #include "core/base/texts.h"
-#include "ui/drawing/pin_map_drawing.h"
+#include "templates/default_templates.h"
 
 namespace trelvo {
 namespace {
@@ -62,7 +60,6 @@ public:
     ~Session() {
         SetPrompt(previousPrompt);
         ChangeFolder(folder);
-        theGenerator = nullptr;
         if (clockPinned) {
             SetSymbolClock({});
             if (previousTz) setenv("TZ", previousTz->c_str(), 1);
@@ -106,38 +103,84 @@ TemplateFolder TemplateFolderOf(const CommandLine& line) {
     return folder;
 }
 
-bool ReadSettings(const std::string& path, WizardSettings& record, std::ostream& err) {
-    const std::string problem = ReadSettingsFile(path, record);
+// Reads the settings file; `notes` gets one "note: ..." line per value the
+// file lacks (it takes its reset value).
+bool ReadSettings(const std::string& path, WizardSettings& record, std::ostream& err,
+                  std::vector<std::string>& notes) {
+    std::vector<std::string> missing;
+    const std::string problem = ReadSettingsFile(path, record, &missing);
+    for (const std::string& note : missing) notes.push_back("note: " + note);
     if (problem.empty()) return true;
     err << kProgram << problem << "\n";
     return false;
 }
 
 SymbolMap SymbolsOf(const WizardSettings& record) {
-    CProjectGenerator generator;
+    CProjectGenerator generator(record);
     generator.BuildSymbols(record);
     return generator.symbols;
 }
 
-// The check's lines for the template folder that is the current folder:
-// the templates' problems, then the catalogue's. False, with the reason in
-// `error`, when the manifest cannot be read.
-bool ProblemLines(const SymbolMap& symbols, const std::string& prefix, std::vector<std::string>& lines,
-                  std::string& error) {
+// The check's lines for the template folder `folder`: the templates'
+// problems, then the catalogue's. False, with the reason in `error`, when
+// the manifest cannot be read. `loaded`: templates already read.
+bool ProblemLines(const SymbolMap& symbols, const std::string& folder, const std::string& prefix,
+                  std::vector<std::string>& lines, std::string& error, const LoadedTemplates* loaded = nullptr) {
     std::vector<TemplateProblem> problems;
-    if (!CheckTemplateFolder(symbols, prefix, problems, error)) return false;
+    if (!CheckTemplateFolder(folder, symbols, prefix, problems, error, loaded)) return false;
     for (const TemplateProblem& problem : problems) lines.push_back(problem.Text());
-    const std::string catalogue = ResolveNameIgnoringCase(kCatalogueFileName);
-    for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue))
-        lines.push_back(prefix + catalogue + ":" + std::to_string(problem.line ? problem.line : 1) + ": " +
-                        problem.message);
+    const fs::path catalogue = ResolveNameIgnoringCase((fs::path(folder) / kCatalogueFileName).string());
+    for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue.string()))
+        lines.push_back(prefix + catalogue.filename().string() + ":" + std::to_string(problem.line ? problem.line : 1) +
+                        ": " + problem.message);
     return true;
 }
 
 // A failure the generator reports: its box (said by the prompt) and its
-// reason, when the box did not say it already.
-void ReportFailure(const CProjectGenerator& generator, std::ostream& err) {
-    if (!generator.LastError().empty()) err << kProgram << generator.LastError() << "\n";
+// reason.
+void ReportFailure(const GenerateReport& report, std::ostream& err) {
+    if (!report.error.empty()) err << kProgram << report.error << "\n";
+}
+
+// The device names of the catalogue the command works with: the template
+// folder's, or the default one when the folder has none yet (generate
+// writes the defaults into a new folder). `where` names it for messages.
+std::vector<std::string> CatalogueNames(const TemplateFolder& templates, std::string& where) {
+    std::error_code ec;
+    if (fs::is_directory(templates.path, ec)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(templates.path, ec)) {
+            std::string name = entry.path().filename().string();
+            std::string lower = name;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower != kCatalogueFileName || !entry.is_regular_file(ec)) continue;
+            std::ifstream in(entry.path(), std::ios::in | std::ios::binary);
+            where = templates.Prefix() + name;
+            return CatalogueDeviceNames(in);
+        }
+    }
+    for (const DefaultTemplateFile& file : DefaultTemplateFiles()) {
+        if (file.name != "WIZPIC.INF") continue;
+        std::istringstream in{std::string(file.bytes)};
+        where = "the default catalogue";
+        return CatalogueDeviceNames(in);
+    }
+    where = "no catalogue";
+    return {};
+}
+
+// Settings naming a device the catalogue lacks are refused, as the window
+// refuses to open them: false, with the reason said on `err`.
+bool DeviceInCatalogue(const WizardSettings& record, const std::string& file, const TemplateFolder& templates,
+                       std::ostream& err) {
+    if (!record.deviceSelected) return true;
+    std::string where;
+    if (CatalogueListsDevice(CatalogueNames(templates, where), record.micro)) return true;
+    err << kProgram << file << ": " << DeviceNotInCatalogueText(record.micro, where) << ".\n";
+    return false;
+}
+
+void PrintNotices(const WizardSettings& record, std::ostream& out) {
+    for (const SettingsNotice& notice : SettingsWarnings(record)) out << NoticeLine(notice) << "\n";
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -147,7 +190,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 }  // namespace
 
-int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err, const PinDrawing& drawing) {
     Session session(err);
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
         std::string problem;
@@ -160,13 +203,16 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
 
     WizardSettings record;
-    if (!ReadSettings(*line.settingsFile, record, err)) return kExitBadArguments;
+    std::vector<std::string> notes;
+    if (!ReadSettings(*line.settingsFile, record, err, notes)) return kExitBadArguments;
+    for (const std::string& note : notes) err << note << "\n";
     if (!record.deviceSelected) {
         // The window cannot finish before a device is chosen either.
         err << kProgram << *line.settingsFile
             << ": these settings choose no device (deviceSelected = 0); no project is written without one.\n";
         return kExitBadArguments;
     }
+    if (!DeviceInCatalogue(record, *line.settingsFile, TemplateFolderOf(line), err)) return kExitBadArguments;
 
     std::error_code ec;
     const fs::path output = fs::absolute(*line.output, ec).lexically_normal();
@@ -187,8 +233,6 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const std::string shownParent = fs::path(*line.output).parent_path().string();
     const std::string shownProject = shownParent.empty() ? name : shownParent + "/" + name;
 
-    CProjectGenerator generator;
-    generator.ResetSettings();
     const TemplateFolder templates = TemplateFolderOf(line);
     if (line.templates) {
         if (!fs::is_directory(templates.path, ec)) {
@@ -196,23 +240,20 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
                 << (fs::exists(templates.path, ec) ? "is not a folder." : "does not exist.") << "\n";
             return kExitTemplates;
         }
-        generator.templateFolder = templates.path.string();
-        if (!ChangeFolder(generator.templateFolder)) {
-            err << kProgram << "The template folder \"" << templates.shown << "\" cannot be opened.\n";
-            return kExitTemplates;
-        }
     } else {
-        if (!generator.PrepareTemplateFolder()) {
-            err << kProgram << generator.LastError() << "\n";
+        CProjectGenerator folder;
+        folder.startFolder = CurrentFolder();
+        if (!folder.PrepareTemplateFolder()) {
+            err << kProgram << folder.LastError() << "\n";
             return kExitTemplates;
         }
-        if (generator.templateFolderCreated) {
+        if (folder.templateFolderCreated) {
             // A folder made now holds nothing of the user's to overwrite: the
             // window writes the defaults into it without asking, and so does
             // this command.
             if (!WriteDefaultTemplates()) {
                 err << kProgram << "The program carries no default templates to write into \""
-                    << generator.templateFolder << "\".\n";
+                    << folder.templateFolder << "\".\n";
                 return kExitTemplates;
             }
             err << kProgram << "The template folder \"" << templates.shown
@@ -220,68 +261,42 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
         }
     }
 
-    // The pin drawing needs Qt's fonts: without an application of its own
-    // the command makes one on the offscreen platform when it first draws,
-    // so no display is needed. What Qt says while it starts there (no
-    // runtime folder, say) is of no use on this command's streams.
-    std::unique_ptr<QGuiApplication> drawingApplication;
-    QtMessageHandler previousHandler = nullptr;
-    bool handlerInstalled = false;
-    const auto draw = [&](const WizardSettings& settings) {
-        if (!QCoreApplication::instance()) {
-            static int argc = 3;
-            static char program[] = "trelvo-wizard", option[] = "-platform", platform[] = "offscreen";
-            static char* argv[] = {program, option, platform, nullptr};
-            previousHandler =
-                qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-                    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
-                });
-            handlerInstalled = true;
-            drawingApplication = std::make_unique<QGuiApplication>(argc, argv);
-            std::setlocale(LC_NUMERIC, "C");
-        }
-        return ProjectPinMapSvg(settings);
-    };
+    // The project's pin drawing, made the way the caller can.
     struct DrawingInstalled {
         PinDrawing previous;
         ~DrawingInstalled() { SetPinDrawing(std::move(previous)); }
-    } drawing{SetPinDrawing(draw)};
-    struct HandlerRestored {
-        bool& installed;
-        QtMessageHandler& previous;
-        std::unique_ptr<QGuiApplication>& application;
-        ~HandlerRestored() {
-            application.reset();
-            if (installed) qInstallMessageHandler(previous);
-        }
-    } restored{handlerInstalled, previousHandler, drawingApplication};
-
-    theSettings = record;
-    theSettings.projectName = name;
-    if (!generator.LoadManifest()) {
-        ReportFailure(generator, err);
+    } installed{SetPinDrawing(drawing)};
+    GenerateSteps steps;
+    steps.checkSettings = false;  // checked above, before any folder was made
+    std::vector<std::string> reportWarnings;
+    steps.reportWarnings = &reportWarnings;
+    steps.templatesRead = [&](const std::vector<std::string>& names, const std::vector<std::string>& texts) {
+        std::vector<std::string>& warnings = reportWarnings;
+        std::string unused;
+        // The templates just read are checked as they are, not read again.
+        const LoadedTemplates loaded{names, texts};
+        ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused, &loaded);
+        for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
+    };
+    const GenerateReport report =
+        GenerateProject(record, templates.path.string(), (output.parent_path() / name / (name + ".dsp")).string(), steps);
+    switch (report.step) {
+    case GenerateReport::Step::Written: break;
+    case GenerateReport::Step::Settings:  // checked above already
+    case GenerateReport::Step::Declined:  // nothing asks
+        return kExitBadArguments;
+    case GenerateReport::Step::Templates:
+    case GenerateReport::Step::Expansion:
+    case GenerateReport::Step::OutputNames:
+        ReportFailure(report, err);
         return kExitTemplates;
-    }
-    std::vector<std::string> warnings;
-    std::string unused;
-    ProblemLines(SymbolsOf(theSettings), templates.Prefix(), warnings, unused);
-    for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
-    generator.reportWarnings = warnings;
-
-    generator.SetProjectPath((output.parent_path() / name / (name + ".dsp")).string());
-    if (!generator.ExpandProject()) {  // a text would grow past the limit
-        ReportFailure(generator, err);
-        return kExitTemplates;
-    }
-    if (const std::string problem = generator.OutputNamesProblem(); !problem.empty()) {
-        err << kProgram << problem << "\n";
-        return kExitTemplates;
-    }
-    if (!generator.WriteProjectFiles()) {
-        ReportFailure(generator, err);
+    case GenerateReport::Step::Writing:
+        ReportFailure(report, err);
         return kExitNotWritten;
     }
-    for (const std::string& file : generator.writtenFiles) out << shownProject << "/" << file << "\n";
+    for (const std::string& file : report.writtenFiles) out << shownProject << "/" << file << "\n";
+    // What the settings may cost on the bench, once the project is there.
+    PrintNotices(record, err);
     return kExitOk;
 }
 
@@ -289,17 +304,19 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
     Session session(err);
     WizardSettings record;
     ApplyResetValues(record);
-    if (line.settingsFile && !ReadSettings(*line.settingsFile, record, err)) return kExitBadArguments;
+    std::vector<std::string> notes;
+    if (line.settingsFile && !ReadSettings(*line.settingsFile, record, err, notes)) return kExitBadArguments;
 
     const TemplateFolder templates = TemplateFolderOf(line);
+    if (line.settingsFile && !DeviceInCatalogue(record, *line.settingsFile, templates, err)) return kExitBadArguments;
     std::error_code ec;
     if (line.report) {
         // The report of the settings; the templates' problems, when there
         // is a template folder to check, are its warnings.
         std::vector<std::string> warnings;
         std::string unused;
-        if (fs::is_directory(templates.path, ec) && ChangeFolder(templates.path.string()))
-            ProblemLines(SymbolsOf(record), templates.Prefix(), warnings, unused);
+        if (fs::is_directory(templates.path, ec))
+            ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused);
         out << ProjectReport(record, {}, warnings);
         return kExitOk;
     }
@@ -308,17 +325,18 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
             << (fs::exists(templates.path, ec) ? "is not a folder." : "does not exist.") << "\n";
         return kExitTemplates;
     }
-    if (!ChangeFolder(templates.path.string())) {
-        err << kProgram << "The template folder \"" << templates.shown << "\" cannot be opened.\n";
-        return kExitTemplates;
-    }
     std::vector<std::string> lines;
     std::string error;
-    if (!ProblemLines(SymbolsOf(record), templates.Prefix(), lines, error)) {
+    if (!ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), lines, error)) {
         err << kProgram << error << "\n";
         return kExitTemplates;
     }
     for (const std::string& problem : lines) out << problem << "\n";
+    // Values the settings file lacks: taken from the reset, no problem.
+    for (const std::string& note : notes) out << note << "\n";
+    // What the settings may cost on the bench: said, and no problem of the
+    // templates.
+    if (line.settingsFile) PrintNotices(record, out);
     return lines.empty() ? kExitOk : kExitProblemsFound;
 }
 

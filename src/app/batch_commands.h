@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/command_line.h"
+#include "core/generate/project_generator.h"
 
 namespace trelvo {
 
@@ -16,8 +17,10 @@ namespace trelvo {
 // expansion and the all-or-nothing write into DIR/NAME with the project name
 // NAME. Lists the written files on `out`, one line each; warnings (the
 // check's lines) and failures on `err`, in the words of the wizard's boxes.
-// The current folder is the same afterwards.
-int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err);
+// The current folder is the same afterwards. The project's pin drawing is
+// made by `drawing` (none without one: the command links no GUI library and
+// asks the window program to draw).
+int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err, const PinDrawing& drawing = {});
 
 // check: the template diagnostics and the catalogue's problems, one
 // "file:line: message" line each on `out`, with the symbols of the settings

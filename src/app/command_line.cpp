@@ -33,7 +33,7 @@ const char* CommandName(Command command) {
 
 bool Allowed(Command command, const std::string& option) {
     if (option == "--settings") return true;
-    if (option == "--templates") return command == Command::Generate || command == Command::Check;
+    if (option == "--templates") return true;
     return command == Command::Generate;  // --output
 }
 
@@ -96,6 +96,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             value = argument.substr(equals + 1);
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
+        } else if (line.command == Command::Window && name == "--settings") {
+            // the menu entry's "--settings %f", started without a file
+            break;
         } else {
             line.error = name + " needs " + known->value;
             return line;
@@ -122,7 +125,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
     return "Usage:\n"
-           "  trelvo-wizard [--settings FILE]\n"
+           "  trelvo-wizard [--settings FILE] [--templates DIR]\n"
            "      Opens the wizard; with FILE, its pages start from the settings saved there.\n"
            "  trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]\n"
            "      Writes the project NAME from the settings in FILE into the new folder\n"

@@ -1,6 +1,6 @@
 // The command line of trelvo-wizard:
 //
-//   trelvo-wizard [--settings FILE]
+//   trelvo-wizard [--settings FILE] [--templates DIR]
 //   trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]
 //   trelvo-wizard check [--templates DIR] [--settings FILE] [--report]
 //   trelvo-wizard --help | --version

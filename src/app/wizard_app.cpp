@@ -1,12 +1,15 @@
 #include "app/wizard_app.h"
 
-#include "ui/drawing/pin_map_drawing.h"
-
+#include <QApplication>
 #include <QIcon>
 
+#include "ui/drawing/pin_map_drawing.h"
+
 #include <cstdio>
+#include <fstream>
 #include <optional>
 
+#include "core/base/file_system.h"
 #include "core/device/catalogue.h"
 #include "core/generate/project_generator.h"
 #include "core/base/prompt.h"
@@ -19,23 +22,46 @@
 
 namespace trelvo {
 
-int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const WizardSettings* opened) {
+namespace {
+
+// The refusal of opened settings whose device the catalogue of the template
+// folder (the current folder) lacks; empty when it lists it.
+std::string OpenedDeviceProblem(const CProjectGenerator& generator, const WizardSettings& opened,
+                                const std::string& openedName) {
+    if (!opened.deviceSelected) return {};
+    const std::string catalogue = ResolveNameIgnoringCase(kCatalogueFileName);
+    std::ifstream in(catalogue, std::ios::in | std::ios::binary);
+    if (CatalogueListsDevice(CatalogueDeviceNames(in), opened.micro)) return {};
+    const std::string where = generator.templateFolder.empty() ? catalogue : generator.templateFolder + "/" + catalogue;
+    return (openedName.empty() ? std::string() : openedName + ": ") + DeviceNotInCatalogueText(opened.micro, where) +
+           ".";
+}
+
+}  // namespace
+
+int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* opened,
+              const std::string& openedName) {
     // The project gets the pin drawing the pin map page shows.
     struct DrawingInstalled {
         PinDrawing previous = SetPinDrawing(ProjectPinMapSvg);
         ~DrawingInstalled() { SetPinDrawing(std::move(previous)); }
     } drawing;
     CTreePropSheet sheet(LoadString(texts::kSheetTitle));
-    sheet.setWindowIcon(WizardIcon());
+    sheet.SetRun(run);
+    // The program's icon is the application's (set once at start-up); the
+    // sheet takes it from there, and its own only without one. The sheet
+    // starts with the default tree images.
+    if (QApplication::windowIcon().isNull()) sheet.setWindowIcon(WizardIcon());
     for (std::unique_ptr<CPropertyPage>& page : pages()) sheet.AddPage(page.release());
     sheet.SetEmptyPageText(LoadString(texts::kEmptyPageText));
-    sheet.SetTreeImages(CTreePropSheet::DefaultTreeImages());
     sheet.SetStartPage(0);
 
-    generator.ResetSettings();
+    CProjectGenerator generator;
+    generator.startFolder = run.startFolder = CurrentFolder();
+    ApplyResetValues(run.settings);
     if (opened) {
-        theSettings = *opened;
-        theSettings.projectName.clear();
+        run.settings = *opened;
+        run.settings.projectName.clear();
     }
     if (!generator.PrepareTemplateFolder()) {
         // Going on would read and write the templates in the wrong folder.
@@ -43,19 +69,30 @@ int RunWizard(CProjectGenerator& generator, const PageFactory& pages, const Wiza
         return 0;
     }
     if (!generator.EnsureTemplates()) return 0;
+    run.templateFolder = generator.templateFolder;
+    if (opened) {
+        // The general page could not choose the device: the pages would
+        // show the file half applied.
+        if (const std::string problem = OpenedDeviceProblem(generator, *opened, openedName); !problem.empty()) {
+            std::fprintf(stderr, "trelvo-wizard: %s\n", problem.c_str());
+            ShowError(problem);
+            run.settings = WizardSettings{};
+            ApplyResetValues(run.settings);
+            return kOpenedSettingsRefused;
+        }
+    }
     // A catalogue that does not read as meant is named once, then the
     // wizard goes on with the devices as they read.
     ReportCatalogueProblems();
     return sheet.exec() == QDialog::Accepted ? 1 : 0;
 }
 
-bool CWizardApp::InitInstance(const WizardSettings* opened) {
+bool CWizardApp::InitInstance(const WizardSettings* opened, const std::string& openedName) {
     CQtPrompt prompt;
     Prompt* previous = SetPrompt(&prompt);
     {
-        CProjectGenerator generator;
-        RunWizard(generator, CreateWizardPages, opened);
-        if (theGenerator == &generator) theGenerator = nullptr;
+        WizardRun run;
+        result = RunWizard(run, CreateWizardPages, opened, openedName);
     }
     SetPrompt(previous);
     return false;
@@ -80,8 +117,8 @@ int RunWindowCommand(const CommandLine& line) {
         }
     }
     CWizardApp wizard;
-    wizard.InitInstance(opened ? &*opened : nullptr);
-    return kExitOk;
+    wizard.InitInstance(opened ? &*opened : nullptr, line.settingsFile.value_or(std::string()));
+    return wizard.Result() == kOpenedSettingsRefused ? kExitBadArguments : kExitOk;
 }
 
 }  // namespace trelvo

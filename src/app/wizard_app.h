@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/wizard_pages.h"
@@ -11,26 +12,35 @@ class QIcon;
 
 namespace trelvo {
 
-class CProjectGenerator;
+struct WizardRun;
 struct WizardSettings;
 
 using PageFactory = std::function<WizardPages()>;
 
-// Builds the sheet with the pages, resets the settings, makes and enters the
-// template folder, makes sure the manifest and the catalogue are there
+// Builds the sheet with the pages over `run`, resets the run's settings and
+// records the start folder, makes and enters the template folder, makes sure the manifest and the catalogue are there
 // (writing the defaults when allowed) and runs the sheet modally. With
 // `opened`, the pages start from that record instead of the reset values,
 // less its project name: the user chooses where the new project goes. 1 when
 // the sheet ended with OK, 0 otherwise (also when the template folder is not
-// usable, which is reported).
-int RunWizard(CProjectGenerator& generator, const PageFactory& pages = CreateWizardPages,
-              const WizardSettings* opened = nullptr);
+// usable, which is reported). Opened settings whose device the catalogue
+// does not list are refused before the sheet opens: the message (which
+// names `openedName`, the file they came from) in an error box, and
+// kOpenedSettingsRefused.
+inline constexpr int kOpenedSettingsRefused = -1;
+int RunWizard(WizardRun& run, const PageFactory& pages = CreateWizardPages,
+              const WizardSettings* opened = nullptr, const std::string& openedName = {});
 
 class CWizardApp {
 public:
-    // Installs the Qt prompts, runs the wizard with a generator of its own and
+    // Installs the Qt prompts, runs the wizard with a run of its own and
     // returns false: there is nothing left to run afterwards.
-    bool InitInstance(const WizardSettings* opened = nullptr);
+    bool InitInstance(const WizardSettings* opened = nullptr, const std::string& openedName = {});
+    // What RunWizard returned.
+    int Result() const { return result; }
+
+private:
+    int result = 0;
 };
 
 // The program's icon, 16 x 16 and 48 x 48, for its windows.

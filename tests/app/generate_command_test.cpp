@@ -78,15 +78,35 @@ std::set<std::string> FileNames(const fs::path& folder) {
     std::set<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.insert(it->path().filename().string());
+        if (it->path().filename() != ".trelvo") names.insert(it->path().filename().string());
     return names;
+}
+
+// What the window's 16F877 case says of its fuses: it keeps the erased
+// configuration word a device choice starts from.
+const std::string kDemoWarnings =
+    "warning: Micro::General Settings: Low Voltage Programming is on: RB3 is the PGM input, not I/O, and must not "
+    "float: tie it to ground through a resistor (a high level enters programming mode), or turn it off.\n"
+    "warning: Micro::General Settings: Brown Out Reset is on with the Power Up Timer off: the data sheet recommends "
+    "the Power Up Timer with Brown Out Reset, so that the supply settles before the program starts again.\n"
+    "warning: Micro::General Settings: The watchdog is on: the generated main loop clears it in on_idle(); a task "
+    "that keeps the loop longer than its time-out of 2304 ms (nominal, set on the Timer 0 page) resets the device.\n";
+
+// The device a settings file names.
+std::string MicroOf(const std::string& settingsText) {
+    const std::string key = "\nmicro = \"";
+    const std::size_t at = settingsText.find(key);
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + key.size();
+    return settingsText.substr(from, settingsText.find('"', from) - from);
 }
 
 // The listing of a project "demo" of the default manifest below `folder`.
 std::string DemoListing(const std::string& folder) {
     std::string listing;
     for (const char* name : {"demo.c", "demo.h", "demo.dsp", "make-demo.bat", "piccode.c", "piccode.h", "typedefs.h",
-                             "demo_doc_header.htm", "demo_doc_footer.htm", "demo.css", "demo.doxygen", "demo_report.md",
+                             "demo_doc_header.htm", "demo_doc_footer.htm", "demo.css", "demo.doxygen", "compiler.h",
+                             "registers.h", "Makefile", "demo_report.md",
                              "demo_pins.svg", "demo.trelvo"})
         listing += folder + "/demo/" + name + "\n";
     return listing;
@@ -113,14 +133,99 @@ TEST_F(GenerateCommand, WritesTheSameProjectAsTheWindowAndListsItsFiles) {
     EXPECT_EQ(run.out, DemoListing("out"));
     EXPECT_EQ(run.err,
               "trelvo-wizard: The template folder \"template\" did not exist: it was created with the default "
-              "templates, without a question.\n");
+              "templates, without a question.\n" + kDemoWarnings);
     EXPECT_EQ(FileNames(start.path()), (std::set<std::string>{"out", "template"})) << "no staging left behind";
+}
+
+// Settings naming a device the catalogue lacks are refused by both commands,
+// and nothing is written.
+TEST_F(GenerateCommand, ADeviceTheCatalogueLacksIsRefused) {
+    const std::string templates = DefaultTemplates();
+    std::string settings = test::ReadFileBytes(Settings());
+    const std::string micro = "micro = \"16F877\"";
+    settings.replace(settings.find(micro), micro.size(), "micro = \"16F999\"");
+    start.Write("unknown.trelvo", settings);
+    fs::create_directory(start / "out");
+    const std::string refusal = "trelvo-wizard: unknown.trelvo: the device 16F999 is not in the catalogue wizpic.inf "
+                                "(template/WIZPIC.INF): choose a device it lists, or add this one to it.\n";
+    Outcome run = RunProgram({"generate", "--settings", "unknown.trelvo", "--output", "out/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, refusal);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(FileNames(start / "out").empty());
+    run = RunProgram({"check", "--settings", "unknown.trelvo"}, start.path());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, refusal);
+    EXPECT_EQ(run.out, "");
+    // Before any template folder exists, the default catalogue decides.
+    fs::remove_all(templates);
+    run = RunProgram({"generate", "--settings", "unknown.trelvo", "--output", "out/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("(the default catalogue)"), std::string::npos) << run.err;
+    EXPECT_EQ(FileNames(start.path()), (std::set<std::string>{"first", "out", "unknown.trelvo"}));
+}
+
+// Settings that choose a device and name none are refused by the same rule,
+// saying so; a settings file of an older program that lacks a value is taken
+// with the value's reset, and check notes it.
+TEST_F(GenerateCommand, AnEmptyDeviceIsRefusedAndAMissingValueIsNoted) {
+    DefaultTemplates();
+    const std::string settings = test::ReadFileBytes(Settings());
+    std::string empty = settings;
+    const std::string micro = "micro = \"16F877\"";
+    empty.replace(empty.find(micro), micro.size(), "micro = \"\"");
+    start.Write("empty.trelvo", empty);
+    fs::create_directory(start / "out");
+    Outcome run = RunProgram({"generate", "--settings", "empty.trelvo", "--output", "out/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "trelvo-wizard: empty.trelvo: the settings choose a device but name none (micro = \"\"): "
+                       "choose one the catalogue wizpic.inf (template/WIZPIC.INF) lists.\n");
+    EXPECT_TRUE(FileNames(start / "out").empty());
+
+    std::string older = settings;
+    const std::size_t rtf = older.find("useRtf = ");
+    older.erase(rtf, older.find('\n', rtf) + 1 - rtf);
+    start.Write("older.trelvo", older);
+    run = RunProgram({"check", "--settings", "older.trelvo"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("note: older.trelvo: useRtf is not in the file: it takes its reset value 0\n"),
+              std::string::npos)
+        << run.out;
+}
+
+// check says what the settings may cost on the bench, without counting it
+// as a problem of the templates.
+TEST_F(GenerateCommand, CheckPrintsTheSettingsWarningsAndSuggestions) {
+    DefaultTemplates();
+    std::string settings = test::ReadFileBytes(Settings());
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"oscFrequency = 4000000", "oscFrequency = 20000000"},
+             {"rs232BaudRate = 0", "rs232BaudRate = 9600"},
+             {"registers.RCSTA = 0x00", "registers.RCSTA = 0x90"},
+             {"registers.TXSTA = 0x02", "registers.TXSTA = 0x20"},
+             {"registers.SPBRG = 0x00", "registers.SPBRG = 0x1F"},
+             {"rs232BufferSize = 0", "rs232BufferSize = 16"},
+         }) {
+        const std::size_t at = settings.find(from + "\n");
+        ASSERT_NE(at, std::string::npos) << from;
+        settings.replace(at, from.size(), to);
+    }
+    start.Write("serial.trelvo", settings);
+    const Outcome run = RunProgram({"check", "--settings", "serial.trelvo"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "warning: Micro::General Settings: The RC oscillator runs up to 4 MHz only: 20 MHz needs a "
+                       "crystal (HS).\n" + kDemoWarnings +
+                           "warning: Communications::RS232 (Asynchronous): 9600 bit/s comes out at 9470 bit/s "
+                           "(-1.36 %): beyond 1 % the link loses bytes when the other end is off as well.\n"
+                           "suggestion: Communications::RS232 (Asynchronous): High Speed gives 9615 bit/s (+0.16 %)\n");
+    EXPECT_EQ(run.err, "");
 }
 
 // Every project written through the pages, generated again from the
 // settings file it saved: the same bytes.
 TEST_F(GenerateCommand, EveryWindowCaseComesOutByteForByte) {
     std::size_t cases = 0;
+    const std::string defaults = DefaultTemplates();
     for (const auto& entry : fs::directory_iterator(TRELVO_TEST_DATA)) {
         if (entry.path().filename().string().rfind("wizard-", 0) != 0) continue;
         const fs::path expected = entry.path() / "expected";
@@ -131,9 +236,20 @@ TEST_F(GenerateCommand, EveryWindowCaseComesOutByteForByte) {
         const std::string project = fs::path(settings).stem();
         const std::string out = "out-" + entry.path().filename().string();
         fs::create_directory(start / out);
-        const Outcome run =
-            RunProgram({"generate", "--settings", settings, "--output", out + "/" + project + ".dsp"}, start.path(),
-                       {{{QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(kGoldenEpoch)}}});
+        std::vector<std::string> arguments = {"generate", "--settings", settings, "--output", out + "/" + project + ".dsp"};
+        const std::string micro = MicroOf(test::ReadFileBytes(settings));
+        if (test::ReadFileBytes(defaults + "/WIZPIC.INF").find("PRODUCT " + micro + "\r") ==
+            std::string::npos) {
+            // A case run with a catalogue of its own: a copy of the defaults
+            // that lists its device.
+            const std::string own = start / ("template-" + micro);
+            fs::copy(defaults, own);
+            start.Write("template-" + micro + "/WIZPIC.INF",
+                        test::ReadFileBytes(own + "/WIZPIC.INF") + "\r\nPRODUCT " + micro + "\r\n");
+            arguments.insert(arguments.end(), {"--templates", own});
+        }
+        const Outcome run = RunProgram(arguments, start.path(),
+                                       {{{QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(kGoldenEpoch)}}});
         ASSERT_EQ(run.code, 0) << entry.path() << ": " << run.err;
         const fs::path written = start / (out + "/" + project);
         EXPECT_EQ(FileNames(written), FileNames(expected)) << entry.path();
@@ -171,7 +287,7 @@ TEST_F(GenerateCommand, EachFailureHasItsExitCodeAndReason) {
     start.Write("runaway/wizproj.inf", "main.c\t$$PROJNAME$$.c\r\n");
     start.Write("runaway/main.c", "$$BEGINLOOP(OSC_FREQ)\r\n" + std::string(100, 'x') + "\r\n$$ENDLOOP\r\n");
     start.Write("runaway/wizinfo.inf", "");
-    start.Write("runaway/wizpic.inf", "PRODUCT 16F84A\r\n");
+    start.Write("runaway/wizpic.inf", "PRODUCT 16F877\r\n");
     const std::string settings = Settings();
     const struct {
         const char* what;
@@ -304,7 +420,7 @@ TEST_F(GenerateCommand, AFileSizeLimitReachedHalfWayIsReportedAndLeavesNothing) 
 TEST_F(GenerateCommand, HelpAndVersion) {
     Outcome run = RunProgram({"--help"}, start.path());
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out.rfind("Usage:\n  trelvo-wizard [--settings FILE]\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("Usage:\n  trelvo-wizard [--settings FILE] [--templates DIR]\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]"),
               std::string::npos);
     EXPECT_NE(run.out.find("  3  the project could not be written\n"), std::string::npos);
@@ -312,6 +428,65 @@ TEST_F(GenerateCommand, HelpAndVersion) {
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, std::string("trelvo-wizard ") + TRELVO_PROJECT_VERSION + "\n");
     EXPECT_TRUE(FileNames(start.path()).empty()) << "neither writes anything";
+}
+
+// The shared objects a run's own process loads, as the dynamic loader names
+// them (each trace line starts with the process id; the first line is the
+// program's own). generate has the window program draw the pin map in a
+// process of its own, which the loader traces too.
+std::set<std::string> LoadedObjects(const Outcome& run) {
+    std::set<std::string> objects;
+    std::string own;
+    std::size_t start = 0;
+    while (start < run.err.size()) {
+        std::size_t end = run.err.find('\n', start);
+        if (end == std::string::npos) end = run.err.size();
+        const std::string line = run.err.substr(start, end - start);
+        start = end + 1;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string pid = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (own.empty()) own = pid;
+        if (pid != own) continue;
+        const std::size_t at = line.find("file=");
+        if (at == std::string::npos) continue;
+        const std::size_t stop = line.find_first_of(" \t[", at + 5);
+        objects.insert(line.substr(at + 5, stop == std::string::npos ? std::string::npos : stop - at - 5));
+    }
+    return objects;
+}
+
+bool HasGuiLibrary(const std::set<std::string>& objects) {
+    for (const std::string& object : objects)
+        if (object.find("libQt6Gui") != std::string::npos || object.find("libQt6Widgets") != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(GenerateCommand, CommandsWithoutAWindowLoadNoGuiLibrary) {
+    const How traced{{{QStringLiteral("LD_DEBUG"), QStringLiteral("files")}}};
+    const std::string settings = Settings();
+    fs::create_directory(start / "out");
+    const std::vector<std::vector<std::string>> commands = {
+        {"generate", "--settings", settings, "--output", "out/demo.dsp"}, {"check"}, {"--help"}, {"--version"}};
+    for (const std::vector<std::string>& command : commands) {
+        const Outcome run = RunProgram(command, start.path(), traced);
+        const std::set<std::string> objects = LoadedObjects(run);
+        EXPECT_TRUE(objects.count("libc.so.6")) << command[0] << ": the loader's trace is not there\n" << run.err;
+        EXPECT_FALSE(HasGuiLibrary(objects)) << command[0] << "\n" << run.err;
+    }
+    // The window program loads them, and the trace shows it.
+    const std::string window = (fs::path(TRELVO_WIZARD_EXE).parent_path() / "trelvo-wizard-window").string();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(window), {QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    Outcome run;
+    run.err = process.readAllStandardError().toStdString();
+    EXPECT_TRUE(HasGuiLibrary(LoadedObjects(run))) << run.err;
 }
 
 TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
@@ -327,7 +502,7 @@ TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     const std::string lines =
         "template/MAIN.C:1: placeholder $$PROJNAM$$ has no value: no symbol is named PROJNAM\n"
         "template/MAIN.C:2: $$IF(USE_TMRO): no symbol is named USE_TMRO, so the block is always left out\n"
-        "template/WIZPROJ.INF:13: the template gone.c cannot be read: it is missing\n";
+        "template/WIZPROJ.INF:16: the template gone.c cannot be read: it is missing\n";
     run = RunProgram({"check"}, start.path());
     EXPECT_EQ(run.code, 4);
     EXPECT_EQ(run.out, lines);
@@ -343,7 +518,7 @@ TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "warning: template/MAIN.C:1: placeholder $$PROJNAM$$ has no value: no symbol is named PROJNAM\n"
                        "warning: template/MAIN.C:2: $$IF(USE_TMRO): no symbol is named USE_TMRO, so the block is "
-                       "always left out\n");
+                       "always left out\n" + kDemoWarnings);
     EXPECT_EQ(run.out, "second/demo/demo.c\nsecond/demo/demo_report.md\nsecond/demo/demo_pins.svg\n"
                        "second/demo/demo.trelvo\n");
 
@@ -364,10 +539,11 @@ TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     run = RunProgram({"check", "--templates", "nowhere"}, start.path());
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.err, "trelvo-wizard: The template folder \"nowhere\" does not exist.\n");
-    start.Write("odd.trelvo", "trelvo-wizard-settings = 1\n");
+    start.Write("odd.trelvo", "trelvo-wizard-settings = 2\n");
     run = RunProgram({"check", "--settings", "odd.trelvo"}, start.path());
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err.rfind("trelvo-wizard: odd.trelvo:1: the file ends without a value for i2cSclPort and ", 0), 0u)
+    EXPECT_EQ(run.err.rfind("trelvo-wizard: odd.trelvo:1: version 2 of the settings file is newer than this program "
+                            "reads (version 1)", 0), 0u)
         << run.err;
 }
 

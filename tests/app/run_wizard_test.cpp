@@ -1,4 +1,5 @@
 #include "app/wizard_app.h"
+#include "app/wizard_pages.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -12,7 +13,6 @@
 #include <set>
 
 #include "core/base/file_system.h"
-#include "core/generate/project_generator.h"
 #include "core/model/settings.h"
 #include "ui/shell/finish_flow.h"
 #include "ui/shell/project_info_dialog.h"
@@ -48,16 +48,13 @@ public:
     explicit FinishingPage(int& calls) : TestPage("Micro::General Settings") {
         onOk = [this, &calls] {
             ++calls;
-            return RunFinishFlow(*theGenerator, this);
+            return RunFinishFlow(Run(), this);
         };
     }
 };
 
 class RunWizardTest : public testing::Test {
 public:
-    void SetUp() override { theSettings = WizardSettings{}; }
-    void TearDown() override { theGenerator = nullptr; }
-
     std::string TemplatePath() const { return start / "template"; }
     std::string ProjectPath() const { return start / "demo"; }
 
@@ -69,7 +66,7 @@ public:
             act(sheet);
             if (sheet->isVisible()) sheet->reject();
         });
-        const int result = RunWizard(generator, [this] {
+        const int result = RunWizard(run, [this] {
             WizardPages pages;
             auto finishing = std::make_unique<FinishingPage>(okCalls);
             page = finishing.get();
@@ -83,8 +80,8 @@ public:
     // What the general page does when the user picks the project file.
     void ChooseProject(const std::string& path) {
         const std::string leaf = fs::path(path).stem().string();
-        theSettings.projectName = leaf;
-        generator.SetProjectPath(path);
+        run.settings.projectName = leaf;
+        run.projectPath = path;
     }
     // Writes the defaults into the template folder before the run.
     void PrepareDefaults() {
@@ -108,7 +105,7 @@ public:
 
     TempFolder start{true};
     ScriptedPrompt prompt;
-    CProjectGenerator generator;
+    WizardRun run;
     FinishingPage* page = nullptr;
     int okCalls = 0;  // OK presses on the finishing page
 };
@@ -121,16 +118,47 @@ TEST_F(RunWizardTest, FirstStartWritesTheFourteenDefaultsWithoutAQuestionAndOpen
         EXPECT_EQ(sheet->PageCount(), 2);
         EXPECT_EQ(sheet->ActivePage(), page) << "the first page is the start page";
         EXPECT_EQ(page->leaveRequests, 1);
-        EXPECT_EQ(theGenerator, &generator);
+        EXPECT_EQ(&sheet->Run(), &run) << "the sheet hands its pages the run";
         EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(TemplatePath()));
         QTest::mouseClick(sheet->CancelButton(), Qt::LeftButton);
     });
     EXPECT_TRUE(opened);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(prompt.shown.empty());
-    EXPECT_EQ(FileCount(TemplatePath()), 14u);
-    EXPECT_EQ(generator.startFolder, start.path());
-    EXPECT_EQ(theSettings.oscFrequency, 4000000u) << "the settings were reset";
+    EXPECT_EQ(FileCount(TemplatePath()), 17u);
+    EXPECT_EQ(run.startFolder, start.path());
+    EXPECT_EQ(run.settings.oscFrequency, 4000000u) << "the settings were reset";
+}
+
+// Opened settings whose device the catalogue lacks: the message, and no
+// sheet with half of the file on its pages.
+TEST_F(RunWizardTest, OpenedSettingsOfADeviceTheCatalogueLacksOpenNothing) {
+    PrepareDefaults();
+    WizardSettings opened;
+    ApplyResetValues(opened);
+    opened.micro = "16F999";
+    opened.deviceSelected = 1;
+    opened.oscFrequency = 20000000;
+    bool sheetShown = false;
+    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+        sheetShown = true;
+        sheet->reject();
+    });
+    const int result = RunWizard(run, CreateWizardPages, &opened, "odd.trelvo");
+    EXPECT_EQ(result, kOpenedSettingsRefused);
+    EXPECT_FALSE(sheetShown);
+    EXPECT_THAT(Errors(), testing::ElementsAre("odd.trelvo: the device 16F999 is not in the catalogue wizpic.inf (" +
+                                               TemplatePath() + "/WIZPIC.INF): choose a device it lists, or add this "
+                                               "one to it."));
+    EXPECT_EQ(run.settings.oscFrequency, 4000000u) << "nothing of the file stays applied";
+    // A device it lists opens.
+    opened.micro = "16F877";
+    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+        sheetShown = true;
+        sheet->reject();
+    });
+    EXPECT_EQ(RunWizard(run, CreateWizardPages, &opened, "odd.trelvo"), 0);
+    EXPECT_TRUE(sheetShown);
 }
 
 TEST_F(RunWizardTest, AMissingCatalogueIsAskedForAndYesWritesTheDefaultsBeforeTheSheet) {
@@ -145,7 +173,7 @@ TEST_F(RunWizardTest, AMissingCatalogueIsAskedForAndYesWritesTheDefaultsBeforeTh
               "Important configuration file not found (wizproj.inf/wizpic.inf). \"Do you want to create default "
               "templates?\n NOTE: any template file in folder [" +
                   TemplatePath() + "] with the same name as a default template will be overwritten.");
-    EXPECT_EQ(FileCount(TemplatePath()), 14u);
+    EXPECT_EQ(FileCount(TemplatePath()), 17u);
     EXPECT_NE(test::ReadFileBytes(TemplatePath() + "/wizproj.inf"), "mine\r\n") << "the default replaces it";
 }
 
@@ -173,7 +201,7 @@ TEST_F(RunWizardTest, NoToTheQuestionEndsWithoutASheet) {
     start.Write("template/wizproj.inf", "mine\r\n");
     prompt.AnswerNo();
     const auto noSheet = test::ExpectNoModal<CTreePropSheet>();
-    EXPECT_EQ(RunWizard(generator, [] {
+    EXPECT_EQ(RunWizard(run, [] {
                   WizardPages pages;
                   pages.push_back(std::make_unique<TestPage>("Micro::General Settings"));
                   return pages;
@@ -189,7 +217,7 @@ TEST_F(RunWizardTest, DefaultsThatCannotBeWrittenAreAskedForTwiceThenNamedWithou
     prompt.AnswerYes();
     prompt.AnswerYes();
     const auto noSheet = test::ExpectNoModal<CTreePropSheet>();
-    EXPECT_EQ(RunWizard(generator, [] { return WizardPages{}; }), 0);
+    EXPECT_EQ(RunWizard(run, [] { return WizardPages{}; }), 0);
     ASSERT_EQ(prompt.shown.size(), 3u);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], HasSubstr("\"wizpic.inf\""));
@@ -199,7 +227,7 @@ TEST_F(RunWizardTest, DefaultsThatCannotBeWrittenAreAskedForTwiceThenNamedWithou
 TEST_F(RunWizardTest, ATemplateFolderThatCannotBeMadeIsReportedWithoutASheet) {
     start.Write("template", "a file in the folder's way");
     const auto noSheet = test::ExpectNoModal<CTreePropSheet>();
-    EXPECT_EQ(RunWizard(generator, [] { return WizardPages{}; }), 0);
+    EXPECT_EQ(RunWizard(run, [] { return WizardPages{}; }), 0);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], HasSubstr(TemplatePath()));
     EXPECT_EQ(FileCount(start.path()), 1u) << "no default template lands in the start folder";
@@ -230,9 +258,10 @@ TEST_F(RunWizardTest, OkShowsTheProjectInformationAndWritesTheProject) {
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(Errors().empty());
     EXPECT_TRUE(shownText.startsWith(QStringLiteral("demo Project Files\n"))) << shownText.toStdString();
-    EXPECT_EQ(FileCount(ProjectPath()), 14u);
+    EXPECT_EQ(FileCount(ProjectPath()), 17u);
     std::set<std::string> written;
-    for (const auto& entry : fs::directory_iterator(ProjectPath())) written.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(ProjectPath()))
+        if (entry.is_regular_file()) written.insert(entry.path().filename().string());  // not the .trelvo base
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), written);
     EXPECT_EQ(listed.size(), written.size());
     ASSERT_FALSE(listed.empty());
@@ -287,7 +316,7 @@ TEST_F(RunWizardTest, AnInformationTextThatExpandsToNothingWritesWithoutTheDialo
         ClickOk(sheet);
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(FileCount(ProjectPath()), 14u);
+    EXPECT_EQ(FileCount(ProjectPath()), 17u);
 }
 
 // Every failure of the finish flow: an error box naming the file or folder
@@ -334,7 +363,7 @@ TEST_F(RunWizardTest, EveryFinishFailureIsReportedAndKeepsTheSheetOpen) {
         fs::remove_all(TemplatePath());
         fs::remove_all(ProjectPath());
         prompt.shown.clear();
-        theSettings = WizardSettings{};
+        run = WizardRun{};
         bool stayedOpen = false;
         const int result = Run([&](CTreePropSheet* sheet) {
             ChooseProject(ProjectPath() + demo);
@@ -393,8 +422,7 @@ TEST_F(RunWizardTest, ASecondOkAfterAFailureRunsTheWholeFlowAfresh) {
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(okCalls, 2);
-    EXPECT_EQ(generator.outputNames.size(), 11u) << "nothing appended twice";
-    EXPECT_EQ(FileCount(other), 14u);
+    EXPECT_EQ(FileCount(other), 17u) << "fourteen files, the report, the drawing and the settings, nothing appended twice";
     EXPECT_TRUE(fs::is_regular_file(other + "/other.c"));
     EXPECT_EQ(FileCount(ProjectPath()), 0u) << "the existing folder is left alone";
 }

@@ -19,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(WizardApp, StartUpRunsTheWizardWithQtDialogsAndReturnsFalse) {
-    theSettings = WizardSettings{};
     test::TempFolder start(true);
     test::ScriptedPrompt scripted;
     bool opened = false;
@@ -34,12 +33,10 @@ TEST(WizardApp, StartUpRunsTheWizardWithQtDialogsAndReturnsFalse) {
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(opened);
     EXPECT_EQ(&CurrentPrompt(), &scripted) << "the previous prompt is back";
-    EXPECT_EQ(theGenerator, nullptr) << "the generator is gone with the run";
     EXPECT_TRUE(fs::is_directory(start / "template"));
 }
 
 TEST(WizardApp, TheQuestionBeforeTheDefaultsIsARealYesNoBox) {
-    theSettings = WizardSettings{};
     test::TempFolder start(true);
     start.Write("template/wizproj.inf", "mine\r\n");
     bool asked = false;

@@ -28,10 +28,9 @@ void Save(QWidget* window, const char* name) {
 }
 
 TEST(WizardSheet, ShowsTheGeneralPageWithTheCatalogueBesideTheTree) {
-    theSettings = WizardSettings{};
     test::TempFolder start(true);
     test::ScriptedPrompt prompt;
-    CProjectGenerator generator;
+    WizardRun run;
     CWizDlg1* general = nullptr;
     test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
         EXPECT_EQ(sheet->ActivePage(), general);
@@ -50,7 +49,7 @@ TEST(WizardSheet, ShowsTheGeneralPageWithTheCatalogueBesideTheTree) {
         Save(sheet, "wizard-sheet-device-chosen.png");
         QTest::mouseClick(sheet->CancelButton(), Qt::LeftButton);
     });
-    const int result = RunWizard(generator, [&] {
+    const int result = RunWizard(run, [&] {
         WizardPages pages;
         auto page = std::make_unique<CWizDlg1>();
         general = page.get();
@@ -62,7 +61,6 @@ TEST(WizardSheet, ShowsTheGeneralPageWithTheCatalogueBesideTheTree) {
         return pages;
     });
     EXPECT_EQ(result, 0);
-    theGenerator = nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/pages/general_page.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,6 +23,7 @@
 
 #include "core/generate/project_generator.h"
 #include "core/model/settings.h"
+#include "ui/shell/dialog_builder.h"
 #include "ui/shell/grid_ctrl.h"
 #include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
@@ -30,6 +33,9 @@
 
 namespace trelvo {
 namespace {
+
+// The name a screen reader hears.
+QString Heard(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
 
 using testing::ElementsAre;
 using Strings = std::vector<std::string>;
@@ -96,7 +102,8 @@ protected:
     CWizDlg1* page = &harness.page();
     test::ScriptedPrompt& prompt = harness.prompt();
     test::TempFolder& folder = harness.folder();
-    CProjectGenerator& generator = harness.generator();
+    WizardSettings& settings = harness.settings();
+    WizardRun& run = harness.run();
 };
 
 TEST_F(GeneralPage, ShowsTheCatalogueUnderItsHeaders) {
@@ -109,7 +116,7 @@ TEST_F(GeneralPage, ShowsTheCatalogueUnderItsHeaders) {
     EXPECT_EQ(Grid()->GetItemText(13, 6), "40P,44L,44PQ,44PT");
     EXPECT_EQ(Grid()->GetItemText(18, 0), "16C77");
     EXPECT_TRUE(prompt.shown.empty());
-    EXPECT_EQ(theSettings.deviceSelected, 0);
+    EXPECT_EQ(settings.deviceSelected, 0);
     EXPECT_EQ(Frequency()->text(), "4");
     EXPECT_EQ(page->Edit(1003)->text(), "");
     EXPECT_EQ(page->Combo(1014)->count(), 0);
@@ -117,6 +124,26 @@ TEST_F(GeneralPage, ShowsTheCatalogueUnderItsHeaders) {
     EXPECT_EQ(CheckedOscillator(), 0);
     for (int id : {1002, 1006, 1007, 1012, 1013, 1015, 1155, 1156, 1157, 1158})
         EXPECT_FALSE(page->CheckBox(id)->isChecked()) << id;
+}
+
+// A larger window shows more devices: the grid takes the extra room, the
+// controls below it move down with it, the others keep their place.
+TEST_F(GeneralPage, TheDeviceGridGrowsWithThePage) {
+    auto visibleRows = [&] {
+        const int last = Grid()->rowAt(Grid()->viewport()->height() - 1);
+        return (last < 0 ? Grid()->model()->rowCount() - 1 : last) - Grid()->rowAt(0) + 1;
+    };
+    const QRect grid = Grid()->geometry(), frequency = Frequency()->geometry(), name = page->Edit(1003)->geometry();
+    const int rows = visibleRows();
+    page->resize(page->DialogSize() + QSize(120, 200));
+    QApplication::processEvents();
+    EXPECT_EQ(Grid()->geometry(), grid.adjusted(0, 0, 120, 200));
+    EXPECT_GT(visibleRows(), rows + 5);
+    EXPECT_EQ(Frequency()->geometry(), frequency.translated(0, 200)) << "below the grid: moves down";
+    EXPECT_EQ(page->Edit(1003)->geometry(), name) << "above the grid: stays";
+    page->resize(page->DialogSize());
+    EXPECT_EQ(Grid()->geometry(), grid);
+    EXPECT_EQ(Frequency()->geometry(), frequency);
 }
 
 TEST_F(GeneralPage, ControlsCarryTheirCaptionsAndTooltips) {
@@ -157,10 +184,12 @@ TEST_F(GeneralPage, ControlsCarryTheirCaptionsAndTooltips) {
         if (k.caption[0]) {
             EXPECT_EQ(caption.toStdString(), k.caption) << k.id;
         }
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << k.id;
+        EXPECT_FALSE(Heard(control).isEmpty()) << k.id;
     }
     for (const BuiltControl& control : page->Controls())
-        EXPECT_FALSE(control.widget->accessibleName().isEmpty()) << control.declared.id;
+        if (!ControlText(control.widget).isEmpty() || control.declared.kind != ControlKind::Label) {
+            EXPECT_FALSE(Heard(control.widget).isEmpty()) << control.declared.id;
+        }
     EXPECT_EQ(page->Grid(1018)->accessibleName(), "Selection");
     EXPECT_EQ(page->Edit(1005)->accessibleName(), "Oscillator Frequency");
     EXPECT_EQ(page->Edit(1003)->accessibleName(), "Project Name");
@@ -334,15 +363,15 @@ TEST_F(GeneralPage, ChoosingDeviceRowsFillsSettingsAndLists) {
         }
         previous = row;
 
-        EXPECT_EQ(theSettings.deviceSelected, 1);
-        EXPECT_EQ(theSettings.micro, k.device);
-        EXPECT_EQ(theSettings.progMemTop, k.progMemTop) << k.device;
-        EXPECT_EQ(theSettings.isARevision, k.aRevision) << k.device;
-        EXPECT_EQ(theSettings.isFlash, k.flash) << k.device;
-        EXPECT_EQ(theSettings.hasMi2c, k.mi2c) << k.device;
-        EXPECT_EQ(theSettings.hasI2c, k.i2c) << k.device;
-        const int ports[6] = {theSettings.hasGpio,  theSettings.hasPortA, theSettings.hasPortB,
-                              theSettings.hasPortC, theSettings.hasPortD, theSettings.hasPortE};
+        EXPECT_EQ(settings.deviceSelected, 1);
+        EXPECT_EQ(settings.micro, k.device);
+        EXPECT_EQ(settings.progMemTop, k.progMemTop) << k.device;
+        EXPECT_EQ(settings.isARevision, k.aRevision) << k.device;
+        EXPECT_EQ(settings.isFlash, k.flash) << k.device;
+        EXPECT_EQ(settings.hasMi2c, k.mi2c) << k.device;
+        EXPECT_EQ(settings.hasI2c, k.i2c) << k.device;
+        const int ports[6] = {settings.hasGpio,  settings.hasPortA, settings.hasPortB,
+                              settings.hasPortC, settings.hasPortD, settings.hasPortE};
         EXPECT_TRUE(std::equal(ports, ports + 6, k.ports)) << k.device;
         EXPECT_EQ(page->CheckBox(1155)->isChecked(), k.flash == 1) << k.device;
         EXPECT_EQ(Entries(page->Combo(1014)), k.flashWrite) << k.device;
@@ -361,7 +390,7 @@ TEST_F(GeneralPage, ClickOutsideTheProductColumnChoosesNothing) {
     const int other = RowOf("16F627");
     ClickCell(other, 4);  // "RAM"
     EXPECT_EQ(page->SelectedRow(), chosen);
-    EXPECT_EQ(theSettings.micro, "16F877");
+    EXPECT_EQ(settings.micro, "16F877");
     EXPECT_TRUE(IsSelectedColour(chosen));
     EXPECT_TRUE(HasDefaultColours(other));
 }
@@ -370,7 +399,7 @@ TEST_F(GeneralPage, KeyboardMoveIntoTheProductColumnChoosesTheDevice) {
     Choose("16F877");
     Grid()->setFocus();
     QTest::keyClick(Grid(), Qt::Key_Down);
-    EXPECT_EQ(theSettings.micro, "16F877A");
+    EXPECT_EQ(settings.micro, "16F877A");
     EXPECT_EQ(page->SelectedRow(), RowOf("16F877A"));
 }
 
@@ -399,8 +428,8 @@ TEST_F(GeneralPage, TypedFrequencyChoosesTheOscillator) {
     for (const Case& k : cases) {
         TypeFrequency(k.text);
         EXPECT_EQ(CheckedOscillator(), k.radio) << k.text;
-        EXPECT_EQ(theSettings.registers.CONFIG & 3, k.bits) << k.text;
-        EXPECT_EQ(theSettings.registers.CONFIG & ~3, 0x3FFC) << k.text;
+        EXPECT_EQ(settings.registers.CONFIG & 3, k.bits) << k.text;
+        EXPECT_EQ(settings.registers.CONFIG & ~3, 0x3FFC) << k.text;
         EXPECT_EQ(page->OscMHz(), QString(k.text).toFloat()) << k.text;
     }
     EXPECT_TRUE(prompt.shown.empty()) << prompt.Texts().front();
@@ -409,14 +438,14 @@ TEST_F(GeneralPage, TypedFrequencyChoosesTheOscillator) {
 TEST_F(GeneralPage, TypingThroughTextsThatAreNoNumberYetOpensNoBoxAndChangesNothing) {
     Choose("16F877");
     TypeFrequency("4.01");
-    const std::uint16_t config = theSettings.registers.CONFIG;
+    const std::uint16_t config = settings.registers.CONFIG;
     const std::string message = "Please enter a number from 0 to 4294.967295 for \"Oscillator Frequency\".";
     for (const char* text : {"", "-", "."}) {
         TypeFrequency(text);
         EXPECT_TRUE(page->IsMarkedInvalid(CWizDlg1::kFrequency)) << text;
         EXPECT_EQ(Frequency()->toolTip().toStdString(), message) << text;
         EXPECT_EQ(CheckedOscillator(), 1010) << text;
-        EXPECT_EQ(theSettings.registers.CONFIG, config) << text;
+        EXPECT_EQ(settings.registers.CONFIG, config) << text;
         EXPECT_EQ(page->OscMHz(), 4.01f) << text;
     }
     EXPECT_TRUE(prompt.shown.empty()) << "no box while typing";
@@ -434,14 +463,14 @@ TEST_F(GeneralPage, TypingThroughTextsThatAreNoNumberYetOpensNoBoxAndChangesNoth
 
     // Leaving with a text that is no number shows the message once and
     // keeps the page.
-    theSettings.projectName = "demo";
+    settings.projectName = "demo";
     TypeFrequency("-");
     EXPECT_FALSE(page->RequestLeave());
     EXPECT_EQ(prompt.Texts(), Strings{message});
     TypeFrequency("20");
     EXPECT_FALSE(page->IsMarkedInvalid(CWizDlg1::kFrequency));
     EXPECT_TRUE(page->RequestLeave());
-    EXPECT_EQ(theSettings.oscFrequency, 20000000u);
+    EXPECT_EQ(settings.oscFrequency, 20000000u);
 }
 
 TEST_F(GeneralPage, FrequencyThatDoesNotFitThirtyTwoBitsOfHertzIsRefused) {
@@ -455,11 +484,11 @@ TEST_F(GeneralPage, FrequencyThatDoesNotFitThirtyTwoBitsOfHertzIsRefused) {
     EXPECT_THAT(Frequency()->toolTip().toStdString(), testing::HasSubstr("4294.967295"));
     EXPECT_EQ(page->OscMHz(), 500.0f);  // the last valid value typed on the way
     EXPECT_TRUE(prompt.shown.empty());
-    theSettings.projectName = "demo";
+    settings.projectName = "demo";
     EXPECT_FALSE(page->RequestLeave());
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_THAT(prompt.shown[0].text, testing::HasSubstr("4294.967295"));
-    EXPECT_EQ(theSettings.oscFrequency, 4000000u) << "a refused leave stores nothing";
+    EXPECT_EQ(settings.oscFrequency, 4000000u) << "a refused leave stores nothing";
 }
 
 TEST_F(GeneralPage, FrequencyLimitFollowsTheSinglePrecisionValue) {
@@ -467,11 +496,11 @@ TEST_F(GeneralPage, FrequencyLimitFollowsTheSinglePrecisionValue) {
     // is the float a typed text becomes, not the text.
     EXPECT_FALSE(page->RequestLeave());
     Choose("16F877");
-    theSettings.projectName = "demo";
+    settings.projectName = "demo";
     TypeFrequency("4294.9675");  // becomes 4294.967285, 4294967285 Hz
     EXPECT_FALSE(page->IsMarkedInvalid(CWizDlg1::kFrequency));
     ASSERT_TRUE(page->RequestLeave());
-    EXPECT_EQ(theSettings.oscFrequency, 4294967285u);
+    EXPECT_EQ(settings.oscFrequency, 4294967285u);
     TypeFrequency("4294.968");  // becomes 4294.967773, past 4294967295 Hz
     EXPECT_TRUE(page->IsMarkedInvalid(CWizDlg1::kFrequency));
     EXPECT_EQ(page->OscMHz(), 4294.96f);  // the last valid text on the way
@@ -485,7 +514,7 @@ TEST_F(GeneralPage, FirstLeaveAfterStartIsRefusedWithoutAMessage) {
     EXPECT_TRUE(prompt.shown.empty());
     EXPECT_EQ(Grid()->FocusRow(), 1);
     EXPECT_EQ(Grid()->FocusColumn(), 0);
-    EXPECT_EQ(theSettings.deviceSelected, 0);
+    EXPECT_EQ(settings.deviceSelected, 0);
 }
 
 TEST_F(GeneralPage, MissingNameShowsTheMessageThenTheFileDialog) {
@@ -505,10 +534,10 @@ TEST_F(GeneralPage, MissingNameShowsTheMessageThenTheFileDialog) {
     EXPECT_EQ(request.initialName, "");
     EXPECT_TRUE(request.allowNewFile);
 
-    EXPECT_EQ(theSettings.projectName, "demo");
+    EXPECT_EQ(settings.projectName, "demo");
     const std::string path = folder / "projects/demo/demo.dsp";
     EXPECT_EQ(page->Edit(1003)->text().toStdString(), path);
-    EXPECT_EQ(generator.projectFilePath, path);
+    EXPECT_EQ(run.projectPath, path);
 
     EXPECT_TRUE(page->RequestLeave());  // the name is there now
     EXPECT_EQ(prompt.shown.size(), 2u);
@@ -519,7 +548,7 @@ TEST_F(GeneralPage, CancelledFileDialogChangesNothing) {
     QTest::mouseClick(page->Button(3000), Qt::LeftButton);
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].kind, test::ShownBox::FileOpen);
-    EXPECT_EQ(theSettings.projectName, "");
+    EXPECT_EQ(settings.projectName, "");
     EXPECT_EQ(page->Edit(1003)->text(), "");
 }
 
@@ -540,8 +569,10 @@ TEST_F(GeneralPage, ProjectFileGetsAFolderOfItsOwn) {
         page->Edit(1003)->clear();
         prompt.ChooseFile(k.chosen);
         QTest::mouseClick(page->Button(3000), Qt::LeftButton);
-        EXPECT_EQ(theSettings.projectName, k.name) << k.chosen;
+        EXPECT_EQ(settings.projectName, k.name) << k.chosen;
         EXPECT_EQ(page->Edit(1003)->text().toStdString(), k.shown) << k.chosen;
+        CProjectGenerator generator(settings);
+        generator.SetProjectPath(run.projectPath);
         EXPECT_EQ(generator.projectFolder, k.folder) << k.chosen;
     }
     ASSERT_FALSE(prompt.shown.empty());
@@ -561,16 +592,16 @@ TEST_F(GeneralPage, ProjectNamesThatGiveNoBuildableProjectAreAskedForAgain) {
     };
     for (const Case& k : cases) {
         prompt.shown.clear();
-        theSettings.projectName = "before";
+        settings.projectName = "before";
         prompt.ChooseFile(folder / ("projects/" + k.name + ".dsp"));
         if (!k.usable) prompt.CancelFile();
         page->ChooseProjectFile();
         if (k.usable) {
-            EXPECT_EQ(theSettings.projectName, k.name);
+            EXPECT_EQ(settings.projectName, k.name);
             EXPECT_EQ(prompt.shown.size(), 1u) << k.name;
             continue;
         }
-        EXPECT_EQ(theSettings.projectName, "before") << "cancelling keeps the name chosen before: " << k.name;
+        EXPECT_EQ(settings.projectName, "before") << "cancelling keeps the name chosen before: " << k.name;
         ASSERT_EQ(prompt.shown.size(), 3u) << k.name;
         EXPECT_EQ(prompt.shown[1].kind, test::ShownBox::Message);
         EXPECT_EQ(prompt.shown[1].icon, PromptIcon::Error);
@@ -585,50 +616,50 @@ TEST_F(GeneralPage, ProjectNamesThatGiveNoBuildableProjectAreAskedForAgain) {
     prompt.ChooseFile(folder / "p/my-demo.dsp");
     prompt.ChooseFile(folder / "p/my_demo.dsp");
     page->ChooseProjectFile();
-    EXPECT_EQ(theSettings.projectName, "my_demo");
-    EXPECT_EQ(generator.projectFilePath, folder / "p/my_demo/my_demo.dsp");
+    EXPECT_EQ(settings.projectName, "my_demo");
+    EXPECT_EQ(run.projectPath, folder / "p/my_demo/my_demo.dsp");
 }
 
 TEST_F(GeneralPage, LeavingComputesTheFusesAndClock) {
     EXPECT_FALSE(page->RequestLeave());
     Choose("16F877");
-    theSettings.projectName = "demo";
+    settings.projectName = "demo";
     QTest::mouseClick(page->CheckBox(1157), Qt::LeftButton);
     ASSERT_TRUE(page->RequestLeave());
-    EXPECT_EQ(theSettings.oscFrequency, 4000000u);
-    EXPECT_EQ(theSettings.cycleTime, 1e-6f);
-    EXPECT_EQ(theSettings.registers.CONFIG, 0x3FFF);
-    EXPECT_EQ(theSettings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS");
-    EXPECT_EQ(theSettings.useDelay, 1);
-    EXPECT_EQ(theSettings.delayMsCount, 108u);
+    EXPECT_EQ(settings.oscFrequency, 4000000u);
+    EXPECT_EQ(settings.cycleTime, 1e-6f);
+    EXPECT_EQ(settings.registers.CONFIG, 0x3FFF);
+    EXPECT_EQ(settings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS");
+    EXPECT_EQ(settings.useDelay, 1);
+    EXPECT_EQ(settings.delayMsCount, 108u);
     EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(GeneralPage, DelayOutOfRangeIsReportedButLeavingGoesOn) {
     EXPECT_FALSE(page->RequestLeave());
     Choose("16F877");
-    theSettings.projectName = "demo";
+    settings.projectName = "demo";
     QTest::mouseClick(page->CheckBox(1157), Qt::LeftButton);
     TypeFrequency("0.1");
     EXPECT_TRUE(page->RequestLeave());
     EXPECT_EQ(prompt.Texts(), Strings{"Delay functions are not compatible with the specified clock frequency."});
-    EXPECT_EQ(theSettings.useDelay, 0);
+    EXPECT_EQ(settings.useDelay, 0);
     EXPECT_TRUE(page->CheckBox(1157)->isChecked());
-    EXPECT_EQ(theSettings.configFuses, "UNPROTECT&LP&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS");
+    EXPECT_EQ(settings.configFuses, "UNPROTECT&LP&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS");
 }
 
 TEST_F(GeneralPage, ProtectionChoiceIsShownAgainOnReturn) {
     EXPECT_FALSE(page->RequestLeave());
     Choose("16F877");
-    theSettings.projectName = "demo";
+    settings.projectName = "demo";
     for (int index : {1, 2}) {
         page->Combo(1016)->setCurrentIndex(index);
         page->Combo(1014)->setCurrentIndex(0);
         QTest::mouseClick(page->CheckBox(1002), Qt::LeftButton);
         const bool powerUp = page->CheckBox(1002)->isChecked();
         ASSERT_TRUE(page->RequestLeave());
-        EXPECT_EQ(theSettings.registers.CONFIG & 0x3030, index == 1 ? 0x1010 : 0x2020);
-        EXPECT_EQ(theSettings.configFuses.rfind(index == 1 ? "PROTECT50&" : "PROTECT_TOP&", 0), 0u);
+        EXPECT_EQ(settings.registers.CONFIG & 0x3030, index == 1 ? 0x1010 : 0x2020);
+        EXPECT_EQ(settings.configFuses.rfind(index == 1 ? "PROTECT50&" : "PROTECT_TOP&", 0), 0u);
 
         page->Combo(1016)->setCurrentIndex(3);  // changed, then the page is left for another
         page->Combo(1014)->setCurrentIndex(1);
@@ -661,16 +692,16 @@ TEST_F(GeneralPage, ANewDeviceResetsTheOptionsButKeepsDelays) {
 TEST_F(GeneralPage, ANewDeviceTurnsOffWhatItLacksAndSaysSoInOneLine) {
     Choose("16F877");
     EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "");
-    theSettings.useI2cHardware = 1;
-    theSettings.i2cBufferSize = 16;
-    theSettings.registers.SSPCON = 0x38;
-    theSettings.registers.RCSTA = 0x90;
+    settings.useI2cHardware = 1;
+    settings.i2cBufferSize = 16;
+    settings.registers.SSPCON = 0x38;
+    settings.registers.RCSTA = 0x90;
     Choose("16F870");
     EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F870 has no I2C module: I2C is off.");
-    EXPECT_EQ(theSettings.useI2cHardware, 0);
-    EXPECT_EQ(theSettings.registers.SSPCON, 0);
-    EXPECT_EQ(theSettings.registers.RCSTA, 0x90);  // the 16F870 has the USART
-    theSettings.registers.TXSTA = 0x24;  // a change of the user's since the 16F870 was chosen
+    EXPECT_EQ(settings.useI2cHardware, 0);
+    EXPECT_EQ(settings.registers.SSPCON, 0);
+    EXPECT_EQ(settings.registers.RCSTA, 0x90);  // the 16F870 has the USART
+    settings.registers.TXSTA = 0x24;  // a change of the user's since the 16F870 was chosen
     Choose("16F84A");
     EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F84A has no USART: RS232 is off.");
     EXPECT_TRUE(page->Label(CWizDlg1::kDeviceNote)->isVisible());
@@ -683,31 +714,31 @@ TEST_F(GeneralPage, ANewDeviceTurnsOffWhatItLacksAndSaysSoInOneLine) {
 // as they were before it.
 TEST_F(GeneralPage, DevicesPassedOnTheWayDoNotTurnOffWhatTheLastOneHas) {
     Choose("16F628");
-    theSettings.registers.RCSTA = 0x90;
-    theSettings.registers.TXSTA = 0x24;
-    theSettings.rs232BaudRate = 9600;
-    theSettings.registers.ADCON0 = 0x00;
+    settings.registers.RCSTA = 0x90;
+    settings.registers.TXSTA = 0x24;
+    settings.rs232BaudRate = 9600;
+    settings.registers.ADCON0 = 0x00;
     Choose("16F872");  // no USART
     EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F872 has no USART: RS232 is off.");
-    EXPECT_EQ(theSettings.registers.RCSTA, 0x00);
+    EXPECT_EQ(settings.registers.RCSTA, 0x00);
     Choose("16F84A");  // no USART either
     Choose("16F877");
     EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "");
-    EXPECT_EQ(theSettings.micro, "16F877");
-    EXPECT_EQ(theSettings.registers.RCSTA, 0x90);
-    EXPECT_EQ(theSettings.registers.TXSTA, 0x24);
-    EXPECT_EQ(theSettings.rs232BaudRate, 9600u);
+    EXPECT_EQ(settings.micro, "16F877");
+    EXPECT_EQ(settings.registers.RCSTA, 0x90);
+    EXPECT_EQ(settings.registers.TXSTA, 0x24);
+    EXPECT_EQ(settings.rs232BaudRate, 9600u);
     // the last device's own rule holds: it is the one chosen
     Choose("16F872");
-    EXPECT_EQ(theSettings.registers.RCSTA, 0x00);
-    EXPECT_EQ(theSettings.micro, "16F872");
+    EXPECT_EQ(settings.registers.RCSTA, 0x00);
+    EXPECT_EQ(settings.micro, "16F872");
 }
 
 TEST_F(GeneralPage, OkRefusesSettingsThatDoNotFitTheirDeviceWithOneMessage) {
     Choose("16F877");
-    theSettings.projectName = "demo";
-    theSettings.registers.PIE1 = 0x40;  // the converter interrupt without the converter
-    theSettings.useEepromFunctions = 0;
+    settings.projectName = "demo";
+    settings.registers.PIE1 = 0x40;  // the converter interrupt without the converter
+    settings.useEepromFunctions = 0;
     EXPECT_FALSE(page->RequestOk());
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Error);
@@ -719,15 +750,15 @@ TEST_F(GeneralPage, OkRefusesSettingsThatDoNotFitTheirDeviceWithOneMessage) {
 TEST_F(GeneralPage, ShortListLeavesTheProtectionUnselectedAndItsBitsKept) {
     EXPECT_FALSE(page->RequestLeave());
     Choose("16F877");
-    theSettings.projectName = "demo";
+    settings.projectName = "demo";
     page->Combo(1016)->setCurrentIndex(2);  // "Protect Top 256 bytes"
     ASSERT_TRUE(page->RequestLeave());
     Choose("16F627");
     EXPECT_EQ(page->Combo(1016)->currentIndex(), -1);
     ASSERT_TRUE(page->RequestLeave());
-    EXPECT_EQ(theSettings.registers.CONFIG & 0x3030, 0x2020);
+    EXPECT_EQ(settings.registers.CONFIG & 0x3030, 0x2020);
     // the 16F627 cannot protect its top 256 words alone: its code stays unprotected
-    EXPECT_EQ(theSettings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT");
+    EXPECT_EQ(settings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT");
 }
 
 class GeneralPageWithoutCatalogue : public GeneralPage {

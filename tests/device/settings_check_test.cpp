@@ -167,6 +167,14 @@ const Case kCases[] = {
          s.rs232BaudRate = 0;
      },
      {{cap::kRs232, "No baud rate is chosen."}}},
+    // SPBRG 255 gives 1220.7 bit/s at 20 MHz, +1.73 %: the slowest rate
+    // serves where the exact value is beyond the register.
+    {"RateJustBeyondTheRegisterServedBy255", "16F877",
+     [](WizardSettings& s) {
+         s.oscFrequency = 20000000;
+         UseRs232(s, 1200, false);
+     },
+     {}},
     {"RateBeyondTheBaudRateRegister", "16F877",
      [](WizardSettings& s) {
          s.oscFrequency = 20000000;

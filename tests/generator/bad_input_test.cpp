@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -20,8 +21,10 @@
 #include <vector>
 
 #include "core/base/file_system.h"
+#include "core/generate/generate_project.h"
 #include "core/generate/project_generator.h"
 #include "core/model/settings.h"
+#include "core/model/settings_file.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 
@@ -57,7 +60,8 @@ struct Scene {
     std::string projects = root / "projects";
     std::string outside = root / "outside";
     test::ScriptedPrompt prompt;
-    CProjectGenerator generator;
+    WizardSettings settings;
+    CProjectGenerator generator{settings};
     std::optional<SmallDisk> disk;
     std::string skipped;       // why the case cannot run here
     std::string childMessage;  // the message of an operation run in a child process
@@ -68,15 +72,12 @@ struct Scene {
         fs::create_directories(outside);
         root.Write("outside/precious.c", "the user's own work\n");
         fs::current_path(templates);
-        theSettings = WizardSettings{};
-        ApplyResetValues(theSettings);
-        theSettings.projectName = "demo";
+        ApplyResetValues(settings);
+        settings.projectName = "demo";
         generator.templateFolder = templates;
         generator.SetProjectPath(projects + "/demo/demo.dsp");
     }
     ~Scene() {
-        theGenerator = nullptr;
-        theSettings = WizardSettings{};
         std::error_code ec;
         fs::current_path(previousFolder, ec);
     }
@@ -122,6 +123,37 @@ int FinishUnderAFileSizeLimit(Scene& s) {
     return result[0] - '0';
 }
 
+// A settings file of the user's, read as generate and the window read it,
+// then the project generated from it; 0 when it is refused.
+void DeviceNamedTemplates(Scene& s);
+// The template folder names its output after the device.
+void DeviceNamedTemplates(Scene& s) {
+    s.Template("wizproj.inf", "main.c $$MICRO$$.c\r\n");
+    s.Template("main.c", "#include \"$$MICRO$$.h\"\r\n");
+    s.Template("wizinfo.inf", "");
+}
+
+int GenerateFromSettingsFile(Scene& s, const std::string& bytes) {
+    s.root.Write("outside/mine.trelvo", bytes);
+    WizardSettings record;
+    s.childMessage = ReadSettingsFile(s.outside + "/mine.trelvo", record);
+    if (!s.childMessage.empty()) return 0;
+    record.projectName = "demo";
+    GenerateSteps steps;
+    steps.checkSettings = false;
+    const GenerateReport report = GenerateProject(record, s.templates, s.projects + "/demo/demo.dsp", steps);
+    s.childMessage = report.error;
+    return report.Written() ? 1 : 0;
+}
+
+// The settings file of the reset values with one line replaced.
+std::string SettingsWith(const std::string& from, const std::string& to) {
+    WizardSettings reset;
+    ApplyResetValues(reset);
+    std::string text = SettingsFileText(reset);
+    return text.replace(text.find(from), from.size(), to);
+}
+
 struct Case {
     const char* what;
     std::function<void(Scene&)> arrange;
@@ -136,6 +168,52 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 const std::string kBig(200 * 1024, 'x');
 
 const Case kCases[] = {
+    // --- the settings file ----------------------------------------------------
+    {"a NUL written as \\x00 in the device name",
+     DeviceNamedTemplates,
+     [](Scene& s) { return GenerateFromSettingsFile(s, SettingsWith("micro = \"\"", "micro = \"16F877\\x00\"")); },
+     0, {"mine.trelvo:", "micro: the text holds the control byte \\0"}, {"template", "projects"}},
+    {"a line feed written as \\n in the device name",
+     DeviceNamedTemplates,
+     [](Scene& s) { return GenerateFromSettingsFile(s, SettingsWith("micro = \"\"", "micro = \"16F877\\n\"")); },
+     0, {"micro: the text holds the control byte \\x0A"}, {"template", "projects"}},
+    {"a raw NUL inside the quotes of the fuses",
+     DeviceNamedTemplates,
+     [](Scene& s) {
+         return GenerateFromSettingsFile(s, SettingsWith("configFuses = \"", std::string("configFuses = \"X\0", 17)));
+     },
+     0, {"configFuses: the text holds the control byte \\0"}, {"template", "projects"}},
+    {"a raw NUL in a name is shown, not echoed",
+     DeviceNamedTemplates,
+     [](Scene& s) {
+         const int result = GenerateFromSettingsFile(s, SettingsWith("useRtf =", std::string("use\0Rtf =", 9)));
+         EXPECT_EQ(s.childMessage.find('\0'), std::string::npos);
+         return result;
+     },
+     0, {"unknown name \"use\\0Rtf\""}, {"template", "projects"}},
+    {"a settings file with CR-only line ends",
+     DeviceNamedTemplates,
+     [](Scene& s) {
+         std::string text = SettingsWith("useRtf = 0", "useRtf = 0");
+         std::replace(text.begin(), text.end(), '\n', '\r');
+         return GenerateFromSettingsFile(s, text);
+     },
+     0, {"mine.trelvo:1: the line ends are not LF or CR LF"}, {"template", "projects"}},
+    {"a settings file from a newer program",
+     DeviceNamedTemplates,
+     [](Scene& s) {
+         return GenerateFromSettingsFile(s, SettingsWith("trelvo-wizard-settings = 1", "trelvo-wizard-settings = 3"));
+     },
+     0, {"version 3", "newer", "version 1"}, {"template", "projects"}},
+    {"a settings file that starts with a UTF-8 byte-order mark",
+     DeviceNamedTemplates,
+     [](Scene& s) {
+         const int result = GenerateFromSettingsFile(s, "\xEF\xBB\xBF" + SettingsWith("micro = \"\"", "micro = \"16F84A\""));
+         EXPECT_EQ(test::ReadFileBytes(s.projects + "/demo/16F84A.c"), "#include \"16F84A.h\"\r\n");
+         return result;
+     },
+     1, {}, {"template"}},
+
     // --- the manifest and the templates --------------------------------------
     {"a NUL byte in the manifest",
      [](Scene& s) {
@@ -241,7 +319,7 @@ const Case kCases[] = {
          s.Template("wizproj.inf", "a.c $$PROJNAME$$.c\r\n");
          s.Template("a.c", "generated");
          s.Template("wizinfo.inf", "");
-         theSettings.projectName = "d";
+         s.settings.projectName = "d";
          s.generator.SetProjectPath(s.projects + "/d.dsp/x/d/d.dsp");
      },
      [](Scene& s) {

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/generate/project_generator.h"
+#include "core/model/settings.h"
+#include "templates/default_templates.h"
+
 namespace trelvo {
 namespace {
 
@@ -16,6 +20,15 @@ std::string ExpandOne(const std::string& text, const SymbolMap& symbols) {
     std::vector<std::string> texts{text};
     std::string info;
     ExpandTemplates(symbols, names, texts, info);
+    return texts[0];
+}
+
+// The same, symbol by symbol as the rules are written, never in one pass.
+std::string ExpandOneStepwise(const std::string& text, const SymbolMap& symbols) {
+    std::vector<std::string> names{"out"};
+    std::vector<std::string> texts{text};
+    std::string info;
+    ExpandTemplatesStepwise(symbols, names, texts, info);
     return texts[0];
 }
 
@@ -33,6 +46,7 @@ class ExpandTemplate : public ::testing::TestWithParam<Case> {};
 TEST_P(ExpandTemplate, GivesTheExpectedText) {
     const Case& c = GetParam();
     EXPECT_EQ(ExpandOne(c.text, c.symbols), c.expected) << c.what;
+    EXPECT_EQ(ExpandOneStepwise(c.text, c.symbols), c.expected) << c.what << " (step by step)";
 }
 
 const std::string kNestedAdc =
@@ -79,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a template without line end takes two bytes", "a$$IF(A)bc$$ENDIFde", {{"A", "1"}}, "a"},
         Case{"a keyword joined by a removal is resolved too",
              "$$$IF(X)\r\n$$ENDIF\r\n$IF(A)\r\nb\r\n$$ENDIF\r\n", {{"A", "1"}}, "b\r\n"},
+        Case{"a loop keyword joined by a removal before an earlier one is expanded too",
+             "$$BEGINLO$$BEGINLO$$BEGINLOOP$$ENDLOOP$$OP$$ENDLOOP$$OP()$$ENDLOOP", {{"A", "1"}}, ""},
 
         Case{"loop renames its local names per copy", kAdcLoop, kAdcSymbols,
              "\tadc.ui8_Channel[ADC_CH0_TEMP] = ADC_CH0;\r\n\tadc.ui8_Channel[ADC_CH2_LIGHT] = ADC_CH2;\r\n"},
@@ -152,6 +168,38 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a later value completes a loop left as written",
              "$$BEGINLOOP(N)\r\nthe body of the loop\r\n$$$$A$$\r\ny\r\n", {{"A", "ENDLOOP"}, {"N", "2"}},
              "the body of the loop\r\nthe body of the loop\r\ny\r\n"}));
+
+// The templates the program carries take the one pass, with the reset
+// values and with most features on; a template where the symbol order could
+// decide something does not.
+TEST(ExpandTemplates, TheCarriedTemplatesTakeTheOnePass) {
+    WizardSettings reset;
+    ApplyResetValues(reset);
+    WizardSettings everything = reset;
+    everything.useHtmlHelp = everything.useI2cSoftware = everything.useTimer2 = everything.useComments = 1;
+    everything.registers.ADCON0 = 0x41;
+    everything.registers.PIE1 = 0xFF;
+    everything.registers.RCSTA = 0x90;
+    everything.adcSignalNames[0] = "TEMP";
+    everything.adcSignalChannels[0] = "CH0";
+    std::size_t templates = 0;
+    for (const WizardSettings* settings : {&reset, &everything}) {
+        CProjectGenerator generator;
+        generator.BuildSymbols(*settings);
+        for (const auto& file : DefaultTemplateFiles()) {
+            if (file.name.find(".INF") != std::string_view::npos) continue;
+            ++templates;
+            EXPECT_TRUE(ExpandsInOnePass(std::string(file.bytes), generator.symbols)) << file.name;
+        }
+    }
+    EXPECT_GT(templates, 0u);
+    const SymbolMap plain{{"A", "v"}, {"B", "w"}};
+    EXPECT_TRUE(ExpandsInOnePass("$$IF(A)\r\n$$A$$ and $$B$$\r\n$$ENDIF\r\n", plain));
+    EXPECT_FALSE(ExpandsInOnePass("$$A$$B$$", plain)) << "two filled placeholders share a $$";
+    EXPECT_FALSE(ExpandsInOnePass("x $$IF(A)\r\n$$ENDIF\r\n", plain)) << "a directive in mid-line";
+    EXPECT_FALSE(ExpandsInOnePass("$$A$$", {{"A", "$$B$$"}})) << "a value with a $";
+    EXPECT_FALSE(ExpandsInOnePass("$$Z$$A$$Q$$", {{"A", "v"}, {"ZvQ", "joined"}})) << "a value joins a name";
+}
 
 TEST(ExpandTemplates, FillsOutputNamesAndInformationWithPlaceholdersOnly) {
     std::vector<std::string> names{"$$PROJNAME$$.c", "$$IF(A)x"};
@@ -336,9 +384,11 @@ private:
 };
 
 TEST(ExpandTemplates, MatchesTheRestartingAlgorithmOnWellFormedTemplates) {
-    for (unsigned seed = 1; seed <= 400; ++seed) {
+    // A value that names a placeholder makes the symbol order matter and
+    // takes the expansion step by step; without one it runs in one pass.
+    for (unsigned seed = 1; seed <= 800; ++seed) {
         std::mt19937 rng(seed);
-        SymbolMap symbols{{"P0", "zero"}, {"P1", "$$P0$$"}};
+        SymbolMap symbols{{"P0", "zero"}, {"P1", seed % 2 ? "$$P0$$" : "one"}};
         for (int f = 0; f < 5; ++f)
             if (rng() % 2) symbols["F" + std::to_string(f)] = "YES";
         for (int n = 0; n < 3; ++n) symbols["N" + std::to_string(n)] = std::to_string(static_cast<int>(rng() % 4) - 1);

@@ -42,18 +42,15 @@ class Generator : public ::testing::Test {
 protected:
     Generator() : templates(true) {}
     void SetUp() override {
-        theSettings = WizardSettings{};
-        generator.ResetSettings();
-    }
-    void TearDown() override {
-        theSettings = WizardSettings{};
-        theGenerator = nullptr;
+        ApplyResetValues(settings);
+        generator.startFolder = CurrentFolder();
     }
 
     test::ScriptedPrompt prompt;
     TempFolder templates;
     TempFolder projects;
-    CProjectGenerator generator;
+    WizardSettings settings;
+    CProjectGenerator generator{settings};
 };
 
 TEST_F(Generator, LoadManifestReadsEntriesInOrderSkippingCommentsAndEmptyLines) {
@@ -87,7 +84,7 @@ TEST_F(Generator, TemplatesAreHeldWholeWithTheirNulBytes) {
     templates.Write("wizproj.inf", "a.c a.c\r\n");
     templates.Write("a.c", std::string("before\0$$PROJNAME$$\0after", 26));
     templates.Write("wizinfo.inf", std::string("info\0more", 9));
-    theSettings.projectName = "demo";
+    settings.projectName = "demo";
     ASSERT_EQ(generator.LoadManifest(), 1);
     EXPECT_EQ(generator.templateTexts[0], std::string("before\0$$PROJNAME$$\0after", 26));
     ASSERT_EQ(generator.ExpandProject(), 1);
@@ -202,7 +199,7 @@ TEST_F(Generator, UnreadableTemplateNamesTheReason) {
 }
 
 TEST_F(Generator, SetProjectPathDropsTheProjectFileName) {
-    theSettings.projectName = "demo";
+    settings.projectName = "demo";
     generator.SetProjectPath("/work/demo/demo.dsp");
     EXPECT_EQ(generator.projectFilePath, "/work/demo/demo.dsp");
     EXPECT_EQ(generator.projectFolder, "/work/demo");
@@ -221,7 +218,7 @@ TEST_F(Generator, SetProjectPathDropsTheProjectFileName) {
     generator.SetProjectPath("/work/Demo/Demo.dsp");
     EXPECT_EQ(generator.projectFolder, "/work/Demo/Demo.dsp");  // exact, case-sensitive
 
-    theSettings.projectName.clear();
+    settings.projectName.clear();
     generator.SetProjectPath("/work/demo/demo.dsp");
     EXPECT_EQ(generator.projectFolder, "");
 }
@@ -232,10 +229,12 @@ TEST_F(Generator, WritesEveryFileByteForByteIntoANewFolder) {
     generator.templateTexts = {"line 1\r\nline 2\r\n", "#pragma once\r\n\r\n", "picc\r\n"};
     ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
     EXPECT_EQ(Entries(projects.path()), std::set<std::string>{"demo"});
-    EXPECT_EQ(Entries(projects / "demo"), (std::set<std::string>{"demo.c", "demo.h", "make-demo.bat", "demo.trelvo"}));
+    EXPECT_EQ(Entries(projects / "demo"),
+              (std::set<std::string>{"demo.c", "demo.h", "make-demo.bat", "demo.trelvo", ".trelvo"}));
+    EXPECT_EQ(Entries(projects / "demo/.trelvo/base"), (std::set<std::string>{"demo.c", "demo.h", "make-demo.bat"}));
     EXPECT_EQ(ReadFileBytes(projects / "demo/demo.c"), "line 1\r\nline 2\r\n");
     EXPECT_EQ(ReadFileBytes(projects / "demo/demo.h"), "#pragma once\r\n\r\n");
-    EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(projects / "demo"));
+    EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(templates.path())) << "the current folder stays";
 
     struct stat info;
     ASSERT_EQ(stat((projects / "demo").c_str(), &info), 0);
@@ -246,7 +245,7 @@ TEST_F(Generator, WritesEveryFileByteForByteIntoANewFolder) {
 
 TEST_F(Generator, ProjectFolderNameAsLongAsTheFileSystemAllows) {
     const std::string leaf(255, 'p');
-    theSettings.projectName = "demo";
+    settings.projectName = "demo";
     generator.projectFolder = projects / leaf;
     generator.outputNames = {"demo.c"};
     generator.templateTexts = {"text"};
@@ -259,7 +258,8 @@ TEST_F(Generator, ProjectFolderNameAsLongAsTheFileSystemAllows) {
 TEST_F(Generator, EmptyManifestWritesOnlyTheSettingsFile) {
     generator.projectFolder = projects / "empty";
     ASSERT_EQ(generator.WriteProjectFiles(), 1) << generator.LastError();
-    EXPECT_EQ(Entries(projects / "empty"), std::set<std::string>{"empty.trelvo"});
+    EXPECT_EQ(Entries(projects / "empty"), (std::set<std::string>{"empty.trelvo", ".trelvo"}));
+    EXPECT_EQ(Entries(projects / "empty/.trelvo/base"), std::set<std::string>{});
     EXPECT_EQ(generator.writtenFiles, std::vector<std::string>{"empty.trelvo"});
 }
 
@@ -360,8 +360,8 @@ TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
                     "$$IF(USE_ADC)\r\nadc;\r\n$$ENDIF\r\nvoid on_init(void)\r\n{\r\n\tREG_OPTION_SET($$OPTION$$);\r\n}\r\n");
     templates.Write("MAIN.H", "#define OSC_FREQUENCY $$OSC_FREQ$$\r\n");
     templates.Write("WIZINFO.INF", "$$PROJNAME$$ Project Files\r\n");
-    theSettings.projectName = "demo";
-    theSettings.registers.INTCON = 0x20;
+    settings.projectName = "demo";
+    settings.registers.INTCON = 0x20;
     generator.SetProjectPath(projects / "demo/demo.dsp");
 
     ASSERT_EQ(generator.LoadManifest(), 1) << generator.LastError();
@@ -373,8 +373,13 @@ TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
               "\tREG_OPTION_SET(0xFF);\r\n}\r\n");
     EXPECT_EQ(ReadFileBytes(projects / "demo/demo.h"), "#define OSC_FREQUENCY 4000000\r\n");
     EXPECT_EQ(generator.writtenFiles, (std::vector<std::string>{"demo.c", "demo.h", "demo_report.md", "demo.trelvo"}));
+    // What the wizard wrote, byte for byte, in the base for a later update.
+    EXPECT_EQ(test::Snapshot(projects / "demo/.trelvo"),
+              (test::FolderSnapshot{{"base", "folder"},
+                                    {"base/demo.c", "file " + ReadFileBytes(projects / "demo/demo.c")},
+                                    {"base/demo.h", "file " + ReadFileBytes(projects / "demo/demo.h")}}));
     const std::string settingsFile = ReadFileBytes(projects / "demo/demo.trelvo");
-    EXPECT_EQ(settingsFile, SettingsFileText(theSettings));
+    EXPECT_EQ(settingsFile, SettingsFileText(settings));
 
     // A second run at the same place writes nothing.
     ASSERT_TRUE(ChangeFolder(templates.path()));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -35,6 +36,12 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The text with every line ending in a CR alone, as an old Mac editor saves.
+std::string CrOnly(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', '\r');
+    return text;
 }
 
 TEST(SettingsFile, WritesTheVersionLineThenOneLinePerValueInRecordOrder) {
@@ -138,18 +145,37 @@ TEST(SettingsFile, RefusesABadFileNamingTheLineAndTheReasonAndAppliesNothing) {
         {"missing version line", good.substr(good.find('\n') + 1),
          "f.trelvo:1: the file does not start with \"trelvo-wizard-settings = 1\", so it is not a settings file "
          "of this program"},
-        {"other version", Replaced(good, "trelvo-wizard-settings = 1", "trelvo-wizard-settings = 2"),
-         "f.trelvo:1: version 2 of the settings file is not one this program reads (1)"},
+        {"newer version", Replaced(good, "trelvo-wizard-settings = 1", "trelvo-wizard-settings = 2"),
+         "f.trelvo:1: version 2 of the settings file is newer than this program reads (version 1): it was written "
+         "by a newer Trelvo Wizard"},
+        {"other version", Replaced(good, "trelvo-wizard-settings = 1", "trelvo-wizard-settings = 0"),
+         "f.trelvo:1: version 0 of the settings file is not one this program reads (1)"},
+        {"version that is no number", Replaced(good, "trelvo-wizard-settings = 1", "trelvo-wizard-settings = 1b"),
+         "f.trelvo:1: version 1b of the settings file is not one this program reads (1)"},
+        {"CR-only line ends", CrOnly(good),
+         "f.trelvo:1: the line ends are not LF or CR LF: a CR alone ends this line"},
+        {"a CR alone inside a line", Replaced(good, "micro = \"\"", "micro = \"\"\rx"),
+         "f.trelvo:" + std::to_string(LineOf("micro")) + ": the line ends are not LF or CR LF: a CR alone ends this line"},
+        {"raw NUL in a name", Replaced(good, "registers.ADCON0 =", std::string("registers.AD\0CON0 =", 19)),
+         "f.trelvo:" + adconLine + ": unknown name \"registers.AD\\0CON0\""},
+        {"raw NUL inside the quotes", Replaced(good, "micro = \"\"", std::string("micro = \"16F877\0\"", 17)),
+         "f.trelvo:" + std::to_string(LineOf("micro")) +
+             ": micro: the text holds the control byte \\0, which no text of the settings may hold"},
+        {"escaped NUL", Replaced(good, "micro = \"\"", "micro = \"16F877\\x00\""),
+         "f.trelvo:" + std::to_string(LineOf("micro")) +
+             ": micro: the text holds the control byte \\0, which no text of the settings may hold"},
+        {"escaped line feed", Replaced(good, "micro = \"\"", "micro = \"16F877\\n\""),
+         "f.trelvo:" + std::to_string(LineOf("micro")) +
+             ": micro: the text holds the control byte \\x0A, which no text of the settings may hold"},
+        {"tab in a signal name", Replaced(good, "adcSignalNames[0] = \"\"", "adcSignalNames[0] = \"A\\tB\""),
+         "f.trelvo:" + std::to_string(LineOf("adcSignalNames[0]")) +
+             ": adcSignalNames[0]: the text holds the control byte \\x09, which no text of the settings may hold"},
+        {"DEL in the project name", Replaced(good, "projectName = \"\"", "projectName = \"a\\x7F\""),
+         "f.trelvo:" + std::to_string(LineOf("projectName")) +
+             ": projectName: the text holds the control byte \\x7F, which no text of the settings may hold"},
         {"empty file", "", "f.trelvo:1: the file is empty, and a settings file starts with \"trelvo-wizard-settings = 1\""},
         {"cut in a line", good.substr(0, good.size() - 3),
          "f.trelvo:" + std::to_string(lines) + ": the last line has no line end: the file was cut short"},
-        {"cut after a line", good.substr(0, good.find("registers.TMR0 =")),
-         "f.trelvo:" + std::to_string(LineOf("registers.TMR0") - 1) +
-             ": the file ends without a value for registers.TMR0 and " +
-             std::to_string(lines - LineOf("registers.TMR0")) + " more: it is incomplete or was cut short"},
-        {"one value left out", Replaced(good, "useRtf = 0\n", ""),
-         "f.trelvo:" + std::to_string(lines - 1) + ": the file ends without a value for useRtf: it is incomplete or "
-                                                   "was cut short"},
     };
     for (const auto& c : cases) {
         WizardSettings s = ResetRecord();
@@ -160,6 +186,61 @@ TEST(SettingsFile, RefusesABadFileNamingTheLineAndTheReasonAndAppliesNothing) {
         EXPECT_EQ(s.registers.PORTB, 0x5A) << c.what;
         EXPECT_EQ(s.oscFrequency, 4000000u) << c.what;
     }
+}
+
+// A file written before some field existed: each value it lacks takes its
+// reset value, with a note naming it; what it holds is taken as ever.
+TEST(SettingsFile, TakesAFileThatLacksValuesWithTheirResetValuesAndNotesEach) {
+    WizardSettings chosen = ResetRecord();
+    chosen.micro = "16F877";
+    chosen.oscFrequency = 20000000;
+    chosen.useRtf = 1;
+    chosen.registers.TMR0 = 0x12;
+    const std::string good = SettingsFileText(chosen);
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> notes;
+        std::uint32_t oscFrequency;  // as read
+        std::int32_t useRtf;
+    } cases[] = {
+        {"complete", good, {}, 20000000, 1},
+        {"one value left out", Replaced(good, "useRtf = 1\n", ""),
+         {"f.trelvo: useRtf is not in the file: it takes its reset value 0"}, 20000000, 0},
+        {"two left out", Replaced(Replaced(good, "useRtf = 1\n", ""), "oscFrequency = 20000000\n", ""),
+         {"f.trelvo: oscFrequency is not in the file: it takes its reset value 4000000",
+          "f.trelvo: useRtf is not in the file: it takes its reset value 0"},
+         4000000, 0},
+        {"cut after a line", good.substr(0, good.find("registers.TMR0 =")), {}, 20000000, 0},
+        {"version line only", "trelvo-wizard-settings = 1\n", {}, 4000000, 0},
+        {"byte-order mark", "\xEF\xBB\xBF" + good, {}, 20000000, 1},
+    };
+    for (const auto& c : cases) {
+        WizardSettings s;
+        s.micro = "before";
+        std::vector<std::string> notes;
+        ASSERT_EQ(ReadSettingsText(c.text, "f.trelvo", s, &notes), "") << c.what;
+        EXPECT_EQ(s.oscFrequency, c.oscFrequency) << c.what;
+        EXPECT_EQ(s.useRtf, c.useRtf) << c.what;
+        const bool cut = std::string(c.what) == "cut after a line" || std::string(c.what) == "version line only";
+        if (cut) {
+            // every value from registers.TMR0 on (from the first, for the
+            // version line only) is noted, in record order
+            const std::string first = c.text.size() < 40 ? SettingsFields().front().name : "registers.TMR0";
+            ASSERT_FALSE(notes.empty()) << c.what;
+            EXPECT_EQ(notes.front().rfind("f.trelvo: " + first + " is not in the file: it takes its reset value ", 0), 0u)
+                << c.what << ": " << notes.front();
+            EXPECT_EQ(notes.size(), SettingsFields().size() + 2 - LineOf(first.c_str())) << c.what;
+            EXPECT_EQ(s.registers.TMR0, 0x00) << c.what;
+        } else {
+            EXPECT_EQ(notes, c.notes) << c.what;
+            EXPECT_EQ(s.micro, "16F877") << c.what;
+        }
+    }
+    // Without a place for notes the file reads the same.
+    WizardSettings s;
+    EXPECT_EQ(ReadSettingsText(Replaced(good, "useRtf = 1\n", ""), "f.trelvo", s), "");
+    EXPECT_EQ(s.useRtf, 0);
 }
 
 TEST(SettingsFile, NamesAFileThatCannotBeRead) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,7 @@ namespace {
 
 class Symbols : public ::testing::Test {
 protected:
-    void SetUp() override {
-        theSettings = WizardSettings{};
-        generator.ResetSettings();
-    }
-    void TearDown() override {
-        theSettings = WizardSettings{};
-        theGenerator = nullptr;
-    }
+    void SetUp() override { ApplyResetValues(settings); }
 
     const SymbolMap& Build() {
         generator.BuildSymbols();
@@ -34,7 +28,8 @@ protected:
         return it == generator.symbols.end() ? "<undefined>" : it->second;
     }
 
-    CProjectGenerator generator;
+    WizardSettings settings;
+    CProjectGenerator generator{settings};
 };
 
 TEST_F(Symbols, AtStartValuesHoldExactlyTheAlwaysDefinedSymbols) {
@@ -50,7 +45,8 @@ TEST_F(Symbols, AtStartValuesHoldExactlyTheAlwaysDefinedSymbols) {
         "SSPSTAT", "STATUS", "T1CON", "T2CON", "TMR0", "TMR1H", "TMR1L", "TMR2", "TXREG", "TXSTA", "CONFIG",
         "PWM1_DC", "PWM2_DC", "TMR0_CNT_LIMIT", "TMR0_OFFSET", "TMR1_CNT_LIMIT", "TMR1_OFFSET", "TMR2_CNT_LIMIT",
         "TMR2_OFFSET", "RS232_BAUDRATE", "RS232_BUFFER_SIZE", "I2C_BUFFER_SIZE",
-        "USE_HTML", "USE_HTML_HELP", "USE_LATEX", "USE_RTF", "INT_EXT_EDGE", "RS232_BUFFER_TXT"};
+        "USE_HTML", "USE_HTML_HELP", "USE_LATEX", "USE_RTF", "INT_EXT_EDGE", "RS232_BUFFER_TXT",
+        "USE_WATCHDOG"};
     EXPECT_EQ(names, expected);
 
     const std::vector<std::pair<std::string, std::string>> values{
@@ -92,12 +88,12 @@ class RegisterFlags : public Symbols, public ::testing::WithParamInterface<FlagC
 bool IsFlag(const std::string& name) {
     return (name.rfind("USE_", 0) == 0 && name.rfind("USE_HTML", 0) != 0 && name != "USE_LATEX" &&
             name != "USE_RTF") ||
-           name.rfind("HAS_", 0) == 0 || name == "FLASH" ||
+           name.rfind("HAS_", 0) == 0 || name == "FLASH" || name == "WATCHDOG_OFF" ||
            (name.rfind("RS232_BUFFER_", 0) == 0 && name != "RS232_BUFFER_SIZE");
 }
 
 TEST_P(RegisterFlags, DefineTheirFeatureSymbols) {
-    GetParam().change(theSettings);
+    GetParam().change(settings);
     std::set<std::string> flags;
     for (const auto& [name, value] : Build())
         if (IsFlag(name)) {
@@ -106,6 +102,7 @@ TEST_P(RegisterFlags, DefineTheirFeatureSymbols) {
         }
     std::set<std::string> expected = GetParam().flags;
     if (!expected.count("RS232_BUFFER_ROUND")) expected.insert("RS232_BUFFER_TXT");
+    if (!expected.count("WATCHDOG_OFF")) expected.insert("USE_WATCHDOG");
     EXPECT_EQ(flags, expected);
 }
 
@@ -141,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"converter on, with the delay routines it waits with",
                  [](WizardSettings& s) { s.registers.ADCON0 = 0x01; }, {"USE_ADC", "USE_DELAY"}},
         FlagCase{"converter configured but off", [](WizardSettings& s) { s.registers.ADCON0 = 0x40; }, {}},
+        FlagCase{"watchdog fuse off", [](WizardSettings& s) { s.registers.CONFIG = 0x3FFB; }, {"WATCHDOG_OFF"}},
         FlagCase{"circular receive buffer", [](WizardSettings& s) { s.rs232CircularBuffer = 1; },
                  {"RS232_BUFFER_ROUND"}},
         FlagCase{"options and ports", [](WizardSettings& s) {
@@ -157,20 +155,35 @@ INSTANTIATE_TEST_SUITE_P(
                  {"USE_I2C_FIRMWARE", "USE_I2C", "USE_I2C_BUS_ROUTINES"}},
         FlagCase{"hardware I2C", [](WizardSettings& s) { s.useI2cHardware = 1; }, {"USE_I2C_HARDWARE", "USE_I2C"}}));
 
+// SSPSTAT SMP of the hardware master: slew-rate control off (SMP set) at
+// 100 kHz, on at 400 kHz.
+TEST_F(Symbols, HardwareMasterSlewRateFollowsTheBusClock) {
+    for (const auto& [kHz, sspstat] : std::vector<std::pair<std::uint32_t, std::string>>{
+             {100, "0x80"}, {400, "0x00"}, {1000, "0x80"}}) {
+        settings.useI2cHardware = 1;
+        settings.pageValues.i2cBusClockKHz = kHz;
+        Build();
+        EXPECT_EQ(Value("I2C_SSPSTAT"), sspstat) << kHz;
+    }
+    settings.useI2cHardware = 0;
+    Build();
+    EXPECT_EQ(Value("I2C_SSPSTAT"), "<undefined>");
+}
+
 TEST_F(Symbols, PwmDutyCycleJoinsTheTenBits) {
-    theSettings.registers.CCP1CON = 0x3C;
-    theSettings.registers.CCPR1L = 0x7F;
-    theSettings.registers.CCP2CON = 0x1C;
-    theSettings.registers.CCPR2L = 0xFF;
+    settings.registers.CCP1CON = 0x3C;
+    settings.registers.CCPR1L = 0x7F;
+    settings.registers.CCP2CON = 0x1C;
+    settings.registers.CCPR2L = 0xFF;
     Build();
     EXPECT_EQ(Value("PWM1_DC"), "511");
     EXPECT_EQ(Value("PWM2_DC"), "1021");
 }
 
 TEST_F(Symbols, ChosenDelayRoutinesKeepTheCountOfTheGeneralPage) {
-    theSettings.useDelay = 1;
-    theSettings.delayMsCount = 0x12345;
-    theSettings.oscFrequency = 20000000;
+    settings.useDelay = 1;
+    settings.delayMsCount = 0x12345;
+    settings.oscFrequency = 20000000;
     Build();
     EXPECT_EQ(Value("DELAY_MS"), "9029");  // low 16 bits of 0x12345
     EXPECT_EQ(Value("DELAY_US"), "1");
@@ -190,16 +203,16 @@ TEST_F(Symbols, DelayRoutinesTheConverterBringsCountForTheOscillator) {
              {"a clock too slow for a millisecond pass", 0x00, 0x01, 32768, "1"},
          }) {
         SCOPED_TRACE(c.name);
-        theSettings.useDelay = 0;
-        theSettings.delayMsCount = 0x12345;  // of some earlier clock
-        theSettings.registers.PIE1 = c.pie1;
-        theSettings.registers.ADCON0 = c.adcon0;
-        theSettings.oscFrequency = c.oscFrequency;
+        settings.useDelay = 0;
+        settings.delayMsCount = 0x12345;  // of some earlier clock
+        settings.registers.PIE1 = c.pie1;
+        settings.registers.ADCON0 = c.adcon0;
+        settings.oscFrequency = c.oscFrequency;
         Build();
         EXPECT_EQ(Value("DELAY_MS"), c.delayMs);
         EXPECT_EQ(Value("DELAY_US"), "1");
         // the routines are the project's; the user's choice stays as it was
-        EXPECT_EQ(theSettings.useDelay, 0);
+        EXPECT_EQ(settings.useDelay, 0);
     }
 }
 
@@ -213,13 +226,13 @@ TEST(DelayUsCount, MakesOnePassLastAMicrosecondWithinItsRange) {
 }
 
 TEST_F(Symbols, ConverterSignalsSkipIncompleteEntries) {
-    theSettings.registers.ADCON0 = 0x41;
-    theSettings.adcSignalNames[0] = "TEMP";
-    theSettings.adcSignalChannels[0] = "CH0";
-    theSettings.adcSignalChannels[1] = "CH1";
-    theSettings.adcSignalNames[2] = "LIGHT";
-    theSettings.adcSignalChannels[2] = "CH2";
-    theSettings.adcSignalNames[3] = "NOCHANNEL";
+    settings.registers.ADCON0 = 0x41;
+    settings.adcSignalNames[0] = "TEMP";
+    settings.adcSignalChannels[0] = "CH0";
+    settings.adcSignalChannels[1] = "CH1";
+    settings.adcSignalNames[2] = "LIGHT";
+    settings.adcSignalChannels[2] = "CH2";
+    settings.adcSignalNames[3] = "NOCHANNEL";
     Build();
     EXPECT_EQ(Value("ADC_SIGNALS_DEF_0"), "ADC_CH0_TEMP");
     EXPECT_EQ(Value("ADC_CHANNELS_0"), "ADC_CH0");
@@ -233,17 +246,17 @@ TEST_F(Symbols, ConverterSignalsSkipIncompleteEntries) {
 }
 
 TEST_F(Symbols, SoftwareI2cPinsNameTheDirectionBitAndThePin) {
-    theSettings.useI2cSoftware = 1;
+    settings.useI2cSoftware = 1;
     Build();
     EXPECT_EQ(Value("I2C_SCL_IO"), "TRISB2");
     EXPECT_EQ(Value("I2C_SCL_PIN"), "RB2");
     EXPECT_EQ(Value("I2C_SDA_IO"), "TRISB1");
     EXPECT_EQ(Value("I2C_SDA_PIN"), "RB1");
 
-    theSettings.i2cSclPort = "C";
-    theSettings.i2cSclPin = "3";
-    theSettings.i2cSdaPort = "C";
-    theSettings.i2cSdaPin = "4";
+    settings.i2cSclPort = "C";
+    settings.i2cSclPin = "3";
+    settings.i2cSdaPort = "C";
+    settings.i2cSdaPin = "4";
     Build();
     EXPECT_EQ(Value("I2C_SCL_IO"), "TRISC3");
     EXPECT_EQ(Value("I2C_SCL_PIN"), "RC3");
@@ -265,10 +278,10 @@ TEST_F(Symbols, ModulesInUseNameTheDevicesOwnPins) {
         {"16F872", "<undefined>", "<undefined>", "TRISC2", "<undefined>"},
     };
     for (const Case& k : cases) {
-        theSettings.micro = k.micro;
-        theSettings.registers.RCSTA = 0x90;
-        theSettings.registers.CCP1CON = 0x0C;
-        theSettings.registers.CCP2CON = 0x04;
+        settings.micro = k.micro;
+        settings.registers.RCSTA = 0x90;
+        settings.registers.CCP1CON = 0x0C;
+        settings.registers.CCP2CON = 0x04;
         Build();
         EXPECT_EQ(Value("RS232_TX_IO"), k.tx) << k.micro;
         EXPECT_EQ(Value("RS232_RX_IO"), k.rx) << k.micro;
@@ -277,8 +290,8 @@ TEST_F(Symbols, ModulesInUseNameTheDevicesOwnPins) {
         EXPECT_EQ(Value("CCP1_PIN"), std::string("R") + (k.ccp1 + 4)) << k.micro;
     }
     // Without their modules in use, no pin symbol.
-    theSettings.registers.RCSTA = 0;
-    theSettings.registers.CCP1CON = theSettings.registers.CCP2CON = 0;
+    settings.registers.RCSTA = 0;
+    settings.registers.CCP1CON = settings.registers.CCP2CON = 0;
     Build();
     for (const char* name : {"RS232_TX_PIN", "RS232_RX_IO", "CCP1_PIN", "CCP2_IO"}) EXPECT_EQ(Value(name), "<undefined>");
 }
@@ -286,25 +299,25 @@ TEST_F(Symbols, ModulesInUseNameTheDevicesOwnPins) {
 TEST_F(Symbols, DevicesStartingWithTheirComparatorsOnPortAHaveThemTurnedOff) {
     for (const auto& [micro, value] : {std::pair{"16F628", "YES"}, {"16F627", "YES"}, {"16F877A", "<undefined>"},
                                        {"16F84A", "<undefined>"}, {"", "<undefined>"}}) {
-        theSettings.micro = micro;
+        settings.micro = micro;
         Build();
         EXPECT_EQ(Value("COMPARATORS_AT_RESET"), value) << micro;
     }
 }
 
 TEST_F(Symbols, TextsCountsAndSwitchesComeFromTheirFields) {
-    theSettings.registers.TRIS = 0x3F;
-    theSettings.registers.GPIO = 0x05;
-    theSettings.registers.OPTION = 0xBF;
-    theSettings.registers.CONFIG = 0x0012;
-    theSettings.projectName = "demo";
-    theSettings.micro = "16F877";
-    theSettings.configFuses = "HS & WDTDIS";
-    theSettings.useHtmlHelp = 1;
-    theSettings.tmr0Offset = -6;
-    theSettings.tmr1CountLimit = 25;
-    theSettings.rs232BaudRate = 4294967295u;
-    theSettings.oscFrequency = 20000000;
+    settings.registers.TRIS = 0x3F;
+    settings.registers.GPIO = 0x05;
+    settings.registers.OPTION = 0xBF;
+    settings.registers.CONFIG = 0x0012;
+    settings.projectName = "demo";
+    settings.micro = "16F877";
+    settings.configFuses = "HS & WDTDIS";
+    settings.useHtmlHelp = 1;
+    settings.tmr0Offset = -6;
+    settings.tmr1CountLimit = 25;
+    settings.rs232BaudRate = 4294967295u;
+    settings.oscFrequency = 20000000;
     Build();
     EXPECT_EQ(Value("TRIS"), "0x3F");
     EXPECT_EQ(Value("GPIO"), "0x05");
@@ -326,7 +339,7 @@ TEST_F(Symbols, TextsCountsAndSwitchesComeFromTheirFields) {
 // takes reaches the project as the positive number of hertz it is.
 TEST_F(Symbols, OscillatorFrequencyAboveTwoGigahertzStaysPositive) {
     for (const std::uint32_t hz : {2147483648u, 4000000000u, 4294967295u}) {
-        theSettings.oscFrequency = hz;
+        settings.oscFrequency = hz;
         Build();
         EXPECT_EQ(Value("OSC_FREQ"), std::to_string(hz));
     }
@@ -364,8 +377,8 @@ TEST_F(Symbols, DictionaryNamesHoldEveryNameSomeSettingsDefineAndNoOther) {
         [](WizardSettings& s) { s.registers.CCP1CON = 0x0C; s.registers.CCP2CON = 0x0C; s.useTimer2 = 1; },
     };
     for (const auto& change : changes) {
-        ApplyResetValues(theSettings);
-        change(theSettings);
+        ApplyResetValues(settings);
+        change(settings);
         for (const auto& [name, value] : Build()) EXPECT_EQ(names.count(name), 1u) << name;
     }
     for (const char* name : {"ADC_SIGNALS_DEF_15", "ADC_I_0", "RS232_BUFFER_TXT", "RS232_BUFFER_ROUND", "HHC_PATH",
@@ -374,10 +387,13 @@ TEST_F(Symbols, DictionaryNamesHoldEveryNameSomeSettingsDefineAndNoOther) {
     for (const char* name : {"ADC_SIGNALS_DEF_16", "USE_HTML_HELPX", "IF", "ADCON9"}) EXPECT_EQ(names.count(name), 0u) << name;
 }
 
-TEST_F(Symbols, ResetMakesThisGeneratorCurrentAndRecordsTheFolder) {
-    EXPECT_EQ(theGenerator, &generator);
-    EXPECT_FALSE(generator.startFolder.empty());
-    EXPECT_EQ(theSettings.oscFrequency, 4000000u);
+TEST_F(Symbols, TheGeneratorBuildsFromTheRecordItWasMadeWithAsItIsNow) {
+    EXPECT_EQ(&generator.Settings(), &settings);
+    settings.projectName = "first";
+    EXPECT_EQ(Build().at("PROJNAME"), "first");
+    settings.projectName = "second";
+    EXPECT_EQ(Build().at("PROJNAME"), "second");
+    EXPECT_THROW(CProjectGenerator().BuildSymbols(), std::logic_error) << "a generator without a record";
 }
 
 }  // namespace

@@ -126,6 +126,25 @@ TEST_F(TemplateFolderCheck, ReportsManifestLinesTemplatesAndTheInformationText) 
               }));
 }
 
+// Templates the generator has read already are checked as read, not read
+// from the folder again; the others are read.
+TEST_F(TemplateFolderCheck, ChecksTheTemplatesAlreadyReadWithoutReadingThemAgain) {
+    folder.Write("wizproj.inf", "main.c\t$$PROJNAME$$.c\r\nother.c\tother.c\r\n");
+    folder.Write("main.c", "on disk\r\n");
+    folder.Write("other.c", "$$ON_DISK$$\r\n");
+    folder.Write("wizinfo.inf", "info\r\n");
+    const std::vector<std::string> names{"main.c"};
+    const std::vector<std::string> texts{"$$AS_READ$$\r\n"};
+    const LoadedTemplates loaded{names, texts};
+    std::vector<TemplateProblem> problems;
+    std::string error;
+    ASSERT_TRUE(CheckTemplateFolder(std::string(), ResetSymbols(), "t/", problems, error, &loaded)) << error;
+    EXPECT_EQ(Lines(problems), (std::vector<std::string>{
+                                   "t/main.c:1: placeholder $$AS_READ$$ has no value: no symbol is named AS_READ",
+                                   "t/other.c:1: placeholder $$ON_DISK$$ has no value: no symbol is named ON_DISK",
+                               }));
+}
+
 // What the project writer would refuse in a manifest is reported by the
 // check too, on the manifest's line, so that a clean check means a manifest
 // the generation takes.

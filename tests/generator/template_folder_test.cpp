@@ -31,14 +31,14 @@ protected:
     CProjectGenerator generator;
 };
 
-TEST_F(TemplateFolderTest, ANewFolderGetsTheFourteenDefaultsWithoutAQuestion) {
+TEST_F(TemplateFolderTest, ANewFolderGetsTheDefaultsWithoutAQuestion) {
     ASSERT_TRUE(generator.PrepareTemplateFolder());
     EXPECT_EQ(generator.templateFolder, TemplatePath());
     EXPECT_EQ(generator.templateFolderCreated, 1);
     EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(TemplatePath()));
     EXPECT_EQ(generator.EnsureTemplates(), 1);
     EXPECT_TRUE(prompt.shown.empty());
-    EXPECT_EQ(FileCount(TemplatePath()), 14u);
+    EXPECT_EQ(FileCount(TemplatePath()), 17u);
     EXPECT_TRUE(FileExistsIgnoringCase("wizproj.inf"));
     EXPECT_TRUE(FileExistsIgnoringCase("wizpic.inf"));
 }
@@ -66,7 +66,7 @@ TEST_F(TemplateFolderTest, AMissingCatalogueAsksWithTheFullPathAndYesWritesTheDe
               "Important configuration file not found (wizproj.inf/wizpic.inf). \"Do you want to create default "
               "templates?\n NOTE: any template file in folder [" + TemplatePath() +
               "] with the same name as a default template will be overwritten.");
-    EXPECT_EQ(FileCount(TemplatePath()), 14u) << "the user's wizproj.inf is replaced, not doubled";
+    EXPECT_EQ(FileCount(TemplatePath()), 17u) << "the user's wizproj.inf is replaced, not doubled";
     EXPECT_NE(test::ReadFileBytes(start / "template/MAIN.C"), "my main");
     EXPECT_NE(test::ReadFileBytes(start / "template/wizproj.inf"), "mine");
 }

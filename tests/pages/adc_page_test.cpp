@@ -66,7 +66,7 @@ TEST_F(AdcPage, SmallDeviceAtFourMegahertzShowsItsListsAndWalksToFoscOver8) {
     EXPECT_TRUE(h->List(kChannels)->selectedItems().isEmpty());
     EXPECT_EQ(h->Combo(kClock)->currentText().toStdString(), "Fosc/8");
     EXPECT_EQ(h->Edit(kPeriod)->text().toStdString(), "2 us");
-    EXPECT_EQ(theSettings.registers.ADCON0, 0x40);
+    EXPECT_EQ(h.settings().registers.ADCON0, 0x40);
 }
 
 TEST_F(AdcPage, ClockChoicesWalkUpToAnAcceptableOne) {
@@ -94,18 +94,18 @@ TEST_F(AdcPage, ClockChoicesWalkUpToAnAcceptableOne) {
         page.Pick(kClock, QString::fromLatin1(c.pick));
         EXPECT_EQ(page->Combo(kClock)->currentText().toStdString(), c.shown);
         EXPECT_EQ(page->Edit(kPeriod)->text().toStdString(), c.period);
-        EXPECT_EQ(theSettings.registers.ADCON0 >> 6, c.adcon0Clock);
-        EXPECT_EQ((theSettings.registers.ADCON1 >> 6) & 1u, c.adcon1Bit6);
+        EXPECT_EQ(page.settings().registers.ADCON0 >> 6, c.adcon0Clock);
+        EXPECT_EQ((page.settings().registers.ADCON1 >> 6) & 1u, c.adcon1Bit6);
     }
 }
 
 TEST_F(AdcPage, TheARevisionClockSurvivesAConfigurationChoiceAndComesBack) {
     Show(std::string(kLargeARevision) + "\nadcSignalNames[0] = TEMP\nadcSignalChannels[0] = CH0");
-    theSettings.oscFrequency = 20000000;
+    h.settings().oscFrequency = 20000000;
     h.Click(kUseAdc);
     h.Pick(kClock, "Fosc/16");
     h.Pick(kConfiguration, 17);
-    EXPECT_EQ(theSettings.registers.ADCON1, 0xC1);
+    EXPECT_EQ(h.settings().registers.ADCON1, 0xC1);
     h.Reactivate();
     EXPECT_EQ(h->Combo(kClock)->currentText().toStdString(), "Fosc/64");
     EXPECT_EQ(h->Edit(kPeriod)->text().toStdString(), "3.2 us");
@@ -113,11 +113,11 @@ TEST_F(AdcPage, TheARevisionClockSurvivesAConfigurationChoiceAndComesBack) {
 
 TEST_F(AdcPage, AnOscillatorChangedLaterMovesTheClockAtTheNextActivation) {
     Show(kSmallDevice);
-    EXPECT_EQ(theSettings.registers.ADCON0 >> 6, 1u);
-    theSettings.oscFrequency = 20000000;  // the general page, left again
+    EXPECT_EQ(h.settings().registers.ADCON0 >> 6, 1u);
+    h.settings().oscFrequency = 20000000;  // the general page, left again
     h.Reactivate();
     EXPECT_EQ(h->Combo(kClock)->currentText().toStdString(), "Fosc/32");
-    EXPECT_EQ(theSettings.registers.ADCON0 >> 6, 2u);
+    EXPECT_EQ(h.settings().registers.ADCON0 >> 6, 2u);
 }
 
 TEST_F(AdcPage, ConfigurationChoiceFillsTheChannelsOfTheDeviceSize) {
@@ -126,7 +126,7 @@ TEST_F(AdcPage, ConfigurationChoiceFillsTheChannelsOfTheDeviceSize) {
     h.Pick(kConfiguration, 1);
     EXPECT_EQ(h->Combo(kConfiguration)->currentText().toStdString(), "Left Justified, Vref+ = RA3, Vref- = Vss, 7Ch");
     EXPECT_THAT(Lines(h->List(kChannels)), ElementsAre("CH0", "CH1", "CH2", "CH4", "CH5", "CH6", "CH7"));
-    EXPECT_EQ(theSettings.registers.ADCON1 & 0x8F, 0x01);
+    EXPECT_EQ(h.settings().registers.ADCON1 & 0x8F, 0x01);
 
     test::PageHarness<CADC> small;
     small.Settings(kSmallDevice);
@@ -146,33 +146,33 @@ TEST_F(AdcPage, UseAdcEnablesTheListsAndTheInterruptWhichGoesWithTheConverter) {
     h.Click(kUseAdc);
     for (const int id : {kClock, kConfiguration, kChannels, kAdcInterrupt})
         EXPECT_TRUE(h->Control(id)->isEnabled()) << id;
-    EXPECT_EQ(theSettings.registers.ADCON0, 0x41);
+    EXPECT_EQ(h.settings().registers.ADCON0, 0x41);
     h.Click(kAdcInterrupt);
-    EXPECT_EQ(theSettings.registers.PIE1, 0x00) << "stored on leaving";
+    EXPECT_EQ(h.settings().registers.PIE1, 0x00) << "stored on leaving";
     AddSignal("TEMP", "CH0");
     EXPECT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.PIE1, 0x40);
+    EXPECT_EQ(h.settings().registers.PIE1, 0x40);
 
     h->Activate();
     h.Click(kUseAdc);
-    EXPECT_EQ(theSettings.registers.ADCON0, 0x40);
-    EXPECT_EQ(theSettings.registers.PIE1, 0x00) << "the interrupt goes with the converter";
+    EXPECT_EQ(h.settings().registers.ADCON0, 0x40);
+    EXPECT_EQ(h.settings().registers.PIE1, 0x00) << "the interrupt goes with the converter";
     EXPECT_FALSE(h->CheckBox(kAdcInterrupt)->isChecked());
     EXPECT_FALSE(h->CheckBox(kAdcInterrupt)->isEnabled());
     EXPECT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.PIE1, 0x00);
+    EXPECT_EQ(h.settings().registers.PIE1, 0x00);
 }
 
 TEST_F(AdcPage, AnInterruptLeftOnWithoutTheConverterIsClearedWhenThePageIsShown) {
     Show(std::string(kSmallDevice) + "\nregisters.PIE1 = 0x41");
-    EXPECT_EQ(theSettings.registers.PIE1, 0x01);
+    EXPECT_EQ(h.settings().registers.PIE1, 0x01);
     EXPECT_FALSE(h->CheckBox(kAdcInterrupt)->isChecked());
 }
 
-std::vector<std::string> Slots() {
+std::vector<std::string> Slots(const WizardSettings& s) {
     std::vector<std::string> filled;
     for (std::size_t i = 0; i < kAdcSignalCount; ++i)
-        filled.push_back(theSettings.adcSignalNames[i] + "/" + theSettings.adcSignalChannels[i]);
+        filled.push_back(s.adcSignalNames[i] + "/" + s.adcSignalChannels[i]);
     return filled;
 }
 
@@ -192,7 +192,7 @@ TEST_F(AdcPage, AddListsTheSignalAndRemoveShiftsTheLaterSlotsDown) {
     Strings expected(kAdcSignalCount, "/");
     expected[0] = "LIGHT/CH2";
     expected[1] = "BATTERY/CH4";
-    EXPECT_EQ(Slots(), expected);
+    EXPECT_EQ(Slots(h.settings()), expected);
 
     h->List(kSignals)->clearSelection();
     h.Click(kRemove);  // nothing chosen: nothing removed
@@ -212,7 +212,7 @@ TEST_F(AdcPage, TheSeventeenthSignalAndAnAddWithoutChannelAreIgnored) {
     EXPECT_EQ(h->List(kSignals)->count(), 16);
     AddSignal("EXTRA", "CH0");
     EXPECT_EQ(h->List(kSignals)->count(), 16);
-    EXPECT_EQ(Slots()[15], "S15/CH1");
+    EXPECT_EQ(Slots(h.settings())[15], "S15/CH1");
 
     h.Pick(kSignals, 3);
     h.Click(kRemove);
@@ -247,7 +247,7 @@ TEST_F(AdcPage, AddRefusesANameThatCannotBecomePartOfTheGeneratedNames) {
         page.Click(kAdd);
         EXPECT_EQ(page.prompt().Texts(), Strings{c.message});
         EXPECT_THAT(Lines(page->List(kSignals)), ElementsAre("TEMP on CH0"));
-        EXPECT_EQ(theSettings.adcSignalNames[1], "");
+        EXPECT_EQ(page.settings().adcSignalNames[1], "");
     }
 }
 
@@ -268,8 +268,8 @@ TEST_F(AdcPage, TheNameFieldTakesAtMostASlotsTwentyNineCharacters) {
     Show(kSmallDevice);
     h.Click(kUseAdc);
     AddSignal(QString(35, 'A'), "CH3");
-    EXPECT_EQ(theSettings.adcSignalNames[0], std::string(29, 'A'));
-    EXPECT_EQ(theSettings.adcSignalChannels[0], "CH3");
+    EXPECT_EQ(h.settings().adcSignalNames[0], std::string(29, 'A'));
+    EXPECT_EQ(h.settings().adcSignalChannels[0], "CH3");
 }
 
 TEST_F(AdcPage, LeavingAndOkRefuseTheConverterWithoutSignals) {

@@ -26,10 +26,10 @@ constexpr const char* kTwoUnits = "micro = 16F877\nccpCount = 2\noscFrequency = 
 class CcpPage : public testing::TestWithParam<const CcpUnitTable*> {
 protected:
     const CcpUnitTable& unit() const { return *GetParam(); }
-    std::uint8_t& Control() const { return theSettings.registers.*unit().control; }
-    std::uint8_t& DutyHigh() const { return theSettings.registers.*unit().dutyHigh; }
-    bool InterruptBit() const { return ((theSettings.registers.*unit().interrupt >> unit().interruptBit) & 1) != 0; }
-    unsigned Duty() const { return DutyHigh() * 4u + ((Control() >> 4) & 3u); }
+    std::uint8_t& Control() { return h.settings().registers.*unit().control; }
+    std::uint8_t& DutyHigh() { return h.settings().registers.*unit().dutyHigh; }
+    bool InterruptBit() { return ((h.settings().registers.*unit().interrupt >> unit().interruptBit) & 1) != 0; }
+    unsigned Duty() { return DutyHigh() * 4u + ((Control() >> 4) & 3u); }
 
     QComboBox* Mode() { return h->Combo(unit().modeList); }
     QComboBox* Frequency() { return h->Combo(unit().frequencyList); }
@@ -74,7 +74,7 @@ TEST_P(CcpPage, EachModeIsWrittenToBitsThreeToZeroWhenThePageIsLeft) {
 TEST_P(CcpPage, CaptureAndCompareProposeHandlingTheInterruptOffAndPwmDoNot) {
     h.Settings(kTwoUnits);
     h.Show();
-    const std::uint8_t otherPie1 = theSettings.registers.PIE1 = 0x41;  // ADIE, TMR1IE
+    const std::uint8_t otherPie1 = h.settings().registers.PIE1 = 0x41;  // ADIE, TMR1IE
     for (int index : {1, 4, 5, 8, 0, 9, 2}) {
         h.Pick(unit().modeList, index);
         const bool proposed = index != 0 && index != 9;
@@ -84,7 +84,7 @@ TEST_P(CcpPage, CaptureAndCompareProposeHandlingTheInterruptOffAndPwmDoNot) {
         h->Activate();
     }
     // The other bits of PIE1 stay as they were.
-    EXPECT_EQ(theSettings.registers.PIE1 & ~0x04, otherPie1 & ~0x04);
+    EXPECT_EQ(h.settings().registers.PIE1 & ~0x04, otherPie1 & ~0x04);
 }
 
 TEST_P(CcpPage, AnInterruptTurnedOffStaysOffOnReturn) {
@@ -104,7 +104,7 @@ TEST_P(CcpPage, TheDutyEntryStaysAcrossAFrequencyChangeWhileTheListHoldsIt) {
     h.Pick(unit().modeList, 9);
     h.Pick(unit().dutyList, 100);
     h.Pick(unit().frequencyList, 63);
-    EXPECT_EQ(theSettings.registers.PR2, 63);
+    EXPECT_EQ(h.settings().registers.PR2, 63);
     EXPECT_EQ(DutyList()->count(), 257);
     EXPECT_EQ(DutyList()->currentIndex(), 100);
     EXPECT_EQ(DutyList()->currentText(), "39.0625%");
@@ -145,7 +145,7 @@ TEST_P(CcpPage, APeriodShortenedElsewhereKeepsTheDutyPercentageOnReturn) {
     h.Pick(unit().modeList, 9);
     h.Pick(unit().dutyList, 800);
     ASSERT_TRUE(h.Leave());
-    theSettings.registers.PR2 = 63;  // the other unit's page chose a shorter period
+    h.settings().registers.PR2 = 63;  // the other unit's page chose a shorter period
     h->Activate();
     EXPECT_EQ(DutyList()->currentText(), "78.125%");
     ASSERT_TRUE(h.Leave());
@@ -194,14 +194,14 @@ TEST_P(CcpPage, PwmModeRunsTimer2AndLeavingPwmStopsItOnlyWhenNothingElseNeedsIt)
     h.Settings(kTwoUnits);
     h.Show();
     h.Pick(unit().modeList, 9);
-    EXPECT_TRUE(theSettings.registers.T2CON & 0x04);
+    EXPECT_TRUE(h.settings().registers.T2CON & 0x04);
     EXPECT_TRUE(Frequency()->isEnabled() && DutyList()->isEnabled());
     h.Pick(unit().modeList, 5);
-    EXPECT_FALSE(theSettings.registers.T2CON & 0x04);
+    EXPECT_FALSE(h.settings().registers.T2CON & 0x04);
     EXPECT_FALSE(Frequency()->isEnabled() || DutyList()->isEnabled());
-    theSettings.useTimer2 = 1;  // the Timer 2 interrupt is used
+    h.settings().useTimer2 = 1;  // the Timer 2 interrupt is used
     h.Pick(unit().modeList, 0);
-    EXPECT_TRUE(theSettings.registers.T2CON & 0x04);
+    EXPECT_TRUE(h.settings().registers.T2CON & 0x04);
 }
 
 TEST_P(CcpPage, TheLongListsDropDownToAboutADozenEntries) {
@@ -227,11 +227,11 @@ TEST_P(CcpPage, TheTimer2TaskKeepsItsPeriodOnThePwmFrequency) {
     h.Show();
     h.Pick(unit().modeList, 9);
     h.Pick(unit().frequencyList, 249);  // Timer 2 interrupts every 0.5 ms
-    EXPECT_EQ(theSettings.tmr2CountLimit, 20);
+    EXPECT_EQ(h.settings().tmr2CountLimit, 20);
     h.Pick(unit().frequencyList, 99);   // every 0.2 ms
-    EXPECT_EQ(theSettings.tmr2CountLimit, 50);
-    EXPECT_EQ(theSettings.tmr2Offset, 0);
-    EXPECT_TRUE(theSettings.registers.T2CON & 0x04);
+    EXPECT_EQ(h.settings().tmr2CountLimit, 50);
+    EXPECT_EQ(h.settings().tmr2Offset, 0);
+    EXPECT_TRUE(h.settings().registers.T2CON & 0x04);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUnits, CcpPage, testing::Values(&CCcpPage::kCcp1, &CCcpPage::kCcp2),
@@ -244,16 +244,15 @@ TEST(CcpPages, TheOtherUnitsPageLeavesTimer2RunningForAPwm) {
     one.Show();
     one.Pick(CCcpPage::kCcp1Mode, "PWM mode");
     ASSERT_TRUE(one.Leave());
-    const WizardSettings kept = theSettings;
     test::PageHarness<CCCP2> two;  // starts from reset values: carry the first page's record over
-    theSettings = kept;
+    two.settings() = one.settings();
     two.Show();
     two.Pick(CCcpPage::kCcp2Mode, "Capture mode, every rising edge");
-    EXPECT_TRUE(theSettings.registers.T2CON & 0x04);
+    EXPECT_TRUE(two.settings().registers.T2CON & 0x04);
     ASSERT_TRUE(two.Leave());
-    EXPECT_TRUE(theSettings.registers.T2CON & 0x04);
-    EXPECT_EQ(theSettings.registers.CCP2CON & 0x0F, 0x05);
-    EXPECT_EQ(theSettings.registers.CCP1CON & 0x0F, 0x0C);
+    EXPECT_TRUE(two.settings().registers.T2CON & 0x04);
+    EXPECT_EQ(two.settings().registers.CCP2CON & 0x0F, 0x05);
+    EXPECT_EQ(two.settings().registers.CCP1CON & 0x0F, 0x0C);
 }
 
 TEST(CcpPages, AreEnabledByTheUnitsOfTheDevice) {
@@ -273,7 +272,7 @@ TEST(CcpPages, AreEnabledByTheUnitsOfTheDevice) {
             h.Settings(c.settings);
             h.Settings(mode);
             h.Show();
-            const bool pwm = (theSettings.registers.CCP1CON & 0x0F) == 0x0C;
+            const bool pwm = (h.settings().registers.CCP1CON & 0x0F) == 0x0C;
             for (const BuiltControl& control : h->Controls()) {
                 const int id = control.declared.id;
                 const bool pwmList = id == c.unit->frequencyList || id == c.unit->dutyList;

@@ -61,7 +61,7 @@ TEST(DeviceModulePages, The8BitConverterOffersItsEightConfigurationsWithoutJusti
     EXPECT_EQ(list->itemText(5).toStdString(), "Vref+ = RA3, Vref- = Vss, 2Ch");
     EXPECT_EQ(list->currentIndex(), 2);
     h.Pick(CADC::kConfiguration, 4);
-    EXPECT_EQ(theSettings.registers.ADCON1, 0x04);
+    EXPECT_EQ(h.settings().registers.ADCON1, 0x04);
 
     PageHarness<CADC> tenBit;
     tenBit.Settings(Device("16F877", 33));

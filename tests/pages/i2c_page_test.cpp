@@ -82,23 +82,23 @@ TEST_F(I2cPage, HardwareMasterGetsItsModeAndTheBusClockItChose) {
     h.Click(kHardware);
     h.Type(kBufferSize, "16");
     EXPECT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.useI2cHardware, 1);
-    EXPECT_EQ(theSettings.registers.SSPCON, 0x38);
-    EXPECT_EQ(theSettings.registers.SSPADD, 49);
-    EXPECT_EQ(theSettings.i2cBufferSize, 16u);
-    EXPECT_EQ(theSettings.i2cSclPort + theSettings.i2cSclPin + theSettings.i2cSdaPort + theSettings.i2cSdaPin, "B2B1");
+    EXPECT_EQ(h.settings().useI2cHardware, 1);
+    EXPECT_EQ(h.settings().registers.SSPCON, 0x38);
+    EXPECT_EQ(h.settings().registers.SSPADD, 49);
+    EXPECT_EQ(h.settings().i2cBufferSize, 16u);
+    EXPECT_EQ(h.settings().i2cSclPort + h.settings().i2cSclPin + h.settings().i2cSdaPort + h.settings().i2cSdaPin, "B2B1");
 
     h->Activate();
     h.Pick(kBusClock, "400 kHz");
     EXPECT_EQ(h->Label(kBusClockResult)->text().toStdString(), "384.615 kHz (SSPADD 12)");
     EXPECT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.pageValues.i2cBusClockKHz, 400u);
-    EXPECT_EQ(theSettings.registers.SSPADD, 12);
+    EXPECT_EQ(h.settings().pageValues.i2cBusClockKHz, 400u);
+    EXPECT_EQ(h.settings().registers.SSPADD, 12);
 
     // a new oscillator on the general page after this page was left
-    theSettings.oscFrequency = 4000000;
+    h.settings().oscFrequency = 4000000;
     EXPECT_TRUE(h->RequestOk());
-    EXPECT_EQ(theSettings.registers.SSPADD, 2);
+    EXPECT_EQ(h.settings().registers.SSPADD, 2);
     h->Activate();
     EXPECT_EQ(Text(kBusClock), "400 kHz");
     EXPECT_EQ(h->Label(kBusClockResult)->text().toStdString(), "333.333 kHz (SSPADD 2)");
@@ -109,9 +109,9 @@ TEST_F(I2cPage, FirmwareMasterOnTheSlavePort) {
     h.Click(kFirmware);
     h.Type(kBufferSize, "8");
     EXPECT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.useI2cFirmware, 1);
-    EXPECT_EQ(theSettings.registers.SSPCON, 0x3B);
-    EXPECT_EQ(theSettings.registers.SSPADD, 0);
+    EXPECT_EQ(h.settings().useI2cFirmware, 1);
+    EXPECT_EQ(h.settings().registers.SSPCON, 0x3B);
+    EXPECT_EQ(h.settings().registers.SSPADD, 0);
 }
 
 TEST_F(I2cPage, SoftwareBusShowsAndStoresTheChosenPins) {
@@ -120,9 +120,9 @@ TEST_F(I2cPage, SoftwareBusShowsAndStoresTheChosenPins) {
     h.Pick(kSclPort, "C");
     h.Pick(kSclPin, "3");
     EXPECT_TRUE(h.Leave()) << "no way checked";
-    EXPECT_EQ(theSettings.useI2cSoftware + theSettings.useI2cHardware + theSettings.useI2cFirmware, 0);
-    EXPECT_EQ(theSettings.registers.SSPCON, 0x00);
-    EXPECT_EQ(theSettings.i2cSclPort + theSettings.i2cSclPin, "C3");
+    EXPECT_EQ(h.settings().useI2cSoftware + h.settings().useI2cHardware + h.settings().useI2cFirmware, 0);
+    EXPECT_EQ(h.settings().registers.SSPCON, 0x00);
+    EXPECT_EQ(h.settings().i2cSclPort + h.settings().i2cSclPin, "C3");
 
     h->Activate();
     h.Click(kSoftware);
@@ -130,9 +130,9 @@ TEST_F(I2cPage, SoftwareBusShowsAndStoresTheChosenPins) {
     TypePin(kSdaPin, "7");
     h.Type(kBufferSize, "32");
     EXPECT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.useI2cSoftware, 1);
-    EXPECT_EQ(theSettings.i2cSdaPort + theSettings.i2cSdaPin, "D7");
-    EXPECT_EQ(theSettings.i2cBufferSize, 32u);
+    EXPECT_EQ(h.settings().useI2cSoftware, 1);
+    EXPECT_EQ(h.settings().i2cSdaPort + h.settings().i2cSdaPin, "D7");
+    EXPECT_EQ(h.settings().i2cBufferSize, 32u);
     EXPECT_TRUE(h.prompt().shown.empty());
 }
 
@@ -165,7 +165,7 @@ TEST_F(I2cPage, ArrowKeysInAPinBoxStepFromTheEntryShown) {
     h.Show();
     h.Pick(kSclPin, "6");
     EXPECT_TRUE(h.Leave());
-    theSettings.i2cSclPin = "4";
+    h.settings().i2cSclPin = "4";
     h->Activate();
     QComboBox* pin = h->Combo(kSclPin);
     EXPECT_EQ(pin->currentText().toStdString(), "4");
@@ -188,14 +188,14 @@ TEST_F(I2cPage, APinBoxTakesOnlyItsEntries) {
     EXPECT_EQ(h.prompt().Texts(), (Strings{port + " for \"SCL Port and Pin\".", port + " for \"SCL Port and Pin\".",
                                            pin + " for \"SCL Port and Pin\".", port + " for \"SDA Port and Pin\".",
                                            pin + " for \"SDA Port and Pin\"."}));
-    EXPECT_EQ(theSettings.i2cSclPort + theSettings.i2cSclPin + theSettings.i2cSdaPort + theSettings.i2cSdaPin, "B2B1");
+    EXPECT_EQ(h.settings().i2cSclPort + h.settings().i2cSclPin + h.settings().i2cSdaPort + h.settings().i2cSdaPin, "B2B1");
 }
 
 TEST_F(I2cPage, BufferSizeTakesOneTo255WhileAWayIsCheckedAndAnyTextOtherwise) {
     Show(kNoPortDevice);
     h.Type(kBufferSize, "");
     EXPECT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.i2cBufferSize, 0u);
+    EXPECT_EQ(h.settings().i2cBufferSize, 0u);
     h->Activate();
     h.Click(kSoftware);
     EXPECT_TRUE(h->IsMarkedInvalid(kBufferSize));
@@ -207,7 +207,7 @@ TEST_F(I2cPage, BufferSizeTakesOneTo255WhileAWayIsCheckedAndAnyTextOtherwise) {
     h.Click(kSoftware);
     EXPECT_FALSE(h->IsMarkedInvalid(kBufferSize));
     EXPECT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.i2cBufferSize, 300u);
+    EXPECT_EQ(h.settings().i2cBufferSize, 300u);
 }
 
 TEST_F(I2cPage, SoftwarePinsThatDoNotExistCoincideOrAreHeldAreRefusedByName) {

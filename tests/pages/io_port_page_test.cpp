@@ -44,8 +44,8 @@ TEST(PortAPage, ResetSettingsLockOnlyRa4AndLeavingStoresSixBits) {
     EXPECT_EQ(h->CheckBox(CIOPort::kPortADirection0 + 4)->toolTip(), "RA4 is the Timer 0 clock input (T0CKI)");
     EXPECT_EQ(h->CheckBox(CIOPort::kPortADirection0)->toolTip(), "");
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.TRISA, 0x3F);
-    EXPECT_EQ(theSettings.registers.PORTA, 0x10);
+    EXPECT_EQ(h.settings().registers.TRISA, 0x3F);
+    EXPECT_EQ(h.settings().registers.PORTA, 0x10);
 }
 
 TEST(PortAPage, ConverterOnLocksItsPinsAsInputsAndNamesTheConverter) {
@@ -58,7 +58,7 @@ TEST(PortAPage, ConverterOnLocksItsPinsAsInputsAndNamesTheConverter) {
     EXPECT_EQ(h->CheckBox(CIOPort::kPortADirection0)->toolTip(), "RA0 is an input of the converter");
     EXPECT_EQ(h->CheckBox(CIOPort::kPortADirection0 + 5)->toolTip(), "RA5 is an input of the converter");
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.TRISA, 0x3F);
+    EXPECT_EQ(h.settings().registers.TRISA, 0x3F);
 }
 
 TEST(PortAPage, ConfigurationWithoutAnalogPinsAndTheInternalClockFreeEveryBox) {
@@ -70,8 +70,8 @@ TEST(PortAPage, ConfigurationWithoutAnalogPinsAndTheInternalClockFreeEveryBox) {
     h.Click(CIOPort::kPortADirection0 + 4);  // RA4 an output now
     h.Click(h->OutputBox(4));
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.TRISA, 0x2F);
-    EXPECT_EQ(theSettings.registers.PORTA, 0x10);
+    EXPECT_EQ(h.settings().registers.TRISA, 0x2F);
+    EXPECT_EQ(h.settings().registers.PORTA, 0x10);
 }
 
 TEST(PortAPage, LocksFollowTheOtherPagesAtEachActivation) {
@@ -80,17 +80,17 @@ TEST(PortAPage, LocksFollowTheOtherPagesAtEachActivation) {
     h.Show();
     h.Click(CIOPort::kPortADirection0);  // RA0 an output
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.TRISA, 0x3E);
+    EXPECT_EQ(h.settings().registers.TRISA, 0x3E);
     // the converter page then switches the converter on with AN0 analog
-    theSettings.registers.ADCON0 = 0x41;
-    theSettings.registers.ADCON1 = 0x0E;
+    h.settings().registers.ADCON0 = 0x41;
+    h.settings().registers.ADCON1 = 0x0E;
     h->Activate();
     EXPECT_TRUE(h->CheckBox(CIOPort::kPortADirection0)->isChecked());
     EXPECT_FALSE(h->CheckBox(CIOPort::kPortADirection0)->isEnabled());
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.TRISA, 0x3F);
+    EXPECT_EQ(h.settings().registers.TRISA, 0x3F);
     // and off again: RA0 is free, its tooltip gone
-    theSettings.registers.ADCON0 = 0x40;
+    h.settings().registers.ADCON0 = 0x40;
     h->Activate();
     EXPECT_TRUE(h->CheckBox(CIOPort::kPortADirection0)->isEnabled());
     EXPECT_EQ(h->CheckBox(CIOPort::kPortADirection0)->toolTip(), "");
@@ -103,7 +103,7 @@ TEST(PortBPage, ProgrammingPinIsTheOnlyLockAtReset) {
     EXPECT_EQ(Row(h.page(), true, Enabled), 0xF7);
     EXPECT_EQ(Row(h.page(), false, Enabled), 0xFF);
     EXPECT_EQ(h->CheckBox(CIOPort::kPortBDirection0 + 3)->toolTip(), "RB3 is the low-voltage programming pin (PGM)");
-    theSettings.registers.CONFIG = 0x3F7F;  // low-voltage programming off
+    h.settings().registers.CONFIG = 0x3F7F;  // low-voltage programming off
     h.Reactivate();
     EXPECT_EQ(Row(h.page(), true, Enabled), 0xFF);
 }
@@ -114,20 +114,20 @@ TEST(PortBPage, InterruptControlsChangeTheirOwnBitAtOnce) {
     h.Show();
     EXPECT_TRUE(h->Radio(CIOPort::kOnRising)->isChecked());
     h.Click(CIOPort::kOnFalling);
-    EXPECT_EQ(theSettings.registers.OPTION, 0x95);
+    EXPECT_EQ(h.settings().registers.OPTION, 0x95);
     h.Click(CIOPort::kOnRising);
-    EXPECT_EQ(theSettings.registers.OPTION, 0xD5);
+    EXPECT_EQ(h.settings().registers.OPTION, 0xD5);
     h.Click(CIOPort::kExternalInterrupt);
-    EXPECT_EQ(theSettings.registers.INTCON, 0x30);
+    EXPECT_EQ(h.settings().registers.INTCON, 0x30);
     h.Click(CIOPort::kPortChangeInterrupt);
-    EXPECT_EQ(theSettings.registers.INTCON, 0x38);
+    EXPECT_EQ(h.settings().registers.INTCON, 0x38);
     h.Click(CIOPort::kExternalInterrupt);
-    EXPECT_EQ(theSettings.registers.INTCON, 0x28);
+    EXPECT_EQ(h.settings().registers.INTCON, 0x28);
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.OPTION, 0xD5);
-    EXPECT_EQ(theSettings.registers.INTCON, 0x28);
-    theSettings.registers.OPTION = 0x15;
-    theSettings.registers.INTCON = 0x10;
+    EXPECT_EQ(h.settings().registers.OPTION, 0xD5);
+    EXPECT_EQ(h.settings().registers.INTCON, 0x28);
+    h.settings().registers.OPTION = 0x15;
+    h.settings().registers.INTCON = 0x10;
     h->Activate();
     EXPECT_TRUE(h->Radio(CIOPort::kOnFalling)->isChecked());
     EXPECT_TRUE(h->CheckBox(CIOPort::kExternalInterrupt)->isChecked());
@@ -140,13 +140,13 @@ TEST(PortBPage, WeakPullUpsAreOptionBit7ClearedWhenLeft) {
     h.Show();
     EXPECT_FALSE(h->CheckBox(CIOPort::kWeakPullUps)->isChecked());  // OPTION 0xFF: pull-ups off
     h.Click(CIOPort::kWeakPullUps);
-    EXPECT_EQ(theSettings.registers.OPTION, 0xFF);  // stored when left
+    EXPECT_EQ(h.settings().registers.OPTION, 0xFF);  // stored when left
     h.Reactivate();
-    EXPECT_EQ(theSettings.registers.OPTION, 0x7F);
+    EXPECT_EQ(h.settings().registers.OPTION, 0x7F);
     EXPECT_TRUE(h->CheckBox(CIOPort::kWeakPullUps)->isChecked());
     h.Click(CIOPort::kWeakPullUps);
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.OPTION, 0xFF);
+    EXPECT_EQ(h.settings().registers.OPTION, 0xFF);
 }
 
 TEST(PortCPage, DeviceWithoutPortCShowsTheForcedPinsWithEveryControlDisabled) {
@@ -156,7 +156,7 @@ TEST(PortCPage, DeviceWithoutPortCShowsTheForcedPinsWithEveryControlDisabled) {
     for (const BuiltControl& c : h->Controls()) EXPECT_FALSE(c.widget->isEnabled()) << c.declared.id;
     EXPECT_FALSE(h->CheckBox(h->DirectionBox(2))->isChecked());
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.TRISC, 0xFB);
+    EXPECT_EQ(h.settings().registers.TRISC, 0xFB);
 }
 
 TEST(PortCPage, PeripheralPinsAreLockedInTheStateTheirModuleNeeds) {
@@ -185,7 +185,7 @@ TEST(PortCPage, PeripheralPinsAreLockedInTheStateTheirModuleNeeds) {
         EXPECT_EQ(Row(h.page(), false, Enabled), 0xFF & ~c.lockedOutputs) << c.settings;
         EXPECT_EQ(h->CheckBox(h->DirectionBox(c.bit))->toolTip().toStdString(), c.holder) << c.settings;
         ASSERT_TRUE(h.Leave());
-        EXPECT_EQ(theSettings.registers.TRISC, c.trisc) << c.settings;
+        EXPECT_EQ(h.settings().registers.TRISC, c.trisc) << c.settings;
     }
 }
 
@@ -198,10 +198,11 @@ TEST(PortDPage, ParallelModeIsTrisEBit4AndSurvivesThePortEPage) {
     h.Click(CIOPort::kParallelMode);
     h.Click(h->DirectionBox(7));
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.TRISE, 0x17);
-    EXPECT_EQ(theSettings.registers.TRISD, 0x7F);
+    EXPECT_EQ(h.settings().registers.TRISE, 0x17);
+    EXPECT_EQ(h.settings().registers.TRISD, 0x7F);
 
-    CIOPortE portE;
+    CIOPortE portE;  // the other page of the same sheet, on the same record
+    portE.SetRun(h.run());
     portE.resize(portE.DialogSize());
     portE.Activate();
     portE.show();
@@ -209,8 +210,8 @@ TEST(PortDPage, ParallelModeIsTrisEBit4AndSurvivesThePortEPage) {
     portE.CheckBox(portE.OutputBox(2))->click();
     EXPECT_TRUE(portE.RequestLeave());
     portE.hide();
-    EXPECT_EQ(theSettings.registers.TRISE, 0x16);
-    EXPECT_EQ(theSettings.registers.PORTE, 0x04);
+    EXPECT_EQ(h.settings().registers.TRISE, 0x16);
+    EXPECT_EQ(h.settings().registers.PORTE, 0x04);
     h->Activate();
     EXPECT_TRUE(h->CheckBox(CIOPort::kParallelMode)->isChecked());
 }
@@ -241,8 +242,8 @@ TEST(GpioPage, StoresDirectionInTrisAndOutputsInGpio) {
     for (int bit = 1; bit < 6; ++bit) h.Click(h->DirectionBox(bit));
     h.Click(h->OutputBox(5));
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.TRIS, 0x01);
-    EXPECT_EQ(theSettings.registers.GPIO, 0x20);
+    EXPECT_EQ(h.settings().registers.TRIS, 0x01);
+    EXPECT_EQ(h.settings().registers.GPIO, 0x20);
 }
 
 // Every page opens on any device; the page of a port the device lacks has
@@ -331,7 +332,7 @@ TEST(PortAPage, ShowsAndStoresThePinsTheDeviceHas) {
         const QRect right = h->CheckBox(h->DirectionBox(0))->geometry();
         EXPECT_NEAR(left.left() - group.left(), group.right() - right.right(), 12) << c.settings;
         ASSERT_TRUE(h.Leave());
-        EXPECT_EQ(theSettings.registers.TRISA, c.trisa) << c.settings;
+        EXPECT_EQ(h.settings().registers.TRISA, c.trisa) << c.settings;
     }
 }
 
@@ -343,7 +344,7 @@ TEST(PortAPage, The16F628sMclrAndOscillatorPinsAreLocked) {
     EXPECT_EQ(h->CheckBox(h->DirectionBox(5))->toolTip(), "RA5 is the MCLR pin and only reads");
     EXPECT_EQ(h->CheckBox(h->DirectionBox(7))->toolTip(), "RA7 is the oscillator input (OSC1)");
     EXPECT_EQ(h->CheckBox(h->OutputBox(6))->toolTip(), "RA6 is the oscillator output (OSC2/CLKOUT)");
-    theSettings.registers.CONFIG = 0x3FFF;  // RC: the clock output on RA6
+    h.settings().registers.CONFIG = 0x3FFF;  // RC: the clock output on RA6
     h.Reactivate();
     EXPECT_EQ(Row(h.page(), true, Enabled), 0x1F);
 }
@@ -362,7 +363,7 @@ TEST(PortBPage, SerialPwmAndProgrammingPinsOfThe16F628AreLockedWithTheirHolders)
     };
     for (const auto& [bit, holder] : holders) EXPECT_EQ(h->CheckBox(h->DirectionBox(bit))->toolTip(), holder);
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.TRISB, 0x06);  // the USART's pins inputs, the PWM pin an output
+    EXPECT_EQ(h.settings().registers.TRISB, 0x06);  // the USART's pins inputs, the PWM pin an output
 }
 
 TEST(PortBPage, DevicesWithoutLowVoltageProgrammingLockNoPin) {

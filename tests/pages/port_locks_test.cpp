@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/device/device_facts.h"
+
 namespace trelvo {
 namespace {
 
@@ -109,6 +111,37 @@ TEST(PortLocks, ConverterPinsNameTheirRole) {
     const PortLocks a = ComputePortLocks(s, Port::A);
     EXPECT_EQ(a.pins[2].holder, "RA2 is an input of the converter");
     EXPECT_EQ(a.pins[3].holder, "RA3 is an input of the converter");
+}
+
+// The 16C7x converter has PCFG2:PCFG0 only: a stored ADCON1 with bit 3 set
+// is the configuration of its low three bits there, as the chip reads it.
+TEST(PortLocks, ConverterPinsFollowTheChipsOwnConfigurationWidth) {
+    struct Case {
+        const char* micro;
+        std::uint8_t adcon1;
+        std::uint8_t portA, portE;  // converter pins
+    };
+    const Case cases[] = {
+        {"16C74B", 0x8E, 0x00, 0x00},  // PCFG 6: every pin digital
+        {"16C74B", 0x0E, 0x00, 0x00},
+        {"16C74B", 0x0F, 0x00, 0x00},  // 7
+        {"16C74B", 0x09, 0x2F, 0x07},  // 1: AN0..AN7, RA3 Vref+
+        {"16C74B", 0x0C, 0x0B, 0x00},  // 4: AN0, AN1, AN3
+        {"16C73B", 0x08, 0x2F, 0x00},  // 0 on 28 pins
+        {"16F877", 0x8E, 0x01, 0x00},  // the 16F87x has PCFG3: 14 is RA0 alone
+        {"16F877", 0x0E, 0x01, 0x00},
+        {"16F877", 0x06, 0x00, 0x00},
+    };
+    for (const Case& c : cases) {
+        WizardSettings s = Quiet(std::string(c.micro) == "16C73B" ? 22 : 33);
+        s.micro = c.micro;
+        s.registers.ADCON0 = 0x01;
+        s.registers.ADCON1 = c.adcon1;
+        const AdcPins pins = ConverterPins(s);
+        EXPECT_EQ(pins.portA, c.portA) << c.micro << " " << int(c.adcon1);
+        EXPECT_EQ(pins.portE, c.portE) << c.micro << " " << int(c.adcon1);
+        EXPECT_EQ(ComputePortLocks(s, Port::A).LockedDirections(), c.portA) << c.micro << " " << int(c.adcon1);
+    }
 }
 
 TEST(PortLocks, Timer0ExternalClockForcesBothRa4BoxesOn) {

@@ -31,10 +31,10 @@ protected:
 
 TEST_F(Rs232Page, OpeningAndLeavingUntouchedOnlySetsTheTransmitterEnable) {
     EXPECT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.TXSTA, 0x22);
-    EXPECT_EQ(theSettings.registers.RCSTA, 0x00);
-    EXPECT_EQ(theSettings.registers.SPBRG, 0);
-    EXPECT_EQ(theSettings.rs232BaudRate, 0u);
+    EXPECT_EQ(h.settings().registers.TXSTA, 0x22);
+    EXPECT_EQ(h.settings().registers.RCSTA, 0x00);
+    EXPECT_EQ(h.settings().registers.SPBRG, 0);
+    EXPECT_EQ(h.settings().rs232BaudRate, 0u);
     EXPECT_EQ(h->Combo(kBaudRate)->currentIndex(), -1);
     EXPECT_EQ(Result(), "");
 }
@@ -44,18 +44,18 @@ TEST_F(Rs232Page, UseRs232SwitchesThePortAndItsControlsAndUncheckingDropsItsInte
     for (const int id : dependents) EXPECT_FALSE(h->Control(id)->isEnabled()) << id;
     for (const int id : {kBufferSize, kCircularBuffer, kTextBuffer}) EXPECT_TRUE(h->Control(id)->isEnabled()) << id;
     h.Click(kUseRs232);
-    EXPECT_EQ(theSettings.registers.RCSTA, 0x90);
-    EXPECT_EQ(theSettings.registers.TXSTA, 0x22);
-    EXPECT_EQ(theSettings.registers.TRISC, 0xFF);
+    EXPECT_EQ(h.settings().registers.RCSTA, 0x90);
+    EXPECT_EQ(h.settings().registers.TXSTA, 0x22);
+    EXPECT_EQ(h.settings().registers.TRISC, 0xFF);
     for (const int id : dependents) EXPECT_TRUE(h->Control(id)->isEnabled()) << id;
     h.Click(kRxInterrupt);
     h.Click(kTxInterrupt);
-    EXPECT_EQ(theSettings.registers.PIE1, 0x30);
+    EXPECT_EQ(h.settings().registers.PIE1, 0x30);
 
     h.Click(kUseRs232);
-    EXPECT_EQ(theSettings.registers.RCSTA, 0x10);
-    EXPECT_EQ(theSettings.registers.TXSTA, 0x22);
-    EXPECT_EQ(theSettings.registers.PIE1, 0x00) << "the interrupt code needs the port's buffer";
+    EXPECT_EQ(h.settings().registers.RCSTA, 0x10);
+    EXPECT_EQ(h.settings().registers.TXSTA, 0x22);
+    EXPECT_EQ(h.settings().registers.PIE1, 0x00) << "the interrupt code needs the port's buffer";
     EXPECT_FALSE(h->CheckBox(kRxInterrupt)->isChecked());
     EXPECT_FALSE(h->CheckBox(kTxInterrupt)->isChecked());
     for (const int id : dependents) EXPECT_FALSE(h->Control(id)->isEnabled()) << id;
@@ -65,15 +65,15 @@ TEST_F(Rs232Page, SpbrgFollowsTheRateHighSpeedAndTheOscillatorAndShowsTheRealRat
     h.Type(kBufferSize, "16");
     h.Click(kUseRs232);
     h.Click(kHighSpeed);
-    EXPECT_EQ(theSettings.registers.SPBRG, 0) << "no rate chosen yet";
+    EXPECT_EQ(h.settings().registers.SPBRG, 0) << "no rate chosen yet";
     h.Pick(kBaudRate, "9600");
-    EXPECT_EQ(theSettings.rs232BaudRate, 9600u);
-    EXPECT_EQ(theSettings.registers.SPBRG, 25);
+    EXPECT_EQ(h.settings().rs232BaudRate, 9600u);
+    EXPECT_EQ(h.settings().registers.SPBRG, 25);
     EXPECT_EQ(Result(), "9615 bit/s, +0.16 %");
     const QColor normal = h->Label(kBaudRateResult)->palette().color(QPalette::WindowText);
 
     h.Click(kHighSpeed);
-    EXPECT_EQ(theSettings.registers.SPBRG, 6);
+    EXPECT_EQ(h.settings().registers.SPBRG, 6);
     EXPECT_EQ(Result(), "Not possible: 8929 bit/s, -6.99 %. Check High Speed.");
     EXPECT_NE(h->Label(kBaudRateResult)->palette().color(QPalette::WindowText), normal);
     h.Click(kHighSpeed);
@@ -84,12 +84,12 @@ TEST_F(Rs232Page, SpbrgFollowsTheRateHighSpeedAndTheOscillatorAndShowsTheRealRat
     EXPECT_TRUE(h.Leave());
 
     // a new oscillator on the general page after this page was left
-    theSettings.oscFrequency = 20000000;
+    h.settings().oscFrequency = 20000000;
     EXPECT_TRUE(h->RequestOk());
-    EXPECT_EQ(theSettings.registers.SPBRG, 129);
-    theSettings.oscFrequency = 4000000;
+    EXPECT_EQ(h.settings().registers.SPBRG, 129);
+    h.settings().oscFrequency = 4000000;
     h->Activate();
-    EXPECT_EQ(theSettings.registers.SPBRG, 25);
+    EXPECT_EQ(h.settings().registers.SPBRG, 25);
     EXPECT_EQ(h->Combo(kBaudRate)->currentText().toStdString(), "9600");
 }
 
@@ -99,25 +99,30 @@ TEST_F(Rs232Page, LeavingAndOkRefuseAMissingOrImpossibleRate) {
     EXPECT_FALSE(h.Leave());
     EXPECT_EQ(h.prompt().Texts(), Strings{texts::kRs232NoRate});
 
-    theSettings.oscFrequency = 20000000;
+    h.settings().oscFrequency = 20000000;
+    h.Click(kHighSpeed);
     h.Pick(kBaudRate, "1200");
     const std::string summary =
-        "Not possible: the generator would need 259 (SPBRG holds up to 255). Choose 2400 bit/s.";
+        "Not possible: the generator would need 1041 (SPBRG holds up to 255). Uncheck High Speed.";
     EXPECT_EQ(Result(), summary);
     EXPECT_FALSE(h.Leave());
     EXPECT_FALSE(h->RequestOk());
     const std::string message =
         QString::fromLatin1(texts::kRs232RateNotPossible).arg(1200).arg(QString::fromStdString(summary)).toStdString();
     EXPECT_EQ(h.prompt().Texts(), (Strings{texts::kRs232NoRate, message, message}));
+    h.Click(kHighSpeed);  // 1200 bit/s without High Speed: SPBRG 255, +1.73 %
+    EXPECT_EQ(Result(), "1221 bit/s, +1.73 %");
+    EXPECT_TRUE(h.Leave());
+    EXPECT_EQ(h.settings().registers.SPBRG, 255);
     h.Pick(kBaudRate, "2400");
     EXPECT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.SPBRG, 129);
+    EXPECT_EQ(h.settings().registers.SPBRG, 129);
 }
 
 TEST_F(Rs232Page, BufferSizeTakesOneTo255WhileThePortIsUsedAndAnyTextOtherwise) {
     h.Type(kBufferSize, "abc");
     EXPECT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.rs232BufferSize, 0u);
+    EXPECT_EQ(h.settings().rs232BufferSize, 0u);
     h->Activate();
     EXPECT_EQ(h->Edit(kBufferSize)->text().toStdString(), "0");
 
@@ -134,22 +139,22 @@ TEST_F(Rs232Page, BufferSizeTakesOneTo255WhileThePortIsUsedAndAnyTextOtherwise) 
               Strings(3, "Please enter a whole number from 1 to 255 for \"Enter Size of Data Buffer\"."));
     h.Type(kBufferSize, "64");
     EXPECT_FALSE(h->IsMarkedInvalid(kBufferSize));
-    EXPECT_EQ(theSettings.rs232BufferSize, 64u) << "taken while typing";
+    EXPECT_EQ(h.settings().rs232BufferSize, 64u) << "taken while typing";
     EXPECT_TRUE(h.Leave());
 
     h.Type(kBufferSize, "300");
     h.Click(kUseRs232);
     EXPECT_FALSE(h->IsMarkedInvalid(kBufferSize)) << "the port is not used";
     EXPECT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.rs232BufferSize, 300u);
+    EXPECT_EQ(h.settings().rs232BufferSize, 300u);
 }
 
 TEST_F(Rs232Page, TheBufferKindIsStoredOnClick) {
     EXPECT_TRUE(h->Radio(kTextBuffer)->isChecked());
     h.Click(kCircularBuffer);
-    EXPECT_EQ(theSettings.rs232CircularBuffer, 1);
+    EXPECT_EQ(h.settings().rs232CircularBuffer, 1);
     h.Click(kTextBuffer);
-    EXPECT_EQ(theSettings.rs232CircularBuffer, 0);
+    EXPECT_EQ(h.settings().rs232CircularBuffer, 0);
     h.Click(kCircularBuffer);
     h.Reactivate();
     EXPECT_TRUE(h->Radio(kCircularBuffer)->isChecked());
@@ -161,7 +166,7 @@ TEST_F(Rs232Page, OkChecksTheBufferSizeAgainAfterAnotherDeviceEmptiedIt) {
     h.Pick(kBaudRate, "9600");
     h.Type(kBufferSize, "32");
     EXPECT_TRUE(h.Leave());
-    theSettings.rs232BufferSize = 0;  // a device chosen on the general page
+    h.settings().rs232BufferSize = 0;  // a device chosen on the general page
     EXPECT_FALSE(h->RequestOk());
     EXPECT_EQ(h.prompt().Texts(),
               Strings{"Please enter a whole number from 1 to 255 for \"Enter Size of Data Buffer\"."});

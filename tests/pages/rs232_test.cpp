@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ struct BaudCase {
     std::uint32_t osc;
     std::uint32_t rate;
     bool highSpeed;
-    std::uint32_t generator;
+    std::uint32_t exactGenerator;  // SPBRG gets it, at most 255
     double actualRate;
     double errorPercent;
     bool possible;
@@ -31,19 +32,26 @@ TEST(BaudRate, GeneratorValueRealRateAndError) {
              {4000000, 28800, true, 8, 27777.78, -3.55, true, true},
              {20000000, 9600, true, 129, 9615.38, 0.16, true, false},
              {20000000, 9600, false, 32, 9469.70, -1.36, true, false},
-             {20000000, 1200, true, 1041, 1199.62, -0.03, false, false},
-             {20000000, 1200, false, 259, 1201.92, 0.16, false, false},
+             // SPBRG 255 is the slowest rate; beyond it the rate of 255 is judged
+             {20000000, 1200, true, 1041, 4882.81, 306.90, false, false},
+             {20000000, 1200, false, 259, 1220.70, 1.73, true, false},
+             {3686400, 1200, false, 47, 1200.00, 0.0, true, false},
+             {16000000, 1200, false, 207, 1201.92, 0.16, true, false},
+             {10000000, 600, false, 259, 610.35, 1.73, true, false},
+             {20000000, 1150, false, 271, 1220.70, 6.15, false, false},
+             {20000000, 1180, false, 264, 1220.70, 3.45, true, true},
              {20000000, 2400, false, 129, 2403.85, 0.16, true, false},
              {0, 9600, true, 0, 0, -100, false, false},
          }) {
         SCOPED_TRACE(std::to_string(c.osc) + " Hz, " + std::to_string(c.rate) + (c.highSpeed ? " high speed" : ""));
         const BaudRate b = ComputeBaudRate(c.osc, c.rate, c.highSpeed);
-        EXPECT_EQ(b.generator, c.generator);
+        EXPECT_EQ(b.exactGenerator, c.exactGenerator);
+        EXPECT_EQ(b.generator, std::min<std::uint32_t>(c.exactGenerator, 255));
         EXPECT_NEAR(b.actualRate, c.actualRate, 0.01);
         EXPECT_NEAR(b.errorPercent, c.errorPercent, 0.005);
         EXPECT_EQ(b.possible, c.possible);
         EXPECT_EQ(b.warning, c.warning);
-        EXPECT_EQ(b.fits, c.generator <= 255);
+        EXPECT_EQ(b.fits, c.exactGenerator <= 255);
     }
 }
 
@@ -67,11 +75,12 @@ TEST(BaudRate, SummaryShowsTheRealRateOrAWayOutThatWorks) {
              {4000000, 115200, false,
               "Not possible: 62500 bit/s, -45.75 %. Choose 19200 bit/s and check High Speed."},
              {4000000, 115200, true, "Not possible: 125000 bit/s, +8.51 %. Choose 19200 bit/s."},
-             {20000000, 1200, false,
-              "Not possible: the generator would need 259 (SPBRG holds up to 255). Choose 2400 bit/s."},
+             {20000000, 1200, false, "1221 bit/s, +1.73 %"},
+             // SPBRG 255 without High Speed is within 2 %
              {20000000, 1200, true,
-              "Not possible: the generator would need 1041 (SPBRG holds up to 255). Choose 2400 bit/s and "
-              "uncheck High Speed."},
+              "Not possible: the generator would need 1041 (SPBRG holds up to 255). Uncheck High Speed."},
+             {10000000, 600, true,
+              "Not possible: the generator would need 1041 (SPBRG holds up to 255). Uncheck High Speed."},
              {0, 9600, true,
               "Not possible: 0 bit/s, -100.00 %. No rate of the list works at this oscillator frequency."},
          }) {

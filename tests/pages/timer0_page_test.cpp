@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -38,7 +39,7 @@ protected:
     QComboBox* Watchdog() { return h->Combo(Id::kWatchdogTimeOut); }
     QLineEdit* Frequency() { return h->Edit(Id::kFrequency); }
     QString Result() { return h->Label(Id::kResult)->text(); }
-    std::uint8_t Option() const { return theSettings.registers.OPTION; }
+    std::uint8_t Option() const { return h.settings().registers.OPTION; }
 
     test::PageHarness<CTimers> h;
 };
@@ -54,11 +55,11 @@ TEST_F(Timer0Page, ResetSettingsShowTheExternalClockAtTheWatchdogPrescaler) {
     EXPECT_THAT(Entries(Resolution()), ElementsAre("0.0305176"));
     EXPECT_FALSE(h->CheckBox(Id::kEnable)->isChecked());
     EXPECT_EQ(Result(), "Interrupt every/total:\t7.812506ms, 7.812506ms\nTimer offset:\t\t0\nTimer counter:\t\t1");
-    EXPECT_EQ(theSettings.tmr0Offset, 0);
-    EXPECT_EQ(theSettings.tmr0CountLimit, 1);
+    EXPECT_EQ(h.settings().tmr0Offset, 0);
+    EXPECT_EQ(h.settings().tmr0CountLimit, 1);
     ASSERT_TRUE(h.Leave());
     EXPECT_EQ(Option(), 0xFF);
-    EXPECT_EQ(theSettings.registers.INTCON, 0x00);
+    EXPECT_EQ(h.settings().registers.INTCON, 0x00);
     // Until an external clock is typed, choosing one shows 32768 again.
     h.Reactivate();
     h.Click(Id::kInternal);
@@ -77,11 +78,11 @@ TEST_F(Timer0Page, ClockSourcesKeepTheExternalClockApartFromTheInstructionClock)
     EXPECT_EQ(Frequency()->text(), "1000000");
     EXPECT_FALSE(Frequency()->isEnabled());
     EXPECT_THAT(Entries(Resolution()), ElementsAre("0.001"));
-    EXPECT_EQ(theSettings.pageValues.tmr0ExtClockFrequency, 20000u);
+    EXPECT_EQ(h.settings().pageValues.tmr0ExtClockFrequency, 20000u);
     h.Click(Id::kExtLowToHigh);
     EXPECT_EQ(Option() & 0x30, 0x20);
     EXPECT_EQ(Frequency()->text(), "20000");
-    EXPECT_EQ(theSettings.tmr0ClockFrequency, 20000u);
+    EXPECT_EQ(h.settings().tmr0ClockFrequency, 20000u);
     h.Click(Id::kExtHighToLow);
     EXPECT_EQ(Option() & 0x30, 0x30);
     h.Reactivate();
@@ -128,13 +129,29 @@ TEST_F(Timer0Page, TypingAPeriodFindsOffsetAndLimitAndLeavingEnablesTheInterrupt
     Show("registers.OPTION = 0xD1");  // internal, prescaler 1:4 at Timer 0
     h.Type(Id::kPeriod, "10");
     EXPECT_TRUE(h->CheckBox(Id::kEnable)->isChecked());
-    EXPECT_EQ(theSettings.tmr0Offset, 6);
-    EXPECT_EQ(theSettings.tmr0CountLimit, 10);
+    EXPECT_EQ(h.settings().tmr0Offset, 6);
+    EXPECT_EQ(h.settings().tmr0CountLimit, 10);
     EXPECT_EQ(Result(), "Interrupt every/total:\t1.000000ms, 10.000000ms\nTimer offset:\t\t6\nTimer counter:\t\t10");
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.registers.INTCON, 0x20);
+    EXPECT_EQ(h.settings().registers.INTCON, 0x20);
     EXPECT_EQ(Option(), 0xD1);
-    EXPECT_EQ(theSettings.pageValues.tmr0PeriodMs, 10.0);
+    EXPECT_EQ(h.settings().pageValues.tmr0PeriodMs, 10.0);
+}
+
+// The readout follows only a text the field takes: the user's decimal
+// separator or the point, nothing else.
+TEST_F(Timer0Page, TheReadoutFollowsOnlyAPeriodTheFieldTakes) {
+    Show("registers.OPTION = 0xD1");
+    h.Type(Id::kPeriod, "2.5");
+    const QString twoAndAHalf = Result();
+    ASSERT_FALSE(twoAndAHalf.isEmpty());
+    h.Type(Id::kPeriod, "2,5");
+    EXPECT_EQ(Result(), "") << "a comma is no decimal separator in the C locale: nothing is worked out from it";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    h.Type(Id::kPeriod, "2,5");
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(Result(), twoAndAHalf);
+    EXPECT_EQ(h.settings().pageValues.tmr0PeriodMs, 2.5);
 }
 
 // The raised period is searched at once; the field shows it when the typing
@@ -143,13 +160,13 @@ TEST_F(Timer0Page, APeriodBelowFiftyCyclesIsRaisedAndShownRaisedWhenTheTypingEnd
     Show("registers.OPTION = 0xD0");  // 1:2
     h.Type(Id::kPeriod, "0.03");
     EXPECT_EQ(h->Edit(Id::kPeriod)->text(), "0.03");
-    EXPECT_EQ(theSettings.tmr0Offset, 231);
-    EXPECT_EQ(theSettings.tmr0CountLimit, 1);
+    EXPECT_EQ(h.settings().tmr0Offset, 231);
+    EXPECT_EQ(h.settings().tmr0CountLimit, 1);
     EXPECT_THAT(Result().toStdString(), HasSubstr("0.050000ms"));
     QTest::keyClick(h->Edit(Id::kPeriod), Qt::Key_Return);  // the editing ends
     EXPECT_EQ(h->Edit(Id::kPeriod)->text(), "0.05");
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.pageValues.tmr0PeriodMs, 0.05);
+    EXPECT_EQ(h.settings().pageValues.tmr0PeriodMs, 0.05);
 }
 
 // At a slow oscillator the first digit of a longer period is below the
@@ -161,12 +178,12 @@ TEST(Timer0PageSlowOscillator, TypingALongerPeriodIsNotRewrittenOnItsFirstDigit)
     h.Show();
     h.Type(CTimers::kPeriod, "10");
     EXPECT_EQ(h->Edit(CTimers::kPeriod)->text(), "10");
-    EXPECT_GT(theSettings.pageValues.tmr0PeriodMs, 9.0);  // 10 ms in whole counts, not raised
+    EXPECT_GT(h.settings().pageValues.tmr0PeriodMs, 9.0);  // 10 ms in whole counts, not raised
     h.Type(CTimers::kPeriod, "1");
     EXPECT_EQ(h->Edit(CTimers::kPeriod)->text(), "1");
     ASSERT_TRUE(h.Leave());
     EXPECT_EQ(h->Edit(CTimers::kPeriod)->text(), "6.10352");
-    EXPECT_NEAR(theSettings.pageValues.tmr0PeriodMs, 6.10352, 1e-5);
+    EXPECT_NEAR(h.settings().pageValues.tmr0PeriodMs, 6.10352, 1e-5);
 }
 
 // A period with no result says why in the label; leaving with it is refused
@@ -183,11 +200,11 @@ TEST_F(Timer0Page, PeriodsWithoutAResultKeepThePage) {
         page.Show();
         page.Type(Id::kPeriod, c.period);
         EXPECT_THAT(page->Label(Id::kResult)->text().toStdString(), HasSubstr(c.says));
-        EXPECT_EQ(theSettings.tmr0CountLimit, 0);
+        EXPECT_EQ(page.settings().tmr0CountLimit, 0);
         EXPECT_FALSE(page.Leave());
         ASSERT_EQ(page.prompt().shown.size(), 1u);
         EXPECT_THAT(page.prompt().shown[0].text, HasSubstr(c.says));
-        EXPECT_EQ(theSettings.registers.INTCON, 0x00);
+        EXPECT_EQ(page.settings().registers.INTCON, 0x00);
     }
 }
 
@@ -203,13 +220,14 @@ TEST_F(Timer0Page, FieldsThatFailValidationAreMarkedAndKeepThePage) {
         test::PageHarness<CTimers> page;
         page.Settings("oscFrequency = 4000000\ncycleTime = 0.000001");
         page.Show();
-        const QString before = page->Label(Id::kResult)->text();
+        ASSERT_FALSE(page->Label(Id::kResult)->text().isEmpty());
         page.Type(c.field, c.text);
         EXPECT_TRUE(page->IsMarkedInvalid(c.field));
         EXPECT_TRUE(page.prompt().shown.empty());
+        // no figure is shown that the text in the field did not give
+        EXPECT_EQ(page->Label(Id::kResult)->text(), "");
         if (c.keepsEverything) {
-            EXPECT_EQ(page->Label(Id::kResult)->text(), before);
-            EXPECT_EQ(theSettings.pageValues.tmr0ExtClockFrequency, 32768u);
+            EXPECT_EQ(page.settings().pageValues.tmr0ExtClockFrequency, 32768u);
         }
         EXPECT_FALSE(page.Leave());
         EXPECT_EQ(page.prompt().shown.size(), 1u);
@@ -227,8 +245,8 @@ TEST_F(Timer0Page, APeriodPutRightAfterChoosingTheExternalClockUsesTheClockShown
     h.Type(Id::kPeriod, "1000");
     EXPECT_EQ(Resolution()->currentText(), "7.8125");  // 1:256 of 32768 Hz
     EXPECT_EQ(Result(), "Interrupt every/total:\t1000.000000ms, 1000.000000ms\nTimer offset:\t\t128\nTimer counter:\t\t1");
-    EXPECT_EQ(theSettings.tmr0Offset, 128);
-    EXPECT_EQ(theSettings.tmr0CountLimit, 1);
+    EXPECT_EQ(h.settings().tmr0Offset, 128);
+    EXPECT_EQ(h.settings().tmr0CountLimit, 1);
     ASSERT_TRUE(h.Leave());
     EXPECT_TRUE(h.prompt().shown.empty());
     EXPECT_EQ(Option(), 0xF7);

@@ -34,7 +34,7 @@ protected:
     }
     QComboBox* Resolution() { return h->Combo(Id::kResolution); }
     QString Result() { return h->Label(Id::kResult)->text(); }
-    const RegisterImage& Registers() const { return theSettings.registers; }
+    const RegisterImage& Registers() const { return h.settings().registers; }
 
     test::PageHarness<CTimer1> h;
 };
@@ -58,14 +58,14 @@ TEST_F(Timer1Page, InternalClockFindsOffsetAndLimitAndLeavingStoresPrescalerAndI
     EXPECT_THAT(Entries(Resolution()), ElementsAre("0.001", "0.002", "0.004", "0.008"));
     h.Type(Id::kPeriod, "100");
     EXPECT_TRUE(h->CheckBox(Id::kEnable)->isChecked());
-    EXPECT_EQ(theSettings.tmr1Offset, 15536);
-    EXPECT_EQ(theSettings.tmr1CountLimit, 2);
+    EXPECT_EQ(h.settings().tmr1Offset, 15536);
+    EXPECT_EQ(h.settings().tmr1CountLimit, 2);
     EXPECT_EQ(Result(), "Interrupt every/total:\t50.000000ms, 100.000000ms\nTimer offset:\t\t15536\nTimer counter:\t\t2");
     h.Pick(Id::kResolution, "0.008");
     EXPECT_EQ(Registers().T1CON, 0x01);  // the prescaler is stored when the page is left
     h.Type(Id::kPeriod, "1000");
-    EXPECT_EQ(theSettings.tmr1Offset, 3036);
-    EXPECT_EQ(theSettings.tmr1CountLimit, 2);
+    EXPECT_EQ(h.settings().tmr1Offset, 3036);
+    EXPECT_EQ(h.settings().tmr1CountLimit, 2);
     ASSERT_TRUE(h.Leave());
     EXPECT_EQ(Registers().T1CON, 0x31);
     EXPECT_EQ(Registers().PIE1, 0x01);
@@ -76,10 +76,10 @@ TEST_F(Timer1Page, InternalClockFindsOffsetAndLimitAndLeavingStoresPrescalerAndI
 TEST_F(Timer1Page, ListChangesComputeFromTheSnappedPeriod) {
     Show("registers.T1CON = 0x21");  // internal, 1:4
     h.Type(Id::kPeriod, "10.003");
-    EXPECT_EQ(theSettings.tmr1Offset, 63036);
-    EXPECT_EQ(theSettings.pageValues.tmr1PeriodMs, 10.0);
+    EXPECT_EQ(h.settings().tmr1Offset, 63036);
+    EXPECT_EQ(h.settings().pageValues.tmr1PeriodMs, 10.0);
     h.Pick(Id::kResolution, "0.001");
-    EXPECT_EQ(theSettings.tmr1Offset, 55536);
+    EXPECT_EQ(h.settings().tmr1Offset, 55536);
     EXPECT_EQ(h->Edit(Id::kPeriod)->text(), "10.003");
 }
 
@@ -123,7 +123,7 @@ TEST_F(Timer1Page, APrescalerStoredBeforeTheListWasFilledIsKept) {
                         HasSubstr(std::string(c.pulses) + " external pulses"));
         }
         ASSERT_TRUE(page.Leave());
-        EXPECT_EQ(Registers().T1CON, c.t1con);
+        EXPECT_EQ(page.settings().registers.T1CON, c.t1con);
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(Timer1Page, APeriodThatIsNoNumberOrTooLongKeepsThePage) {
         page.Type(Id::kPeriod, period);
         EXPECT_FALSE(page.Leave());
         EXPECT_EQ(page.prompt().shown.size(), 1u);
-        EXPECT_EQ(theSettings.registers.PIE1, 0x00);
+        EXPECT_EQ(page.settings().registers.PIE1, 0x00);
     }
 }
 

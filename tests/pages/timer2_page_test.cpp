@@ -32,7 +32,7 @@ protected:
     }
     QString Result() { return h->Label(Id::kResult)->text(); }
     QString Note() { return h->Label(Id::kPwmNote)->text(); }
-    const RegisterImage& Registers() const { return theSettings.registers; }
+    const RegisterImage& Registers() const { return h.settings().registers; }
 
     test::PageHarness<CTimer2> h;
 };
@@ -49,7 +49,7 @@ TEST_F(Timer2Page, ResetSettingsShowTheFullCountAtOneToOne) {
     ASSERT_TRUE(h.Leave());
     EXPECT_EQ(Registers().T2CON, 0x00);
     EXPECT_EQ(Registers().PR2, 0xFF);
-    EXPECT_EQ(theSettings.useTimer2, 0);
+    EXPECT_EQ(h.settings().useTimer2, 0);
 }
 
 // Timer 2 counts to PR2: the search sets PR2 and never an offset; leaving
@@ -63,12 +63,12 @@ TEST_F(Timer2Page, APeriodSetsThePeriodRegisterAndLeavingStartsTimer2WithItsInte
     h.Type(Id::kPeriod, "100");
     EXPECT_TRUE(h->CheckBox(Id::kEnable)->isChecked());
     EXPECT_EQ(Registers().PR2, 249);
-    EXPECT_EQ(theSettings.tmr2Offset, 0);
-    EXPECT_EQ(theSettings.tmr2CountLimit, 10);
+    EXPECT_EQ(h.settings().tmr2Offset, 0);
+    EXPECT_EQ(h.settings().tmr2CountLimit, 10);
     EXPECT_EQ(Result(),
               "Interrupt every/total:\t10.000000ms, 100.000000ms\nPeriod register PR2:\t249\nTimer counter:\t\t10");
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.useTimer2, 1);
+    EXPECT_EQ(h.settings().useTimer2, 1);
     EXPECT_EQ(Registers().PIE1, 0x02);
     EXPECT_EQ(Registers().T2CON, 0x4D);
     h.Reactivate();
@@ -76,7 +76,7 @@ TEST_F(Timer2Page, APeriodSetsThePeriodRegisterAndLeavingStartsTimer2WithItsInte
     EXPECT_EQ(Registers().T2CON, 0x7D);
     h.Click(Id::kEnable);
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.useTimer2, 0);
+    EXPECT_EQ(h.settings().useTimer2, 0);
     EXPECT_EQ(Registers().PIE1, 0x00);
     EXPECT_EQ(Registers().T2CON & 0x04, 0);  // stopped: nothing needs it
 }
@@ -89,14 +89,14 @@ TEST_F(Timer2Page, UnderAPwmUnitThePeriodRegisterStaysAndOnlyTheLimitIsSearched)
     EXPECT_FALSE(h->CheckBox(Id::kEnable)->isChecked());
     h.Type(Id::kPeriod, "100");
     EXPECT_EQ(Registers().PR2, 99);
-    EXPECT_EQ(theSettings.tmr2CountLimit, 25);
+    EXPECT_EQ(h.settings().tmr2CountLimit, 25);
     EXPECT_EQ(Result(),
               "Interrupt every/total:\t4.000000ms, 100.000000ms\nPeriod register PR2:\t99\nTimer counter:\t\t25");
     EXPECT_EQ(Note(), "");  // the interrupt is used now
     h.Click(Id::kEnable);
     EXPECT_EQ(Note(), "Timer 2 runs for the PWM of CCP1.");
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(theSettings.useTimer2, 0);
+    EXPECT_EQ(h.settings().useTimer2, 0);
     EXPECT_EQ(Registers().T2CON & 0x04, 0x04);  // still running for the PWM
 }
 
@@ -111,7 +111,7 @@ TEST_F(Timer2Page, APeriodThatIsNoNumberKeepsThePageAndStoresNothing) {
     EXPECT_TRUE(h->IsMarkedInvalid(Id::kPeriod));
     EXPECT_FALSE(h.Leave());
     EXPECT_EQ(h.prompt().shown.size(), 1u);
-    EXPECT_EQ(theSettings.useTimer2, 0);
+    EXPECT_EQ(h.settings().useTimer2, 0);
     EXPECT_EQ(Registers().PIE1, 0x00);
 }
 

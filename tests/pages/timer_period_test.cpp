@@ -58,9 +58,30 @@ INSTANTIATE_TEST_SUITE_P(
              0.05},
         Case{"Timer0NegativeRaisedLikeShortOnes", Timer0PeriodInput(-4, "0.002", k4MHz), Status::Ok, 25, 231, 0, 1,
              0.05, 0.05},
-        // 66 ms at 1:256 is 257 counts, a prime: one count per interrupt.
+        // 66 ms in counts of 0.256 ms is 257 counts, a prime: without the
+        // prescaler (an external clock of 3906.25 Hz) one count per interrupt.
         Case{"Timer0PrimeCountsAtOneTo256", Timer0PeriodInput(66, "0.256", k4MHz), Status::Ok, 1, 255, 0, 257, 0.256,
              257 * 0.256},
+        // With the prescaler at 1:256 each write to TMR0 may lose a count:
+        // the full count range, never written, comes nearest what the chip
+        // keeps (an interrupt every 256 cycles would lose up to 257 counts).
+        Case{"Timer0PrescalerPrefersNoWrite", Timer0PeriodInput(66, "0.256", k4MHz, true), Status::Ok, 256, 0, 0, 1,
+             65.536, 65.536},
+        // 8 MHz, 1:256, 33 ms: 257 counts again; the full range (32.768 ms)
+        // rather than an interrupt every 256 cycles.
+        Case{"Timer0PrescalerFewLongInterrupts", Timer0PeriodInput(33, "0.128", CycleTime(8000000), true), Status::Ok,
+             256, 0, 0, 1, 32.768, 32.768},
+        // Where a divisor is met, a write per interrupt costs less than the
+        // error of the full range: 10 ms at 1:4 stays 250 x 10.
+        Case{"Timer0PrescalerKeepsAnExactDivisor", Timer0PeriodInput(10, "0.004", k4MHz, true), Status::Ok, 250, 6, 0,
+             10, 1.0, 10.0},
+        // 999 ms at 1:256, 20 MHz (0.0512 ms): 19511 counts = 179 x 109, but
+        // 109 writes weigh more than the 55 counts 256 x 76 falls short.
+        Case{"Timer0PrescalerWeighsTheWrites", Timer0PeriodInput(999, "0.0512", k20MHz, true), Status::Ok, 256, 0, 0,
+             76, 256 * 0.0512, 19456 * 0.0512},
+        // Without the prescaler the reload makes up its cycles: 179 x 109.
+        Case{"Timer0NoPrescalerTakesTheDivisor", Timer0PeriodInput(999, "0.0512", k20MHz), Status::Ok, 179, 77, 0,
+             109, 179 * 0.0512, 19511 * 0.0512},
         Case{"Timer0LargestDivisorAtOneTo256", Timer0PeriodInput(68, "0.256", k4MHz), Status::Ok, 53, 203, 0, 5,
              53 * 0.256, 265 * 0.256},
         // 257 counts at 1:2: no n from 25 (50 cycles) to 256 divides it; 256
@@ -94,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 0.7 / 0.001 computes to 699.99999999999989 counts.
         Case{"Timer1KeepsAWholeCount", Timer1PeriodInput(0.7, "0.001", k4MHz), Status::Ok, 700, 64836, 0, 1, 0.7,
              0.7},
+        // 10^9 counts and more: the snap adds no count, so the exact divisor
+        // is found (64000 x 15625), not one of 10^9 + 1.
+        Case{"Timer1BillionCountsStayExact", Timer1PeriodInput(1000000, "0.001", k4MHz), Status::Ok, 64000, 1536, 0,
+             15625, 64.0, 1000000.0},
+        Case{"Timer1TwoBillionCountsStayExact", Timer1PeriodInput(400000, "0.0002", k20MHz), Status::Ok, 64000, 1536,
+             0, 31250, 12.8, 400000.0},
 
         // Timer 2, 4 MHz: PR2 = n - 1, never an offset.
         Case{"Timer2PostscalerTen", Timer2PeriodInput(100, "0.004", 10, k4MHz, std::nullopt), Status::Ok, 250, 0, 249,

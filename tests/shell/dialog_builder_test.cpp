@@ -1,6 +1,7 @@
 #include "ui/shell/dialog_builder.h"
 
 #include <QCheckBox>
+#include <QAccessible>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -156,7 +157,7 @@ TEST_F(DialogBuilderTest, BuildsEveryKindInDialogOrderAtItsDialogUnitRectangle) 
     EXPECT_NE(qobject_cast<CGridCtrl*>(built[12].widget), nullptr);
 }
 
-TEST_F(DialogBuilderTest, TabOrderIsTheDialogOrderOfTheFocusableControls) {
+TEST_F(DialogBuilderTest, TabOrderIsTheOrderOnScreenOfTheFocusableControls) {
     const DialogSpec dialog{1, "Test::Tabs", 200, 100, {
         {1, ControlKind::Label, "Name:", "", 7, 7, 40, 8},
         {2, ControlKind::Edit, "", "", 50, 7, 60, 12},
@@ -169,10 +170,10 @@ TEST_F(DialogBuilderTest, TabOrderIsTheDialogOrderOfTheFocusableControls) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     built[1].widget->setFocus();
     QTest::keyClick(built[1].widget, Qt::Key_Tab);
+    EXPECT_TRUE(built[4].widget->hasFocus()) << "the tab follows the position, not the dialog order";
+    QTest::keyClick(built[4].widget, Qt::Key_Tab);
     EXPECT_TRUE(built[2].widget->hasFocus());
     QTest::keyClick(built[2].widget, Qt::Key_Tab);
-    EXPECT_TRUE(built[4].widget->hasFocus()) << "the tab follows the dialog order, not the position";
-    QTest::keyClick(built[4].widget, Qt::Key_Tab);
     EXPECT_TRUE(built[1].widget->hasFocus()) << "labels and group boxes take no focus";
     parent.hide();
 }
@@ -214,7 +215,24 @@ TEST_F(DialogBuilderTest, EveryControlHasAnAccessibleNameFromItsCaptionOrItsLabe
     EXPECT_EQ(built[2].widget->accessibleName(), QStringLiteral("Browse"));
     EXPECT_EQ(built[4].widget->accessibleName(), QStringLiteral("Selection"));
     EXPECT_EQ(built[5].widget->accessibleName(), QStringLiteral("Baud rate")) << "the label on its left";
-    for (const auto& c : built) EXPECT_FALSE(c.widget->accessibleName().isEmpty()) << c.declared.id;
+    // the label that names a field is its buddy, so the relation is known
+    EXPECT_EQ(qobject_cast<QLabel*>(built[0].widget)->buddy(), built[1].widget);
+    EXPECT_EQ(qobject_cast<QLabel*>(built[6].widget)->buddy(), built[5].widget);
+    // a label is read by what it shows, whatever the page puts there later
+    auto* label = qobject_cast<QLabel*>(built[3].widget);
+    label->setText(QStringLiteral("12.5 ms"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), QStringLiteral("12.5 ms"));
+    // a drop-down list by its label, not by the entry it shows
+    auto* list = qobject_cast<QComboBox*>(built[4].widget);
+    list->addItems({QStringLiteral("Off"), QStringLiteral("On")});
+    list->setCurrentIndex(1);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(list);
+    EXPECT_EQ(heard->text(QAccessible::Name), QStringLiteral("Selection"));
+    EXPECT_EQ(heard->text(QAccessible::Value), QStringLiteral("On"));
+    for (const auto& c : built)
+        if (c.declared.kind != ControlKind::Label) {
+            EXPECT_FALSE(c.widget->accessibleName().isEmpty()) << c.declared.id;
+        }
 }
 
 TEST_F(DialogBuilderTest, AFieldWithoutALabelIsNamedByTheSmallestGroupBoxAroundIt) {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -286,6 +287,41 @@ TEST_F(PropertyPageTest, SavingValidatesADecimalNumberAgainstItsRange) {
             EXPECT_EQ(prompt.shown[0].text, "Please enter a number from 0 to 100000000 for \"Frequency\".");
         }
     }
+}
+
+// A field takes the decimal separator of the user's locale as well as the
+// point; what is neither is refused, whatever the locale.
+TEST_F(PropertyPageTest, DecimalFieldsTakeTheSeparatorOfTheUsersLocale) {
+    const struct {
+        QLocale locale;
+        const char* text;
+        bool valid;
+        float value;
+    } cases[] = {
+        {QLocale::c(), "2.5", true, 2.5f},
+        {QLocale::c(), "2,5", false, 0},
+        {QLocale(QLocale::German, QLocale::Germany), "2,5", true, 2.5f},
+        {QLocale(QLocale::German, QLocale::Germany), "2.5", true, 2.5f},
+        {QLocale(QLocale::German, QLocale::Germany), " 0,19 ", true, 0.19f},
+        {QLocale(QLocale::German, QLocale::Germany), "1.000,5", false, 0},
+        {QLocale(QLocale::German, QLocale::Germany), "2,5,1", false, 0},
+        {QLocale(QLocale::German, QLocale::Germany), "2;5", false, 0},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        page.number = 77.0f;
+        prompt.shown.clear();
+        Number()->setText(QString::fromLatin1(c.text));
+        Count()->setText(QStringLiteral("10"));
+        EXPECT_EQ(page.UpdateData(true), c.valid) << c.text << " in " << c.locale.name().toStdString();
+        EXPECT_EQ(page.number, c.valid ? c.value : 77.0f) << c.text;
+        // loading writes the C way in any locale, as every file does
+        EXPECT_TRUE(page.UpdateData(false));
+        if (c.valid) {
+            EXPECT_EQ(Number()->text().toStdString(), c.value == 2.5f ? "2.5" : "0.19");
+        }
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(PropertyPageTest, SavingValidatesAnUnsignedNumberAndStopsAtTheFirstFailure) {

@@ -243,6 +243,25 @@ std::vector<QWidget*> TabCycle(CTreePropSheet* s) {
     return order;
 }
 
+TEST_F(TreePropSheetTest, TheSheetResizesAndOpensAgainAtTheSizeItLastHad) {
+    AddWizardLikePages();
+    QSize grown;
+    RunSheet(sheet, [&](CTreePropSheet* s) {
+        const QSize start = s->size();
+        const QSize page = s->ActivePage()->size();
+        s->resize(start + QSize(150, 100));
+        QApplication::processEvents();
+        grown = s->size();
+        EXPECT_EQ(grown, start + QSize(150, 100));
+        EXPECT_EQ(s->ActivePage()->size(), page + QSize(150, 100)) << "the page area takes the room";
+        s->reject();
+    });
+    EXPECT_EQ(CTreePropSheet::RememberedSize(), grown);
+    CTreePropSheet again{LoadString(3056)};
+    again.AddPage(new TestPage("Micro::General Settings"));
+    RunSheet(again, [&](CTreePropSheet* s) { EXPECT_EQ(s->size(), grown) << "the next start"; });
+}
+
 TEST_F(TreePropSheetTest, TheStartPageFinishesLastAndAPageRefusingOkIsShown) {
     AddWizardLikePages();
     std::vector<std::string> calls;
@@ -272,9 +291,11 @@ TEST_F(TreePropSheetTest, TabRunsFromTheTreeThroughTheShownPageToOkAndCancel) {
         for (TestPage* page : {general, ccp1}) {
             SCOPED_TRACE(page->Caption().toStdString());
             ASSERT_TRUE(s->SelectPage(page == general ? 0 : 2));
-            // The radio group counts once: its checked button, else the first.
+            // The order on screen: the list beside "Enable" before the group
+            // below both; the radio group counts once: its checked button,
+            // else the first.
             const std::vector<QWidget*> expected{s->Tree(),         page->Control(20), page->Control(22),
-                                                 page->Control(25), page->Control(27), page->Control(30),
+                                                 page->Control(25), page->Control(30), page->Control(27),
                                                  page->Control(31), s->OkButton(),     s->CancelButton()};
             EXPECT_EQ(TabCycle(s), expected);
             QTest::keyClick(s->Tree(), Qt::Key_Backtab);

@@ -27,8 +27,9 @@ std::time_t PinnedTestTime() {
 }
 
 PageHarnessBase::PageHarnessBase() {
-    theSettings = WizardSettings{};
-    projectGenerator.ResetSettings();  // start folder, reset values, theGenerator
+    ApplyResetValues(wizardRun.settings);
+    wizardRun.startFolder = start.path();
+    wizardRun.templateFolder = start.path();
     EXPECT_EQ(WriteDefaultTemplates(), 1);
     SetSymbolClock(PinnedTestTime);
 }
@@ -37,11 +38,10 @@ PageHarnessBase::~PageHarnessBase() {
     if (pageObject) pageObject->hide();
     pageObject.reset();
     SetSymbolClock({});
-    theGenerator = nullptr;
 }
 
 void PageHarnessBase::Settings(const std::string& lines) {
-    const std::string error = ApplySettingsText(lines, theSettings);
+    const std::string error = ApplySettingsText(lines, wizardRun.settings);
     EXPECT_EQ(error, "") << "settings of the test";
 }
 

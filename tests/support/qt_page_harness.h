@@ -1,7 +1,8 @@
-// A harness for testing one property page the way a user meets it: the
-// settings record at its reset values (plus any "name = value" lines), a
-// scripted prompt, a temporary start folder holding the default template
-// set, a generator, and the page created, activated and shown. Controls are
+// A harness for testing one property page the way a user meets it: a run
+// whose settings record is at its reset values (plus any "name = value"
+// lines) and whose start and template folder is a temporary folder holding
+// the default template set, a scripted prompt, and the page created,
+// activated and shown. Controls are
 // reached by the page's own control numbers.
 //
 //   PageHarness<CTimers> h;
@@ -10,7 +11,7 @@
 //   h.Type(CTimers::kPeriod, "10");
 //   h.Click(CTimers::kUsePrescaler);
 //   EXPECT_TRUE(h.Leave());
-//   EXPECT_EQ(theSettings.registers.OPTION, 0xD1);
+//   EXPECT_EQ(h.settings().registers.OPTION, 0xD1);
 #pragma once
 
 #include <QString>
@@ -20,8 +21,8 @@
 #include <string>
 #include <utility>
 
-#include "core/generate/project_generator.h"
 #include "ui/shell/property_page.h"
+#include "ui/shell/wizard_run.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 
@@ -38,8 +39,8 @@ public:
     PageHarnessBase(const PageHarnessBase&) = delete;
     PageHarnessBase& operator=(const PageHarnessBase&) = delete;
 
-    // Applies "name = value" lines to theSettings (a test failure names the
-    // bad line).
+    // Applies "name = value" lines to the run's settings (a test failure
+    // names the bad line).
     void Settings(const std::string& lines);
 
     // Creates the page (first time), activates it and shows it.
@@ -63,7 +64,9 @@ public:
     CPropertyPage& base() { return *pageObject; }
     ScriptedPrompt& prompt() { return scripted; }
     TempFolder& folder() { return start; }
-    CProjectGenerator& generator() { return projectGenerator; }
+    WizardRun& run() { return wizardRun; }
+    WizardSettings& settings() { return wizardRun.settings; }
+    const WizardSettings& settings() const { return wizardRun.settings; }
 
 protected:
     std::unique_ptr<CPropertyPage> pageObject;
@@ -71,7 +74,7 @@ protected:
 private:
     TempFolder start{true};
     ScriptedPrompt scripted;
-    CProjectGenerator projectGenerator;
+    WizardRun wizardRun;
 };
 
 template <typename Page>
@@ -80,6 +83,7 @@ public:
     template <typename... Args>
     explicit PageHarness(Args&&... args) {
         pageObject = std::make_unique<Page>(std::forward<Args>(args)...);
+        pageObject->SetRun(run());
     }
     Page& page() { return static_cast<Page&>(*pageObject); }
     Page* operator->() { return &page(); }

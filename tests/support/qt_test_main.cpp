@@ -1,19 +1,17 @@
 // Main of every GUI test executable: a QApplication on the offscreen
-// platform, a new settings record before each test (as in a new run of the
-// program), and a check after each test that it left no window open.
+// platform and a check after each test that it left no window open.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
 
-#include "core/model/settings.h"
-
 namespace {
 
 class NoWindowLeftOpen : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { trelvo::theSettings = trelvo::WizardSettings{}; }
     void OnTestEnd(const testing::TestInfo& info) override {
         QApplication::processEvents();
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -35,6 +33,10 @@ int main(int argc, char** argv) {
     // QApplication takes the locale of the environment; numbers are read
     // and written the C way, as in the program.
     std::setlocale(LC_NUMERIC, "C");
+    // What the program keeps between runs (the sheet's size) goes to a
+    // folder of the run's own, never the user's configuration.
+    const QTemporaryDir kept;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, kept.path());
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new NoWindowLeftOpen);
     return RUN_ALL_TESTS();

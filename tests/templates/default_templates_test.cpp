@@ -23,13 +23,40 @@ std::string_view DefaultFile(std::string_view name) {
     return {};
 }
 
-TEST(DefaultTemplates, CarryTheFourteenFilesInAlphabeticalOrder) {
+TEST(DefaultTemplates, CarryTheirFilesInAlphabeticalOrder) {
     std::vector<std::string> names;
     for (const auto& file : DefaultTemplateFiles()) names.emplace_back(file.name);
-    EXPECT_THAT(names, ElementsAre("DOC.DOXYGEN", "DOC_FOOTER.HTM", "DOC_HEADER.HTM", "DOXYGEN.CSS",
-                                   "MAIN.C", "MAIN.H", "MAKE.BAT", "PICCODE.C", "PICCODE.H",
-                                   "PICPROJ.DSP", "TYPEDEFS.H", "WIZINFO.INF", "WIZPIC.INF",
+    EXPECT_THAT(names, ElementsAre("COMPILER.H", "DOC.DOXYGEN", "DOC_FOOTER.HTM", "DOC_HEADER.HTM", "DOXYGEN.CSS",
+                                   "MAIN.C", "MAIN.H", "MAKE.BAT", "MAKEFILE", "PICCODE.C", "PICCODE.H",
+                                   "PICPROJ.DSP", "REGISTERS.H", "TYPEDEFS.H", "WIZINFO.INF", "WIZPIC.INF",
                                    "WIZPROJ.INF"));
+}
+
+// REGISTERS.H is what device_facts_writer makes of gputils' include files
+// for the catalogue (the build writes it beside the stand-in's facts), with
+// a block for every catalogue device.
+TEST(DefaultTemplates, RegistersHeaderIsWhatGputilsIncludeFilesGiveForEveryCatalogueDevice) {
+    const std::string written = test::ReadFileBytes(std::string(TRELVO_DEVICE_FACTS) + "/registers.h");
+    ASSERT_FALSE(written.empty());
+    std::string crlf;
+    for (const char c : written) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string_view registers = DefaultFile("REGISTERS.H");
+    EXPECT_TRUE(registers == crlf)
+        << "src/templates/files/REGISTERS.H differs from what gputils' include files give; "
+           "cmake --build --preset default --target trelvo_registers_template rewrites it";
+    const std::string_view catalogue = DefaultFile("WIZPIC.INF");
+    std::size_t devices = 0;
+    for (std::size_t at = catalogue.find("PRODUCT "); at != std::string_view::npos;
+         at = catalogue.find("PRODUCT ", at + 1)) {
+        const std::size_t end = catalogue.find('\r', at);
+        const std::string name(catalogue.substr(at + 8, end - at - 8));
+        ++devices;
+        EXPECT_NE(registers.find(" defined(__SDCC_PIC" + name + ")\r\n#ifndef _" + name + "\r\n"),
+                  std::string_view::npos) << name;
+        EXPECT_EQ(registers.find("defined(__SDCC_PIC" + name + ")"), registers.rfind("defined(__SDCC_PIC" + name + ")"))
+            << name << " has one block";
+    }
+    EXPECT_EQ(devices, 18u);
 }
 
 TEST(DefaultTemplates, EveryLineEndsWithCrLfAndNoBareLineFeedOrCarriageReturn) {
@@ -57,13 +84,16 @@ TEST(DefaultTemplates, CatalogueIs5668BytesWithoutFinalLineEnd) {
     EXPECT_TRUE(catalogue.ends_with("\r\nMAX_SPEED_MHZ 20\r\nCCP_ECCP 2"));
 }
 
-TEST(DefaultTemplates, ManifestHasLeadingEmptyLineElevenEntriesAndNoFinalLineEnd) {
+TEST(DefaultTemplates, ManifestHasLeadingEmptyLineFourteenEntriesAndNoFinalLineEnd) {
     const std::string_view manifest = DefaultFile("WIZPROJ.INF");
     EXPECT_TRUE(manifest.starts_with("\r\nmain.c\t\t\t$$PROJNAME$$.c\r\n"));
-    EXPECT_TRUE(manifest.ends_with("\r\ndoc.doxygen\t\t$$PROJNAME$$.doxygen"));
+    EXPECT_TRUE(manifest.ends_with("\r\ndoc.doxygen\t\t$$PROJNAME$$.doxygen\r\n"
+                                   "compiler.h\t\tcompiler.h\r\n"
+                                   "registers.h\t\tregisters.h\r\n"
+                                   "makefile\t\tMakefile"));
     std::size_t lines = 1;
     for (char c : manifest) lines += c == '\n';
-    EXPECT_EQ(lines, 12u);
+    EXPECT_EQ(lines, 15u);
 }
 
 TEST(DefaultTemplates, InformationTextEndsEveryLineWithCrLf) {

@@ -27,31 +27,33 @@ struct Step {
 };
 
 // Splits the routine's text (from "void name(" to its closing brace) into
-// steps; the lines outside "#asm" blocks but the counter load are C.
+// steps; each ASM( "..." ) statement is one line of assembly, and of the C
+// lines only the counter load counts.
 std::vector<Step> Steps(const std::string& routine, std::string& loadValue) {
     std::vector<Step> steps;
     std::istringstream lines(routine);
     std::string line;
-    bool inAsm = false;
     static const std::regex load(R"(^\s*ui16_DelayCount = (\d+);\s*$)");
-    static const std::regex label(R"(^(\w+):.*$)");
-    static const std::regex instruction(R"(^\s+(\w+)(?:\s+([^,;\s]+)(?:,(\w+))?)?\s*(?:;.*)?$)");
+    static const std::regex assembly(R"re(^\s*ASM\( "([^"]*)" \);.*$)re");
+    static const std::regex label(R"(^(\w+):$)");
+    static const std::regex instruction(R"(^(\w+)(?:\s+([^,;\s]+)(?:,(\w+))?)?$)");
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::smatch m;
-        if (line.rfind("#asm", 0) == 0) {
-            inAsm = true;
-        } else if (line.rfind("#endasm", 0) == 0) {
-            inAsm = false;
-        } else if (!inAsm) {
+        if (!std::regex_match(line, m, assembly)) {
             if (std::regex_match(line, m, load)) {
                 loadValue = m[1];
                 steps.push_back({"load", m[1], ""});
             }
-        } else if (std::regex_match(line, m, label)) {
+            continue;
+        }
+        const std::string text = m[1];
+        if (std::regex_match(text, m, label)) {
             steps.push_back({"label", m[1], ""});
-        } else if (std::regex_match(line, m, instruction)) {
+        } else if (std::regex_match(text, m, instruction)) {
             steps.push_back({m[1], m[2], m[3]});
+        } else {
+            ADD_FAILURE() << "assembly not understood: " << text;
         }
     }
     return steps;

@@ -263,11 +263,13 @@ std::vector<std::string> Lines(const std::string& text) {
 // the left margin followed by a line "{").
 std::vector<std::string> DefinedFunctions(const std::string& source) {
     static const std::regex head(R"(^[A-Za-z_][A-Za-z0-9_ ]*[ *]([A-Za-z_][A-Za-z0-9_]*)\(.*\)$)");
+    static const std::regex interrupt(R"(^INTERRUPT_FUNCTION\( ([A-Za-z_][A-Za-z0-9_]*) \)$)");
     std::vector<std::string> names;
     const std::vector<std::string> lines = Lines(source);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         std::smatch match;
-        if (lines[i + 1] == "{" && std::regex_match(lines[i], match, head)) names.push_back(match[1]);
+        if (lines[i + 1] == "{" && (std::regex_match(lines[i], match, interrupt) || std::regex_match(lines[i], match, head)))
+            names.push_back(match[1]);
     }
     return names;
 }
@@ -299,6 +301,7 @@ TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLef
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(project)) {
         if (entry.path().extension() == ".trelvo") continue;  // the settings, not a template's output
+        if (entry.is_directory()) continue;                   // .trelvo, the base copy
         ++files;
         const std::string text = test::ReadFileBytes(entry.path().string());
         std::string rest = text;
@@ -318,7 +321,7 @@ TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLef
                 << text.substr(gap == std::string::npos ? 0 : text.rfind("\r\n", gap - 1) + 2, 60);
         }
     }
-    EXPECT_EQ(files, 12u);  // the manifest's eleven and the report
+    EXPECT_EQ(files, 15u);  // the manifest's fourteen and the report
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, GeneratedProject, ::testing::ValuesIn(Cases()),
@@ -359,11 +362,11 @@ TEST_F(ProjectContents, StartValuesGiveTheBareScheduler) {
     ASSERT_FALSE(project.empty());
     const std::string main = Read(project, "demo.c");
     EXPECT_EQ(Body(main, "void on_init( void )"), "\tREG_OPTION_SET(0xFF);\r\n");
-    EXPECT_EQ(Body(main, "void interrupt isr( void )"), "");
+    EXPECT_EQ(Body(main, "INTERRUPT_FUNCTION( isr )"), "");
     EXPECT_EQ(Body(main, "void on_command( void )"), "");
     EXPECT_THAT(DefinedFunctions(main), ElementsAre("on_command", "on_idle", "on_init", "isr", "main"));
     EXPECT_THAT(main, Not(HasSubstr("case ")));
-    EXPECT_THAT(main, HasSubstr("__CONFIG();\r\n"));
+    EXPECT_THAT(main, HasSubstr("CONFIG_WORD();\r\n"));
     EXPECT_THAT(DefinedFunctions(Read(project, "piccode.c")), ElementsAre());
     EXPECT_THAT(Read(project, "typedefs.h"), Not(HasSubstr("ADRESH")));
 }
@@ -413,7 +416,7 @@ TEST_F(ProjectContents, AdcSignalsBecomeEnumerationMembersAndChannelSlots) {
     EXPECT_EQ(Body(piccode, "void adc_init_channels( void )"),
               "\tadc.ui8_Channel[ADC_CH0_TEMP] = ADC_CH0;\r\n\tadc.ui8_Channel[ADC_CH1_LIGHT] = ADC_CH1;\r\n");
     // adc has one definition, the one in bank 1 of the main source
-    EXPECT_THAT(Read(project, "demo.c"), HasSubstr("\r\nbank1 ADC adc;\r\n"));
+    EXPECT_THAT(Read(project, "demo.c"), HasSubstr("\r\nBANK1 ADC adc;\r\n"));
     EXPECT_THAT(piccode, Not(HasSubstr("ADC adc;")));
     // the acquisition wait brings the delay routines, though the option is off
     EXPECT_THAT(Body(piccode, "void adc_start( UBYTE channel )"), HasSubstr("\tdelay_us( 100 );\r\n"));
@@ -434,8 +437,7 @@ TEST_F(ProjectContents, ConverterInterruptBringsTheDelayRoutinesWithoutChangingT
     const std::string project = test::GenerateProject(s, out.path());
     ASSERT_FALSE(project.empty());
     EXPECT_THAT(DefinedFunctions(Read(project, "piccode.c")), ::testing::IsSupersetOf({"delay_ms", "delay_us"}));
-    EXPECT_EQ(Read(project, "demo.trelvo"), SettingsFileText(s));
-    EXPECT_EQ(theSettings.useDelay, 0);
+    EXPECT_EQ(Read(project, "demo.trelvo"), SettingsFileText(s)) << "the delay routines reach the symbols only";
 }
 
 TEST_F(ProjectContents, BufferSizesTheDeviceCannotIndexStopTheBuildWithAClearMessage) {
@@ -474,6 +476,50 @@ TEST_F(ProjectContents, BatchFileCompilesForTheDeviceAndSkipsDocumentationOnNodo
     EXPECT_THAT(lines, ::testing::Contains("echo Build failed due to errors"));
     EXPECT_EQ(lines.front(), "@echo off");
     EXPECT_EQ(lines.back(), ":end");
+}
+
+TEST_F(ProjectContents, MakefileBuildsForTheDeviceWithSdccAndGplink) {
+    WizardSettings s = StartValues("demo");
+    s.micro = "16F84A";
+    s.oscFrequency = 10000000;
+    const std::string project = test::GenerateProject(s, out.path());
+    ASSERT_FALSE(project.empty());
+    const std::vector<std::string> lines = Lines(Read(project, "Makefile"));
+    for (const char* line : {"SDCC ?= sdcc", "GPLINK ?= gplink", "GPSIM ?= gpsim", "DOXYGEN ?= doxygen",
+                             "PROJECT := demo", "DEVICE := $(shell echo '16F84A' | tr A-Z a-z)",
+                             "OSC_FREQ := 10000000", "SOURCES := $(PROJECT).c piccode.c",
+                             "$(BUILD)/$(PROJECT).o: DEFINES := -DPIC_DEFINE_REGISTERS",
+                             "all: $(PROJECT).hex", ".PHONY: all sim docs clean"})
+        EXPECT_THAT(lines, ::testing::Contains(line));
+    // every variable a user sets has its comment on the line above
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(" ?= ") != std::string::npos) {
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(lines[i - 1].rfind("# ", 0), 0u) << lines[i];
+        }
+}
+
+// A tool that is not there stops make with "command not found" and the
+// variable that names it; an sdcc without the pic14 port is named as such.
+TEST_F(ProjectContents, MakefileNamesTheVariableOfAMissingTool) {
+    if (!test::ToolInstalled("make", out / "make.log")) return;
+    const std::string project = test::GenerateProject(StartValues("demo"), out.path());
+    ASSERT_FALSE(project.empty());
+    struct Case {
+        const char* arguments;
+        const char* message;
+    };
+    for (const Case& c : {Case{"SDCC=/nonexistent/sdcc",
+                               "/nonexistent/sdcc: command not found; set SDCC to an sdcc with the pic14 port"},
+                          Case{"SDCC=true", "true has no pic14 port; set SDCC to an sdcc with the pic14 port"},
+                          Case{"docs DOXYGEN=/nonexistent/doxygen",
+                               "/nonexistent/doxygen: command not found; set DOXYGEN to doxygen"}}) {
+        SCOPED_TRACE(c.arguments);
+        const std::string log = out / "make.log";
+        EXPECT_EQ(test::Run("make -C '" + project + "' " + c.arguments, log), 2);
+        EXPECT_THAT(test::ReadFileBytes(log), HasSubstr(c.message));
+        EXPECT_FALSE(fs::exists(project + "/demo.hex"));
+    }
 }
 
 TEST_F(ProjectContents, DoxygenFileNamesTheFilesTheManifestWritesAndKeepsTheHelpCompilerUnfilled) {
@@ -581,7 +627,7 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
     // the interrupt sources are tested in their order, and every task has its case
     std::vector<std::string> sources;
     static const std::regex test(R"(^\tif\( (\w+)_ENABLED && \w+_FLAG \)$)");
-    for (const std::string& line : Lines(Body(main, "void interrupt isr( void )"))) {
+    for (const std::string& line : Lines(Body(main, "INTERRUPT_FUNCTION( isr )"))) {
         std::smatch match;
         if (std::regex_match(line, match, test)) sources.push_back(match[1]);
     }
@@ -610,7 +656,7 @@ TEST_F(ProjectContents, TimerInterruptsAddTheirOffsetAndLeaveTimer2ToItsPeriodRe
     const std::string project = test::GenerateProject(EverythingOn("demo"), out.path());
     ASSERT_FALSE(project.empty());
     const std::string main = Read(project, "demo.c");
-    const std::string isr = Body(main, "void interrupt isr( void )");
+    const std::string isr = Body(main, "INTERRUPT_FUNCTION( isr )");
     EXPECT_THAT(isr, HasSubstr("\t\tTIMER0_RELOAD( TIMER0_OFFSET );\r\n\t\tTIMER0_EVENT_FLAG_CLEAR();"));
     EXPECT_THAT(isr, HasSubstr("\t\tTIMER1_RELOAD( TIMER1_OFFSET );\r\n\t\tTIMER1_EVENT_FLAG_CLEAR();"));
     EXPECT_THAT(isr, Not(HasSubstr("TIMER0_SET")));

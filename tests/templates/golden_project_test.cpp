@@ -33,7 +33,8 @@ std::vector<std::string> GoldenCases() {
 std::set<std::string> FileNames(const fs::path& folder) {
     std::set<std::string> names;
     if (fs::is_directory(folder))
-        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -56,7 +57,7 @@ TEST_P(GoldenProject, GeneratesTheExpectedFilesByteForByte) {
         fs::remove_all(expected);
         fs::create_directories(expected);
         for (const auto& entry : fs::directory_iterator(project))
-            fs::copy_file(entry.path(), expected / entry.path().filename());
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), expected / entry.path().filename());
         GTEST_SKIP() << "wrote " << expected;
     }
 

@@ -1,6 +1,6 @@
 // Generates a whole project from the default template set the program
 // carries, the way the finish flow does: defaults written into a template
-// folder, manifest loaded, symbols built from theSettings, templates
+// folder, manifest loaded, symbols built from the settings, templates
 // expanded and the project written. The date symbols are pinned so that the
 // output is reproducible.
 #pragma once
@@ -42,8 +42,7 @@ inline std::string GenerateProject(const WizardSettings& settings, const std::st
         ADD_FAILURE() << "the program carries no default templates";
         return {};
     }
-    theSettings = settings;
-    CProjectGenerator generator;
+    CProjectGenerator generator(settings);
     if (generator.LoadManifest() != 1) {
         ADD_FAILURE() << "LoadManifest: " << generator.LastError();
         return {};

@@ -42,8 +42,8 @@ int main(int argc, char **argv)
     size_t i;
     if (strcmp(text, "init") == 0) {
         on_init();
-        printf("SPBRG=%u TXSTA=0x%02X RCSTA=0x%02X SSPADD=%u SSPCON=0x%02X TRISC=0x%02X\n", SPBRG, TXSTA, RCSTA,
-               SSPADD, SSPCON, TRISC);
+        printf("SPBRG=%u TXSTA=0x%02X RCSTA=0x%02X SSPADD=%u SSPSTAT=0x%02X SSPCON=0x%02X TRISC=0x%02X\n", SPBRG,
+               TXSTA, RCSTA, SSPADD, SSPSTAT, SSPCON, TRISC);
 #ifdef CALL_BUS_ROUTINES
         i2c_stop();
         printf("bus routines\n");
@@ -125,7 +125,7 @@ TEST_F(FirmwareOnTheHost, TextReceptionCutsALongLineToItsBufferAndTheReturnStill
     s.rs232BufferSize = 4;
     s.rs232CircularBuffer = 0;
     ASSERT_EQ(Build(), "");
-    EXPECT_EQ(Run("init"), "SPBRG=129 TXSTA=0x26 RCSTA=0x90 SSPADD=0 SSPCON=0x00 TRISC=0xFF\n");
+    EXPECT_EQ(Run("init"), "SPBRG=129 TXSTA=0x26 RCSTA=0x90 SSPADD=0 SSPSTAT=0x00 SSPCON=0x00 TRISC=0xFF\n");
     EXPECT_EQ(Run("AB\r"), "index=3 command=1 buffer=AB|.\n");
     EXPECT_EQ(Run("ABC"), "index=3 command=0 buffer=ABC.\n");
     EXPECT_EQ(Run("ABCDEFGHIJ\r"), "index=3 command=1 buffer=ABC|\n");
@@ -175,9 +175,15 @@ TEST_F(FirmwareOnTheHost, HardwareMasterSetsItsBusClockAndReleasesItsLines) {
     s.registers.TRISC = 0x00;
     ApplyI2cRegisters(s);
     ASSERT_EQ(Build(), "");
-    EXPECT_EQ(Run("init"), "SPBRG=0 TXSTA=0x00 RCSTA=0x00 SSPADD=49 SSPCON=0x38 TRISC=0x18\n");
+    // 100 kHz: slew-rate control off (SMP set)
+    EXPECT_EQ(Run("init"), "SPBRG=0 TXSTA=0x00 RCSTA=0x00 SSPADD=49 SSPSTAT=0x80 SSPCON=0x38 TRISC=0x18\n");
     const std::string main = test::ReadFileBytes(project + "/demo.c");
-    EXPECT_THAT(main, HasSubstr("\tREG_SSPADD_SET(0x31);\r\n\tREG_SSPCON_SET(0x38);\r\n"));
+    EXPECT_THAT(main, HasSubstr("\tREG_SSPADD_SET(0x31);\r\n\tREG_SSPSTAT_SET(0x80);\r\n\tREG_SSPCON_SET(0x38);\r\n"));
+    // 400 kHz: slew-rate control on
+    s.pageValues.i2cBusClockKHz = 400;
+    ApplyI2cRegisters(s);
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(Run("init"), "SPBRG=0 TXSTA=0x00 RCSTA=0x00 SSPADD=12 SSPSTAT=0x00 SSPCON=0x38 TRISC=0x18\n");
 }
 
 TEST_F(FirmwareOnTheHost, FirmwareAndSoftwareWaysHaveTheBusRoutinesAndTheBuffer) {

@@ -92,7 +92,8 @@ void Picture(CPropertyPage* page, const fs::path& folder, const std::string& nam
 
 std::set<std::string> FileNames(const fs::path& folder) {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename());
     return names;
 }
 
@@ -103,14 +104,13 @@ TEST(ConverterSerialI2cProject, SixteenF877At20MHzWithTwoSignalsRs232AndHardware
     struct Forget {
         ~Forget() {
             SetSymbolClock({});
-            theGenerator = nullptr;
         }
     } forget;
     prompt.ChooseFile(start / "demo.dsp");
     const char* wanted = std::getenv("TRELVO_PAGE_PICTURES");
     const fs::path pictures = wanted ? fs::path(wanted) : fs::path(start.path()) / "pictures";
     fs::create_directories(pictures);
-    CProjectGenerator generator;
+    WizardRun run;
 
     bool finished = false;
     test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
@@ -128,7 +128,7 @@ TEST(ConverterSerialI2cProject, SixteenF877At20MHzWithTwoSignalsRs232AndHardware
         using A = CADC::ControlId;
         auto* adc = Open<CADC>(sheet, "ADC::ADC");
         ASSERT_NE(adc, nullptr);
-        EXPECT_EQ(theSettings.oscFrequency, 20000000u);
+        EXPECT_EQ(run.settings.oscFrequency, 20000000u);
         Click(adc, A::kUseAdc);
         Pick(adc->Combo(A::kConfiguration), "Right Justified, Vref+ = Vdd, Vref- = Vss, 3Ch");
         EXPECT_EQ(adc->Combo(A::kClock)->currentText(), "Fosc/32");
@@ -165,7 +165,7 @@ TEST(ConverterSerialI2cProject, SixteenF877At20MHzWithTwoSignalsRs232AndHardware
         QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
         if (sheet->isVisible()) sheet->reject();  // never wait for ever
     });
-    EXPECT_EQ(RunWizard(generator), 1);
+    EXPECT_EQ(RunWizard(run), 1);
     EXPECT_TRUE(finished);
     for (const test::ShownBox& box : prompt.shown)
         if (!test::IsProjectWrittenQuestion(box)) {
@@ -202,11 +202,10 @@ TEST(ConverterSerialI2cProject, AnOscillatorChangedAfterThePagesWereLeftReachesT
     struct Forget {
         ~Forget() {
             SetSymbolClock({});
-            theGenerator = nullptr;
         }
     } forget;
     prompt.ChooseFile(start / "demo.dsp");
-    CProjectGenerator generator;
+    WizardRun run;
     test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
         auto* general = qobject_cast<CWizDlg1*>(sheet->ActivePage());
         ASSERT_NE(general, nullptr);
@@ -243,14 +242,14 @@ TEST(ConverterSerialI2cProject, AnOscillatorChangedAfterThePagesWereLeftReachesT
         // then 20 MHz on the general page, and OK from there
         general = Open<CWizDlg1>(sheet, "Micro::General Settings");
         ASSERT_NE(general, nullptr);
-        EXPECT_EQ(theSettings.registers.SPBRG, 25);
+        EXPECT_EQ(run.settings.registers.SPBRG, 25);
         Type(general->Edit(CWizDlg1::kFrequency), "20");
         test::WhenModal<CProjectInfoDialog>(
             [](CProjectInfoDialog* info) { QTest::mouseClick(info->OkButton(), Qt::LeftButton); });
         QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
         if (sheet->isVisible()) sheet->reject();
     });
-    EXPECT_EQ(RunWizard(generator), 1);
+    EXPECT_EQ(RunWizard(run), 1);
     const std::string main = test::ReadFileBytes((fs::path(start.path()) / "demo" / "demo.c").string());
     EXPECT_NE(main.find("\tREG_SPBRG_SET(0x81);\r\n"), std::string::npos) << "SPBRG 129 for 20 MHz";
     EXPECT_NE(main.find("\tREG_SSPADD_SET(0x31);\r\n"), std::string::npos) << "SSPADD 49 for 20 MHz";

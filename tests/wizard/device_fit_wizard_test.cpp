@@ -67,7 +67,6 @@ protected:
     }
     void TearDown() override {
         SetSymbolClock({});
-        theGenerator = nullptr;
     }
 
     int Run(const std::function<void(CTreePropSheet&, CWizDlg1&)>& drive) {
@@ -78,7 +77,7 @@ protected:
             drive(*sheet, *general);
             if (sheet->isVisible()) sheet->reject();  // never wait for ever
         });
-        return RunWizard(generator);
+        return RunWizard(run);
     }
 
     void Rs232At9600(CTreePropSheet& sheet, const char* bufferSize) {
@@ -102,7 +101,7 @@ protected:
 
     test::TempFolder start{true};
     test::ScriptedPrompt prompt;
-    CProjectGenerator generator;
+    WizardRun run;
 };
 
 TEST_F(DeviceFitWizard, I2cOnA16F877ThenA16F870TurnsI2cOffWithANoteAndWritesNoSspcon) {
@@ -115,7 +114,7 @@ TEST_F(DeviceFitWizard, I2cOnA16F877ThenA16F870TurnsI2cOffWithANoteAndWritesNoSs
                   ASSERT_EQ(ClickPage(sheet, "Micro::General Settings"), &general);
                   test::ChooseDevice(general, "16F870");
                   EXPECT_EQ(general.Label(CWizDlg1::kDeviceNote)->text(), "The 16F870 has no I2C module: I2C is off.");
-                  EXPECT_EQ(theSettings.useI2cHardware, 0);
+                  EXPECT_EQ(run.settings.useI2cHardware, 0);
                   OkAndConfirm(sheet);
               }),
               1);
@@ -130,7 +129,7 @@ TEST_F(DeviceFitWizard, ABufferSizeEmptiedByADeviceChoiceRefusesOkAndOpensTheRs2
                   Rs232At9600(sheet, "16");
                   ASSERT_EQ(ClickPage(sheet, "Micro::General Settings"), &general);
                   test::ChooseDevice(general, "16F876");
-                  EXPECT_EQ(theSettings.rs232BufferSize, 0u);
+                  EXPECT_EQ(run.settings.rs232BufferSize, 0u);
                   QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
                   ASSERT_TRUE(sheet.isVisible());
                   ASSERT_NE(sheet.ActivePage(), nullptr);
@@ -149,10 +148,10 @@ TEST_F(DeviceFitWizard, SettingsNoPageCheckedAreRefusedByTheCheckNamingTheirPage
     // only the check before generation sees the empty buffer.
     EXPECT_EQ(Run([&](CTreePropSheet& sheet, CWizDlg1& general) {
                   test::ChooseDevice(general, "16F877");
-                  theSettings.registers.RCSTA = 0x90;
-                  theSettings.registers.TXSTA = 0x24;
-                  theSettings.registers.SPBRG = 25;
-                  theSettings.rs232BaudRate = 9600;
+                  run.settings.registers.RCSTA = 0x90;
+                  run.settings.registers.TXSTA = 0x24;
+                  run.settings.registers.SPBRG = 25;
+                  run.settings.rs232BaudRate = 9600;
                   QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
                   ASSERT_TRUE(sheet.isVisible());
                   ASSERT_NE(sheet.ActivePage(), nullptr);

@@ -38,14 +38,6 @@ using test::ClickButton;
 constexpr const char* kPorts[] = {"I/O Ports::GPIO",   "I/O Ports::Port A", "I/O Ports::Port B",
                                   "I/O Ports::Port C", "I/O Ports::Port D", "I/O Ports::Port E"};
 
-// The record as a new process has it, at the start and the end of a case:
-// the wizard's reset leaves the output bytes of ports B to E alone, so a
-// case must neither see nor leave another run's values.
-struct FreshSettings {
-    FreshSettings() { theSettings = WizardSettings{}; }
-    ~FreshSettings() { theSettings = WizardSettings{}; }
-};
-
 struct Run {
     const char* golden;     // tests/data/<golden>
     const char* device;
@@ -55,8 +47,9 @@ struct Run {
 
 // Starts the wizard in an empty folder, chooses the device and the project
 // file "ports.dsp", runs the steps, presses OK and confirms the project
-// information; the project goes into <start>/ports.
-void RunWizardThrough(const Run& run, const test::TempFolder& start) {
+// information; the project goes into <start>/ports. `finished` gets the
+// record the run ended with.
+void RunWizardThrough(const Run& run, const test::TempFolder& start, WizardSettings& finished) {
     if (run.catalogue) {
         const fs::path here = fs::current_path();
         fs::create_directory(start / "template");
@@ -70,11 +63,10 @@ void RunWizardThrough(const Run& run, const test::TempFolder& start) {
         Pinned() { SetSymbolClock(test::PinnedTestTime); }
         ~Pinned() {
             SetSymbolClock({});
-            theGenerator = nullptr;
         }
     } pinned;
     prompt.ChooseFile(start / "ports.dsp");
-    CProjectGenerator generator;
+    WizardRun wizard;
     bool confirmed = false;
     test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
         auto* general = qobject_cast<CWizDlg1*>(sheet->ActivePage());
@@ -88,7 +80,8 @@ void RunWizardThrough(const Run& run, const test::TempFolder& start) {
         });
         ClickButton(sheet->OkButton());
     });
-    EXPECT_EQ(RunWizard(generator), 1);
+    EXPECT_EQ(RunWizard(wizard), 1);
+    finished = wizard.settings;
     EXPECT_TRUE(confirmed);
     for (const test::ShownBox& box : prompt.shown)
         if (!test::IsProjectWrittenQuestion(box)) {
@@ -96,9 +89,9 @@ void RunWizardThrough(const Run& run, const test::TempFolder& start) {
         }
 }
 
-void HoldsGoldenAndBuilds(const Run& run) {
+void HoldsGoldenAndBuilds(const Run& run, WizardSettings& finished) {
     test::TempFolder start(true);
-    RunWizardThrough(run, start);
+    RunWizardThrough(run, start, finished);
     const fs::path written = fs::path(start.path()) / "ports";
     ASSERT_TRUE(fs::is_regular_file(written / "ports.c"));
     test::MatchGolden(written, run.golden);
@@ -142,7 +135,7 @@ void TypeInto(QLineEdit* edit, const QString& text) {
 }
 
 TEST(PortsWizardRun, SixteenF877WithPortsBAndDSetByHandAndTheSerialAndPwmPinsLocked) {
-    const FreshSettings fresh;
+    WizardSettings finished;
     HoldsGoldenAndBuilds({"wizard-16f877-ports", "16F877", nullptr, [](CTreePropSheet& sheet) {
         // low-voltage programming off frees RB3
         auto* general = qobject_cast<CWizDlg1*>(sheet.ActivePage());
@@ -184,8 +177,8 @@ TEST(PortsWizardRun, SixteenF877WithPortsBAndDSetByHandAndTheSerialAndPwmPinsLoc
         ASSERT_NE(d, nullptr);
         ClickDirection(d, {0, 1, 2, 3, 4, 5, 6, 7});
         ClickOutput(d, {7});
-    }});
-    const RegisterImage& r = theSettings.registers;
+    }}, finished);
+    const RegisterImage& r = finished.registers;
     EXPECT_EQ(r.CONFIG & 0x80, 0);
     EXPECT_EQ(r.TRISB, 0xF0);
     EXPECT_EQ(r.PORTB, 0x02);
@@ -200,7 +193,7 @@ TEST(PortsWizardRun, SixteenF877WithPortsBAndDSetByHandAndTheSerialAndPwmPinsLoc
 }
 
 TEST(PortsWizardRun, SixteenF628WithPortsAAndBSetByHand) {
-    const FreshSettings fresh;
+    WizardSettings finished;
     HoldsGoldenAndBuilds({"wizard-16f628-ports", "16F628", nullptr, [](CTreePropSheet& sheet) {
         CIOPort* a = ShowPort(sheet, "I/O Ports::Port A");
         ASSERT_NE(a, nullptr);
@@ -217,8 +210,8 @@ TEST(PortsWizardRun, SixteenF628WithPortsAAndBSetByHand) {
         ClickButton(b->Radio(CIOPort::kOnFalling));
         MissingPortsAreDisabled(sheet, {"I/O Ports::Port C", "I/O Ports::Port D", "I/O Ports::Port E",
                                         "I/O Ports::GPIO"});
-    }});
-    const RegisterImage& r = theSettings.registers;
+    }}, finished);
+    const RegisterImage& r = finished.registers;
     EXPECT_EQ(r.TRISA, 0xFC);  // eight pins: RA6 and RA7 stay inputs
     EXPECT_EQ(r.PORTA, 0x12);
     EXPECT_EQ(r.TRISB, 0x17);
@@ -245,7 +238,7 @@ constexpr const char* kSixPinCatalogue =
     "CCP_ECCP 0\r\n";
 
 TEST(PortsWizardRun, SixPinDeviceWithGpioFromACatalogueOfItsOwn) {
-    const FreshSettings fresh;
+    WizardSettings finished;
     HoldsGoldenAndBuilds({"wizard-12f629-gpio", "12F629", kSixPinCatalogue, [](CTreePropSheet& sheet) {
         CIOPort* gpio = ShowPort(sheet, "I/O Ports::GPIO");
         ASSERT_NE(gpio, nullptr);
@@ -253,10 +246,10 @@ TEST(PortsWizardRun, SixPinDeviceWithGpioFromACatalogueOfItsOwn) {
         ClickOutput(gpio, {0, 2});
         MissingPortsAreDisabled(sheet, {"I/O Ports::Port A", "I/O Ports::Port B", "I/O Ports::Port C",
                                         "I/O Ports::Port D", "I/O Ports::Port E"});
-    }});
-    EXPECT_EQ(theSettings.registers.TRIS, 0x38);
-    EXPECT_EQ(theSettings.registers.GPIO, 0x05);
-    EXPECT_EQ(theSettings.hasPortA, 0);
+    }}, finished);
+    EXPECT_EQ(finished.registers.TRIS, 0x38);
+    EXPECT_EQ(finished.registers.GPIO, 0x05);
+    EXPECT_EQ(finished.hasPortA, 0);
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 // Every page the wizard registers holds to the same rules: numbers unique
-// within the page, an accessible name on every control, the Tab order equal
-// to the dialog order, every control inside the page's dialog rectangle.
+// within the page, every control inside the page's dialog rectangle and
+// named truly for a screen reader, the Tab order the visual order.
 // Each page is also drawn as a PNG (into $TRELVO_PAGE_PICTURES when set, for
 // the README: tools/screenshot-pages.sh).
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -19,6 +26,7 @@
 #include "app/wizard_pages.h"
 #include "ui/pages/general_page.h"
 #include "core/generate/default_files.h"
+#include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
 #include "core/model/settings.h"
 #include "core/generate/symbol_clock.h"
@@ -49,12 +57,13 @@ bool TakesTabFocus(const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) 
 class PageConformance : public testing::Test {
 protected:
     void SetUp() override {
-        theSettings = WizardSettings{};
-        generator.ResetSettings();
+        ApplyResetValues(run.settings);
+        run.startFolder = run.templateFolder = CurrentFolder();
         ASSERT_EQ(WriteDefaultTemplates(), 1);
         SetSymbolClock(test::PinnedTestTime);
         pages = CreateWizardPages();
         ASSERT_FALSE(pages.empty());
+        for (auto& page : pages) page->SetRun(run);
         // The device the other pages are shown for: a 16F877 at 4 MHz,
         // chosen and left on the general page as a user does.
         auto* general = dynamic_cast<CWizDlg1*>(pages.front().get());
@@ -63,16 +72,15 @@ protected:
         CGridCtrl* grid = general->Grid(CWizDlg1::kDeviceGrid);
         for (int row = 1; row < grid->GetRowCount(); ++row)
             if (grid->GetItemText(row, 0) == "16F877") general->DeviceChosen(row, 0);
-        ASSERT_EQ(theSettings.micro, "16F877");
+        ASSERT_EQ(run.settings.micro, "16F877");
         general->RequestLeave();  // the sheet's request at start
-        theSettings.projectName = "demo";
+        run.settings.projectName = "demo";
         ASSERT_TRUE(general->RequestLeave());
     }
     void TearDown() override {
         for (auto& page : pages) page->hide();
         pages.clear();
         SetSymbolClock({});
-        theGenerator = nullptr;
     }
 
     static void Show(CPropertyPage& page) {
@@ -83,7 +91,7 @@ protected:
 
     test::TempFolder folder{true};
     test::ScriptedPrompt prompt;
-    CProjectGenerator generator;
+    WizardRun run;
     WizardPages pages;
 };
 
@@ -95,28 +103,123 @@ TEST_F(PageConformance, EveryPageHoldsToTheRulesOfADialog) {
         const QRect dialog(QPoint(0, 0), page.DialogSize());
 
         std::set<int> numbers;
-        std::vector<QWidget*> dialogOrder;
         for (const BuiltControl& control : page.Controls()) {
             const int id = control.declared.id;
             if (id > 0) {
                 EXPECT_TRUE(numbers.insert(id).second) << name << ": number " << id << " twice";
             }
-            EXPECT_FALSE(control.widget->accessibleName().isEmpty()) << name << ": control " << id;
             EXPECT_TRUE(dialog.contains(control.widget->geometry()))
                 << name << ": control " << id << " lies outside the dialog";
-            if (TakesTabFocus(control.widget)) dialogOrder.push_back(control.widget);
         }
+    }
+}
 
-        // The Tab order the widgets really have, from the first control on.
-        ASSERT_FALSE(dialogOrder.empty()) << name;
-        std::vector<QWidget*> tabOrder;
-        std::set<QWidget*> own(dialogOrder.begin(), dialogOrder.end());
-        QWidget* w = dialogOrder.front();
+// What a screen reader hears: every control has a name; a label is named by
+// the text it shows, whatever the page has put there; a list, field or spin
+// box by its label or group, never by the value it holds.
+TEST_F(PageConformance, EveryControlIsNamedTruly) {
+    auto check = [&](CPropertyPage& page, const char* when) {
+        const std::string name = page.Caption().toStdString() + " (" + when + ")";
+        std::map<std::string, int> valueNames;  // two fields of one name cannot be told apart
+        for (const BuiltControl& control : page.Controls()) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control.widget);
+            ASSERT_NE(a, nullptr);
+            const QString heard = a->text(QAccessible::Name);
+            const QString shown = ControlText(control.widget);
+            const std::string where = name + ": control " + std::to_string(control.declared.id) + " \"" +
+                                      heard.toStdString() + "\" showing \"" + shown.toStdString() + "\"";
+            if (auto* label = qobject_cast<QLabel*>(control.widget)) {
+                EXPECT_EQ(heard.toStdString(), QString(label->text()).remove(QLatin1Char('&')).toStdString()) << where;
+                continue;
+            }
+            EXPECT_FALSE(heard.trimmed().isEmpty()) << where;
+            const bool holdsValue = qobject_cast<QComboBox*>(control.widget) || qobject_cast<QLineEdit*>(control.widget) ||
+                                    qobject_cast<QAbstractSpinBox*>(control.widget);
+            if (holdsValue) {
+                EXPECT_EQ(++valueNames[heard.toStdString()], 1) << where << ": the name of another field too";
+            }
+            if (holdsValue && !shown.isEmpty()) {
+                EXPECT_NE(heard.toStdString(), shown.toStdString()) << where << " is named by its value";
+            }
+        }
+    };
+    for (auto& owned : pages) {
+        Show(*owned);
+        check(*owned, "shown");
+        // every list showing its next entry: the names stay those of the labels
+        for (const BuiltControl& control : owned->Controls())
+            if (auto* combo = qobject_cast<QComboBox*>(control.widget); combo && combo->count() > 1)
+                combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+        check(*owned, "after a change of every list");
+    }
+}
+
+// Tab visits the controls in the order the eye reads them: within a group
+// box row by row, left to right in a row; a group's controls one after the
+// other; one stop per radio button group, on its checked button.
+TEST_F(PageConformance, TabFollowsTheVisualOrder) {
+    for (auto& owned : pages) {
+        CPropertyPage& page = *owned;
+        const std::string name = page.Caption().toStdString();
+        Show(page);
+        std::map<QWidget*, const BuiltControl*> own;
+        std::vector<const BuiltControl*> groups;
+        for (const BuiltControl& control : page.Controls()) {
+            own[control.widget] = &control;
+            if (control.declared.kind == ControlKind::GroupBox) groups.push_back(&control);
+        }
+        auto groupOf = [&](const BuiltControl* c) {
+            const BuiltControl* best = nullptr;
+            const QRect r = c->widget->geometry();
+            for (const BuiltControl* g : groups) {
+                const QRect gr = g->widget->geometry();
+                if (g != c && gr.contains(r.topLeft()) && gr.width() * gr.height() > r.width() * r.height() &&
+                    (!best || gr.width() * gr.height() < best->widget->width() * best->widget->height()))
+                    best = g;
+            }
+            return best;
+        };
+        // the Tab stops, from the first control on, once round
+        std::vector<const BuiltControl*> stops;
+        QWidget* first = nullptr;
+        for (const BuiltControl& control : page.Controls())
+            if (!first && TakesTabFocus(control.widget) && control.widget->isVisible()) first = control.widget;
+        if (!first) continue;
+        QWidget* w = first;
         do {
-            if (own.count(w)) tabOrder.push_back(w);
+            if (own.count(w) && TakesTabFocus(w) && w->isVisible()) stops.push_back(own[w]);
             w = w->nextInFocusChain();
-        } while (w && w != dialogOrder.front() && tabOrder.size() <= dialogOrder.size());
-        EXPECT_EQ(tabOrder, dialogOrder) << name << ": the Tab order is not the dialog order";
+        } while (w && w != first && stops.size() <= own.size());
+
+        std::set<const BuiltControl*> left;  // groups Tab has left
+        for (std::size_t i = 0; i < stops.size(); ++i) {
+            const BuiltControl* c = stops[i];
+            const std::string what = name + ": control " + std::to_string(c->declared.id) + " \"" +
+                                     c->widget->accessibleName().toStdString() + "\"";
+            if (auto* radio = qobject_cast<QRadioButton*>(c->widget); radio && radio->group()) {
+                QAbstractButton* checked = radio->group()->checkedButton();
+                EXPECT_TRUE(checked ? radio == checked : radio == radio->group()->buttons().front())
+                    << what << ": Tab stops on a radio button that is not the checked one";
+            }
+            if (i == 0) continue;
+            const BuiltControl* p = stops[i - 1];
+            for (const BuiltControl* g = groupOf(c); g; g = groupOf(g))
+                EXPECT_FALSE(left.count(g)) << what << ": Tab comes back into a group it left";
+            for (const BuiltControl* g = groupOf(p); g; g = groupOf(g)) {
+                bool stillIn = false;
+                for (const BuiltControl* h = groupOf(c); h; h = groupOf(h)) stillIn |= h == g;
+                if (!stillIn) left.insert(g);
+            }
+            if (groupOf(p) != groupOf(c)) continue;
+            const QRect a = p->widget->geometry(), b = c->widget->geometry();
+            const bool sameRow = b.top() < a.bottom() && a.top() < b.bottom();
+            // up only into the next column to the right
+            EXPECT_FALSE(b.bottom() <= a.top() && b.left() < a.right()) << what << ": Tab goes up from "
+                                                                       << p->declared.id;
+            if (sameRow) {
+                EXPECT_GE(b.left(), a.left()) << what << ": Tab goes left from " << p->declared.id;
+            }
+        }
     }
 }
 

@@ -69,7 +69,7 @@ inline std::set<std::string> FileNames(const fs::path& folder) {
     std::set<std::string> names;
     if (fs::is_directory(folder))
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            names.insert(entry.path().filename().string());
+            if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename().string());
     return names;
 }
 

@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 
 std::set<std::string> FileNames(const fs::path& folder) {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename());
     return names;
 }
 
@@ -53,11 +54,8 @@ TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
     test::TempFolder start(true);
     test::ScriptedPrompt prompt;
     const PinnedDate date;
-    struct ForgetGenerator {
-        ~ForgetGenerator() { theGenerator = nullptr; }
-    } forget;
     prompt.ChooseFile(start / "demo.dsp");
-    CProjectGenerator generator;
+    WizardRun run;
 
     bool sheetSeen = false;
     bool infoSeen = false;
@@ -81,7 +79,7 @@ TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
         });
         QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
     });
-    const int result = RunWizard(generator);
+    const int result = RunWizard(run);
     ASSERT_TRUE(sheetSeen);
     EXPECT_TRUE(infoSeen);
     EXPECT_EQ(result, 1);
@@ -90,7 +88,7 @@ TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
             EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
         }
 
-    EXPECT_EQ(theSettings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS");
+    EXPECT_EQ(run.settings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS");
     const fs::path written = fs::path(start.path()) / "demo";
     ASSERT_TRUE(fs::is_directory(written));
     const fs::path expected = fs::path(TRELVO_TEST_DATA) / "wizard-16f877-demo" / "expected";
@@ -113,7 +111,7 @@ TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
     const std::string batch = test::ReadFileBytes((written / "make-demo.bat").string());
     EXPECT_NE(batch.find("picc -16F877 demo.c piccode.c\r\n"), std::string::npos);
     const std::string main = test::ReadFileBytes((written / "demo.c").string());
-    EXPECT_NE(main.find("__CONFIG(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);\r\n"),
+    EXPECT_NE(main.find("CONFIG_WORD(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);\r\n"),
               std::string::npos);
 }
 
@@ -121,11 +119,8 @@ TEST(WizardEndToEnd, OkWithAFieldThatIsNotANumberShowsTheMessageOnceAndKeepsTheS
     test::TempFolder start(true);
     test::ScriptedPrompt prompt;
     const PinnedDate date;
-    struct ForgetGenerator {
-        ~ForgetGenerator() { theGenerator = nullptr; }
-    } forget;
     prompt.ChooseFile(start / "demo.dsp");
-    CProjectGenerator generator;
+    WizardRun run;
     bool refusedKeptOpen = false;
     test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
         auto* page = qobject_cast<CWizDlg1*>(sheet->ActivePage());
@@ -151,9 +146,9 @@ TEST(WizardEndToEnd, OkWithAFieldThatIsNotANumberShowsTheMessageOnceAndKeepsTheS
             [](CProjectInfoDialog* info) { QTest::mouseClick(info->OkButton(), Qt::LeftButton); });
         QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
     });
-    EXPECT_EQ(RunWizard(generator), 1);
+    EXPECT_EQ(RunWizard(run), 1);
     EXPECT_TRUE(refusedKeptOpen);
-    EXPECT_EQ(theSettings.oscFrequency, 20000000u);
+    EXPECT_EQ(run.settings.oscFrequency, 20000000u);
     EXPECT_TRUE(fs::is_regular_file(fs::path(start.path()) / "demo" / "demo.c"));
 }
 
@@ -163,10 +158,7 @@ TEST(WizardEndToEnd, EmptyCatalogueEndsTheWizardWithCancel) {
     start.Write("template/wizproj.inf", "\r\nmain.c\t\t$$PROJNAME$$.c");
     start.Write("template/wizpic.inf", "");
     test::ScriptedPrompt prompt;
-    struct ForgetGenerator {
-        ~ForgetGenerator() { theGenerator = nullptr; }
-    } forget;
-    CProjectGenerator generator;
+    WizardRun run;
 
     // Should the sheet stay open, close it rather than wait for ever.
     QTimer safety;
@@ -179,7 +171,7 @@ TEST(WizardEndToEnd, EmptyCatalogueEndsTheWizardWithCancel) {
     });
     safety.start(3000);
 
-    EXPECT_EQ(RunWizard(generator), 0);
+    EXPECT_EQ(RunWizard(run), 0);
     EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Could not process PIC Info file."});
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].caption, "Error");

@@ -191,19 +191,14 @@ std::vector<Step> Steps() {
 }
 
 TEST(WizardFullRun, EveryPageInTreeOrderThenOkWritesAProjectThatBuilds) {
-    theSettings = WizardSettings{};
     test::TempFolder start(true);
     test::ScriptedPrompt prompt;
     struct Pinned {
         Pinned() { SetSymbolClock(test::PinnedTestTime); }
-        ~Pinned() {
-            SetSymbolClock({});
-            theGenerator = nullptr;
-            theSettings = WizardSettings{};
-        }
+        ~Pinned() { SetSymbolClock({}); }
     } pinned;
     prompt.ChooseFile(start / "full.dsp");
-    CProjectGenerator generator;
+    WizardRun run;
     bool confirmed = false;
     std::vector<std::string> visited;
     test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
@@ -228,7 +223,7 @@ TEST(WizardFullRun, EveryPageInTreeOrderThenOkWritesAProjectThatBuilds) {
         });
         ClickButton(sheet->OkButton());
     });
-    ASSERT_EQ(RunWizard(generator), 1);
+    ASSERT_EQ(RunWizard(run), 1);
     EXPECT_TRUE(confirmed);
     for (const test::ShownBox& box : prompt.shown)
         if (!test::IsProjectWrittenQuestion(box)) {
@@ -240,12 +235,12 @@ TEST(WizardFullRun, EveryPageInTreeOrderThenOkWritesAProjectThatBuilds) {
     for (const auto& page : CreateWizardPages()) treeOrder.push_back(page->Caption().toStdString());
     EXPECT_EQ(visited, treeOrder);
 
-    const RegisterImage& r = theSettings.registers;
+    const RegisterImage& r = run.settings.registers;
     EXPECT_EQ(r.ADCON0 & 0x01, 0x01);
     EXPECT_EQ(r.ADCON1 & 0x0F, 0x0E);
     EXPECT_EQ(r.CCP1CON & 0x0F, 0x0C);
     EXPECT_EQ(r.CCP2CON & 0x0F, 0x05);
-    EXPECT_EQ(theSettings.useI2cHardware, 1);
+    EXPECT_EQ(run.settings.useI2cHardware, 1);
     EXPECT_EQ(r.RCSTA, 0x90);
     EXPECT_EQ(r.TRISA, 0x3D);  // RA1 an output; RA0 held as the converter's input
     EXPECT_EQ(r.TRISB, 0x7F);

@@ -34,7 +34,8 @@ namespace fs = std::filesystem;
 
 std::set<std::string> FileNames(const fs::path& folder) {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename());
     return names;
 }
 
@@ -74,11 +75,8 @@ TEST(WizardPwmCapture, SixteenF877At20MHzWithAPwmOnCcp1AndACaptureOnCcp2) {
     test::TempFolder start(true);
     test::ScriptedPrompt prompt;
     const PinnedDate date;
-    struct ForgetGenerator {
-        ~ForgetGenerator() { theGenerator = nullptr; }
-    } forget;
     prompt.ChooseFile(start / "pwmcap.dsp");
-    CProjectGenerator generator;
+    WizardRun run;
 
     bool infoSeen = false;
     test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
@@ -124,7 +122,7 @@ TEST(WizardPwmCapture, SixteenF877At20MHzWithAPwmOnCcp1AndACaptureOnCcp2) {
         });
         QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
     });
-    ASSERT_EQ(RunWizard(generator), 1);
+    ASSERT_EQ(RunWizard(run), 1);
     EXPECT_TRUE(infoSeen);
     for (const test::ShownBox& box : prompt.shown)
         if (!test::IsProjectWrittenQuestion(box)) {

@@ -38,17 +38,14 @@ namespace fs = std::filesystem;
 
 std::set<std::string> FileNames(const fs::path& folder) {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename());
     return names;
 }
 
 struct PinnedDate {
     PinnedDate() { SetSymbolClock(test::PinnedTestTime); }
     ~PinnedDate() { SetSymbolClock({}); }
-};
-
-struct ForgetGenerator {
-    ~ForgetGenerator() { theGenerator = nullptr; }
 };
 
 // Opens the page at `index` by clicking its node in the tree.
@@ -104,14 +101,13 @@ TEST_P(WizardReopenCase, SettingsFileOpensTheSheetWithItsDeviceChosenAndOkWrites
     test::TempFolder start(true);
     test::ScriptedPrompt prompt;
     const PinnedDate date;
-    const ForgetGenerator forget;
     prompt.ChooseFile(start / ("again/" + project + ".dsp"));
     fs::create_directory(start / "again");
     WizardSettings opened;
     ASSERT_EQ(ReadSettingsFile((kCase / settingsFile).string(), opened), "");
 
     bool sheetSeen = false;
-    CProjectGenerator generator;
+    WizardRun run;
     const auto drive = [&](CTreePropSheet* sheet) {
         sheetSeen = true;
         EXPECT_EQ(sheet->windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(48, 48)}))
@@ -129,9 +125,9 @@ TEST_P(WizardReopenCase, SettingsFileOpensTheSheetWithItsDeviceChosenAndOkWrites
             const QModelIndex index = grid->model()->index(page->SelectedRow() - grid->GetFixedRowCount(), 0);
             EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(index))) << opened.micro;
         }
-        EXPECT_EQ(theSettings.deviceSelected, 1);
+        EXPECT_EQ(run.settings.deviceSelected, 1);
         EXPECT_EQ(page->Edit(CWizDlg1::kProjectPath)->text(), "") << "the new project's place is chosen anew";
-        EXPECT_EQ(theSettings.projectName, "");
+        EXPECT_EQ(run.settings.projectName, "");
         QTest::mouseClick(page->Button(CWizDlg1::kChooseProject), Qt::LeftButton);
 
         // The timer pages the case's run set show their periods again; a
@@ -161,7 +157,7 @@ TEST_P(WizardReopenCase, SettingsFileOpensTheSheetWithItsDeviceChosenAndOkWrites
         drive(sheet);
         if (sheet->isVisible()) sheet->reject();  // a failed step leaves it open
     });
-    EXPECT_EQ(RunWizard(generator, CreateWizardPages, &opened), 1);
+    EXPECT_EQ(RunWizard(run, CreateWizardPages, &opened), 1);
     ASSERT_TRUE(sheetSeen);
 
     const fs::path written = start / ("again/" + project);
@@ -176,28 +172,26 @@ TEST_P(WizardReopenCase, SettingsFileOpensTheSheetWithItsDeviceChosenAndOkWrites
 TEST(WizardReopen, TheOpenedRecordStaysWholeWhileTheSheetShowsIt) {
     test::TempFolder start(true);
     test::ScriptedPrompt prompt;
-    const ForgetGenerator forget;
     WizardSettings opened;
     ASSERT_EQ(ReadSettingsFile(std::string(TRELVO_TEST_DATA) + "/demo_16f877/expected/demo.trelvo", opened), "");
     ASSERT_EQ(opened.rs232BufferSize, 32u);
     WizardSettings shown = opened;
     shown.projectName.clear();
-    CProjectGenerator generator;
+    WizardRun run;
     test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
         auto* page = qobject_cast<CWizDlg1*>(sheet->ActivePage());
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->Grid(CWizDlg1::kDeviceGrid)->GetItemText(page->SelectedRow(), kColProduct), "16F877");
         EXPECT_TRUE(page->IsChecked(CWizDlg1::kDelayFunctions));
-        EXPECT_EQ(SettingsFileText(theSettings), SettingsFileText(shown));
+        EXPECT_EQ(SettingsFileText(run.settings), SettingsFileText(shown));
         sheet->reject();
     });
-    EXPECT_EQ(RunWizard(generator, CreateWizardPages, &opened), 0);
+    EXPECT_EQ(RunWizard(run, CreateWizardPages, &opened), 0);
 }
 
 TEST(WizardReopen, BadSettingsFileIsShownInAnErrorBoxAndNoSheetOpens) {
     test::TempFolder start(true);
     test::ScriptedPrompt prompt;
-    const ForgetGenerator forget;
     start.Write("bad.trelvo", "trelvo-wizard-settings = 1\nregisters.ADCON0 = 0x4G\n");
     const auto noSheet = test::ExpectNoModal<CTreePropSheet>();
     CommandLine line;

@@ -40,7 +40,8 @@ namespace fs = std::filesystem;
 
 std::set<std::string> FileNames(const fs::path& folder) {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename());
     return names;
 }
 
@@ -98,12 +99,11 @@ TEST(WizardTimers, ThreeTimersSetOnTheirPagesReachTheProject) {
     SetSymbolClock(test::PinnedTestTime);
     struct Restore {
         ~Restore() {
-            theGenerator = nullptr;
             SetSymbolClock({});
         }
     } restore;
     prompt.ChooseFile(start / "timers.dsp");
-    CProjectGenerator generator;
+    WizardRun run;
 
     bool sheetSeen = false;
     test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
@@ -141,7 +141,7 @@ TEST(WizardTimers, ThreeTimersSetOnTheirPagesReachTheProject) {
             [](CProjectInfoDialog* info) { QTest::mouseClick(info->OkButton(), Qt::LeftButton); });
         QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
     });
-    ASSERT_EQ(RunWizard(generator), 1);
+    ASSERT_EQ(RunWizard(run), 1);
     ASSERT_TRUE(sheetSeen);
     for (const test::ShownBox& box : prompt.shown)
         if (!test::IsProjectWrittenQuestion(box)) {
@@ -184,8 +184,8 @@ TEST(WizardTimers, ThreeTimersSetOnTheirPagesReachTheProject) {
     ASSERT_FALSE(timer2Isr.empty());
     EXPECT_EQ(timer2Isr.find("TIMER2_SET"), std::string::npos);
     EXPECT_EQ(main.find("TMR2 ="), std::string::npos);
-    EXPECT_EQ(theSettings.registers.INTCON, 0x20);
-    EXPECT_EQ(theSettings.registers.PIE1, 0x03);
+    EXPECT_EQ(run.settings.registers.INTCON, 0x20);
+    EXPECT_EQ(run.settings.registers.PIE1, 0x03);
 
     // The sources build on the host against the stand-in device header.
     if (!test::ToolInstalled("gcc", start / "gcc.log")) return;

@@ -34,6 +34,8 @@ bool AdcOffersConfiguration(AdcKind kind, unsigned value) {
     return false;
 }
 
+unsigned AdcPcfg(AdcKind kind, unsigned adcon1) { return adcon1 & (kind == AdcKind::EightBit ? 0x07u : 0x0Fu); }
+
 std::uint8_t AdcChannelSet(unsigned pcfg, bool largeDevice) {
     pcfg &= 0x0F;
     return largeDevice ? kLargeChannels[pcfg] : kSmallChannels[pcfg];

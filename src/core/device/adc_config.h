@@ -25,6 +25,11 @@ std::vector<std::uint8_t> AdcConfigurationValues(AdcKind kind);
 // is one of the converter's configurations.
 bool AdcOffersConfiguration(AdcKind kind, unsigned value);
 
+// The port configuration the chip reads from ADCON1: PCFG3:PCFG0 on the
+// 10-bit converter, PCFG2:PCFG0 on the 8-bit one, which has no bit 3 (an
+// ADCON1 of 0x0E is configuration 6 there: every pin digital).
+unsigned AdcPcfg(AdcKind kind, unsigned adcon1);
+
 // Channel set of configuration `pcfg` (0..15): bit i stands for channel CHi.
 // Large devices (33 or more I/O pins) have CH5..CH7 on port E.
 std::uint8_t AdcChannelSet(unsigned pcfg, bool largeDevice);

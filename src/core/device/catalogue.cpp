@@ -297,6 +297,34 @@ std::vector<CatalogueProblem> CheckDeviceCatalogueFile(const std::string& path) 
     return CheckDeviceCatalogue(in);
 }
 
+std::vector<std::string> CatalogueDeviceNames(std::istream& in) {
+    struct Names : CatalogueGrid {
+        std::vector<std::string> names;
+        int AppendRow() override {
+            names.emplace_back();
+            return static_cast<int>(names.size()) - 1;
+        }
+        void SetCellText(int row, int column, const std::string& text) override {
+            if (column == kColProduct) names[static_cast<std::size_t>(row)] = text;
+        }
+        void SizeToContents() override {}
+    } grid;
+    ReadDeviceCatalogue(in, grid);
+    return grid.names;
+}
+
+bool CatalogueListsDevice(const std::vector<std::string>& names, const std::string& micro) {
+    return std::find(names.begin(), names.end(), micro) != names.end();
+}
+
+std::string DeviceNotInCatalogueText(const std::string& micro, const std::string& where) {
+    if (micro.empty())
+        return "the settings choose a device but name none (micro = \"\"): choose one the catalogue " +
+               std::string(kCatalogueFileName) + " (" + where + ") lists";
+    return "the device " + micro + " is not in the catalogue " + kCatalogueFileName + " (" + where +
+           "): choose a device it lists, or add this one to it";
+}
+
 std::string CatalogueProblemsText(const std::vector<CatalogueProblem>& problems, std::size_t shown) {
     std::string text = std::string("The device catalogue ") + kCatalogueFileName + " has problems:\n";
     const std::size_t listed = std::min(shown, problems.size());

@@ -94,6 +94,19 @@ std::vector<CatalogueProblem> CheckDeviceCatalogue(std::istream& in);
 // is not a regular file or is empty gives the one problem of line 0.
 std::vector<CatalogueProblem> CheckDeviceCatalogueFile(const std::string& path);
 
+// The device names of a catalogue text (its "PRODUCT" values), in file
+// order, as the general page's grid shows them.
+std::vector<std::string> CatalogueDeviceNames(std::istream& in);
+
+// Whether settings for `micro` can be opened with this catalogue: the
+// general page finds an opened device by its name in the grid, exactly.
+bool CatalogueListsDevice(const std::vector<std::string>& names, const std::string& micro);
+
+// The refusal of settings whose device the catalogue lacks: "the device
+// 16F999 is not in the catalogue wizpic.inf (<where>): ..."; `where` names
+// the file read.
+std::string DeviceNotInCatalogueText(const std::string& micro, const std::string& where);
+
 // How many problem lines the start-up box lists before it gives the count of
 // the rest: a screenful.
 inline constexpr std::size_t kCatalogueProblemsShown = 20;

@@ -164,7 +164,7 @@ bool DeviceFacts::HasPin(const PortPin& pin) const { return pin.Exists() && pin.
 AdcPins ConverterPins(const WizardSettings& settings) {
     const DeviceFacts device = FactsFor(settings);
     if (!(settings.registers.ADCON0 & 0x01u) || device.adc == AdcKind::None) return {};
-    return AdcAnalogPins(settings.registers.ADCON1 & 0x0Fu, device.adcChannels > 5);
+    return AdcAnalogPins(AdcPcfg(device.adc, settings.registers.ADCON1), device.adcChannels > 5);
 }
 
 const DeviceFacts* KnownDeviceFacts(std::string_view micro) {

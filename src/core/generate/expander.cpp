@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -67,6 +68,21 @@ public:
         if (w != r) std::memmove(&t[w], &t[r], upto - r);
         w += upto - r;
         r = upto;
+    }
+
+    // Keeps the last `count` bytes before `p` (a live position) live, taking
+    // back final bytes when fewer are live before it: a keyword that a
+    // rewrite at `p` joins can start that far back, also in bytes an
+    // earlier rewrite further on had already made final.
+    void KeepLiveBefore(std::size_t p, std::size_t count) {
+        if (p - r >= count) {
+            Commit(p - count);
+            return;
+        }
+        const std::size_t back = std::min(count - (p - r), w);
+        if (back && w != r) std::memmove(&t[r - back], &t[w - back], back);
+        w -= back;
+        r -= back;
     }
 
     // Replaces the live bytes [p, end) by `middle`, keeping the live bytes
@@ -832,7 +848,7 @@ LoopOutcome ExpandLoopsIn(std::string& text, const SymbolMap& symbols, std::size
             if (size > 0)
                 for (long long index = 0; index < count; ++index) AppendCopy(result, cut, "_" + std::to_string(index));
         }
-        rw.Commit(std::max(rw.live(), p >= kBeginLoop.size() - 1 ? p - (kBeginLoop.size() - 1) : 0));
+        rw.KeepLiveBefore(p, kBeginLoop.size() - 1);
         const std::size_t head = p - rw.live();
         rw.Replace(p, end, result);
         // The bytes from here on are the ones that followed the loop.
@@ -889,6 +905,500 @@ bool ExpandLoops(std::string& text, const SymbolMap& symbols, std::size_t expans
     return ExpandLoopsIn(text, symbols, expansionLimit, ends).changed;
 }
 
+namespace {
+
+// --- One pass ----------------------------------------------------------------
+//
+// The expansion rules go symbol by symbol, and for real templates that order
+// decides nothing: every directive is written at the start of a line and
+// paired, no value holds a "$", and no placeholder shares a "$$" with
+// another that is filled. Then the whole expansion is one scan of the
+// template: directives are decided as they are met, and each placeholder is
+// filled as the text is written into one output buffer. The scan watches
+// for everything that could make the symbol order matter (a value that
+// would form a keyword or another filled name with the text beside it, two
+// filled placeholders sharing a "$$", a directive not in its plain form, a
+// run of three "$", a text that could pass the growth limit) and, on the
+// first sight of one, hands the text to the step-by-step expansion instead.
+
+// The symbols looked up by the one pass, without building a string per
+// look-up.
+class SymbolIndex {
+public:
+    explicit SymbolIndex(const SymbolMap& symbols) {
+        byName.reserve(symbols.size());
+        for (const auto& [name, value] : symbols) {
+            byName.emplace(name, &value);
+            longest = std::max(longest, name.size());
+            if (name.find('$') != npos || value.find('$') != npos) plain = false;
+        }
+    }
+
+    // The value of the symbol called `name`, or null.
+    const std::string* Find(std::string_view name) const {
+        if (name.size() > longest) return nullptr;
+        const auto it = byName.find(name);
+        return it == byName.end() ? nullptr : it->second;
+    }
+    bool Defined(std::string_view name) const { return Find(name) != nullptr; }
+    std::size_t Longest() const { return longest; }
+    // No name and no value holds a "$": the one pass can apply.
+    bool Plain() const { return plain; }
+
+private:
+    std::unordered_map<std::string_view, const std::string*> byName;
+    std::size_t longest = 0;
+    bool plain = true;
+};
+
+// True when `segment`, the bytes right after a "$$", is a proper beginning of
+// "IF" or "BEGINLOOP": a value written after it could complete the keyword.
+bool StartsKeywordPartly(std::string_view segment) {
+    const auto partOf = [&](std::string_view word) {
+        return segment.size() < word.size() && word.substr(0, segment.size()) == segment;
+    };
+    return !segment.empty() && (partOf("IF") || partOf("BEGINLOOP"));
+}
+
+bool StartsKeyword(std::string_view segment) {
+    return segment.substr(0, 2) == "IF" || segment.substr(0, 9) == "BEGINLOOP";
+}
+
+// Writes text into `out`, filling every placeholder whose name is a symbol.
+// The text arrives in pieces; a "$" run may span two of them.
+//
+// Bytes between two "$$" form a segment; one without a "$" of its own is a
+// placeholder. Filling one takes both of its "$$" away, so the segments on
+// either side and the value join into a longer one: while such a joined
+// name is still short enough to be a symbol's, it is looked up too.
+class Filler {
+public:
+    Filler(const SymbolIndex& symbols, std::string& out, bool watchKeywords)
+        : symbols(symbols), out(out), watchKeywords(watchKeywords) {}
+
+    // False once the order of the symbols could matter.
+    bool Feed(const char* p, std::size_t n) {
+        const char* const end = p + n;
+        while (p < end) {
+            if (run) {
+                if (*p == '$') {
+                    ++run;
+                    out.push_back('$');
+                    ++p;
+                    continue;
+                }
+                if (!EndRun()) return false;
+            }
+            const void* hit = std::memchr(p, '$', static_cast<std::size_t>(end - p));
+            const char* d = hit ? static_cast<const char*>(hit) : end;
+            out.append(p, static_cast<std::size_t>(d - p));
+            p = d;
+            if (p < end) {
+                run = 1;
+                out.push_back('$');
+                ++p;
+            }
+        }
+        return true;
+    }
+    bool Feed(std::string_view text) { return Feed(text.data(), text.size()); }
+
+    // The end of the text.
+    bool Finish() {
+        if (run && !EndRun()) return false;
+        if (watchKeywords && hasMarker && !markerTaken && StartsKeyword(Segment(out.size()))) return false;
+        return true;
+    }
+
+    // Bytes the filled values added beyond their placeholders, summed over
+    // the placeholders that grew.
+    std::size_t Growth() const { return growth; }
+
+private:
+    std::string_view Segment(std::size_t to) const { return std::string_view(out).substr(segStart, to - segStart); }
+
+    bool EndRun() {
+        const std::size_t length = run;
+        run = 0;
+        if (length == 1) {
+            segHasDollar = true;
+            return true;
+        }
+        if (length > 2) return false;
+        return Marker(out.size() - 2);
+    }
+
+    // A "$$" written at `at`.
+    bool Marker(std::size_t at) {
+        const std::string_view segment = Segment(at);
+        // A keyword here is a directive the scan did not take: the
+        // step-by-step expansion decides what it does.
+        if (watchKeywords && hasMarker && !markerTaken && StartsKeyword(segment)) return false;
+        const bool name = hasMarker && !segHasDollar;
+        const std::string* value = name ? symbols.Find(segment) : nullptr;
+        if (value) {
+            if (markerTaken) return false;  // shares its "$$" with a filled placeholder
+            if (last.name) {
+                if (!last.afterValue) {
+                    joins.clear();
+                    if (watchKeywords && StartsKeywordPartly(std::string_view(out).substr(last.start, segStart - 2 - last.start)))
+                        return false;
+                }
+                joins.push_back(last.start);
+            } else {
+                joins.clear();
+            }
+            const std::size_t placeholder = segment.size() + 4;
+            if (value->size() > placeholder) growth += value->size() - placeholder;
+            out.resize(segStart - 2);
+            out.append(*value);
+            segStart = out.size();
+            markerTaken = true;
+            segHasDollar = false;
+            last = {};
+            return true;
+        }
+        if (markerTaken && name) {
+            // The joined names that end here, shortest first.
+            for (std::size_t k = joins.size(); k-- > 0;) {
+                if (at - joins[k] > symbols.Longest()) {
+                    joins.erase(joins.begin(), joins.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+                    break;
+                }
+                if (symbols.Defined(std::string_view(out).substr(joins[k], at - joins[k]))) return false;
+            }
+        } else {
+            joins.clear();
+        }
+        last = {segStart, name, markerTaken};
+        segStart = out.size();
+        hasMarker = true;
+        markerTaken = false;
+        segHasDollar = false;
+        return true;
+    }
+
+    const SymbolIndex& symbols;
+    std::string& out;
+    bool watchKeywords;
+    std::size_t run = 0;          // length of the "$" run being written
+    std::size_t segStart = 0;     // where the current segment starts in out
+    bool segHasDollar = false;    // the current segment holds a lone "$"
+    bool hasMarker = false;       // a "$$" came before the current segment
+    bool markerTaken = false;     // ... and it went with a filled placeholder
+    struct LastSegment {
+        std::size_t start = 0;
+        bool name = false;        // it could be a placeholder's name
+        bool afterValue = false;  // it follows a filled value
+    } last;                       // the segment before the current one
+    std::vector<std::size_t> joins;  // starts of joined names still short enough
+    std::size_t growth = 0;
+};
+
+// The bytes a directive takes after its keyword or ")": up to two, fewer at
+// the end of the text or after a line feed in an LF-only template. Npos when
+// they hold a "$".
+std::size_t PlainTail(std::string_view t, std::size_t pos, LineEnds ends) {
+    std::size_t n = 0;
+    while (n < 2 && pos + n < t.size()) {
+        const char c = t[pos + n];
+        if (c == '$') return npos;
+        ++n;
+        if (ends == LineEnds::LfOnly && c == '\n') break;
+    }
+    return n;
+}
+
+// A "$$" run of exactly two at `p` (the byte before it checked by the
+// caller): the keyword after it, by its first bytes.
+enum class Keyword { None, If, EndIf, BeginLoop, EndLoop };
+
+Keyword KeywordAt(std::string_view t, std::size_t p) {
+    const std::string_view rest = t.substr(p);
+    if (rest.substr(0, kIf.size()) == kIf) return Keyword::If;
+    if (rest.substr(0, kEndIf.size()) == kEndIf) return Keyword::EndIf;
+    if (rest.substr(0, kBeginLoop.size()) == kBeginLoop) return Keyword::BeginLoop;
+    if (rest.substr(0, kEndLoop.size()) == kEndLoop) return Keyword::EndLoop;
+    return Keyword::None;
+}
+
+// The "$" runs of a text, in order.
+class Runs {
+public:
+    explicit Runs(std::string_view t) : t(t) {}
+    // The next run at or after `from`: its start and length; false at the end.
+    bool Next(std::size_t from, std::size_t& at, std::size_t& length) const {
+        if (from >= t.size()) return false;
+        const void* hit = std::memchr(t.data() + from, '$', t.size() - from);
+        if (!hit) return false;
+        at = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+        length = 1;
+        while (at + length < t.size() && t[at + length] == '$') ++length;
+        return true;
+    }
+
+private:
+    std::string_view t;
+};
+
+// A directive in its plain form at `p`: at the start of a line, its "("
+// right after the keyword, its name free of "$" up to the first ")", and the
+// bytes it takes after the ")" free of "$". Sets the name and the end of
+// the directive's bytes; false when the directive is not plain.
+bool PlainDirective(std::string_view t, std::size_t p, std::size_t keyword, LineEnds ends, std::string_view& name,
+                    std::size_t& end) {
+    if (p > 0 && t[p - 1] != '\n') return false;
+    const std::size_t open = p + keyword;
+    if (open >= t.size() || t[open] != '(') return false;
+    std::size_t c = open + 1;
+    while (c < t.size() && t[c] != ')' && t[c] != '$') ++c;
+    if (c >= t.size() || t[c] != ')') return false;
+    const std::size_t tail = PlainTail(t, c + 1, ends);
+    if (tail == npos) return false;
+    name = t.substr(open + 1, c - open - 1);
+    end = c + 1 + tail;
+    return true;
+}
+
+// Expands one template in one pass into `out`. False when the step-by-step
+// expansion must decide (see above); `out` is then to be dropped.
+bool ExpandInOnePass(const std::string& text, const SymbolIndex& symbols, LineEnds ends, std::size_t limit,
+                     std::string& out) {
+    const std::string_view t(text);
+    const Runs runs(t);
+    out.clear();
+    out.reserve(text.size());
+    Filler filler(symbols, out, true);
+    std::size_t produced = 0;  // bytes of loop copies
+    std::size_t depth = 0;     // conditional blocks kept and still open
+    std::size_t span = 0;      // first byte not yet written
+    std::size_t at = 0, length = 0;
+    for (std::size_t from = 0; runs.Next(from, at, length);) {
+        if (length > 2) return false;
+        from = at + length;
+        if (length == 1) continue;
+        const Keyword keyword = KeywordAt(t, at);
+        if (keyword == Keyword::None || ((keyword == Keyword::EndIf && depth == 0) || keyword == Keyword::EndLoop))
+            continue;  // a placeholder's "$$", or an end keyword that closes nothing: text
+        std::string_view name;
+        std::size_t end = 0;
+        if (keyword == Keyword::EndIf) {
+            if (t[at - 1] != '\n') return false;
+            const std::size_t tail = PlainTail(t, at + kEndIf.size(), ends);
+            if (tail == npos) return false;
+            if (!filler.Feed(t.substr(span, at - span))) return false;
+            --depth;
+            span = from = at + kEndIf.size() + tail;
+            continue;
+        }
+        if (keyword == Keyword::If) {
+            if (!PlainDirective(t, at, kIf.size(), ends, name, end)) return false;
+            if (!filler.Feed(t.substr(span, at - span))) return false;
+            if (symbols.Defined(name)) {
+                ++depth;
+                span = from = end;
+                continue;
+            }
+            // Left out: up to its "$$ENDIF", blocks inside counted.
+            std::size_t open = 1;
+            std::size_t q = end;
+            for (;;) {
+                if (!runs.Next(q, at, length) || length > 2) return false;
+                q = at + length;
+                if (length == 1) continue;
+                const Keyword inner = KeywordAt(t, at);
+                if (inner == Keyword::If) ++open;
+                if (inner == Keyword::EndIf && --open == 0) break;
+            }
+            const std::size_t tail = PlainTail(t, at + kEndIf.size(), ends);
+            if (tail == npos) return false;
+            span = from = at + kEndIf.size() + tail;
+            continue;
+        }
+        // A loop: its body runs to the first "$$ENDLOOP" and holds no other
+        // directive; it ends at a line end, so that copies never join into
+        // a keyword.
+        if (!PlainDirective(t, at, kBeginLoop.size(), ends, name, end)) return false;
+        const std::size_t loopStart = at;
+        std::size_t q = end;
+        for (;;) {
+            if (!runs.Next(q, at, length) || length > 2) return false;
+            q = at + length;
+            if (length == 1) continue;
+            const Keyword inner = KeywordAt(t, at);
+            if (inner == Keyword::EndLoop) break;
+            if (inner != Keyword::None) return false;
+        }
+        const std::size_t endLoop = at;
+        if (endLoop > end && t[endLoop - 1] != '\n') return false;
+        const std::size_t tail = PlainTail(t, endLoop + kEndLoop.size(), ends);
+        if (tail == npos) return false;
+        if (!filler.Feed(t.substr(span, loopStart - span))) return false;
+        span = from = endLoop + kEndLoop.size() + tail;
+        const std::string* value = symbols.Find(name);
+        if (!value || endLoop == end) continue;
+        const long long count = LoopCount(*value);
+        if (count <= 0) continue;
+        const std::string body(t.substr(end, endLoop - end));
+        if (static_cast<unsigned long long>(count) * body.size() > limit) return false;
+        const CutBody cut = CutAtNames(body, LoopLocalNames(body));
+        produced += CopiesSize(cut, count);
+        if (produced > limit || text.size() > limit - std::min(limit, produced)) return false;
+        std::string copy;
+        for (long long index = 0; index < count; ++index) {
+            copy.clear();
+            AppendCopy(copy, cut, "_" + std::to_string(index));
+            if (!filler.Feed(copy)) return false;
+        }
+    }
+    if (depth != 0) return false;  // a block kept without its "$$ENDIF"
+    if (!filler.Feed(t.substr(span)) || !filler.Finish()) return false;
+    // Could any step of the step-by-step expansion have passed the limit?
+    return text.size() + produced + filler.Growth() <= limit;
+}
+
+// Fills the placeholders of a text that gets placeholders only, in one pass.
+bool FillInOnePass(const std::string& text, const SymbolIndex& symbols, std::size_t limit, std::string& out) {
+    out.clear();
+    out.reserve(text.size());
+    Filler filler(symbols, out, false);
+    return filler.Feed(text) && filler.Finish() && text.size() + filler.Growth() <= limit;
+}
+
+// --- Step by step --------------------------------------------------------------
+
+// Where a step-by-step expansion passed the limit: at the symbol of that
+// index, in the directive step (0), the output name (1) or the text (2).
+struct StepHit {
+    std::size_t symbol = 0;
+    int step = 0;
+};
+
+std::optional<StepHit> FillStepwise(const SymbolMap& symbols, std::string& text, std::size_t limit) {
+    std::string key;
+    std::size_t index = 0;
+    for (const auto& [name, value] : symbols) {
+        key.assign("$$").append(name).append("$$");
+        bool over = false;
+        ReplaceAllAt(text, key, value, limit, nullptr, &over);
+        if (over) return StepHit{index, 1};
+        ++index;
+    }
+    return std::nullopt;
+}
+
+std::optional<StepHit> ExpandStepwise(const SymbolMap& symbols, std::size_t longestName, std::string& text,
+                                      LineEnds ends, std::size_t limit) {
+    // Whether the directives must be looked at again (a substituted value, or
+    // the bytes it joined, may spell a keyword, and loop copies may too), and
+    // the names its placeholders could carry, so that a symbol it cannot
+    // contain costs no pass over it.
+    bool unsettled = true;
+    bool leftover = false;  // holds directives that could not be paired yet
+    bool namesStale = true;
+    std::unordered_set<std::string> names;
+    auto settle = [&] {
+        if (!unsettled) return true;
+        const bool resolved = ResolveConditionals(text, symbols, ends);
+        const LoopOutcome loops = ExpandLoopsIn(text, symbols, limit, ends);
+        if (loops.limitHit) return false;
+        unsettled = loops.changed;
+        if (resolved || loops.changed) namesStale = true;
+        // A directive left as written may be completed by a later value (its
+        // "$$ENDIF", its ")"), anywhere after it: then every substitution
+        // makes the template worth resolving again.
+        leftover = text.find(kIf) != npos || text.find(kBeginLoop) != npos;
+        return true;
+    };
+    // With no symbol at all the directives are still resolved once: every
+    // conditional is false and every loop disappears.
+    if (symbols.empty()) return settle() ? std::nullopt : std::optional<StepHit>(StepHit{0, 0});
+
+    std::string key;
+    std::vector<std::size_t> sites;
+    std::size_t index = 0;
+    for (const auto& [name, value] : symbols) {
+        const std::size_t current = index++;
+        key.assign("$$").append(name).append("$$");
+        const bool plainName = name.find('$') == std::string::npos;
+        const bool plainValue = !value.empty() && value.find('$') == std::string::npos;
+        if (!settle()) return StepHit{current, 0};
+        if (plainName) {
+            if (namesStale) {
+                CollectPlaceholderNames(text, names);
+                namesStale = false;
+            }
+            if (!names.count(name)) continue;
+        }
+        bool over = false;
+        const std::size_t replaced = ReplaceAllAt(text, key, value, limit, &sites, &over);
+        if (over) return StepHit{current, 2};
+        if (replaced == 0) continue;
+        if (!plainValue || leftover) {
+            unsettled = true;
+            namesStale = true;
+            continue;
+        }
+        for (const std::size_t site : sites) {
+            if (!namesStale) AddNameAcross(text, site, value.size(), longestName, names);
+            if (KeywordNear(text, site, value.size())) unsettled = true;
+        }
+    }
+    return std::nullopt;
+}
+
+// Expands every text on its own, in one pass where it can and step by step
+// where it must. Each text depends only on itself and the symbols, so the
+// order of the steps only decides which limit hit is reported: the first in
+// the order of the symbols, then the entries, then directives, name, text.
+std::optional<ExpansionLimitHit> ExpandAll(const SymbolMap& symbols, std::vector<std::string>& outputNames,
+                                           std::vector<std::string>& templateTexts, std::string& projectInfo,
+                                           std::size_t limit, bool onePass) {
+    const std::size_t count = std::min(outputNames.size(), templateTexts.size());
+    const SymbolIndex index(symbols);
+    onePass = onePass && index.Plain();
+    std::size_t longestName = 0;
+    for (const auto& entry : symbols) longestName = std::max(longestName, entry.first.size());
+
+    struct Ranked {
+        std::size_t symbol, entry;
+        int step;
+        ExpansionLimitHit hit;
+    };
+    std::optional<Ranked> first;
+    const auto note = [&](const std::optional<StepHit>& step, std::size_t entry, ExpansionLimitHit hit) {
+        if (!step) return;
+        const Ranked ranked{step->symbol, entry, step->step, hit};
+        const auto key = [](const Ranked& r) { return std::tuple(r.symbol, r.entry, r.step); };
+        if (!first || key(ranked) < key(*first)) first = ranked;
+    };
+
+    std::string out;
+    const auto fill = [&](std::string& text, std::size_t entry, ExpansionLimitHit hit) {
+        if (onePass && FillInOnePass(text, index, limit, out)) {
+            text.swap(out);
+            return;
+        }
+        note(FillStepwise(symbols, text, limit), entry, hit);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        fill(outputNames[i], i, {ExpansionLimitHit::OutputName, i});
+        std::string& text = templateTexts[i];
+        const LineEnds ends = LineEndsOf(text);
+        if (onePass && ExpandInOnePass(text, index, ends, limit, out)) {
+            text.swap(out);
+        } else {
+            note(ExpandStepwise(symbols, longestName, text, ends, limit), i, {ExpansionLimitHit::Template, i});
+        }
+        std::string().swap(out);  // one output buffer alive at a time
+    }
+    fill(projectInfo, count, {ExpansionLimitHit::Information, 0});
+    if (!first) return std::nullopt;
+    return first->hit;
+}
+
+}  // namespace
+
 std::optional<ExpansionLimitHit> ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputNames,
                                                  std::vector<std::string>& templateTexts, std::string& projectInfo) {
     return ExpandTemplates(symbols, outputNames, templateTexts, projectInfo, kDefaultExpansionLimit);
@@ -897,86 +1407,20 @@ std::optional<ExpansionLimitHit> ExpandTemplates(const SymbolMap& symbols, std::
 std::optional<ExpansionLimitHit> ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputNames,
                                                  std::vector<std::string>& templateTexts, std::string& projectInfo,
                                                  std::size_t expansionLimit) {
-    const std::size_t count = std::min(outputNames.size(), templateTexts.size());
+    return ExpandAll(symbols, outputNames, templateTexts, projectInfo, expansionLimit, true);
+}
 
-    // Per template: its line ends, whether its directives must be looked at
-    // again (a substituted value, or the bytes it joined, may spell a
-    // keyword, and loop copies may too), and the names its placeholders
-    // could carry, so that a symbol it cannot contain costs no pass over it.
-    struct State {
-        LineEnds ends = LineEnds::CrLf;
-        bool unsettled = true;
-        bool leftover = false;  // holds directives that could not be paired yet
-        bool namesStale = true;
-        std::unordered_set<std::string> names;
-    };
-    std::vector<State> states(count);
-    for (std::size_t i = 0; i < count; ++i) states[i].ends = LineEndsOf(templateTexts[i]);
-    auto settle = [&](std::size_t i) {
-        State& st = states[i];
-        if (!st.unsettled) return true;
-        const bool resolved = ResolveConditionals(templateTexts[i], symbols, st.ends);
-        const LoopOutcome loops = ExpandLoopsIn(templateTexts[i], symbols, expansionLimit, st.ends);
-        if (loops.limitHit) return false;
-        const bool expanded = loops.changed;
-        st.unsettled = expanded;
-        if (resolved || expanded) st.namesStale = true;
-        // A directive left as written may be completed by a later value (its
-        // "$$ENDIF", its ")"), anywhere after it: then every substitution
-        // makes the template worth resolving again.
-        const std::string& text = templateTexts[i];
-        st.leftover = text.find(kIf) != npos || text.find(kBeginLoop) != npos;
-        return true;
-    };
-    const auto templateHit = [](std::size_t i) { return ExpansionLimitHit{ExpansionLimitHit::Template, i}; };
+bool ExpandsInOnePass(const std::string& text, const SymbolMap& symbols) {
+    const SymbolIndex index(symbols);
+    std::string out;
+    return index.Plain() && ExpandInOnePass(text, index, LineEndsOf(text), kDefaultExpansionLimit, out);
+}
 
-    // With no symbol at all the directives are still resolved once: every
-    // conditional is false and every loop disappears.
-    if (symbols.empty())
-        for (std::size_t i = 0; i < count; ++i)
-            if (!settle(i)) return templateHit(i);
-
-    std::size_t longestName = 0;
-    for (const auto& entry : symbols) longestName = std::max(longestName, entry.first.size());
-    std::string key;
-    std::vector<std::size_t> sites;
-    for (const auto& [name, value] : symbols) {
-        key.assign("$$").append(name).append("$$");
-        const bool plainName = name.find('$') == std::string::npos;
-        const bool plainValue = !value.empty() && value.find('$') == std::string::npos;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!settle(i)) return templateHit(i);
-            bool over = false;
-            ReplaceAllAt(outputNames[i], key, value, expansionLimit, nullptr, &over);
-            if (over) return ExpansionLimitHit{ExpansionLimitHit::OutputName, i};
-
-            State& st = states[i];
-            std::string& text = templateTexts[i];
-            if (plainName) {
-                if (st.namesStale) {
-                    CollectPlaceholderNames(text, st.names);
-                    st.namesStale = false;
-                }
-                if (!st.names.count(name)) continue;
-            }
-            const std::size_t replaced = ReplaceAllAt(text, key, value, expansionLimit, &sites, &over);
-            if (over) return templateHit(i);
-            if (replaced == 0) continue;
-            if (!plainValue || st.leftover) {
-                st.unsettled = true;
-                st.namesStale = true;
-                continue;
-            }
-            for (const std::size_t site : sites) {
-                if (!st.namesStale) AddNameAcross(text, site, value.size(), longestName, st.names);
-                if (KeywordNear(text, site, value.size())) st.unsettled = true;
-            }
-        }
-        bool over = false;
-        ReplaceAllAt(projectInfo, key, value, expansionLimit, nullptr, &over);
-        if (over) return ExpansionLimitHit{ExpansionLimitHit::Information, 0};
-    }
-    return std::nullopt;
+std::optional<ExpansionLimitHit> ExpandTemplatesStepwise(const SymbolMap& symbols,
+                                                         std::vector<std::string>& outputNames,
+                                                         std::vector<std::string>& templateTexts,
+                                                         std::string& projectInfo, std::size_t expansionLimit) {
+    return ExpandAll(symbols, outputNames, templateTexts, projectInfo, expansionLimit, false);
 }
 
 }  // namespace trelvo

@@ -38,6 +38,14 @@ struct ExpansionLimitHit {
 // information text gets the placeholder last. Output names and the
 // information text get placeholders only.
 //
+// That is the rule; the work is done in one pass over each text wherever the
+// symbol order cannot decide anything in it (directives written at line
+// starts, no "$" in any name or value, no two filled placeholders sharing a
+// "$$", no value joining the text beside it into a keyword or another
+// symbol's name, nothing near the growth limit): directives are decided as
+// they are met and placeholders filled as the output is written, into one
+// buffer. Any other text is expanded symbol by symbol, with the same result.
+//
 // A directive goes from its keyword through its ")" (or the end keyword)
 // and the two bytes after it, its CR LF. In an LF-only template it takes
 // fewer when a line feed comes first, so that bare LF line ends lose nothing
@@ -69,6 +77,20 @@ std::optional<ExpansionLimitHit> ExpandTemplates(const SymbolMap& symbols, std::
 std::optional<ExpansionLimitHit> ExpandTemplates(const SymbolMap& symbols, std::vector<std::string>& outputNames,
                                                  std::vector<std::string>& templateTexts, std::string& projectInfo,
                                                  std::size_t expansionLimit);
+
+// The same, with every text taken symbol by symbol as the rules are written,
+// never in one pass: the result is the same, only slower. For tests that
+// hold the one pass against it.
+std::optional<ExpansionLimitHit> ExpandTemplatesStepwise(const SymbolMap& symbols,
+                                                         std::vector<std::string>& outputNames,
+                                                         std::vector<std::string>& templateTexts,
+                                                         std::string& projectInfo,
+                                                         std::size_t expansionLimit = kDefaultExpansionLimit);
+
+// Whether ExpandTemplates takes this template in one pass with these
+// symbols (the usual case), rather than symbol by symbol because the order
+// of the symbols could decide something in it.
+bool ExpandsInOnePass(const std::string& text, const SymbolMap& symbols);
 
 // The single steps, for tests and tools. Without `ends` the text's own line
 // ends decide (LineEndsOf).

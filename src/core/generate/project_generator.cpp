@@ -15,10 +15,12 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "core/generate/expander.h"
 #include "core/generate/project_report.h"
+#include "core/generate/project_update.h"
 #include "core/base/file_system.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
@@ -94,27 +96,40 @@ bool ReadFile(const std::string& name, std::string& text, int& error,
         return false;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    text.clear();
-    char buffer[65536];
+    // Read straight into a text of the file's size; a file that grows while
+    // it is read gets more room as it comes.
+    std::string().swap(text);
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t size = 0;
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-            if (text.size() > limit) {  // grown while being read
-                text.clear();
+        if (size == text.size()) {
+            if (size > limit) {  // grown while being read
+                std::string().swap(text);
                 error = EFBIG;
                 close(fd);
                 return false;
             }
+            text.resize(std::min(limit + 1, size + std::max<std::size_t>(size / 2, 65536)));
+        }
+        const ssize_t n = read(fd, text.data() + size, text.size() - size);
+        if (n > 0) {
+            size += static_cast<std::size_t>(n);
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
+            std::string().swap(text);
             error = errno;
             close(fd);
             return false;
         }
     }
     close(fd);
+    if (size > limit) {
+        std::string().swap(text);
+        error = EFBIG;
+        return false;
+    }
+    text.resize(size);
     error = 0;
     return true;
 }
@@ -166,10 +181,13 @@ bool WriteNewFile(int dir, const std::string& name, const std::string& bytes, in
     return true;
 }
 
-// Removes the files `names` from the folder `dir` and then the folder itself:
-// only what this run put there.
+// Removes the files and folders `names` from the folder `dir`, newest first,
+// and then the folder itself: only what this run put there.
 void RemoveCreated(const std::string& dir, const std::vector<std::string>& names) {
-    for (const std::string& name : names) unlink((dir + "/" + name).c_str());
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        const std::string path = dir + "/" + *name;
+        if (unlink(path.c_str()) != 0 && errno == EISDIR) rmdir(path.c_str());
+    }
     rmdir(dir.c_str());
 }
 
@@ -190,7 +208,10 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, const std::ve
     std::vector<std::string> moved;
     for (const std::string& name : files) {
         if (std::find(moved.begin(), moved.end(), name) != moved.end()) continue;
-        if (link((from + "/" + name).c_str(), (to + "/" + name).c_str()) != 0) {
+        struct stat info;
+        const bool folder = lstat((from + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (folder ? mkdir((to + "/" + name).c_str(), 0777) != 0
+                   : link((from + "/" + name).c_str(), (to + "/" + name).c_str()) != 0) {
             error = errno;
             RemoveCreated(to, moved);
             return false;
@@ -253,10 +274,9 @@ PinDrawing SetPinDrawing(PinDrawing drawing) {
     return previous;
 }
 
-void CProjectGenerator::ResetSettings() {
-    startFolder = CurrentFolder();
-    ApplyResetValues(theSettings);
-    theGenerator = this;
+const WizardSettings& CProjectGenerator::Settings() const {
+    if (!record) throw std::logic_error("this project generator was made without a settings record");
+    return *record;
 }
 
 std::unique_ptr<std::string> CProjectGenerator::ReadWholeFile(const std::string& name) {
@@ -275,8 +295,11 @@ int CProjectGenerator::LoadManifest() {
     lastError.clear();
     lastErrorShown = false;
 
-    const std::string folder = CurrentFolder();
-    const std::string manifestName = ResolveNameIgnoringCase(kManifestName);
+    const std::string folder = templateFolder.empty() ? CurrentFolder() : templateFolder;
+    const auto inFolder = [this](const std::string& name) {
+        return ResolveNameIgnoringCase(templateFolder.empty() ? name : templateFolder + "/" + name);
+    };
+    const std::string manifestName = inFolder(kManifestName);
     std::string manifest;
     int error = 0;
     if (!ReadFile(manifestName, manifest, error, expansionLimit)) {
@@ -339,7 +362,7 @@ int CProjectGenerator::LoadManifest() {
             return 0;
         }
         std::string text;
-        if (!ReadFile(ResolveNameIgnoringCase(entry.templateName), text, error, expansionLimit)) {
+        if (!ReadFile(inFolder(entry.templateName), text, error, expansionLimit)) {
             lastError = "Could not read the template " + entry.templateName + " (line " + std::to_string(entry.line) +
                         " of " + kManifestName + ") in the folder " + folder + ": " +
                         ReadFailure(error, expansionLimit) + ".";
@@ -350,7 +373,7 @@ int CProjectGenerator::LoadManifest() {
         templateTexts.push_back(std::move(text));
     }
 
-    if (!ReadFile(ResolveNameIgnoringCase(kInfoName), projectInfo, error, expansionLimit)) {
+    if (!ReadFile(inFolder(kInfoName), projectInfo, error, expansionLimit)) {
         projectInfo.clear();
         lastError = "Could not read the project information file " + std::string(kInfoName) + " in the folder " +
                     folder + ": " + ReadFailure(error, expansionLimit) + ".";
@@ -387,9 +410,10 @@ int CProjectGenerator::ExpandProject() {
 
 void CProjectGenerator::SetProjectPath(const std::string& path) {
     projectFilePath = path;
-    projectFolder = theSettings.projectName;
+    const std::string& name = Settings().projectName;
+    projectFolder = name;
     if (projectFolder.empty()) return;
-    const std::string suffix = "/" + theSettings.projectName + ".dsp";
+    const std::string suffix = "/" + name + ".dsp";
     projectFolder = path;
     // Only the project file's own name at the end: an earlier folder that
     // happens to carry the same name stays part of the path.
@@ -479,6 +503,9 @@ int CProjectGenerator::WriteProjectFiles() {
     for (const GeneratedFile& file : generatedFiles) {
         int error = 0;
         bool created = false;
+        // A drawing that could not be made (no window program to draw it)
+        // leaves its file out.
+        if (ProjectFileText(file.name).empty()) continue;
         if (!WriteNewFile(dir, file.name, ProjectFileText(file.name), error, created)) {
             close(dir);
             if (created) written.push_back(file.name);
@@ -492,7 +519,7 @@ int CProjectGenerator::WriteProjectFiles() {
     {
         int error = 0;
         bool created = false;
-        if (!WriteNewFile(dir, settingsName, SettingsFileText(theSettings), error, created)) {
+        if (!WriteNewFile(dir, settingsName, SettingsFileText(Settings()), error, created)) {
             close(dir);
             if (created) written.push_back(settingsName);
             RemoveCreated(staging, written);
@@ -501,6 +528,41 @@ int CProjectGenerator::WriteProjectFiles() {
             return 0;
         }
         written.push_back(settingsName);
+    }
+    // What the wizard wrote, kept byte for byte in .trelvo/base: the base of
+    // the three-way merge when the project is updated later.
+    const std::size_t projectFiles = written.size();
+    {
+        const std::string data = kProjectDataFolder;
+        const std::string base = data + "/" + kBaseFolderName;
+        std::string failed;
+        int error = 0;
+        for (const std::string& folder : {data, base}) {
+            if (mkdirat(dir, folder.c_str(), 0777) != 0) {
+                error = errno;
+                failed = folder;
+                break;
+            }
+            written.push_back(folder);
+        }
+        for (std::size_t i = 0; failed.empty() && i < outputNames.size(); ++i) {
+            const std::string name = base + "/" + outputNames[i];
+            bool created = false;
+            if (!WriteNewFile(dir, name, i < templateTexts.size() ? templateTexts[i] : std::string(), error,
+                              created)) {
+                if (created) written.push_back(name);
+                failed = name;
+                break;
+            }
+            written.push_back(name);
+        }
+        if (!failed.empty()) {
+            close(dir);
+            RemoveCreated(staging, written);
+            lastError = "Could not write " + failed + " for the project folder " + projectFolder + ": " +
+                        WriteFailure(error) + ". Nothing was written.";
+            return 0;
+        }
     }
     close(dir);
 
@@ -511,8 +573,7 @@ int CProjectGenerator::WriteProjectFiles() {
                     (error == EEXIST || error == ENOTEMPTY ? std::string("it already exists.") : WriteFailure(error) + ".");
         return 0;
     }
-    ChangeFolder(target);
-    writtenFiles = written;
+    writtenFiles.assign(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(projectFiles));
     return 1;
 }
 
@@ -549,7 +610,7 @@ void CProjectGenerator::PrepareGeneratedFiles() {
     generatedFiles.clear();
     // The record as it is now: the report and the drawing show the settings
     // the project is written with.
-    const WizardSettings settings = theSettings;
+    const WizardSettings settings = Settings();
     const std::string project = SettingsFileName();
     const std::string base = project.substr(0, project.size() - std::string(kSettingsFileExtension).size());
     const auto report = [settings, warnings = reportWarnings] { return ProjectReport(settings, {}, warnings); };
@@ -575,14 +636,14 @@ const std::string& CProjectGenerator::ProjectFileText(const std::string& name) c
             return *file.text;
         }
     if (name == SettingsFileName()) {
-        settingsText = SettingsFileText(theSettings);
+        settingsText = SettingsFileText(Settings());
         return settingsText;
     }
     return kNone;
 }
 
 std::string CProjectGenerator::SettingsFileName() const {
-    std::string name = theSettings.projectName;
+    std::string name = Settings().projectName;
     if (name.empty()) {
         std::string folder = projectFolder;
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

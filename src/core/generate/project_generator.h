@@ -46,15 +46,18 @@ bool HasPinDrawing();
 
 class CProjectGenerator {
 public:
+    // A generator of the template folder only: what needs a settings record
+    // (symbols, the project) throws std::logic_error.
     CProjectGenerator() = default;
+    // A generator of the project of `settings`, which must outlive it.
+    explicit CProjectGenerator(const WizardSettings& settings) : record(&settings) {}
     CProjectGenerator(const CProjectGenerator&) = delete;
     CProjectGenerator& operator=(const CProjectGenerator&) = delete;
 
-    // --- Reset and template folder -------------------------------------
-    // Records the current folder as startFolder, resets theSettings and
-    // makes this generator theGenerator.
-    void ResetSettings();
+    // The record the project is generated from.
+    const WizardSettings& Settings() const;
 
+    // --- Template folder -------------------------------------------------
     // templateFolder = startFolder + "/template"; creates it (one level),
     // remembering whether it was new, and makes it the current folder.
     // False when the folder cannot be entered.
@@ -73,18 +76,18 @@ public:
     static std::unique_ptr<std::string> ReadWholeFile(const std::string& name);
 
     // Reads "wizproj.inf", every template it names and "wizinfo.inf" from
-    // the current folder. Starts from empty lists, so a second call does
+    // templateFolder (the current folder while it is empty). Starts from empty lists, so a second call does
     // not append twice. The manifest is refused as a whole, with its line
     // and the reason, when it holds a NUL byte, a control character in a
     // template or output name, or the same output name twice. 1 on success,
     // 0 on failure (see LastError()).
     int LoadManifest();
-    // BuildSymbols() from theSettings, then expands templates, output
+    // BuildSymbols() from the record, then expands templates, output
     // names and the information text in place. 0 when a text would grow
     // past expansionLimit (see LastError()); WriteProjectFiles then writes
     // nothing and ProjectInfoText() is empty, as there is nothing to confirm.
     int ExpandProject();
-    void BuildSymbols();
+    void BuildSymbols() { BuildSymbols(Settings()); }
     // The same from another record. The record is not changed: what the
     // project needs beyond the user's choices (the delay routines of the
     // converter, say) goes into the symbols only, so the settings saved
@@ -95,15 +98,18 @@ public:
     static const std::set<std::string>& DictionaryNames();
     std::string ProjectInfoText() const { return expansionFailed ? std::string() : projectInfo; }
     // The project folder is the path without its trailing "/<project
-    // name>.dsp".
+    // name>.dsp" (the record's project name).
     void SetProjectPath(const std::string& path);
     // Writes the expanded project into projectFolder, which must not exist
-    // yet: the file of each manifest entry, then the settings file
-    // SettingsFileName() with the whole of theSettings. Everything is written
+    // yet: the file of each manifest entry, the report and the pin drawing
+    // (ProjectFiles()), then the settings file
+    // SettingsFileName() with the whole record, and a copy of each
+    // output in .trelvo/base (what a later update merges from). Everything is written
     // into a staging folder beside it first and moved into place whole, so a
     // failure leaves the parent folder as it was. Two entries with the same
     // expanded output name are refused. 1 on success, 0 on failure (see
-    // LastError()); on success writtenFiles names the files in that order.
+    // LastError()); on success writtenFiles names the project's files (the
+    // outputs and the settings file, not the base) in that order.
     int WriteProjectFiles();
     // "<projectName>.trelvo" (the project folder's name when no project name
     // is set).
@@ -114,13 +120,13 @@ public:
     // pin drawing "<project>_pins.svg" (when a drawing is set) and the
     // settings file. Valid after ExpandProject.
     std::vector<std::string> ProjectFiles() const;
-    // Names the report and the drawing for the record theSettings holds now
-    // (ExpandProject does it; a caller that expands by hand calls it
-    // before WriteProjectFiles).
-    void PrepareGeneratedFiles();
     // The text of one of ProjectFiles(), built when first asked for (the
     // report and the drawing are made only then); empty for another name.
     const std::string& ProjectFileText(const std::string& name) const;
+    // Names the report and the drawing for the record as it is now
+    // (ExpandProject does it; a caller that expands by hand calls it
+    // before WriteProjectFiles).
+    void PrepareGeneratedFiles();
     // Why the expanded output names cannot be written into the project
     // folder (an empty name, a name with a folder part, the settings file's
     // name); empty when they can.
@@ -163,6 +169,7 @@ private:
     };
     std::vector<GeneratedFile> generatedFiles;
     mutable std::string settingsText;
+    const WizardSettings* record = nullptr;
     bool expansionFailed = false;
     std::string lastError;
     bool lastErrorShown = false;

@@ -61,8 +61,6 @@ void CProjectGenerator::SetSymbol(const std::string& name, long long number, con
     symbols[name] = std::string(buffer, static_cast<std::size_t>(length));
 }
 
-void CProjectGenerator::BuildSymbols() { BuildSymbols(theSettings); }
-
 void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     const RegisterImage& r = s.registers;
     symbols.clear();
@@ -166,7 +164,12 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
         symbols["I2C_SDA_PIN"] = "R" + sda;
     }
     flag("USE_I2C_FIRMWARE", s.useI2cFirmware);
-    flag("USE_I2C_HARDWARE", s.useI2cHardware);
+    if (flag("USE_I2C_HARDWARE", s.useI2cHardware)) {
+        // SSPSTAT SMP: slew-rate control off for the standard (100 kHz) and
+        // 1 MHz buses, on for the 400 kHz one, as the data sheets ask
+        const std::uint32_t kHz = s.pageValues.i2cBusClockKHz;
+        SetSymbol("I2C_SSPSTAT", kHz > 100 && kHz < 1000 ? 0x00 : 0x80, "0x%02X");
+    }
     // Any way of I2C has the data buffer; the software and firmware ways
     // drive the bus bit by bit with the same routines.
     flag("USE_I2C", s.useI2cSoftware || s.useI2cFirmware || s.useI2cHardware);
@@ -233,6 +236,8 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     ccpPin("CCP2", r.CCP2CON & 0x0Fu, device.ccp2);
     // the 16F62x start with the comparators on port A's pins
     flag("COMPARATORS_AT_RESET", device.comparatorsAtReset);
+    // the RS232 reboot command waits for the watchdog only where it is on
+    if (!flag("USE_WATCHDOG", Bit(r.CONFIG, 2))) symbols["WATCHDOG_OFF"] = "YES";
 
     // 11. The pin drawing the project gets, when the program can draw it.
     if (HasPinDrawing()) symbols["PIN_DRAWING"] = PinDrawingName(s.projectName);

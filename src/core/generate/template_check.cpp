@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/generate/expander.h"
@@ -52,7 +53,14 @@ struct Placeholder {
     bool inLoop;
 };
 
-// Every "$$NAME$$" of the text that is not a directive keyword. With
+// Inside a loop body a placeholder is renamed with the copy's index; the
+// first copy shows whether the dictionary fills it.
+std::string FilledName(const Placeholder& placeholder) {
+    return placeholder.inLoop ? placeholder.name + "_0" : placeholder.name;
+}
+
+// Every "$$NAME$$" of the text that is not a directive keyword and that no
+// symbol of the dictionary could fill. With
 // `directives`, keywords are recognised (and reported through `problems`);
 // without, the text gets placeholders only.
 std::vector<Placeholder> Scan(const std::string& file, const std::string& text, const Lines& lines,
@@ -122,19 +130,18 @@ std::vector<Placeholder> Scan(const std::string& file, const std::string& text, 
             pos = q;  // a lone "$$": the next one may open a placeholder
             continue;
         }
-        placeholders.push_back({q, lines.At(p), name, loop.has_value()});
+        // Only those no symbol could ever fill are kept.
+        Placeholder placeholder{q, 0, name, loop.has_value()};
+        if (!Known(FilledName(placeholder))) {
+            placeholder.line = lines.At(p);
+            placeholders.push_back(std::move(placeholder));
+        }
         pos = q + 2;
     }
     for (const Open& block : blocks)
         problems.push_back({file, block.line, "$$IF(" + block.name + ") has no $$ENDIF after it"});
     if (loop) problems.push_back({file, loop->line, "$$BEGINLOOP(" + loop->name + ") has no $$ENDLOOP after it"});
     return placeholders;
-}
-
-// Inside a loop body a placeholder is renamed with the copy's index; the
-// first copy shows whether the dictionary fills it.
-std::string FilledName(const Placeholder& placeholder) {
-    return placeholder.inLoop ? placeholder.name + "_0" : placeholder.name;
 }
 
 std::string NoValue(const Placeholder& placeholder) {
@@ -146,9 +153,20 @@ void SortByLine(std::vector<TemplateProblem>& problems) {
                      [](const TemplateProblem& a, const TemplateProblem& b) { return a.line < b.line; });
 }
 
-std::string ReadFailure(const std::string& name) {
+// `name` of the folder `folder` as a path (the name itself for the current
+// folder), and back: the part after the folder.
+std::string InFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+std::string Inside(const std::string& folder, const std::string& path) {
+    const std::string start = InFolder(folder, "");
+    return !folder.empty() && path.compare(0, start.size(), start) == 0 ? path.substr(start.size()) : path;
+}
+
+std::string ReadFailure(const std::string& folder, const std::string& name) {
     std::error_code ec;
-    const std::filesystem::path path = ResolveNameIgnoringCase(name);
+    const std::filesystem::path path = ResolveNameIgnoringCase(InFolder(folder, name));
     if (!std::filesystem::exists(path, ec)) return "it is missing";
     if (!std::filesystem::is_regular_file(path, ec)) return "it is not a regular file";
     return "it is not readable";
@@ -162,23 +180,42 @@ std::vector<TemplateProblem> CheckTemplateText(const std::string& file, const st
                                                const SymbolMap& symbols) {
     std::vector<TemplateProblem> problems;
     const Lines lines(text, 1);
-    std::vector<Placeholder> unknown = Scan(file, text, lines, true, problems);
-    unknown.erase(std::remove_if(unknown.begin(), unknown.end(),
-                                 [](const Placeholder& p) { return Known(FilledName(p)); }),
-                  unknown.end());
+    const std::vector<Placeholder> unknown = Scan(file, text, lines, true, problems);
     if (!unknown.empty()) {
         // Which of them reach the project: each gets a mark in its name that
         // no directive and no symbol touches, and the real expansion shows
-        // which marks are left.
-        std::vector<std::string> texts{text};
-        for (std::size_t k = unknown.size(); k-- > 0;)
-            texts[0].insert(unknown[k].nameEnd, "\x01" + std::to_string(k) + "\x01");
+        // which marks are left. The marked text is built in one pass and the
+        // marks are read back in one pass.
+        std::vector<std::string> texts(1);
+        std::string& marked = texts[0];
+        marked.reserve(text.size() + unknown.size() * 9);
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < unknown.size(); ++k) {
+            marked.append(text, from, unknown[k].nameEnd - from);
+            marked.append("\x01").append(std::to_string(k)).append("\x01");
+            from = unknown[k].nameEnd;
+        }
+        marked.append(text, from, std::string::npos);
         std::vector<std::string> names{""};
         std::string info;
         ExpandTemplates(symbols, names, texts, info);
+        std::vector<bool> left(unknown.size(), false);
+        const std::string& expanded = texts[0];
+        // A mark left is a number between two successive marker bytes,
+        // written as it was (no leading zero).
+        for (std::size_t p = expanded.find('\x01'), q; p != std::string::npos; p = q) {
+            q = expanded.find('\x01', p + 1);
+            if (q == std::string::npos) break;
+            std::size_t k = 0;
+            bool number = q > p + 1 && q - p - 1 <= 19 && (expanded[p + 1] != '0' || q == p + 2);
+            for (std::size_t i = p + 1; number && i < q; ++i) {
+                if (expanded[i] < '0' || expanded[i] > '9') number = false;
+                else k = k * 10 + static_cast<std::size_t>(expanded[i] - '0');
+            }
+            if (number && k < unknown.size()) left[k] = true;
+        }
         for (std::size_t k = 0; k < unknown.size(); ++k)
-            if (texts[0].find("\x01" + std::to_string(k) + "\x01") != std::string::npos)
-                problems.push_back({file, unknown[k].line, NoValue(unknown[k])});
+            if (left[k]) problems.push_back({file, unknown[k].line, NoValue(unknown[k])});
     }
     SortByLine(problems);
     return problems;
@@ -188,16 +225,30 @@ std::vector<TemplateProblem> CheckPlaceholderText(const std::string& file, std::
     std::vector<TemplateProblem> problems;
     const Lines lines(text, line);
     for (const Placeholder& placeholder : Scan(file, text, lines, false, problems))
-        if (!Known(placeholder.name)) problems.push_back({file, placeholder.line, NoValue(placeholder)});
+        problems.push_back({file, placeholder.line, NoValue(placeholder)});
     return problems;
 }
 
 bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, std::vector<TemplateProblem>& problems,
                          std::string& error) {
-    const std::string manifestName = ResolveNameIgnoringCase(kManifestName);
-    const std::unique_ptr<std::string> manifest = CProjectGenerator::ReadWholeFile(manifestName);
+    return CheckTemplateFolder(std::string(), symbols, prefix, problems, error);
+}
+
+bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, const std::string& prefix,
+                         std::vector<TemplateProblem>& problems, std::string& error, const LoadedTemplates* loaded) {
+    std::unordered_map<std::string, const std::string*> already;
+    if (loaded)
+        for (std::size_t i = 0; i < std::min(loaded->names.size(), loaded->texts.size()); ++i)
+            already.emplace(loaded->names[i], &loaded->texts[i]);
+    const auto resolved = [&](const std::string& name) {
+        return Inside(folder, ResolveNameIgnoringCase(InFolder(folder, name)));
+    };
+    const auto read = [&](const std::string& name) { return CProjectGenerator::ReadWholeFile(InFolder(folder, name)); };
+    const std::string manifestName = resolved(kManifestName);
+    const std::unique_ptr<std::string> manifest = read(manifestName);
     if (!manifest) {
-        error = "Could not read the project manifest " + prefix + kManifestName + ": " + ReadFailure(kManifestName) + ".";
+        error = "Could not read the project manifest " + prefix + kManifestName + ": " +
+                ReadFailure(folder, kManifestName) + ".";
         return false;
     }
     const std::string manifestFile = prefix + manifestName;
@@ -266,24 +317,29 @@ bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, st
             for (TemplateProblem& p : CheckPlaceholderText(manifestFile, number, tokens[1])) problems.push_back(p);
             checkOutput(tokens[1], number);
         }
-        const std::string templateName = ResolveNameIgnoringCase(tokens[0]);
-        const std::unique_ptr<std::string> text = CProjectGenerator::ReadWholeFile(templateName);
+        const std::string templateName = resolved(tokens[0]);
+        // A template checked already was readable: it is neither read nor
+        // checked again.
+        if (std::find(checked.begin(), checked.end(), templateName) != checked.end()) continue;
+        std::unique_ptr<std::string> readNow;
+        const auto found = already.find(tokens[0]);
+        const std::string* text = found != already.end() ? found->second : nullptr;
+        if (!text && (readNow = read(templateName))) text = readNow.get();
         if (!text) {
             problems.push_back({manifestFile, number,
-                                "the template " + tokens[0] + " cannot be read: " + ReadFailure(tokens[0])});
+                                "the template " + tokens[0] + " cannot be read: " + ReadFailure(folder, tokens[0])});
             continue;
         }
-        if (std::find(checked.begin(), checked.end(), templateName) != checked.end()) continue;
         checked.push_back(templateName);
         for (TemplateProblem& p : CheckTemplateText(prefix + templateName, *text, symbols)) problems.push_back(p);
     }
 
-    const std::string infoName = ResolveNameIgnoringCase(kInfoName);
-    if (const std::unique_ptr<std::string> info = CProjectGenerator::ReadWholeFile(infoName)) {
+    const std::string infoName = resolved(kInfoName);
+    if (const std::unique_ptr<std::string> info = read(infoName)) {
         for (TemplateProblem& p : CheckPlaceholderText(prefix + infoName, 1, *info)) problems.push_back(p);
     } else {
         problems.push_back({prefix + kInfoName, 1,
-                            "the project information file cannot be read: " + ReadFailure(kInfoName)});
+                            "the project information file cannot be read: " + ReadFailure(folder, kInfoName)});
     }
     return true;
 }

@@ -52,7 +52,19 @@ std::vector<TemplateProblem> CheckPlaceholderText(const std::string& file, std::
 // the project information text "wizinfo.inf". Each file is reported as
 // `prefix` followed by its name in the folder. False, with the reason in
 // `error`, when the manifest itself cannot be read.
+//
+// `loaded`, when given, holds templates already read from that folder (by
+// CProjectGenerator::LoadManifest), by the name the manifest gives them:
+// those are checked as they are, not read a second time.
+struct LoadedTemplates {
+    const std::vector<std::string>& names;
+    const std::vector<std::string>& texts;
+};
 bool CheckTemplateFolder(const SymbolMap& symbols, const std::string& prefix, std::vector<TemplateProblem>& problems,
                          std::string& error);
+// The same for the template folder `folder`, whatever the current folder is.
+bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, const std::string& prefix,
+                         std::vector<TemplateProblem>& problems, std::string& error,
+                         const LoadedTemplates* loaded = nullptr);
 
 }  // namespace trelvo

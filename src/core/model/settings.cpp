@@ -4,9 +4,6 @@
 
 namespace trelvo {
 
-WizardSettings theSettings;
-CProjectGenerator* theGenerator = nullptr;
-
 void ApplyResetValues(WizardSettings& s) {
     for (const SettingsField& field : SettingsFields())
         if (field.reset) SetFieldFromText(field, s, field.reset);

@@ -8,8 +8,6 @@
 
 namespace trelvo {
 
-class CProjectGenerator;
-
 // Byte image of the PIC16 special function registers, in register-file order
 // (ADRES of the older converters after ADRESL; GPIO and TRIS of the 8-pin
 // devices last). CONFIG holds the 14-bit configuration word.
@@ -146,12 +144,6 @@ struct WizardSettings {
     std::int32_t useRtf = 0;
     PageValues pageValues;
 };
-
-// The record every page reads and writes.
-extern WizardSettings theSettings;
-
-// The one generator of the run; null until its ResetSettings has run.
-extern CProjectGenerator* theGenerator;
 
 // Puts a record into the state the pages see first: the I2C pins B2/B1,
 // 4 MHz, HTML documentation only, no ports, and the register reset values.

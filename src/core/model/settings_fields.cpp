@@ -1,5 +1,7 @@
 #include "core/model/settings_fields.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -329,6 +331,17 @@ std::string SetFieldFromText(const SettingsField& field, WizardSettings& setting
         problem = Unquoted(text, value);
         if (problem.empty() && value.size() > field.maxLength)
             problem = "the text is longer than " + std::to_string(field.maxLength) + " characters";
+        // A control byte would reach file names, C sources and batch files.
+        if (const auto control = std::find_if(value.begin(), value.end(), [](char c) {
+                const auto byte = static_cast<unsigned char>(c);
+                return byte < 0x20 || byte == 0x7F;
+            });
+            problem.empty() && control != value.end()) {
+            char shown[8];
+            std::snprintf(shown, sizeof shown, "\\x%02X", static_cast<unsigned char>(*control));
+            problem = std::string("the text holds the control byte ") + (*control == 0 ? "\\0" : shown) +
+                      ", which no text of the settings may hold";
+        }
         if (problem.empty()) *std::get<std::string*>(ref) = std::move(value);
         break;
     }

@@ -36,7 +36,7 @@ struct SettingsField {
     std::string name;       // "oscFrequency", "registers.ADCON0", "adcSignalNames[3]", "pageValues.tmr0PeriodMs"
     FieldType type;
     std::size_t maxLength;  // Text: the longest text the field keeps; 0 for numbers
-    const char* reset;      // the value ResetSettings gives it, written as in the settings file
+    const char* reset;      // the value ApplyResetValues gives it, written as in the settings file
                             // (texts quoted); null when the reset leaves the field as it is
     FieldRef (*locate)(WizardSettings& settings, std::size_t index);
     std::size_t index;      // slot of an ADC signal table entry; 0 otherwise

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -58,6 +61,33 @@ std::string ReadBytes(const std::string& path, std::string& bytes) {
     return why;
 }
 
+// A reason as a message shows it: a control byte of the file (echoed in a
+// name or a value) as \0 or \xHH, never raw.
+std::string Shown(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0) {
+            shown += "\\0";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// The version of a first line "trelvo-wizard-settings = N" as a number; -1
+// when it is none.
+long long VersionNumber(std::string_view value) {
+    long long number = -1;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number, 10);
+    return value.empty() || end != value.data() + value.size() || error != std::errc() ? -1 : number;
+}
+
 }  // namespace
 
 std::string SettingsFileText(const WizardSettings& settings) {
@@ -67,14 +97,25 @@ std::string SettingsFileText(const WizardSettings& settings) {
     return text;
 }
 
-std::string ReadSettingsText(const std::string& text, const std::string& fileName, WizardSettings& settings) {
+std::string ReadSettingsText(const std::string& file, const std::string& fileName, WizardSettings& settings,
+                             std::vector<std::string>* notes) {
     const auto fail = [&](std::size_t line, const std::string& reason) {
-        return fileName + ":" + std::to_string(line) + ": " + reason;
+        return fileName + ":" + std::to_string(line) + ": " + Shown(reason);
     };
+    // A byte-order mark some editors put first is no part of the text.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::string_view text = std::string_view(file).substr(
+        std::string_view(file).substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0);
     const std::string expected = "the file does not start with \"" + std::string(kSettingsVersionLine) +
                                  "\", so it is not a settings file of this program";
     if (text.empty())
         return fail(1, "the file is empty, and a settings file starts with \"" + std::string(kSettingsVersionLine) + "\"");
+    // A CR that ends no CR LF: the line ends of an old Mac editor, which
+    // would otherwise read as one long line cut short.
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1))
+        if (cr + 1 == text.size() || text[cr + 1] != '\n')
+            return fail(1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cr), '\n')),
+                        "the line ends are not LF or CR LF: a CR alone ends this line");
 
     WizardSettings record;
     ApplyResetValues(record);
@@ -93,9 +134,14 @@ std::string ReadSettingsText(const std::string& text, const std::string& fileNam
         const std::string_view name = Trimmed(line.substr(0, equals));
         const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trimmed(line.substr(equals + 1));
         if (number == 1) {
-            if (equals != std::string_view::npos && name == kVersionName && value != kVersion)
+            if (equals != std::string_view::npos && name == kVersionName && value != kVersion) {
+                if (VersionNumber(value) > VersionNumber(kVersion))
+                    return fail(1, "version " + std::string(value) + " of the settings file is newer than this program "
+                                   "reads (version " + std::string(kVersion) + "): it was written by a newer Trelvo "
+                                   "Wizard");
                 return fail(1, "version " + std::string(value) + " of the settings file is not one this program reads (" +
                                    std::string(kVersion) + ")");
+            }
             if (equals == std::string_view::npos || name != kVersionName) return fail(1, expected);
             continue;
         }
@@ -110,28 +156,21 @@ std::string ReadSettingsText(const std::string& text, const std::string& fileNam
         if (!problem.empty()) return fail(number, field->name + ": " + problem);
     }
 
-    const std::vector<SettingsField>& fields = SettingsFields();
-    if (seen.size() != fields.size()) {
-        const SettingsField* missing = nullptr;
-        for (const SettingsField& field : fields)
-            if (!seen.count(&field)) {
-                missing = &field;
-                break;
-            }
-        const std::size_t others = fields.size() - seen.size() - 1;
-        return fail(number, "the file ends without a value for " + missing->name +
-                                (others ? " and " + std::to_string(others) + " more" : std::string()) +
-                                ": it is incomplete or was cut short");
-    }
+    // A field the file lacks keeps the value the reset gave it above.
+    if (notes)
+        for (const SettingsField& field : SettingsFields())
+            if (!seen.count(&field))
+                notes->push_back(fileName + ": " + field.name + " is not in the file: it takes its reset value " +
+                                 FieldValueText(field, record));
     settings = std::move(record);
     return {};
 }
 
-std::string ReadSettingsFile(const std::string& path, WizardSettings& settings) {
+std::string ReadSettingsFile(const std::string& path, WizardSettings& settings, std::vector<std::string>* notes) {
     std::string bytes;
     const std::string why = ReadBytes(path, bytes);
     if (!why.empty()) return path + ": cannot be read: " + why;
-    return ReadSettingsText(bytes, path, settings);
+    return ReadSettingsText(bytes, path, settings, notes);
 }
 
 }  // namespace trelvo

@@ -9,11 +9,14 @@
 //   ...
 //
 // No date and no comment is written, so two saves of the same choices are
-// byte-identical and a diff shows what changed. The reader is strict: it
-// takes a file only when every value is there once and well-formed.
+// byte-identical and a diff shows what changed. The reader takes a file
+// whose values are each there at most once and well-formed; a value the
+// file lacks (a file written before the field existed) takes its reset
+// value, and the reader says so in a note.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/model/settings.h"
 
@@ -26,16 +29,22 @@ inline constexpr const char* kSettingsVersionLine = "trelvo-wizard-settings = 1"
 std::string SettingsFileText(const WizardSettings& settings);
 
 // Reads the text of a settings file (`fileName` names it in messages). Lines
-// may end in LF or CR LF; empty lines and lines starting with "#" are
-// skipped. Empty on success, with the record in `settings`. Otherwise the
-// reason as "<fileName>:<line>: <reason>", and `settings` is unchanged:
-// a first line other than the version line, a line without "=", an unknown
-// or repeated name, a value the field cannot hold, a missing value, or a
-// last line without its line end (a file cut short).
-std::string ReadSettingsText(const std::string& text, const std::string& fileName, WizardSettings& settings);
+// may end in LF or CR LF; a UTF-8 byte-order mark at the start, empty lines
+// and lines starting with "#" are skipped. Empty on success, with the record
+// in `settings`, and in `notes` (when given) one line per value the file
+// lacks: "<fileName>: <name> is not in the file: it takes its reset value
+// <value>". Otherwise the reason as "<fileName>:<line>: <reason>" (a control
+// byte the file holds shown as \0 or \xHH), and `settings` is unchanged:
+// a first line other than the version line (a higher version: a file of a
+// newer program), a line without "=", an unknown or repeated name, a value
+// the field cannot hold (a text with a control byte too), line ends other
+// than LF or CR LF, or a last line without its line end (a file cut short).
+std::string ReadSettingsText(const std::string& text, const std::string& fileName, WizardSettings& settings,
+                             std::vector<std::string>* notes = nullptr);
 
 // Reads the settings file at `path` the same way; a file that cannot be read
 // gives "<path>: cannot be read: <why>".
-std::string ReadSettingsFile(const std::string& path, WizardSettings& settings);
+std::string ReadSettingsFile(const std::string& path, WizardSettings& settings,
+                             std::vector<std::string>* notes = nullptr);
 
 }  // namespace trelvo

@@ -44,7 +44,7 @@ int AdcConfigurationIndex(unsigned value) {
 bool AdcLargeDevice(const WizardSettings& s) { return s.ioPinCount >= 33; }
 
 std::string AdcConfigurationText(unsigned value, bool largeDevice, AdcKind kind) {
-    const unsigned pcfg = value & kPcfgMask;
+    const unsigned pcfg = AdcPcfg(kind, value);
     std::string text;
     if (kind != AdcKind::EightBit) text = (value & kAdfm) ? "Right Justified, " : "Left Justified, ";
     text += AdcUsesVrefPlus(pcfg) ? "Vref+ = RA3, " : "Vref+ = Vdd, ";

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/device/adc_config.h"
+#include "core/device/device_facts.h"
 #include "core/modules/port_locks.h"
 
 namespace trelvo {
@@ -38,9 +39,8 @@ std::string PinName(char port, unsigned bit) { return std::string("R") + port + 
 // The converter's use of a port A or E pin, or empty.
 std::string ConverterPin(const WizardSettings& s, char port, unsigned bit) {
     if (!(s.registers.ADCON0 & 0x01)) return {};
-    const unsigned pcfg = s.registers.ADCON1 & 0x0F;
-    const bool large = s.ioPinCount >= 33;
-    const AdcPins pins = AdcAnalogPins(pcfg, large);
+    const unsigned pcfg = AdcPcfg(FactsFor(s).adc, s.registers.ADCON1);
+    const AdcPins pins = AdcAnalogPins(pcfg, s.ioPinCount >= 33);
     const std::uint8_t mask = static_cast<std::uint8_t>(1u << bit);
     if (port == 'A' && (pins.portA & mask)) {
         if (bit == 3 && AdcUsesVrefPlus(pcfg)) return "the converter (Vref+)";

@@ -31,7 +31,7 @@ void ForceDirection(PortLocks& locks, Port port, int bit, bool input, const std:
 
 // Converter pins of port A or E while the converter is on, all inputs.
 void LockConverterPins(const WizardSettings& s, Port port, PortLocks& locks) {
-    const unsigned pcfg = s.registers.ADCON1 & 0x0Fu;
+    const unsigned pcfg = AdcPcfg(FactsFor(s).adc, s.registers.ADCON1);
     const AdcPins pins = ConverterPins(s);
     const std::uint8_t mask = port == Port::A ? pins.portA : pins.portE;
     for (int bit = 0; bit < 8; ++bit) {

@@ -46,11 +46,13 @@ BaudRate ComputeBaudRate(std::uint32_t oscFrequency, std::uint32_t rate, bool hi
     if (rate == 0) return b;
     const double clocks = highSpeed ? 16.0 : 64.0;
     const double x = oscFrequency / (rate * clocks) - 0.5;
-    b.generator = x > 0 ? static_cast<std::uint32_t>(std::min(x, 4294967295.0)) : 0;
+    b.exactGenerator = x > 0 ? static_cast<std::uint32_t>(std::min(x, 4294967295.0)) : 0;
+    b.fits = b.exactGenerator <= 255;
+    // A rate slower than SPBRG 255 makes may still be near enough to it.
+    b.generator = std::min<std::uint32_t>(b.exactGenerator, 255);
     b.actualRate = oscFrequency / (clocks * (static_cast<double>(b.generator) + 1.0));
     b.errorPercent = (b.actualRate - rate) / rate * 100.0;
-    b.fits = b.generator <= 255;
-    b.possible = b.fits && std::fabs(b.errorPercent) <= kBaudRateErrorLimit;
+    b.possible = std::fabs(b.errorPercent) <= kBaudRateErrorLimit;
     b.warning = b.possible && std::fabs(b.errorPercent) > kBaudRateWarningLimit;
     return b;
 }
@@ -80,7 +82,7 @@ std::string BaudRateSummary(std::uint32_t oscFrequency, std::uint32_t rate, bool
     if (b.possible) return RateAndError(b);
     std::string why = "Not possible: ";
     if (!b.fits)
-        why += "the generator would need " + std::to_string(b.generator) + " (SPBRG holds up to 255). ";
+        why += "the generator would need " + std::to_string(b.exactGenerator) + " (SPBRG holds up to 255). ";
     else
         why += RateAndError(b) + ". ";
     return why + WayOutText(FindBaudWayOut(oscFrequency, rate, highSpeed), rate, highSpeed);
@@ -115,7 +117,7 @@ void ChooseBaudRate(WizardSettings& s, std::uint32_t rate) {
 void RecomputeSpbrg(WizardSettings& s) {
     if (s.rs232BaudRate == 0) return;
     const BaudRate b = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, Rs232HighSpeed(s));
-    s.registers.SPBRG = static_cast<std::uint8_t>(b.fits ? b.generator : 255);
+    s.registers.SPBRG = static_cast<std::uint8_t>(b.generator);
 }
 
 Rs232Problem FindRs232Problem(const WizardSettings& s) {

@@ -23,11 +23,12 @@ inline constexpr double kBaudRateWarningLimit = 2.0;
 struct BaudRate {
     std::uint32_t rate = 0;        // wanted, bit/s
     bool highSpeed = false;        // TXSTA bit 2 (BRGH): 16 clocks a bit, else 64
-    std::uint32_t generator = 0;   // trunc(Fosc / (rate x k) - 0.5); SPBRG holds it up to 255
+    std::uint32_t exactGenerator = 0;  // trunc(Fosc / (rate x k) - 0.5)
+    std::uint32_t generator = 0;   // what SPBRG gets: exactGenerator, at most 255
     double actualRate = 0;         // Fosc / (k x (generator + 1))
     double errorPercent = 0;       // (actualRate - rate) / rate x 100
-    bool fits = false;             // generator <= 255
-    bool possible = false;         // fits, and the error is within kBaudRateErrorLimit
+    bool fits = false;             // exactGenerator <= 255
+    bool possible = false;         // the error of generator is within kBaudRateErrorLimit
     bool warning = false;          // possible, but beyond kBaudRateWarningLimit
 };
 
@@ -65,8 +66,8 @@ void SetRs232HighSpeed(WizardSettings& settings, bool on);
 void ChooseBaudRate(WizardSettings& settings, std::uint32_t rate);
 
 // SPBRG from the chosen rate, "High Speed" and the oscillator; nothing
-// before a rate has been chosen. A value beyond 255 is stored as 255 (the
-// page does not let such a rate pass).
+// before a rate has been chosen. A value beyond 255 is stored as 255, the
+// slowest rate the generator makes (possible when that is near enough).
 void RecomputeSpbrg(WizardSettings& settings);
 
 enum class Rs232Problem {

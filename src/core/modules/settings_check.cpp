@@ -165,9 +165,9 @@ private:
         const bool high = (r.TXSTA & kBrgh) != 0;
         const std::string rate = std::to_string(s.rs232BaudRate) + " bit/s";
         const BaudRate baud = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, high);
-        if (!baud.fits) {
+        if (!baud.fits && !baud.possible) {
             Add(cap::kRs232, rate + " cannot be reached at " + Mhz(s.oscFrequency) +
-                                 ": the baud rate register would be " + std::to_string(baud.generator) + ".");
+                                 ": the baud rate register would be " + std::to_string(baud.exactGenerator) + ".");
             return;
         }
         if (!baud.possible) {
@@ -224,7 +224,7 @@ private:
         }
         const std::vector<UsedSignal> signals = UsedSignals(s);
         if (signals.empty()) Add(cap::kAdc, "No converter signal is set up.");
-        const std::uint8_t channels = AdcChannelSet(pcfg, device.adcChannels > 5);
+        const std::uint8_t channels = AdcChannelSet(AdcPcfg(device.adc, pcfg), device.adcChannels > 5);
         std::set<std::pair<std::string, std::string>> seen;
         for (const UsedSignal& signal : signals) {
             const int channel = ChannelNumber(signal.channel);
@@ -268,7 +268,7 @@ private:
             const std::vector<std::string> entries =
                 Timer0ResolutionEntries(Timer0ClockPeriodMs(false, 0, cycle), prescaler);
             const TimerPeriodResult now = RecalcTimerPeriod(
-                Timer0PeriodInput(v.tmr0PeriodMs, entries[prescaler ? (r.OPTION & 0x07) : 0], cycle));
+                Timer0PeriodInput(v.tmr0PeriodMs, entries[prescaler ? (r.OPTION & 0x07) : 0], cycle, prescaler));
             stale(cap::kTimer0, "Timer 0", now,
                   static_cast<std::int32_t>(now.offset) != s.tmr0Offset ||
                       static_cast<std::int32_t>(now.countLimit) != s.tmr0CountLimit);
@@ -376,7 +376,7 @@ std::vector<PinClaim> PinClaims(const WizardSettings& s) {
         claim(device.i2cSda, "the I2C module's SDA", cap::kI2c, "SDA");
     }
     if (device.adc != AdcKind::None && (r.ADCON0 & kAdon) && AdcOffersConfiguration(device.adc, r.ADCON1)) {
-        const unsigned pcfg = r.ADCON1 & 0x0Fu;
+        const unsigned pcfg = AdcPcfg(device.adc, r.ADCON1);
         const AdcPins pins = AdcAnalogPins(pcfg, device.adcChannels > 5);
         // Channel n of the converter: AN0..AN3 on RA0..RA3, AN4 on RA5, AN5..AN7 on RE0..RE2.
         const auto converterFunction = [&](const PortPin& pin) {

@@ -1,5 +1,6 @@
 #include "core/modules/timer_period.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,11 @@ namespace {
 
 // A period that is a whole number of counts may divide to just below that
 // number (0.7 / 0.001 = 699.99999999999989): the snap keeps such a count.
+// The tolerance is relative (a few rounding steps of the division), and
+// never more than a thousandth of a count, so that a long period never
+// gains a whole count from it.
 constexpr double kSnapTolerance = 1e-9;
+constexpr double kSnapToleranceMaxCounts = 1e-3;
 
 // Resolutions are read back from six significant digits, so an interval of
 // exactly the minimum may compute a few millionths short of it.
@@ -41,8 +46,10 @@ std::uint64_t NearestInterrupts(std::uint64_t k, std::uint64_t nm) {
 
 }  // namespace
 
-TimerPeriodInput Timer0PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime) {
+TimerPeriodInput Timer0PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime,
+                                   bool prescalerAtTimer0) {
     TimerPeriodInput input;
+    input.writeLosesCount = prescalerAtTimer0;
     input.periodMs = periodMs;
     input.resolutionText = resolutionText;
     input.counterSize = 256;
@@ -92,7 +99,7 @@ TimerPeriodResult RecalcTimerPeriod(const TimerPeriodInput& input) {
     std::uint64_t k = 0;
     if (period != 0) {
         const double q = period / r;
-        const double snapped = std::floor(q + q * kSnapTolerance);
+        const double snapped = std::floor(q + std::min(q * kSnapTolerance, kSnapToleranceMaxCounts));
         if (!(snapped < 4294967296.0)) return NoResult(result, TimerPeriodStatus::TooLong);
         k = static_cast<std::uint64_t>(snapped);
         if (k == 0) return NoResult(result, TimerPeriodStatus::ShorterThanOneCount);
@@ -122,7 +129,8 @@ TimerPeriodResult RecalcTimerPeriod(const TimerPeriodInput& input) {
                 break;
             }
             const std::uint64_t reached = count * nm;
-            const std::uint64_t error = reached > k ? reached - k : k - reached;
+            std::uint64_t error = reached > k ? reached - k : k - reached;
+            if (input.writeLosesCount && candidate < fullCount) error += count;
             if (error < bestError) {
                 bestError = error;
                 n = candidate;

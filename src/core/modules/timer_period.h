@@ -39,9 +39,17 @@ struct TimerPeriodInput {
     float cycleTime = 0;              // seconds per instruction cycle
     bool periodRegister = false;      // Timer 2: n counts set by PR2, no preload
     std::optional<std::uint32_t> fixedPr2;  // with periodRegister: PR2 of a PWM unit
+    // Timer 0 with the prescaler assigned to it: a reload write clears the
+    // prescaler, so each write may lose up to one count that no make-up in
+    // whole counts gives back. The search then weighs every write as one
+    // count of error, so it prefers the full count range (no write at all)
+    // and few long interrupts over many short ones.
+    bool writeLosesCount = false;
 };
 
-TimerPeriodInput Timer0PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime);
+// prescalerAtTimer0: OPTION PSA clear, the prescaler counts for Timer 0.
+TimerPeriodInput Timer0PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime,
+                                   bool prescalerAtTimer0 = false);
 TimerPeriodInput Timer1PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime);
 // pwmPr2: the PR2 of a capture/compare unit in PWM mode, or std::nullopt.
 TimerPeriodInput Timer2PeriodInput(double periodMs, const std::string& resolutionText, unsigned postscaler,
@@ -78,8 +86,9 @@ struct TimerPeriodResult {
 // is the largest (at most N, interrupts at least the minimum apart, count
 // limit within kTimerCountLimitMax) for which n x M divides k; where none
 // divides k, the n whose whole number of interrupts comes nearest k (ties: the
-// larger n). With PR2 fixed only the count limit is chosen. Offset and count
-// limit are 0 whenever the status is not Ok.
+// larger n). With writeLosesCount every interrupt whose n is below N adds
+// one count to a candidate's error. With PR2 fixed only the count limit is
+// chosen. Offset and count limit are 0 whenever the status is not Ok.
 TimerPeriodResult RecalcTimerPeriod(const TimerPeriodInput& input);
 
 // The result label. `format` is the text for the result's status:

@@ -35,11 +35,11 @@ $$ENDIF
  *        interrupt handler and the scheduler.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "$$PROJNAME$$.h"
 #include "piccode.h"
 
-__CONFIG($$CONFIG_FUSES$$);
+CONFIG_WORD($$CONFIG_FUSES$$);
 
 /** The task stack shared by the interrupt handler and main(). */
 TASKS tasks;
@@ -59,14 +59,14 @@ UINT16 ui16_Timer2Counter;
 $$ENDIF
 $$IF(USE_ADC)
 /** Converter channels and the latest reading of each signal. */
-bank1 ADC adc;
+BANK1 ADC adc;
 $$ENDIF
 $$IF(USE_RS232)
 /** RS232 receive buffer. */
-bank1 RS232 rs232;
+BANK1 RS232 rs232;
 /** Set while a received command waits for on_command(); reception then
  *  drops the bytes it receives. */
-bit b_on_command;
+BIT b_on_command;
 $$ENDIF
 
 /**
@@ -82,9 +82,18 @@ $$ENDIF
 	switch( rs232.ui8_Buffer[ 0 ] )
 	{
 	case RS232_CMD_REBOOT:
+$$IF(USE_WATCHDOG)
 		/* stop here: the watchdog resets the device */
 		for( ;; )
 			continue;
+$$ENDIF
+$$IF(WATCHDOG_OFF)
+		/* the watchdog is off: start again at the reset vector, with the
+		 * interrupts off until on_init() has set the device up again */
+		INTERRUPT_GLOBAL_DISABLE();
+		RESET_VECTOR_JUMP();
+		break;
+$$ENDIF
 	case RS232_CMD_VERSIONID:
 		break;
 	default:
@@ -266,6 +275,7 @@ $$IF(HAS_PORTC)
 	PORT_C_IO_4_SET(IO_INPUT);
 $$ENDIF
 	REG_SSPADD_SET($$SSPADD$$);
+	REG_SSPSTAT_SET($$I2C_SSPSTAT$$);
 	REG_SSPCON_SET($$SSPCON$$);
 $$ENDIF
 $$IF(USE_ADC)
@@ -347,7 +357,7 @@ $$ENDIF
  * The interrupt handler. Every source is served only when both its enable
  * bit and its flag are set; the work is left to a task for main().
  */
-void interrupt isr( void )
+INTERRUPT_FUNCTION( isr )
 {
 $$IF(USE_TMR0)
 	if( TIMER0_EVENT_ENABLED && TIMER0_EVENT_FLAG )

@@ -8,7 +8,7 @@
  * Copyright (c) $$DATE_YEAR$$. All rights reserved.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "$$PROJNAME$$.h"
 #include "piccode.h"
 
@@ -206,29 +206,33 @@ $$ENDIF
 
 /**
  * Called after each wake-up; sets the device up again.
- * @return SLEEP_CONTINUE (0) to go back to sleep, SLEEP_WAKEUP to leave
- *         sleep_mode()
+ * @return SLEEP_WAKEUP (1) to return from sleep_mode() to the tasks,
+ *         SLEEP_CONTINUE (0) to go back to sleep
  */
 UBYTE on_wake_up( void )
 {
 	on_init();
-	/* TODO: return SLEEP_WAKEUP when the cause of the wake-up needs the
-	 * device awake. */
-	return SLEEP_CONTINUE;
+	/* TODO: to sleep on after a wake-up that needs no work (a watchdog
+	 * time-out, say: TO clear in STATUS), return SLEEP_CONTINUE here. The
+	 * interrupt that woke the device has added its task already; main()
+	 * runs it once sleep_mode() has returned. */
+	return SLEEP_WAKEUP;
 }
 
 /**
- * Sleeps until on_wake_up() asks to stay awake. The device wakes on a
+ * Sleeps until a wake-up after which on_wake_up() asks to stay awake, then
+ * returns to its caller and so to the tasks. The device wakes on a
  * watchdog time-out, an external reset or an enabled interrupt.
  */
 void sleep_mode( void )
 {
-	while( on_wake_up() == SLEEP_CONTINUE )
+	do
 	{
 		on_sleep_mode();
-		sleep();
-		nop();                      /* executed after the wake-up */
+		SLEEP();
+		NOP();                      /* executed after the wake-up */
 	}
+	while( on_wake_up() == SLEEP_CONTINUE );
 }
 
 $$ENDIF
@@ -406,7 +410,8 @@ $$IF(USE_DELAY)
 /*
  * The delay routines' counters, global so that their assembly names them
  * the same way with every compiler (_ui16_DelayCount, _ui16_DelayLeft);
- * like every variable without a bank qualifier they live in bank 0.
+ * they live in bank 0, where the PIC C compiler puts every variable without
+ * a bank qualifier and where the Makefile's linker script puts them for SDCC.
  */
 volatile UINT16 ui16_DelayCount;    /* inner count of one pass */
 volatile UINT16 ui16_DelayLeft;     /* passes still to go */
@@ -424,45 +429,41 @@ void delay_ms( UINT16 ms )
 	if( ms == 0 )
 		return;
 	ui16_DelayLeft = ms;
-#asm
-delay_ms_pass:
-#endasm
+	ASM( "delay_ms_pass:" );
 	ui16_DelayCount = $$DELAY_MS$$;
-#asm
-; _ui16_DelayCount and _ui16_DelayLeft: 16 bits, low byte first
-	clrwdt                              ; 1 cycle
-	bcf     3,5                         ; 1  bank 0: the delay counters
-	bcf     3,6                         ; 1
-delay_ms_inner:                         ; 9 cycles a pass, 8 for the last one
-	movlw   1                           ; 1  count = count - 1
-	subwf   _ui16_DelayCount+0,f        ; 1
-	btfss   3,0                         ; 2  with decf: a borrow (C clear)
-										; also counts the high byte down
-	decf    _ui16_DelayCount+1,f
-	movf    _ui16_DelayCount+0,w        ; 1  count == 0?
-	iorwf   _ui16_DelayCount+1,w        ; 1
-	btfss   3,2                         ; 1
-	goto    delay_ms_inner              ; 2
-	goto    $+1                         ; 22 cycles of padding
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	movlw   1                           ; 1  passes left - 1
-	subwf   _ui16_DelayLeft+0,f         ; 1
-	btfss   3,0                         ; 2  with decf, as above
-	decf    _ui16_DelayLeft+1,f
-	movf    _ui16_DelayLeft+0,w         ; 1  none left?
-	iorwf   _ui16_DelayLeft+1,w         ; 1
-	btfss   3,2                         ; 1
-	goto    delay_ms_pass               ; 2  no: the next pass reloads the count
-#endasm
+	/* _ui16_DelayCount and _ui16_DelayLeft: 16 bits, low byte first */
+	ASM( "clrwdt" );                        /* 1 cycle */
+	ASM( "bcf     3,5" );                   /* 1  bank 0: the delay counters */
+	ASM( "bcf     3,6" );                   /* 1 */
+	ASM( "delay_ms_inner:" );               /* 9 cycles a pass, 8 for the last one */
+	ASM( "movlw   1" );                     /* 1  count = count - 1 */
+	ASM( "subwf   _ui16_DelayCount+0,f" );  /* 1 */
+	ASM( "btfss   3,0" );                   /* 2  with decf: a borrow (C clear) also */
+	                                        /*    counts the high byte down */
+	ASM( "decf    _ui16_DelayCount+1,f" );
+	ASM( "movf    _ui16_DelayCount+0,w" );  /* 1  count == 0? */
+	ASM( "iorwf   _ui16_DelayCount+1,w" );  /* 1 */
+	ASM( "btfss   3,2" );                   /* 1 */
+	ASM( "goto    delay_ms_inner" );        /* 2 */
+	ASM( "goto    $+1" );                   /* 22 cycles of padding */
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "movlw   1" );                     /* 1  passes left - 1 */
+	ASM( "subwf   _ui16_DelayLeft+0,f" );   /* 1 */
+	ASM( "btfss   3,0" );                   /* 2  with decf, as above */
+	ASM( "decf    _ui16_DelayLeft+1,f" );
+	ASM( "movf    _ui16_DelayLeft+0,w" );   /* 1  none left? */
+	ASM( "iorwf   _ui16_DelayLeft+1,w" );   /* 1 */
+	ASM( "btfss   3,2" );                   /* 1 */
+	ASM( "goto    delay_ms_pass" );         /* 2  no: the next pass reloads the count */
 }
 
 /**
@@ -480,45 +481,41 @@ void delay_us( UINT16 us )
 	if( us == 0 )
 		return;
 	ui16_DelayLeft = us;
-#asm
-delay_us_pass:
-#endasm
+	ASM( "delay_us_pass:" );
 	ui16_DelayCount = $$DELAY_US$$;
-#asm
-; _ui16_DelayCount and _ui16_DelayLeft: 16 bits, low byte first
-	clrwdt                              ; 1 cycle
-	bcf     3,5                         ; 1  bank 0: the delay counters
-	bcf     3,6                         ; 1
-delay_us_inner:                         ; 9 cycles a pass, 8 for the last one
-	movlw   1                           ; 1  count = count - 1
-	subwf   _ui16_DelayCount+0,f        ; 1
-	btfss   3,0                         ; 2  with decf: a borrow (C clear)
-										; also counts the high byte down
-	decf    _ui16_DelayCount+1,f
-	movf    _ui16_DelayCount+0,w        ; 1  count == 0?
-	iorwf   _ui16_DelayCount+1,w        ; 1
-	btfss   3,2                         ; 1
-	goto    delay_us_inner              ; 2
-	goto    $+1                         ; 22 cycles of padding
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	movlw   1                           ; 1  passes left - 1
-	subwf   _ui16_DelayLeft+0,f         ; 1
-	btfss   3,0                         ; 2  with decf, as above
-	decf    _ui16_DelayLeft+1,f
-	movf    _ui16_DelayLeft+0,w         ; 1  none left?
-	iorwf   _ui16_DelayLeft+1,w         ; 1
-	btfss   3,2                         ; 1
-	goto    delay_us_pass               ; 2  no: the next pass reloads the count
-#endasm
+	/* _ui16_DelayCount and _ui16_DelayLeft: 16 bits, low byte first */
+	ASM( "clrwdt" );                        /* 1 cycle */
+	ASM( "bcf     3,5" );                   /* 1  bank 0: the delay counters */
+	ASM( "bcf     3,6" );                   /* 1 */
+	ASM( "delay_us_inner:" );               /* 9 cycles a pass, 8 for the last one */
+	ASM( "movlw   1" );                     /* 1  count = count - 1 */
+	ASM( "subwf   _ui16_DelayCount+0,f" );  /* 1 */
+	ASM( "btfss   3,0" );                   /* 2  with decf: a borrow (C clear) also */
+	                                        /*    counts the high byte down */
+	ASM( "decf    _ui16_DelayCount+1,f" );
+	ASM( "movf    _ui16_DelayCount+0,w" );  /* 1  count == 0? */
+	ASM( "iorwf   _ui16_DelayCount+1,w" );  /* 1 */
+	ASM( "btfss   3,2" );                   /* 1 */
+	ASM( "goto    delay_us_inner" );        /* 2 */
+	ASM( "goto    $+1" );                   /* 22 cycles of padding */
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "movlw   1" );                     /* 1  passes left - 1 */
+	ASM( "subwf   _ui16_DelayLeft+0,f" );   /* 1 */
+	ASM( "btfss   3,0" );                   /* 2  with decf, as above */
+	ASM( "decf    _ui16_DelayLeft+1,f" );
+	ASM( "movf    _ui16_DelayLeft+0,w" );   /* 1  none left? */
+	ASM( "iorwf   _ui16_DelayLeft+1,w" );   /* 1 */
+	ASM( "btfss   3,2" );                   /* 1 */
+	ASM( "goto    delay_us_pass" );         /* 2  no: the next pass reloads the count */
 }
 
 $$ENDIF

@@ -6,7 +6,8 @@
  * The macros give every register access of the project a readable name, so
  * that the application code reads like its intent ("TIMER0_EVENT_ENABLE()")
  * rather than like bit positions of the data sheet. The register and bit
- * names on the right-hand side are those of the device header "pic.h".
+ * names on the right-hand side are those of the device header "pic.h"
+ * (registers.h under SDCC, see compiler.h).
  */
 #ifndef _TYPEDEFS_H_
 #define _TYPEDEFS_H_
@@ -74,6 +75,8 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
 #define REG_SSPCON_SET(x)           (REG_SSPCON = (x))
 #define REG_SSPADD                  SSPADD
 #define REG_SSPADD_SET(x)           (REG_SSPADD = (x))
+#define REG_SSPSTAT                 SSPSTAT
+#define REG_SSPSTAT_SET(x)          (REG_SSPSTAT = (x))
 #define REG_ADCON0                  ADCON0
 #define REG_ADCON0_SET(x)           (REG_ADCON0 = (x))
 #define REG_ADCON1                  ADCON1
@@ -311,6 +314,15 @@ $$ENDIF
 #define PORT_E_3_SET(x)             (PORT_E_3 = (x))
 #define PORT_E_IO_3                 TRISE3
 #define PORT_E_IO_3_SET(x)          (PORT_E_IO_3 = (x))
+/*@}*/
+
+/** @name Restart
+ * RESET_VECTOR_JUMP() starts the program again at the reset vector, page 0
+ * (PCLATH cleared first), as a reset without the watchdog would. The
+ * registers keep their values; on_init() sets them up again.
+ */
+/*@{*/
+#define RESET_VECTOR_JUMP()                 do { PCLATH = 0; asm("goto 0"); } while( 0 )
 /*@}*/
 
 /** @name Interrupts as a whole

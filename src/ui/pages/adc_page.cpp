@@ -74,7 +74,7 @@ void CADC::OnCreate() {
 }
 
 void CADC::DoDataExchange(DataExchange& dx) {
-    RegisterImage& r = theSettings.registers;
+    RegisterImage& r = Settings().registers;
     dx.CheckBit(kUseAdc, r.ADCON0, 0);
     dx.CheckBit(kAdcInterrupt, r.PIE1, 6);
     dx.ComboIndex(kClock, clockIndex);
@@ -82,27 +82,27 @@ void CADC::DoDataExchange(DataExchange& dx) {
 }
 
 void CADC::OnActivate(int) {
-    ShowDeviceNote(Text(MissingModuleNote(theSettings, DeviceModule::Converter)));
+    ShowDeviceNote(Text(MissingModuleNote(Settings(), DeviceModule::Converter)));
     QComboBox* clock = Combo(kClock);
     QComboBox* configuration = Combo(kConfiguration);
     {
         const QSignalBlocker quietClock(clock);
         const QSignalBlocker quietConfiguration(configuration);
         clock->clear();
-        for (const std::string& item : AdcClockItems(theSettings.isARevision != 0)) clock->addItem(Text(item));
+        for (const std::string& item : AdcClockItems(Settings().isARevision != 0)) clock->addItem(Text(item));
         configuration->clear();
         // the configurations of the device's converter (the 10-bit one's
         // when it has none, for the disabled page to show)
-        const AdcKind device = FactsFor(theSettings).adc;
+        const AdcKind device = FactsFor(Settings()).adc;
         const AdcKind kind = device == AdcKind::None ? AdcKind::TenBit : device;
         for (const std::uint8_t value : AdcConfigurationValues(kind))
-            configuration->addItem(Text(AdcConfigurationText(value, AdcLargeDevice(theSettings), kind)), value);
+            configuration->addItem(Text(AdcConfigurationText(value, AdcLargeDevice(Settings()), kind)), value);
     }
     // an interrupt left on without the converter goes now
-    SetUseAdc(theSettings, (theSettings.registers.ADCON0 & 0x01) != 0);
-    configurationIndex = configuration->findData(AdcConfiguration(theSettings));
+    SetUseAdc(Settings(), (Settings().registers.ADCON0 & 0x01) != 0);
+    configurationIndex = configuration->findData(AdcConfiguration(Settings()));
     // the stored clock checked against the oscillator of now
-    const AdcClockChoice choice = ApplyAdcClock(theSettings, AdcClockIndex(theSettings));
+    const AdcClockChoice choice = ApplyAdcClock(Settings(), AdcClockIndex(Settings()));
     clockIndex = choice.k;
     UpdateData(false);
     Edit(kPeriod)->setText(Text(choice.periodText));
@@ -120,7 +120,7 @@ void CADC::ApplyUseAdcRule() {
 
 void CADC::UseAdcClicked() {
     const bool on = IsChecked(kUseAdc);
-    SetUseAdc(theSettings, on);
+    SetUseAdc(Settings(), on);
     if (!on) SetCheck(kAdcInterrupt, false);
     ApplyUseAdcRule();
 }
@@ -134,11 +134,11 @@ void CADC::ShowClock(const AdcClockChoice& choice) {
     Edit(kPeriod)->setText(Text(choice.periodText));
 }
 
-void CADC::ClockChosen(int index) { ShowClock(ApplyAdcClock(theSettings, index)); }
+void CADC::ClockChosen(int index) { ShowClock(ApplyAdcClock(Settings(), index)); }
 
 void CADC::ConfigurationChosen(int index) {
     configurationIndex = index;
-    SetAdcConfiguration(theSettings, Combo(kConfiguration)->itemData(index).toUInt());
+    SetAdcConfiguration(Settings(), Combo(kConfiguration)->itemData(index).toUInt());
     FillChannels();
 }
 
@@ -146,7 +146,7 @@ void CADC::FillChannels() {
     QListWidget* channels = List(kChannels);
     const QSignalBlocker quiet(channels);
     channels->clear();
-    const std::uint8_t set = AdcChannelSet(AdcConfiguration(theSettings), AdcLargeDevice(theSettings));
+    const std::uint8_t set = AdcChannelSet(AdcConfiguration(Settings()), AdcLargeDevice(Settings()));
     for (const std::string& channel : AdcChannelNames(set)) channels->addItem(Text(channel));
     channels->setCurrentRow(-1);
 }
@@ -155,9 +155,9 @@ void CADC::FillSignals() {
     QListWidget* signalList = List(kSignals);
     const QSignalBlocker quiet(signalList);
     signalList->clear();
-    for (int i = 0; i < AdcSignalCount(theSettings); ++i) {
+    for (int i = 0; i < AdcSignalCount(Settings()); ++i) {
         const auto slot = static_cast<std::size_t>(i);
-        signalList->addItem(Text(AdcSignalLine(theSettings.adcSignalNames[slot], theSettings.adcSignalChannels[slot])));
+        signalList->addItem(Text(AdcSignalLine(Settings().adcSignalNames[slot], Settings().adcSignalChannels[slot])));
     }
 }
 
@@ -166,7 +166,7 @@ void CADC::AddClicked() {
     if (chosen.isEmpty()) return;
     const QString name = Edit(kSignalName)->text();
     const std::string channel = chosen.front()->text().toStdString();
-    switch (AddAdcSignal(theSettings, name.toStdString(), channel)) {
+    switch (AddAdcSignal(Settings(), name.toStdString(), channel)) {
     case AdcAddResult::kAdded:
         List(kSignals)->addItem(Text(AdcSignalLine(name.toStdString(), channel)));
         return;
@@ -191,13 +191,13 @@ void CADC::RemoveClicked() {
     const QList<QListWidgetItem*> chosen = signalList->selectedItems();
     if (chosen.isEmpty()) return;
     const int line = signalList->row(chosen.front());
-    if (RemoveAdcSignal(theSettings, line)) delete signalList->takeItem(line);
+    if (RemoveAdcSignal(Settings(), line)) delete signalList->takeItem(line);
 }
 
 // The generated code has one enumeration member and one table slot per
 // signal: the converter without a signal gives neither.
 bool CADC::RefuseWithoutSignals() {
-    if (!AdcOnWithoutSignals(theSettings)) return false;
+    if (!AdcOnWithoutSignals(Settings())) return false;
     ShowError(texts::kAdcNoSignals);
     return true;
 }
@@ -209,7 +209,7 @@ bool CADC::OnLeave() {
 
 bool CADC::OnOk() {
     // the oscillator may have changed since the page was left
-    ShowClock(ApplyAdcClock(theSettings, AdcClockIndex(theSettings)));
+    ShowClock(ApplyAdcClock(Settings(), AdcClockIndex(Settings())));
     return !RefuseWithoutSignals();
 }
 

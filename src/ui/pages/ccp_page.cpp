@@ -67,15 +67,14 @@ DialogSpec CcpDialog(const CcpUnitTable& t) {
 CCcpPage::CCcpPage(const CcpUnitTable& table, QWidget* parent)
     : CPropertyPage(CcpDialog(table), parent), table(table) {}
 
-std::uint8_t& CCcpPage::Control() const { return theSettings.registers.*table.control; }
-std::uint8_t& CCcpPage::DutyHigh() const { return theSettings.registers.*table.dutyHigh; }
+std::uint8_t& CCcpPage::Control() const { return Settings().registers.*table.control; }
+std::uint8_t& CCcpPage::DutyHigh() const { return Settings().registers.*table.dutyHigh; }
 
-bool CCcpPage::PageEnabled() const { return theSettings.ccpCount >= table.unitsNeeded; }
+bool CCcpPage::PageEnabled() const { return Settings().ccpCount >= table.unitsNeeded; }
 
 void CCcpPage::OnCreate() {
     // Each list follows the label above it, so name the duty list itself.
     Combo(table.dutyList)->setAccessibleName(QStringLiteral("PWM Duty Cycle"));
-    Label(table.noteLabel)->setAccessibleName(QStringLiteral("Timer 2 note"));
     // The long lists drop down to the height of their dialog rows (a style
     // that opens a list over its selected entry would fill the screen with
     // 256 or 1024 entries).
@@ -88,13 +87,13 @@ void CCcpPage::OnCreate() {
 
 void CCcpPage::DoDataExchange(DataExchange& dx) {
     dx.ComboIndex(table.modeList, modeIndex);
-    dx.CheckBit(kHandleInterrupts, theSettings.registers.*table.interrupt, table.interruptBit);
+    dx.CheckBit(kHandleInterrupts, Settings().registers.*table.interrupt, table.interruptBit);
     dx.ComboIndex(table.frequencyList, frequencyIndex);
     dx.ComboIndex(table.dutyList, dutyIndex);
 }
 
 void CCcpPage::OnActivate(int) {
-    const RegisterImage& r = theSettings.registers;
+    const RegisterImage& r = Settings().registers;
     modeIndex = CcpModeIndex(Control());
     FillPwmFrequencyList();
     frequencyIndex = r.PR2;
@@ -105,7 +104,7 @@ void CCcpPage::OnActivate(int) {
     FillDutyCycleList(r.PR2, stored, storedPr2);
     UpdateData(false);  // mode, the interrupt bit, frequency and duty entries
     EnablePwmLists(modeIndex == kCcpPwmMode);
-    ApplyTimer2Run(theSettings);
+    ApplyTimer2Run(Settings());
 
     const bool enabled = PageEnabled();
     EnableFromWindow(FirstControl(), enabled);
@@ -128,15 +127,15 @@ void CCcpPage::ApplyCcpMode() {
 }
 
 void CCcpPage::Timer2Follows() {
-    ApplyTimer2Run(theSettings);
-    KeepTimer2TaskOnPwmPeriod(theSettings);
+    ApplyTimer2Run(Settings());
+    KeepTimer2TaskOnPwmPeriod(Settings());
 }
 
 void CCcpPage::FillPwmFrequencyList() {
     QComboBox* list = Combo(table.frequencyList);
     const QSignalBlocker quiet(list);
     list->clear();
-    list->addItems(Entries(PwmFrequencyEntries(theSettings.cycleTime, Timer2Prescaler(theSettings.registers.T2CON))));
+    list->addItems(Entries(PwmFrequencyEntries(Settings().cycleTime, Timer2Prescaler(Settings().registers.T2CON))));
 }
 
 void CCcpPage::FillDutyCycleList(unsigned pr2, unsigned stored, unsigned storedPr2) {
@@ -145,7 +144,7 @@ void CCcpPage::FillDutyCycleList(unsigned pr2, unsigned stored, unsigned storedP
         const QSignalBlocker quiet(list);
         list->clear();
         list->addItems(Entries(
-            PwmDutyEntries(pr2, theSettings.cycleTime, Timer2Prescaler(theSettings.registers.T2CON))));
+            PwmDutyEntries(pr2, Settings().cycleTime, Timer2Prescaler(Settings().registers.T2CON))));
         listPr2 = pr2;
         dutyIndex = static_cast<int>(PwmDutyIndexFor(stored, storedPr2, pr2));
         list->setCurrentIndex(dutyIndex);
@@ -161,7 +160,7 @@ void CCcpPage::FrequencyChanged() {
     const unsigned previousPr2 = listPr2;
     StoreDuty();
     frequencyIndex = chosen;
-    theSettings.registers.PR2 = static_cast<std::uint8_t>(chosen);
+    Settings().registers.PR2 = static_cast<std::uint8_t>(chosen);
     FillDutyCycleList(static_cast<unsigned>(chosen), PwmDutyValue(DutyHigh(), Control()), previousPr2);
     Timer2Follows();
 }
@@ -176,10 +175,10 @@ void CCcpPage::StoreDuty() {
 void CCcpPage::UpdateNote() {
     const int selected = Combo(table.dutyList)->currentIndex();
     PwmNote note;
-    note.prescaler = Timer2Prescaler(theSettings.registers.T2CON);
+    note.prescaler = Timer2Prescaler(Settings().registers.T2CON);
     note.pr2 = listPr2;
     note.duty = selected < 0 ? 0 : static_cast<unsigned>(selected);
-    note.oscFrequency = theSettings.oscFrequency;
+    note.oscFrequency = Settings().oscFrequency;
     const std::string text = PwmNoteText(LoadString(texts::kPwmNote).toStdString(), texts::kPwmResult, note);
     Label(table.noteLabel)->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }

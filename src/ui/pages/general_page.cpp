@@ -14,7 +14,6 @@
 #include "core/modules/device_change.h"
 #include "core/device/device_choice.h"
 #include "core/modules/settings_check.h"
-#include "core/generate/project_generator.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
@@ -44,7 +43,7 @@ DialogSpec Dialog129() {
                 {kProjectLabel, K::Label, "Project Name:", "", 103, 9, 54, 9, kAlignRight},
                 {kProjectPath, K::Edit, "",
                  "Give a name to your project. Please avoid spaces and no more than 8 characters as this will be the name of the main C file.", 159, 7, 146, 12, kReadOnly | kAutoHScroll},
-                {kDeviceGrid, K::Grid, "", "", 7, 25, 318, 65},
+                {kDeviceGrid, K::Grid, "", "", 7, 25, 318, 65, kGrowsWithPage},
                 {kSelectionLabel, K::Label, "Selection:",
                  "Select the PIC from the list below that best fit your application's requirements.", 7, 12, 89, 9},
                 {kPowerUpTimer, K::CheckBox, "Power Up Timer:",
@@ -118,13 +117,12 @@ void CWizDlg1::OnCreate() {
         EndDialog(kCancel);
     }
     // Settings opened from a file come with their device chosen.
-    const bool opened = theSettings.deviceSelected != 0;
-    theSettings.deviceSelected = 0;
+    const bool opened = Settings().deviceSelected != 0;
+    Settings().deviceSelected = 0;
     if (opened) ShowOpenedDevice();
     firstLeaveDone = false;
     UpdateData(false);
 
-    Label(kDeviceNote)->setAccessibleName(QStringLiteral("Device note"));
     connect(Button(kChooseProject), &QPushButton::clicked, this, [this] { ChooseProjectFile(); });
     connect(Edit(kFrequency), &QLineEdit::textEdited, this, [this] { FrequencyChanged(); });
     connect(Grid(kDeviceGrid), &CGridCtrl::focusCellChanged, this, &CWizDlg1::DeviceChosen);
@@ -138,8 +136,7 @@ void CWizDlg1::SetUpGrid() {
     grid->SetEditable(false);
     for (int column = 0; column < kCatalogueColumns; ++column)
         grid->SetItemText(0, column, QString::fromLatin1(kCatalogueHeaders[column]));
-    grid->AutoSize();
-    grid->Refresh();
+    // The columns are sized once, when the catalogue is in.
 }
 
 void CWizDlg1::DoDataExchange(DataExchange& dx) {
@@ -168,15 +165,15 @@ void CWizDlg1::OnActivate(int activation) {
 // second time on), and after every device choice: the options and fuses of
 // the record. The delay box is not in it: it keeps what the user set.
 void CWizDlg1::ShowSettings(bool writePageValues) {
-    if (!theSettings.deviceSelected) {
+    if (!Settings().deviceSelected) {
         if (writePageValues) UpdateData(false);
         return;
     }
     const bool delayFunctions = IsChecked(kDelayFunctions);
-    ShowFuseControls(theSettings, fuses);
-    fuses.eepromFunctions = theSettings.useEepromFunctions != 0;
-    fuses.sleepFunctions = theSettings.useSleepFunctions != 0;
-    fuses.comments = theSettings.useComments != 0;
+    ShowFuseControls(Settings(), fuses);
+    fuses.eepromFunctions = Settings().useEepromFunctions != 0;
+    fuses.sleepFunctions = Settings().useSleepFunctions != 0;
+    fuses.comments = Settings().useComments != 0;
     fuses.delayFunctions = delayFunctions;
     UpdateData(false);
 }
@@ -185,7 +182,7 @@ void CWizDlg1::ChooseProjectFile() {
     FileOpenRequest request;
     request.defaultExtension = "dsp";
     request.filter = "Project Files(*.dsp)|*.dsp|All Files(*.*)|*.*|";
-    request.initialFolder = theGenerator ? theGenerator->startFolder : std::string();
+    request.initialFolder = Run().startFolder;
     request.initialName.clear();
     request.allowNewFile = true;
     request.newFile = true;
@@ -202,14 +199,14 @@ void CWizDlg1::ChooseProjectFile() {
         request.initialFolder = std::filesystem::path(path).parent_path().string();
     }
 
-    theSettings.projectName = Truncated(name, kProjectNameMax);
+    Settings().projectName = Truncated(name, kProjectNameMax);
     // The project goes into a folder of its own beside the chosen file, in
     // the root folder as anywhere else.
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return;
-    path.insert(slash + 1, theSettings.projectName + "/");
+    path.insert(slash + 1, Settings().projectName + "/");
     Edit(kProjectPath)->setText(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
-    if (theGenerator) theGenerator->SetProjectPath(path);
+    Run().projectPath = path;
 }
 
 DeviceRecord CWizDlg1::RowCells(int row) const {
@@ -223,19 +220,19 @@ DeviceRecord CWizDlg1::RowCells(int row) const {
 void CWizDlg1::DeviceChosen(int row, int column) {
     CGridCtrl* grid = Grid(kDeviceGrid);
     if (column != kColProduct || row < grid->GetFixedRowCount() || row >= grid->GetRowCount()) return;
-    if (lastChoice && SettingsFileText(theSettings) == lastChoice->after) theSettings = lastChoice->before;
-    WizardSettings before = theSettings;
-    SelectDevice(theSettings, RowCells(row));
-    const std::vector<std::string> notes = ApplyDeviceChange(theSettings);
+    if (lastChoice && SettingsFileText(Settings()) == lastChoice->after) Settings() = lastChoice->before;
+    WizardSettings before = Settings();
+    SelectDevice(Settings(), RowCells(row));
+    const std::vector<std::string> notes = ApplyDeviceChange(Settings());
     ShowChosenRow(row);
     ShowDeviceNotes(notes);
-    theSettings.deviceSelected = 1;
+    Settings().deviceSelected = 1;
     ShowSettings(true);
-    lastChoice = DeviceChoice{std::move(before), SettingsFileText(theSettings)};
+    lastChoice = DeviceChoice{std::move(before), SettingsFileText(Settings())};
 }
 
 // The row in the colours of the chosen device, and the protection lists of
-// the device in theSettings.
+// the device in Settings().
 void CWizDlg1::ShowChosenRow(int row) {
     CGridCtrl* grid = Grid(kDeviceGrid);
     for (int c = 0; c < grid->GetColumnCount(); ++c) {
@@ -248,7 +245,7 @@ void CWizDlg1::ShowChosenRow(int row) {
 
     QComboBox* flashWrite = Combo(kFlashWrite);
     QComboBox* codeProtect = Combo(kCodeProtect);
-    const ProtectionLists lists = FillProtectionLists(theSettings);
+    const ProtectionLists lists = FillProtectionLists(Settings());
     {
         const QSignalBlocker quietFlash(flashWrite);
         const QSignalBlocker quietProtect(codeProtect);
@@ -258,7 +255,7 @@ void CWizDlg1::ShowChosenRow(int row) {
         for (const std::string& entry : lists.codeProtect) codeProtect->addItem(QString::fromStdString(entry));
     }
     // A fuse the device does not have offers no choice.
-    const DeviceFuses has = FusesOf(theSettings.micro);
+    const DeviceFuses has = FusesOf(Settings().micro);
     Control(kBrownOut)->setEnabled(has.brownOut);
     Control(kLowVoltageProgramming)->setEnabled(has.lowVoltageProgramming);
     Control(kDataCodeProtect)->setEnabled(has.dataProtection);
@@ -275,12 +272,12 @@ void CWizDlg1::ShowChosenRow(int row) {
 void CWizDlg1::ShowOpenedDevice() {
     CGridCtrl* grid = Grid(kDeviceGrid);
     for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
-        if (grid->GetItemText(row, kColProduct).toLatin1().toStdString() != theSettings.micro) continue;
+        if (grid->GetItemText(row, kColProduct).toLatin1().toStdString() != Settings().micro) continue;
         ShowChosenRow(row);
         grid->SetFocusCell(row, kColProduct);  // in view, as if the user had clicked it
-        theSettings.deviceSelected = 1;
-        oscMHz = OscMHzForFrequency(theSettings.oscFrequency);
-        fuses.delayFunctions = theSettings.useDelay != 0;
+        Settings().deviceSelected = 1;
+        oscMHz = OscMHzForFrequency(Settings().oscFrequency);
+        fuses.delayFunctions = Settings().useDelay != 0;
         return;
     }
 }
@@ -301,22 +298,22 @@ void CWizDlg1::FrequencyChanged() {
     const int oscillator = OscillatorForFrequency(oscMHz);
     CheckRadioButton(kOscLp, kOscRc, kOscLp + oscillator);
     const int checked = GetCheckedRadioButton(kOscLp, kOscRc);
-    SetOscillatorBits(theSettings, checked ? checked - kOscLp : oscillator);
+    SetOscillatorBits(Settings(), checked ? checked - kOscLp : oscillator);
 }
 
 bool CWizDlg1::OnLeave() {
-    if (theSettings.projectName.empty() && firstLeaveDone) {
+    if (Settings().projectName.empty() && firstLeaveDone) {
         ShowError(texts::kMissingProject);
         ChooseProjectFile();
         return false;
     }
     firstLeaveDone = true;
-    if (!theSettings.deviceSelected) {
+    if (!Settings().deviceSelected) {
         Grid(kDeviceGrid)->SetFocusCell(0, 0);
         return false;
     }
     if (!UpdateData(true)) return false;
-    ApplyFusesAndClock(theSettings, fuses, oscMHz);
+    ApplyFusesAndClock(Settings(), fuses, oscMHz);
     return true;
 }
 
@@ -324,7 +321,7 @@ bool CWizDlg1::OnLeave() {
 // device: otherwise one message lists every problem and the page of the
 // first opens. A failure keeps the sheet open with every choice in place.
 bool CWizDlg1::OnOk() {
-    const std::vector<SettingsProblem> problems = CheckSettings(theSettings);
+    const std::vector<SettingsProblem> problems = CheckSettings(Settings());
     if (!problems.empty()) {
         std::string lines = ProblemLines(problems);
         lines.pop_back();  // the last line end
@@ -332,7 +329,7 @@ bool CWizDlg1::OnOk() {
         OpenPage(QString::fromStdString(problems.front().page));
         return false;
     }
-    return theGenerator && RunFinishFlow(*theGenerator, this);
+    return RunFinishFlow(Run(), this);
 }
 
 }  // namespace trelvo

@@ -56,6 +56,11 @@ CCommI2C::CCommI2C(QWidget* parent) : CPropertyPage(Dialog160(), parent) {}
 
 void CCommI2C::OnCreate() {
     for (const int id : {kSclPort, kSclPin, kSdaPort, kSdaPin}) Combo(id)->setInsertPolicy(QComboBox::NoInsert);
+    // two lists under one group caption each: said apart
+    Combo(kSclPort)->setAccessibleName(QStringLiteral("SCL Port"));
+    Combo(kSclPin)->setAccessibleName(QStringLiteral("SCL Pin"));
+    Combo(kSdaPort)->setAccessibleName(QStringLiteral("SDA Port"));
+    Combo(kSdaPin)->setAccessibleName(QStringLiteral("SDA Pin"));
     connect(Combo(kBusClock), &QComboBox::activated, this, [this] { ShowBusClock(); });
     connect(Edit(kBufferSize), &QLineEdit::textEdited, this, [this] { ReadFieldsLive(); });
     // the buffer size is checked only while a way of I2C is checked
@@ -64,7 +69,7 @@ void CCommI2C::OnCreate() {
 }
 
 void CCommI2C::DoDataExchange(DataExchange& dx) {
-    WizardSettings& s = theSettings;
+    WizardSettings& s = Settings();
     dx.CheckFlag(kHardware, s.useI2cHardware);
     dx.ComboIndex(kBusClock, busClockIndex);
     dx.CheckFlag(kFirmware, s.useI2cFirmware);
@@ -85,13 +90,13 @@ void CCommI2C::DoDataExchange(DataExchange& dx) {
 void CCommI2C::LoadControls() {
     busClockIndex = 0;
     for (std::size_t i = 0; i < kI2cBusClocksKHz.size(); ++i)
-        if (kI2cBusClocksKHz[i] == theSettings.pageValues.i2cBusClockKHz) busClockIndex = static_cast<int>(i);
+        if (kI2cBusClocksKHz[i] == Settings().pageValues.i2cBusClockKHz) busClockIndex = static_cast<int>(i);
     UpdateData(false);
 }
 
 void CCommI2C::OnActivate(int) {
     LoadControls();
-    const I2cWay way = OfferedI2cWay(theSettings);
+    const I2cWay way = OfferedI2cWay(Settings());
     Edit(kBufferSize)->setEnabled(true);
     CheckBox(kHardware)->setEnabled(way == I2cWay::kHardware);
     for (const int id : {kBusClockLabel, kBusClock, kBusClockResult})
@@ -106,18 +111,18 @@ void CCommI2C::OnActivate(int) {
 void CCommI2C::ShowBusClock() {
     const int index = Combo(kBusClock)->currentIndex();
     const std::uint32_t kHz = kI2cBusClocksKHz[index >= 0 ? static_cast<std::size_t>(index) : 0];
-    Label(kBusClockResult)->setText(QString::fromStdString(I2cBusClockSummary(theSettings.oscFrequency, kHz)));
+    Label(kBusClockResult)->setText(QString::fromStdString(I2cBusClockSummary(Settings().oscFrequency, kHz)));
 }
 
 bool CCommI2C::Store() {
     if (!UpdateData(true)) return false;
-    if (busClockIndex >= 0) theSettings.pageValues.i2cBusClockKHz = kI2cBusClocksKHz[static_cast<std::size_t>(busClockIndex)];
-    ApplyI2cRegisters(theSettings);
+    if (busClockIndex >= 0) Settings().pageValues.i2cBusClockKHz = kI2cBusClocksKHz[static_cast<std::size_t>(busClockIndex)];
+    ApplyI2cRegisters(Settings());
     return true;
 }
 
 bool CCommI2C::RefusePins() {
-    const WizardSettings& s = theSettings;
+    const WizardSettings& s = Settings();
     if (!s.useI2cSoftware || OfferedI2cWay(s) != I2cWay::kSoftware) return false;
     const I2cPinProblem problem = FindI2cPinProblem(s, s.i2cSclPort, s.i2cSclPin, s.i2cSdaPort, s.i2cSdaPin);
     const QString line = QString::fromStdString(problem.line);

@@ -118,7 +118,7 @@ void CIOPort::OnCreate() {
     if (info.port == Port::B) {
         // The interrupt controls take effect at once; only their own bit
         // changes.
-        RegisterImage& r = theSettings.registers;
+        RegisterImage& r = Settings().registers;
         connect(CheckBox(kExternalInterrupt), &QCheckBox::clicked, this, [&r](bool on) {
             r.INTCON = static_cast<std::uint8_t>(on ? r.INTCON | 0x10 : r.INTCON & ~0x10);
         });
@@ -131,16 +131,16 @@ void CIOPort::OnCreate() {
 }
 
 void CIOPort::OnActivate(int /*activation*/) {
-    const RegisterImage& r = theSettings.registers;
-    const PortLocks locks = ComputePortLocks(theSettings, info.port);
+    const RegisterImage& r = Settings().registers;
+    const PortLocks locks = ComputePortLocks(Settings(), info.port);
     // The boxes show the two bytes, with the pins another peripheral holds
     // in the state it needs; the bytes change when the page is left.
     direction = locks.ForcedDirection(r.*info.direction);
     output = locks.ForcedOutput(r.*info.output);
     UpdateData(false);
 
-    const bool present = theSettings.*info.present != 0;
-    ShowPins(PortPinCount(info, theSettings));
+    const bool present = Settings().*info.present != 0;
+    ShowPins(PortPinCount(info, Settings()));
     EnableFromWindow(FirstControl(), present);
     for (int bit = 0; bit < pins; ++bit) {
         const PinLock& pin = locks.pins[bit];
@@ -172,7 +172,7 @@ void CIOPort::ShowPins(int count) {
 
 bool CIOPort::OnLeave() {
     UpdateData(true);
-    StorePortBytes(info, theSettings.registers, direction, output, pins);
+    StorePortBytes(info, Settings().registers, direction, output, pins);
     return true;
 }
 
@@ -181,7 +181,7 @@ void CIOPort::DoDataExchange(DataExchange& dx) {
         dx.CheckBit(DirectionBox(bit), direction, bit);
         dx.CheckBit(OutputBox(bit), output, bit);
     }
-    RegisterImage& r = theSettings.registers;
+    RegisterImage& r = Settings().registers;
     switch (info.port) {
     case Port::B:
         dx.CheckBit(kWeakPullUps, r.OPTION, 7, /*inverted=*/true);

@@ -91,12 +91,12 @@ void CPinMapPage::OnCreate() {
 void CPinMapPage::OnActivate(int) { Rebuild(); }
 
 void CPinMapPage::Rebuild() {
-    PinMap map = BuildPinMap(theSettings, packageCode);
+    PinMap map = BuildPinMap(Settings(), packageCode);
     QComboBox* combo = Combo(kPackage);
     {
         const QSignalBlocker block(combo);
         combo->clear();
-        const DeviceFacts device = FactsFor(theSettings);
+        const DeviceFacts device = FactsFor(Settings());
         for (const PackageLayout& layout : DevicePackages(device))
             combo->addItem(Text(layout.title + " (" + layout.code + ")"), Text(layout.code));
         combo->setCurrentIndex(combo->findData(Text(map.package.code)));

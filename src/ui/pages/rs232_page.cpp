@@ -62,29 +62,29 @@ void CCommRS232::OnCreate() {
     connect(CheckBox(kUseRs232), &QCheckBox::clicked, this, [this] { UseRs232Clicked(); });
     connect(CheckBox(kHighSpeed), &QCheckBox::clicked, this, [this] { HighSpeedClicked(); });
     connect(CheckBox(kRxInterrupt), &QCheckBox::clicked, this, [this](bool on) {
-        if (on) theSettings.registers.PIE1 |= 0x20;
-        else theSettings.registers.PIE1 &= static_cast<std::uint8_t>(~0x20);
+        if (on) Settings().registers.PIE1 |= 0x20;
+        else Settings().registers.PIE1 &= static_cast<std::uint8_t>(~0x20);
     });
     connect(CheckBox(kTxInterrupt), &QCheckBox::clicked, this, [this](bool on) {
-        if (on) theSettings.registers.PIE1 |= 0x10;
-        else theSettings.registers.PIE1 &= static_cast<std::uint8_t>(~0x10);
+        if (on) Settings().registers.PIE1 |= 0x10;
+        else Settings().registers.PIE1 &= static_cast<std::uint8_t>(~0x10);
     });
-    connect(Radio(kCircularBuffer), &QRadioButton::clicked, this, [] { theSettings.rs232CircularBuffer = 1; });
-    connect(Radio(kTextBuffer), &QRadioButton::clicked, this, [] { theSettings.rs232CircularBuffer = 0; });
+    connect(Radio(kCircularBuffer), &QRadioButton::clicked, this, [this] { Settings().rs232CircularBuffer = 1; });
+    connect(Radio(kTextBuffer), &QRadioButton::clicked, this, [this] { Settings().rs232CircularBuffer = 0; });
     connect(Combo(kBaudRate), &QComboBox::activated, this, [this](int index) { BaudRateChosen(index); });
     connect(Edit(kBufferSize), &QLineEdit::textEdited, this, [this] { ReadFieldsLive(); });
 }
 
 void CCommRS232::DoDataExchange(DataExchange& dx) {
-    RegisterImage& r = theSettings.registers;
+    RegisterImage& r = Settings().registers;
     dx.CheckBit(kUseRs232, r.RCSTA, 7);
     dx.CheckBit(kRxInterrupt, r.PIE1, 5);
     dx.CheckBit(kHighSpeed, r.TXSTA, 2);
     dx.CheckBit(kTxInterrupt, r.PIE1, 4);
     dx.ComboIndex(kBaudRate, rateIndex);
     // the generated buffer index is one byte; a port not used takes any text
-    if (IsChecked(kUseRs232)) dx.Unsigned(kBufferSize, theSettings.rs232BufferSize, 1, 255);
-    else dx.Atoi(kBufferSize, theSettings.rs232BufferSize);
+    if (IsChecked(kUseRs232)) dx.Unsigned(kBufferSize, Settings().rs232BufferSize, 1, 255);
+    else dx.Atoi(kBufferSize, Settings().rs232BufferSize);
     dx.Radio(kCircularBuffer, bufferKind);
 }
 
@@ -93,17 +93,17 @@ void CCommRS232::DoDataExchange(DataExchange& dx) {
 void CCommRS232::LoadControls() {
     rateIndex = -1;
     for (std::size_t i = 0; i < kBaudRates.size(); ++i)
-        if (kBaudRates[i] == theSettings.rs232BaudRate) rateIndex = static_cast<int>(i);
-    bufferKind = theSettings.rs232CircularBuffer ? 0 : 1;
+        if (kBaudRates[i] == Settings().rs232BaudRate) rateIndex = static_cast<int>(i);
+    bufferKind = Settings().rs232CircularBuffer ? 0 : 1;
     UpdateData(false);
 }
 
 void CCommRS232::OnActivate(int) {
-    ShowDeviceNote(QString::fromStdString(MissingModuleNote(theSettings, DeviceModule::Usart)));
+    ShowDeviceNote(QString::fromStdString(MissingModuleNote(Settings(), DeviceModule::Usart)));
     // TXEN whatever the state; interrupts left on without the port go
-    ApplyUseRs232(theSettings, Rs232Used(theSettings));
+    ApplyUseRs232(Settings(), Rs232Used(Settings()));
     // the oscillator may have changed since the rate was chosen
-    RecomputeSpbrg(theSettings);
+    RecomputeSpbrg(Settings());
     LoadControls();
     ApplyUseRs232Rule();
     ShowBaudRate();
@@ -117,7 +117,7 @@ void CCommRS232::ApplyUseRs232Rule() {
 
 void CCommRS232::UseRs232Clicked() {
     const bool on = IsChecked(kUseRs232);
-    ApplyUseRs232(theSettings, on);
+    ApplyUseRs232(Settings(), on);
     if (!on) {
         SetCheck(kRxInterrupt, false);
         SetCheck(kTxInterrupt, false);
@@ -127,25 +127,25 @@ void CCommRS232::UseRs232Clicked() {
 }
 
 void CCommRS232::HighSpeedClicked() {
-    SetRs232HighSpeed(theSettings, IsChecked(kHighSpeed));
+    SetRs232HighSpeed(Settings(), IsChecked(kHighSpeed));
     ShowBaudRate();
 }
 
 void CCommRS232::BaudRateChosen(int index) {
     if (index < 0 || index >= static_cast<int>(kBaudRates.size())) return;
     rateIndex = index;
-    ChooseBaudRate(theSettings, kBaudRates[static_cast<std::size_t>(index)]);
+    ChooseBaudRate(Settings(), kBaudRates[static_cast<std::size_t>(index)]);
     ShowBaudRate();
 }
 
 // The rate the generator really gives, and its error: a warning colour
 // beyond 2 %, a fault colour with the way out when it cannot be used.
 void CCommRS232::ShowBaudRate() {
-    const bool highSpeed = Rs232HighSpeed(theSettings);
-    const BaudRate b = ComputeBaudRate(theSettings.oscFrequency, theSettings.rs232BaudRate, highSpeed);
+    const bool highSpeed = Rs232HighSpeed(Settings());
+    const BaudRate b = ComputeBaudRate(Settings().oscFrequency, Settings().rs232BaudRate, highSpeed);
     QLabel* result = Label(kBaudRateResult);
     result->setText(QString::fromStdString(
-        BaudRateSummary(theSettings.oscFrequency, theSettings.rs232BaudRate, highSpeed)));
+        BaudRateSummary(Settings().oscFrequency, Settings().rs232BaudRate, highSpeed)));
     QPalette palette = this->palette();
     if (!b.possible) palette.setColor(QPalette::WindowText, QColor(176, 0, 0));
     else if (b.warning) palette.setColor(QPalette::WindowText, QColor(160, 82, 0));
@@ -153,14 +153,14 @@ void CCommRS232::ShowBaudRate() {
 }
 
 bool CCommRS232::RefuseRate() {
-    switch (FindRs232Problem(theSettings)) {
+    switch (FindRs232Problem(Settings())) {
     case Rs232Problem::kNone: return false;
     case Rs232Problem::kNoRate: ShowError(texts::kRs232NoRate); return true;
     case Rs232Problem::kNotPossible: {
-        const std::string summary = BaudRateSummary(theSettings.oscFrequency, theSettings.rs232BaudRate,
-                                                    Rs232HighSpeed(theSettings));
+        const std::string summary = BaudRateSummary(Settings().oscFrequency, Settings().rs232BaudRate,
+                                                    Rs232HighSpeed(Settings()));
         ShowError(QString::fromLatin1(texts::kRs232RateNotPossible)
-                      .arg(theSettings.rs232BaudRate)
+                      .arg(Settings().rs232BaudRate)
                       .arg(QString::fromStdString(summary))
                       .toStdString());
         return true;
@@ -177,7 +177,7 @@ bool CCommRS232::OnLeave() {
 bool CCommRS232::OnOk() {
     // the oscillator may have changed since the page was left, and choosing
     // a device empties the buffer size
-    RecomputeSpbrg(theSettings);
+    RecomputeSpbrg(Settings());
     LoadControls();
     ShowBaudRate();
     if (!UpdateData(true)) return false;

@@ -44,7 +44,7 @@ DialogSpec Dialog145() {
                 {kExtLowToHigh, K::RadioButton, "Ext: Low to High", "", 92, 48, 69, 8},
                 {kFrequencyGroup, K::GroupBox, "Frequency (Hz)", "", 88, 82, 79, 27},
                 {kFrequency, K::Edit, "", "", 97, 92, 61, 12, kAlignCentre | kAutoHScroll},
-                {kResult, K::Label, "", "", 13, 167, 281, 38},
+                {kResult, K::Label, "", "", 13, 167, 281, 38, kLiveResult},
                 {kResolution, K::DropDownList, "", "", 18, 93, 55, 68},
                 {kResolutionGroup, K::GroupBox, "Resolution (ms)", "", 7, 82, 79, 27},
                 {kInterruptGroup, K::GroupBox, "Interrupt every", "", 7, 112, 296, 99},
@@ -61,14 +61,14 @@ DialogSpec Dialog145() {
 
 CTimers::CTimers(QWidget* parent) : CPropertyPage(Dialog145(), parent) {}
 
-bool CTimers::ExternalClock() const { return (theSettings.registers.OPTION & kT0cs) != 0; }
-bool CTimers::PrescalerAtTimer0() const { return (theSettings.registers.OPTION & kPsa) == 0; }
+bool CTimers::ExternalClock() const { return (Settings().registers.OPTION & kT0cs) != 0; }
+bool CTimers::PrescalerAtTimer0() const { return (Settings().registers.OPTION & kPsa) == 0; }
 
 void CTimers::DoDataExchange(DataExchange& dx) {
     // The field edits the external clock only: with the internal clock it
     // shows the instruction clock, which is not the crystal on T0CKI.
-    if (ExternalClock()) dx.Unsigned(kFrequency, theSettings.pageValues.tmr0ExtClockFrequency, 1, 1000000000);
-    dx.Double(kPeriod, theSettings.pageValues.tmr0PeriodMs, -kPeriodLimit, kPeriodLimit);
+    if (ExternalClock()) dx.Unsigned(kFrequency, Settings().pageValues.tmr0ExtClockFrequency, 1, 1000000000);
+    dx.Double(kPeriod, Settings().pageValues.tmr0PeriodMs, -kPeriodLimit, kPeriodLimit);
 }
 
 void CTimers::OnCreate() {
@@ -85,7 +85,7 @@ void CTimers::OnCreate() {
 }
 
 void CTimers::OnActivate(int /*activation*/) {
-    RegisterImage& r = theSettings.registers;
+    RegisterImage& r = Settings().registers;
     SetCheck(kEnable, (r.INTCON >> kT0ieBit) & 1);
     SetCheck(kUsePrescaler, PrescalerAtTimer0());
     int radio = kInternal;
@@ -97,24 +97,24 @@ void CTimers::OnActivate(int /*activation*/) {
     CheckRadioButton(kInternal, kExtLowToHigh, radio);
     if (radio == kInternal) {
         r.OPTION &= static_cast<std::uint8_t>(~kT0cs);
-        theSettings.tmr0ClockFrequency = theSettings.oscFrequency >> 2;
+        Settings().tmr0ClockFrequency = Settings().oscFrequency >> 2;
     } else {
-        theSettings.tmr0ClockFrequency = theSettings.pageValues.tmr0ExtClockFrequency;
+        Settings().tmr0ClockFrequency = Settings().pageValues.tmr0ExtClockFrequency;
     }
     ShowClockFrequency(radio != kInternal);
     FillResolutionList();
 }
 
 void CTimers::ChooseClock(int radio) {
-    RegisterImage& r = theSettings.registers;
+    RegisterImage& r = Settings().registers;
     if (radio == kInternal) {
         r.OPTION &= static_cast<std::uint8_t>(~kT0cs);
-        theSettings.tmr0ClockFrequency = theSettings.oscFrequency >> 2;
+        Settings().tmr0ClockFrequency = Settings().oscFrequency >> 2;
     } else {
         r.OPTION |= kT0cs;
         if (radio == kExtHighToLow) r.OPTION |= kT0se;
         else r.OPTION &= static_cast<std::uint8_t>(~kT0se);
-        theSettings.tmr0ClockFrequency = theSettings.pageValues.tmr0ExtClockFrequency;
+        Settings().tmr0ClockFrequency = Settings().pageValues.tmr0ExtClockFrequency;
     }
     ShowClockFrequency(radio != kInternal);
     FillResolutionList();
@@ -125,7 +125,7 @@ void CTimers::ShowClockFrequency(bool enabled) {
     QLineEdit* field = Edit(kFrequency);
     {
         const QSignalBlocker quiet(field);
-        field->setText(QString::number(theSettings.tmr0ClockFrequency));
+        field->setText(QString::number(Settings().tmr0ClockFrequency));
     }
     // The instruction clock is shown, not read: what was typed for an
     // external clock no longer stands there.
@@ -135,12 +135,12 @@ void CTimers::ShowClockFrequency(bool enabled) {
 
 void CTimers::FrequencyChanged() {
     if (!ExternalClock() || !ReadFieldsLive()) return;
-    theSettings.tmr0ClockFrequency = theSettings.pageValues.tmr0ExtClockFrequency;
+    Settings().tmr0ClockFrequency = Settings().pageValues.tmr0ExtClockFrequency;
     FillResolutionList();
 }
 
 void CTimers::PrescalerClicked(bool checked) {
-    RegisterImage& r = theSettings.registers;
+    RegisterImage& r = Settings().registers;
     if (checked) r.OPTION &= static_cast<std::uint8_t>(~kPsa);
     else r.OPTION |= kPsa;
     FillResolutionList();
@@ -148,11 +148,11 @@ void CTimers::PrescalerClicked(bool checked) {
 
 void CTimers::ResolutionChosen(int index) {
     RecalcTimerPeriod();
-    if (index >= 0) theSettings.registers.OPTION = static_cast<std::uint8_t>((theSettings.registers.OPTION & ~kPs) | index);
+    if (index >= 0) Settings().registers.OPTION = static_cast<std::uint8_t>((Settings().registers.OPTION & ~kPs) | index);
 }
 
 void CTimers::WatchdogChosen(int index) {
-    if (index >= 0) theSettings.registers.OPTION = static_cast<std::uint8_t>((theSettings.registers.OPTION & ~kPs) | index);
+    if (index >= 0) Settings().registers.OPTION = static_cast<std::uint8_t>((Settings().registers.OPTION & ~kPs) | index);
 }
 
 void CTimers::PeriodChanged() {
@@ -166,13 +166,13 @@ void CTimers::PeriodChanged() {
 }
 
 void CTimers::FillResolutionList() {
-    RegisterImage& r = theSettings.registers;
+    RegisterImage& r = Settings().registers;
     const bool external = ExternalClock();
     // An external clock is read from its field; one that is not valid gives 0.
     const bool clockValid = !external || ReadFieldsLive();
     resolutionsWithoutClock = !clockValid;
     const double clockMs = Timer0ClockPeriodMs(
-        external, clockValid ? theSettings.pageValues.tmr0ExtClockFrequency : 0, theSettings.cycleTime);
+        external, clockValid ? Settings().pageValues.tmr0ExtClockFrequency : 0, Settings().cycleTime);
     const int ps = r.OPTION & kPs;
     QComboBox* watchdog = Combo(kWatchdogTimeOut);
     if (PrescalerAtTimer0()) {
@@ -195,13 +195,14 @@ void CTimers::FillResolutionList() {
 
 void CTimers::RecalcTimerPeriod() {
     if (!ReadFieldsLive()) return;  // the marked field says what is wrong
-    PageValues& values = theSettings.pageValues;
+    PageValues& values = Settings().pageValues;
     lastResult = trelvo::RecalcTimerPeriod(
-        Timer0PeriodInput(values.tmr0PeriodMs, SelectedEntry(Combo(kResolution)), theSettings.cycleTime));
+        Timer0PeriodInput(values.tmr0PeriodMs, SelectedEntry(Combo(kResolution)), Settings().cycleTime,
+                          PrescalerAtTimer0()));
     ShowSearchedPeriod(Edit(kPeriod), lastResult, typingPeriod);
     values.tmr0PeriodMs = lastResult.periodMs;
-    theSettings.tmr0Offset = static_cast<std::int32_t>(lastResult.offset);
-    theSettings.tmr0CountLimit = static_cast<std::int32_t>(lastResult.countLimit);
+    Settings().tmr0Offset = static_cast<std::int32_t>(lastResult.offset);
+    Settings().tmr0CountLimit = static_cast<std::int32_t>(lastResult.countLimit);
     Label(kResult)->setText(TimerResultLabel(lastResult, LoadString(texts::kTimerResultText).toUtf8().constData()));
 }
 
@@ -212,7 +213,7 @@ bool CTimers::OnLeave() {
         ShowError(Label(kResult)->text().toStdString());
         return false;
     }
-    RegisterImage& r = theSettings.registers;
+    RegisterImage& r = Settings().registers;
     const int index = PrescalerAtTimer0() ? Combo(kResolution)->currentIndex() : Combo(kWatchdogTimeOut)->currentIndex();
     if (index >= 0) r.OPTION = static_cast<std::uint8_t>((r.OPTION & ~kPs) | index);
     if (IsChecked(kEnable)) r.INTCON |= 1u << kT0ieBit;

@@ -37,7 +37,7 @@ DialogSpec Dialog158() {
                 {kDisabled, K::RadioButton, "Disabled", "", 12, 11, 53, 8, kGroupStart},
                 {kInternal, K::RadioButton, "Internal/Timer", "", 12, 25, 66, 8},
                 {kExternal, K::RadioButton, "External/Counter", "", 12, 39, 68, 8},
-                {kResult, K::Label, "", "", 12, 117, 289, 53},
+                {kResult, K::Label, "", "", 12, 117, 289, 53, kLiveResult},
                 {kResolution, K::DropDownList, "", "", 121, 25, 58, 68},
                 {kResolutionGroup, K::GroupBox, "Resolution (ms)", "", 113, 12, 74, 33},
                 {kInterruptGroup, K::GroupBox, "Interrupt every", "", 7, 57, 302, 143},
@@ -54,7 +54,7 @@ DialogSpec Dialog158() {
 CTimer1::CTimer1(QWidget* parent) : CPropertyPage(Dialog158(), parent) {}
 
 void CTimer1::DoDataExchange(DataExchange& dx) {
-    dx.Double(kPeriod, theSettings.pageValues.tmr1PeriodMs, -kPeriodLimit, kPeriodLimit);
+    dx.Double(kPeriod, Settings().pageValues.tmr1PeriodMs, -kPeriodLimit, kPeriodLimit);
 }
 
 void CTimer1::OnCreate() {
@@ -68,16 +68,16 @@ void CTimer1::OnCreate() {
 }
 
 void CTimer1::OnActivate(int /*activation*/) {
-    ShowDeviceNote(QString::fromStdString(MissingModuleNote(theSettings, DeviceModule::Timer1)));
-    const std::uint8_t t1con = theSettings.registers.T1CON;
+    ShowDeviceNote(QString::fromStdString(MissingModuleNote(Settings(), DeviceModule::Timer1)));
+    const std::uint8_t t1con = Settings().registers.T1CON;
     const int radio = !(t1con & kTmr1On) ? kDisabled : (t1con & kTmr1Cs) ? kExternal : kInternal;
     CheckRadioButton(kDisabled, kExternal, radio);
     ChooseSource(radio);
-    SetCheck(kEnable, theSettings.registers.PIE1 & kTmr1Ie);
+    SetCheck(kEnable, Settings().registers.PIE1 & kTmr1Ie);
 }
 
 void CTimer1::ChooseSource(int radio) {
-    std::uint8_t& t1con = theSettings.registers.T1CON;
+    std::uint8_t& t1con = Settings().registers.T1CON;
     if (radio == kDisabled) {
         t1con &= static_cast<std::uint8_t>(~kTmr1On);
     } else if (radio == kExternal) {
@@ -89,7 +89,7 @@ void CTimer1::ChooseSource(int radio) {
     Combo(kResolution)->setEnabled(internal);
     Edit(kPeriod)->setEnabled(internal);
     if (internal) {
-        FillTimerList(Combo(kResolution), Timer1ResolutionEntries(theSettings.cycleTime), (t1con & kT1ckps) >> kT1ckpsShift);
+        FillTimerList(Combo(kResolution), Timer1ResolutionEntries(Settings().cycleTime), (t1con & kT1ckps) >> kT1ckpsShift);
         RecalcTimerPeriod();
     } else if (radio == kExternal) {
         ShowExternalPulses();
@@ -100,11 +100,11 @@ void CTimer1::ChooseSource(int radio) {
 // label gives the pulses between two interrupts instead.
 void CTimer1::ShowExternalPulses() {
     const std::uint64_t pulses =
-        Timer1ExternalPulses(static_cast<std::uint32_t>(theSettings.tmr1Offset), static_cast<unsigned>(PrescalerIndex()));
+        Timer1ExternalPulses(static_cast<std::uint32_t>(Settings().tmr1Offset), static_cast<unsigned>(PrescalerIndex()));
     Label(kResult)->setText(QString::fromLatin1(texts::kTimer1ExternalText)
                                 .arg(pulses)
-                                .arg(theSettings.tmr1Offset)
-                                .arg(theSettings.tmr1CountLimit));
+                                .arg(Settings().tmr1Offset)
+                                .arg(Settings().tmr1CountLimit));
 }
 
 void CTimer1::PeriodChanged() {
@@ -117,20 +117,20 @@ void CTimer1::PeriodChanged() {
 // Works on the period the page holds: the field is read only when its text
 // changes, and each search keeps its snapped value.
 void CTimer1::RecalcTimerPeriod() {
-    PageValues& values = theSettings.pageValues;
+    PageValues& values = Settings().pageValues;
     lastResult = trelvo::RecalcTimerPeriod(
-        Timer1PeriodInput(values.tmr1PeriodMs, SelectedEntry(Combo(kResolution)), theSettings.cycleTime));
+        Timer1PeriodInput(values.tmr1PeriodMs, SelectedEntry(Combo(kResolution)), Settings().cycleTime));
     ShowSearchedPeriod(Edit(kPeriod), lastResult, typingPeriod);
     values.tmr1PeriodMs = lastResult.periodMs;
-    theSettings.tmr1Offset = static_cast<std::int32_t>(lastResult.offset);
-    theSettings.tmr1CountLimit = static_cast<std::int32_t>(lastResult.countLimit);
+    Settings().tmr1Offset = static_cast<std::int32_t>(lastResult.offset);
+    Settings().tmr1CountLimit = static_cast<std::int32_t>(lastResult.countLimit);
     Label(kResult)->setText(TimerResultLabel(lastResult, LoadString(texts::kTimerResultText).toUtf8().constData()));
 }
 
 bool CTimer1::OnLeave() {
     FinishPeriodEditing(Edit(kPeriod));
     if (!UpdateData(true)) return false;
-    RegisterImage& r = theSettings.registers;
+    RegisterImage& r = Settings().registers;
     const bool internal = (r.T1CON & (kTmr1On | kTmr1Cs)) == kTmr1On;
     if (internal && IsChecked(kEnable) && lastResult.status != TimerPeriodStatus::Ok) {
         ShowError(Label(kResult)->text().toStdString());
@@ -146,7 +146,7 @@ bool CTimer1::OnLeave() {
 // one the settings hold (opened from a file, say).
 int CTimer1::PrescalerIndex() const {
     const int index = Combo(kResolution)->currentIndex();
-    return index >= 0 ? index : (theSettings.registers.T1CON & kT1ckps) >> kT1ckpsShift;
+    return index >= 0 ? index : (Settings().registers.T1CON & kT1ckps) >> kT1ckpsShift;
 }
 
 }  // namespace trelvo

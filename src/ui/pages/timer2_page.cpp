@@ -34,7 +34,7 @@ DialogSpec Dialog159() {
             322,
             199,
             {
-                {kResult, K::Label, "", "", 13, 99, 292, 62},
+                {kResult, K::Label, "", "", 13, 99, 292, 62, kLiveResult},
                 {kResolution, K::DropDownList, "", "", 29, 20, 58, 68},
                 {kResolutionGroup, K::GroupBox, "Resolution (ms)/Prescaler", "", 7, 7, 102, 30},
                 {kInterruptGroup, K::GroupBox, "Interrupt every", "", 7, 41, 308, 151},
@@ -58,7 +58,7 @@ int PrescalerIndex(std::uint8_t t2con) { return (t2con & kT2ckps) >= 2 ? 2 : t2c
 CTimer2::CTimer2(QWidget* parent) : CPropertyPage(Dialog159(), parent) {}
 
 void CTimer2::DoDataExchange(DataExchange& dx) {
-    dx.Double(kPeriod, theSettings.pageValues.tmr2PeriodMs, -kPeriodLimit, kPeriodLimit);
+    dx.Double(kPeriod, Settings().pageValues.tmr2PeriodMs, -kPeriodLimit, kPeriodLimit);
 }
 
 void CTimer2::OnCreate() {
@@ -71,10 +71,10 @@ void CTimer2::OnCreate() {
 }
 
 void CTimer2::OnActivate(int /*activation*/) {
-    ShowDeviceNote(QString::fromStdString(MissingModuleNote(theSettings, DeviceModule::Timer2)));
-    const std::uint8_t t2con = theSettings.registers.T2CON;
-    SetCheck(kEnable, theSettings.useTimer2 != 0);
-    FillTimerList(Combo(kResolution), Timer2ResolutionEntries(theSettings.cycleTime), PrescalerIndex(t2con));
+    ShowDeviceNote(QString::fromStdString(MissingModuleNote(Settings(), DeviceModule::Timer2)));
+    const std::uint8_t t2con = Settings().registers.T2CON;
+    SetCheck(kEnable, Settings().useTimer2 != 0);
+    FillTimerList(Combo(kResolution), Timer2ResolutionEntries(Settings().cycleTime), PrescalerIndex(t2con));
     {
         QComboBox* postscaler = Combo(kPostscaler);
         const QSignalBlocker quiet(postscaler);
@@ -86,14 +86,14 @@ void CTimer2::OnActivate(int /*activation*/) {
 
 void CTimer2::PrescalerChosen(int index) {
     if (index < 0) return;
-    std::uint8_t& t2con = theSettings.registers.T2CON;
+    std::uint8_t& t2con = Settings().registers.T2CON;
     t2con = static_cast<std::uint8_t>((t2con & ~kT2ckps) | index);
     RecalcTimerPeriod();
 }
 
 void CTimer2::PostscalerChosen(int index) {
     if (index < 0) return;
-    std::uint8_t& t2con = theSettings.registers.T2CON;
+    std::uint8_t& t2con = Settings().registers.T2CON;
     t2con = static_cast<std::uint8_t>((t2con & 0x07) | (index << kToutpsShift));
     RecalcTimerPeriod();
 }
@@ -108,8 +108,8 @@ void CTimer2::PeriodChanged() {
 
 // Which unit's PWM keeps Timer 2 running while its own interrupt is off.
 void CTimer2::ShowPwmNote() {
-    const bool unit1 = CcpUnitInPwm(theSettings, 1);
-    const bool unit2 = CcpUnitInPwm(theSettings, 2);
+    const bool unit1 = CcpUnitInPwm(Settings(), 1);
+    const bool unit2 = CcpUnitInPwm(Settings(), 2);
     QString note;
     if ((unit1 || unit2) && !IsChecked(kEnable)) {
         const QString units = unit1 && unit2 ? QString::fromLatin1(texts::kTimer2PwmUnitsBoth)
@@ -121,18 +121,18 @@ void CTimer2::ShowPwmNote() {
 
 void CTimer2::RecalcTimerPeriod() {
     if (!ReadFieldsLive()) return;  // the marked field says what is wrong
-    RegisterImage& r = theSettings.registers;
-    PageValues& values = theSettings.pageValues;
+    RegisterImage& r = Settings().registers;
+    PageValues& values = Settings().pageValues;
     // A unit in PWM mode owns PR2: its PWM period.
-    const bool pwm = CcpUnitInPwm(theSettings, 1) || CcpUnitInPwm(theSettings, 2);
+    const bool pwm = CcpUnitInPwm(Settings(), 1) || CcpUnitInPwm(Settings(), 2);
     const unsigned postscaler = ((r.T2CON & kToutps) >> kToutpsShift) + 1u;
     lastResult = trelvo::RecalcTimerPeriod(
-        Timer2PeriodInput(values.tmr2PeriodMs, SelectedEntry(Combo(kResolution)), postscaler, theSettings.cycleTime,
+        Timer2PeriodInput(values.tmr2PeriodMs, SelectedEntry(Combo(kResolution)), postscaler, Settings().cycleTime,
                           pwm ? std::optional<std::uint32_t>(r.PR2) : std::nullopt));
     ShowSearchedPeriod(Edit(kPeriod), lastResult, typingPeriod);
     values.tmr2PeriodMs = lastResult.periodMs;
-    theSettings.tmr2Offset = 0;
-    theSettings.tmr2CountLimit = static_cast<std::int32_t>(lastResult.countLimit);
+    Settings().tmr2Offset = 0;
+    Settings().tmr2CountLimit = static_cast<std::int32_t>(lastResult.countLimit);
     if (lastResult.status == TimerPeriodStatus::Ok && !pwm) r.PR2 = static_cast<std::uint8_t>(lastResult.pr2);
     Label(kResult)->setText(TimerResultLabel(lastResult, texts::kTimer2ResultText));
 }
@@ -144,11 +144,11 @@ bool CTimer2::OnLeave() {
         ShowError(Label(kResult)->text().toStdString());
         return false;
     }
-    theSettings.useTimer2 = IsChecked(kEnable) ? 1 : 0;
-    RegisterImage& r = theSettings.registers;
-    if (theSettings.useTimer2) r.PIE1 |= kTmr2Ie;
+    Settings().useTimer2 = IsChecked(kEnable) ? 1 : 0;
+    RegisterImage& r = Settings().registers;
+    if (Settings().useTimer2) r.PIE1 |= kTmr2Ie;
     else r.PIE1 &= static_cast<std::uint8_t>(~kTmr2Ie);
-    ApplyTimer2Run(theSettings);
+    ApplyTimer2Run(Settings());
     return true;
 }
 

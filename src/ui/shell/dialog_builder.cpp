@@ -1,5 +1,6 @@
 #include "ui/shell/dialog_builder.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,13 +13,54 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/shell/grid_ctrl.h"
 #include "ui/shell/string_table.h"
 #include "ui/shell/tool_tip.h"
 
 namespace trelvo {
+
+namespace {
+
+// Qt names a drop-down list on Linux by the entry it shows and leaves the
+// label to a relation that not every screen reader follows, so a list is
+// heard as "Off, combo box". This interface names it by its own accessible
+// name (its label) and gives the entry shown as its value.
+class NamedComboBox : public QAccessibleWidget {
+public:
+    explicit NamedComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+    QString text(QAccessible::Text t) const override {
+        auto* combo = static_cast<QComboBox*>(widget());
+        if (t == QAccessible::Name && !combo->accessibleName().isEmpty()) return combo->accessibleName();
+        if (t == QAccessible::Value) return combo->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction()) static_cast<QComboBox*>(widget())->showPopup();
+        else QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* NamedComboBoxFactory(const QString& key, QObject* object) {
+    if (key == QLatin1String("QComboBox") && object && object->isWidgetType())
+        if (auto* combo = qobject_cast<QComboBox*>(object)) return new NamedComboBox(combo);
+    return nullptr;
+}
+
+// The factory installed last is asked first: after the application's own,
+// which it installs when it starts.
+void InstallNamedComboBox() {
+    static const bool installed = (QAccessible::installFactory(NamedComboBoxFactory), true);
+    (void)installed;
+}
+
+}  // namespace
 
 QFont DialogFont(const DialogSpec& dialog) {
     QFont font = QFont();
@@ -216,57 +258,170 @@ void ApplyCaptionRule(const ControlSpec& declared, QWidget* widget) {
     if (!parts.tooltip.isEmpty()) widget->setToolTip(parts.tooltip);
 }
 
-QString FieldLabel(const std::vector<BuiltControl>& controls, std::size_t index) {
-    if (index >= controls.size()) return {};
-    if (index > 0 && IsLabel(controls[index - 1])) {
-        const QString text = CleanLabel(ControlText(controls[index - 1].widget));
-        if (!text.isEmpty()) return text;
-    }
-    const ControlSpec& me = controls[index].declared;
-    const BuiltControl* best = nullptr;
+namespace {
+
+bool HasLetterOrDigit(const QString& text) {
+    for (const QChar c : text)
+        if (c.isLetterOrNumber()) return true;
+    return false;
+}
+
+// The rectangle a control covers on screen, in dialog units: a drop-down's
+// declared height is that of its open list.
+struct Box {
+    int left, top, right, bottom;
+    int Area() const { return (right - left) * (bottom - top); }
+};
+Box ShownBox(const ControlSpec& c) {
+    const bool dropDown = c.kind == ControlKind::DropDownList || c.kind == ControlKind::DropDownCombo;
+    return {c.x, c.y, c.x + c.w, c.y + (dropDown ? std::min(c.h, 12) : c.h)};
+}
+
+// The label that names the control at `index` (see FieldLabel), as an
+// index into `controls`; -1 when none does. Only a label on its left in the
+// same row or just above it names it; of those, the one just before it in
+// dialog order, else the nearest.
+int NamingLabel(const std::vector<BuiltControl>& controls, std::size_t index) {
+    if (index >= controls.size()) return -1;
+    const Box me = ShownBox(controls[index].declared);
+    int best = -1;
     int bestDistance = 0;
-    for (const BuiltControl& c : controls) {
-        if (!IsLabel(c) || CleanLabel(ControlText(c.widget)).isEmpty()) continue;
-        const ControlSpec& l = c.declared;
-        const bool sameRow = l.y < me.y + me.h && me.y < l.y + l.h;
-        const bool onLeft = sameRow && l.x + l.w <= me.x + 2;
-        const bool sameColumn = l.x < me.x + me.w && me.x < l.x + l.w;
-        const bool above = sameColumn && l.y + l.h <= me.y + 2 && me.y - (l.y + l.h) <= 12;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const BuiltControl& c = controls[i];
+        if (!IsLabel(c) || !HasLetterOrDigit(ControlText(c.widget))) continue;  // not "--->"
+        const Box l = ShownBox(c.declared);
+        const bool sameRow = l.top < me.bottom && me.top < l.bottom;
+        const bool onLeft = sameRow && l.right <= me.left + 2;
+        const bool sameColumn = l.left < me.right && me.left < l.right;
+        const bool above = sameColumn && l.bottom <= me.top + 2 && me.top - l.bottom <= 12;
         int distance = 0;
-        if (onLeft) distance = me.x - (l.x + l.w);
-        else if (above) distance = 1000 + me.y - (l.y + l.h);
+        if (onLeft) distance = me.left - l.right;
+        else if (above) distance = 1000 + me.top - l.bottom;
         else continue;
-        if (!best || distance < bestDistance) {
-            best = &c;
+        if (i + 1 == index) distance = -1;
+        if (best < 0 || distance < bestDistance) {
+            best = static_cast<int>(i);
             bestDistance = distance;
         }
     }
-    if (best) return CleanLabel(ControlText(best->widget));
+    return best;
+}
+
+// The smallest group box whose frame holds the control at `index`; -1 when
+// it stands in no group.
+int EnclosingGroup(const std::vector<BuiltControl>& controls, std::size_t index) {
+    const Box me = ShownBox(controls[index].declared);
+    int group = -1;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (i == index || controls[i].declared.kind != ControlKind::GroupBox) continue;
+        const Box g = ShownBox(controls[i].declared);
+        const bool inside = g.left <= me.left && g.top <= me.top && me.right <= g.right && me.top <= g.bottom;
+        if (inside && g.Area() > me.Area() &&
+            (group < 0 || g.Area() < ShownBox(controls[group].declared).Area()))
+            group = static_cast<int>(i);
+    }
+    return group;
+}
+
+
+// Reading order of boxes by recursive cuts: bands that no box spans, top
+// to bottom; within a band, columns that no box spans, left to right.
+void ReadingOrder(std::vector<std::pair<Box, int>>& items) {
+    if (items.size() <= 1) return;
+    auto split = [&](auto start, auto end) {
+        std::vector<std::vector<std::pair<Box, int>>> parts;
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const auto& a, const auto& b) { return start(a.first) < start(b.first); });
+        int reach = 0;
+        for (const auto& item : items) {
+            if (parts.empty() || start(item.first) >= reach - 1) {
+                parts.emplace_back();
+                reach = end(item.first);
+            }
+            parts.back().push_back(item);
+            reach = std::max(reach, end(item.first));
+        }
+        return parts;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        auto parts = pass == 0 ? split([](const Box& b) { return b.top; }, [](const Box& b) { return b.bottom; })
+                               : split([](const Box& b) { return b.left; }, [](const Box& b) { return b.right; });
+        if (parts.size() > 1) {
+            items.clear();
+            for (auto& part : parts) {
+                ReadingOrder(part);
+                items.insert(items.end(), part.begin(), part.end());
+            }
+            return;
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.top, a.first.left) < std::pair(b.first.top, b.first.left);
+    });
+}
+
+// The controls inside `container` (-1: the page itself) in reading order,
+// each group box followed at once by its own controls.
+void AppendInReadingOrder(const std::vector<BuiltControl>& controls, const std::vector<int>& groupOf,
+                          int container, std::vector<int>& order) {
+    std::vector<std::pair<Box, int>> items;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (groupOf[i] == container && !IsLabel(controls[i]))
+            items.emplace_back(ShownBox(controls[i].declared), static_cast<int>(i));
+    ReadingOrder(items);
+    for (const auto& [box, i] : items) {
+        order.push_back(i);
+        if (controls[i].declared.kind == ControlKind::GroupBox) AppendInReadingOrder(controls, groupOf, i, order);
+    }
+}
+
+// The radio buttons of a group are one stop for Tab: the checked one (the
+// first while none is), as on any desktop; the arrow keys move within.
+void KeepTabOnCheckedRadio(QButtonGroup* group) {
+    const QList<QAbstractButton*> buttons = group->buttons();
+    QAbstractButton* stop = group->checkedButton();
+    if (!stop && !buttons.isEmpty()) stop = buttons.front();
+    for (QAbstractButton* b : buttons)
+        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+}  // namespace
+
+QString FieldLabel(const std::vector<BuiltControl>& controls, std::size_t index) {
+    if (index >= controls.size()) return {};
+    const int label = NamingLabel(controls, index);
+    if (label >= 0) return CleanLabel(ControlText(controls[label].widget));
     // a field without a label of its own: the title of the smallest group
     // box around it
-    const ControlSpec* group = nullptr;
-    for (const BuiltControl& c : controls) {
-        const ControlSpec& g = c.declared;
-        if (g.kind != ControlKind::GroupBox || CleanLabel(ControlText(c.widget)).isEmpty()) continue;
-        const bool inside = g.x <= me.x && g.y <= me.y && me.x + me.w <= g.x + g.w && me.y <= g.y + g.h;
-        if (inside && (!group || g.w * g.h < group->w * group->h)) group = &g;
-    }
-    for (const BuiltControl& c : controls)
-        if (&c.declared == group) return CleanLabel(ControlText(c.widget));
-    return {};
+    const int group = EnclosingGroup(controls, index);
+    return group < 0 ? QString() : CleanLabel(ControlText(controls[group].widget));
+}
+
+std::vector<QWidget*> VisualTabOrder(const std::vector<BuiltControl>& controls) {
+    std::vector<int> groupOf(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) groupOf[i] = EnclosingGroup(controls, i);
+    std::vector<int> order;
+    AppendInReadingOrder(controls, groupOf, -1, order);
+    std::vector<QWidget*> widgets;
+    for (const int i : order)
+        if (TakesFocus(controls[i])) widgets.push_back(controls[i].widget);
+    return widgets;
 }
 
 std::vector<BuiltControl> BuildDialog(QWidget* parent, const DialogSpec& dialog, CToolTip* tip) {
+    InstallNamedComboBox();
     const DialogUnits units(parent->font());
     std::vector<BuiltControl> built;
     built.reserve(dialog.controls.size());
     QButtonGroup* radioGroup = nullptr;
+    std::vector<QButtonGroup*> radioGroups;
     for (const ControlSpec& declared : dialog.controls) RegisterControlTexts(declared);
     for (const ControlSpec& declared : dialog.controls) {
         QWidget* widget = CreateControl(parent, declared, radioGroup);
         // Radio buttons that follow one another form a group; any other
         // control ends it.
         if (declared.kind != ControlKind::RadioButton) radioGroup = nullptr;
+        if (radioGroup && (radioGroups.empty() || radioGroups.back() != radioGroup)) radioGroups.push_back(radioGroup);
         widget->setProperty("controlId", declared.id);
         if (declared.id > 0) widget->setObjectName(QStringLiteral("control_%1").arg(declared.id));
         QRect rect = units.Rect(declared.x, declared.y, declared.w, declared.h);
@@ -285,23 +440,48 @@ std::vector<BuiltControl> BuildDialog(QWidget* parent, const DialogSpec& dialog,
         if (!(declared.style & kHidden)) widget->show();
         else widget->hide();
         if (tip) tip->Attach(widget);
-        built.push_back({declared, widget});
+        built.push_back({declared, widget, rect});
     }
-    // Accessible names once every caption is final.
+    // Accessible names once every caption is final: a label has none of its
+    // own, so that what it shows is what is read, whenever its text changes;
+    // a button or group box is named by its caption; a field, list or grid
+    // by the label beside it (its buddy, so the relation is known too) or
+    // the group box around it.
     for (std::size_t i = 0; i < built.size(); ++i) {
         QWidget* widget = built[i].widget;
+        const ControlKind kind = built[i].declared.kind;
+        if (kind == ControlKind::Label) {
+            widget->setAccessibleName(QString());
+            continue;
+        }
         QString name = AccessibleCaption(widget);
-        if (name.isEmpty()) name = FieldLabel(built, i);
+        const bool button = qobject_cast<QAbstractButton*>(widget) != nullptr;
+        if (button && !HasLetterOrDigit(name)) {
+            // a button captioned "..." beside a field: what it is for
+            name = widget->toolTip();
+            if (name.isEmpty() && !FieldLabel(built, i).isEmpty()) name = FieldLabel(built, i) + QStringLiteral("\u2026");
+        } else if (name.isEmpty()) {
+            const int label = NamingLabel(built, i);
+            if (label >= 0) {
+                static_cast<QLabel*>(built[label].widget)->setBuddy(widget);
+                name = CleanLabel(ControlText(built[label].widget));
+            } else {
+                name = FieldLabel(built, i);
+            }
+        }
         if (name.isEmpty()) name = widget->toolTip();
         if (name.isEmpty() && built[i].declared.id > 0) name = QStringLiteral("Control %1").arg(built[i].declared.id);
         widget->setAccessibleName(name);
         if (!widget->toolTip().isEmpty()) widget->setAccessibleDescription(widget->toolTip());
     }
     QWidget* previous = nullptr;
-    for (const BuiltControl& c : built) {
-        if (!TakesFocus(c)) continue;
-        if (previous) QWidget::setTabOrder(previous, c.widget);
-        previous = c.widget;
+    for (QWidget* widget : VisualTabOrder(built)) {
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+    for (QButtonGroup* group : radioGroups) {
+        KeepTabOnCheckedRadio(group);
+        QObject::connect(group, &QButtonGroup::buttonToggled, group, [group] { KeepTabOnCheckedRadio(group); });
     }
     return built;
 }

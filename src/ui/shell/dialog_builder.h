@@ -15,13 +15,15 @@ class CToolTip;
 struct BuiltControl {
     ControlSpec declared;
     QWidget* widget = nullptr;
+    QRect placed;  // where the dialog puts it, at the dialog's size
 };
 
 // Creates the controls of `dialog` as children of `parent`, in dialog order,
-// placed by dialog units of `parent`'s font; sets the tab order to the dialog
-// order; applies the caption rule (string_table.h) and attaches every control
-// to `tip` (may be null). Every control gets an accessible name: its caption,
-// or for a field the label beside it.
+// placed by dialog units of `parent`'s font; sets the tab order to the
+// visual order (VisualTabOrder); applies the caption rule (string_table.h) and attaches every control
+// to `tip` (may be null). Every control but a label gets an accessible
+// name: its caption, or for a field the label beside it (made its buddy) or
+// its group box's title; a label is read by the text it shows.
 std::vector<BuiltControl> BuildDialog(QWidget* parent, const DialogSpec& dialog, CToolTip* tip);
 
 // Registers a control row's caption and tooltip in the string table under
@@ -38,6 +40,12 @@ void ApplyCaptionRule(const ControlSpec& declared, QWidget* widget);
 // the smallest group box around it. Trailing colons and mnemonic marks
 // removed; empty when there is none.
 QString FieldLabel(const std::vector<BuiltControl>& controls, std::size_t index);
+
+// The controls that take the focus in the order the eye reads them: rows
+// top to bottom, left to right within a row, the controls of a group box
+// together right after it. The radio buttons of a group are all listed; Tab
+// stops only on the checked one.
+std::vector<QWidget*> VisualTabOrder(const std::vector<BuiltControl>& controls);
 
 // The visible text of any control kind (an edit field's contents, a
 // combo's edit or current text, a button's or label's caption).

@@ -42,6 +42,8 @@ enum ControlStyle : unsigned {
     kDisabled = 1u << 9,       // starts disabled
     kHidden = 1u << 10,        // starts hidden
     kOwnText = 1u << 11,       // keeps its dialog text: a string of the same number (another page's) is not its caption
+    kGrowsWithPage = 1u << 12, // takes what the page is larger than its dialog; the controls below it move down
+    kLiveResult = 1u << 13,    // labels: a readout of the fields, emptied while a field's text is not taken
 };
 
 // One control row: everything the control shows is said here once. When the

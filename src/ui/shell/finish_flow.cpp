@@ -1,54 +1,89 @@
 #include "ui/shell/finish_flow.h"
 
 #include <QDesktopServices>
+#include <QDialog>
+#include <QEvent>
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
-#include "core/generate/project_generator.h"
 #include "core/base/prompt.h"
+#include "core/generate/generate_project.h"
+#include "core/base/texts.h"
 #include "ui/shell/project_info_dialog.h"
+#include "ui/shell/wizard_run.h"
 
 namespace trelvo {
 namespace {
 
-void ReportFailure(const CProjectGenerator& generator, const char* fallback) {
-    if (generator.LastErrorShown()) return;
-    ShowError(generator.LastError().empty() ? std::string(fallback) : generator.LastError());
-}
+// From the moment the confirmed dialog goes away until the project is
+// written, the window it uncovered is not painted: the write follows at
+// once, and the sheet closes after it.
+class HoldPaintingOnConfirm : public QObject {
+public:
+    explicit HoldPaintingOnConfirm(QWidget* parent) : window(parent ? parent->window() : nullptr) {}
+    ~HoldPaintingOnConfirm() override {
+        if (held) window->setUpdatesEnabled(true);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(object);
+        if (event->type() == QEvent::Hide && dialog && dialog->result() == QDialog::Accepted && window &&
+            window->updatesEnabled()) {
+            window->setUpdatesEnabled(false);
+            held = true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window;
+    bool held = false;
+};
 
 }  // namespace
 
-bool RunFinishFlow(CProjectGenerator& generator, QWidget* parent) {
-    if (!generator.LoadManifest()) {
-        ReportFailure(generator, "The project templates could not be read.");
-        return false;
+bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
+    GenerateSteps steps;
+    steps.checkSettings = false;  // the general page's OK has checked them
+    std::optional<HoldPaintingOnConfirm> hold;
+    hold.emplace(parent);
+    steps.confirmWithPreview = [parent, &hold](const std::string& information, const ProjectPreview& preview) {
+        CProjectInfoDialog dialog(parent);
+        dialog.SetText(information);
+        // Every file the project will hold, the report first; a file's text
+        // is made or looked up only when it is chosen.
+        std::vector<std::string> files = preview.files;
+        const auto report = std::find_if(files.begin(), files.end(), [](const std::string& name) {
+            return name.size() > 10 && name.compare(name.size() - 10, 10, "_report.md") == 0;
+        });
+        if (report != files.end()) std::rotate(files.begin(), report, report + 1);
+        dialog.SetFiles(files, preview.text);
+        dialog.installEventFilter(&*hold);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    const GenerateReport report = GenerateProject(run.settings, run.templateFolder, run.projectPath, steps);
+    hold.reset();  // painting again, before any message about the outcome
+    const char* fallback = nullptr;
+    switch (report.step) {
+    case GenerateReport::Step::Written: {
+        // The last word: where the project is, with the offer to open it.
+        const std::string written = "The project was written into the folder " + report.projectFolder + ".";
+        if (CurrentPrompt().AskYesNo(written + "\n\nOpen the folder?", "Project Written"))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(report.projectFolder)));
+        return true;
     }
-    if (!generator.ExpandProject()) {
-        // A template grew past the expansion limit: nothing sound to confirm
-        // or write.
-        ReportFailure(generator, "The project templates could not be expanded.");
-        return false;
+    case GenerateReport::Step::Declined: return false;
+    case GenerateReport::Step::Settings: fallback = texts::kSettingsProblems; break;
+    case GenerateReport::Step::Templates: fallback = "The project templates could not be read."; break;
+    case GenerateReport::Step::Expansion: fallback = "The project templates could not be expanded."; break;
+    case GenerateReport::Step::OutputNames:
+    case GenerateReport::Step::Writing: fallback = "The project could not be written."; break;
     }
-    CProjectInfoDialog dialog(parent);
-    dialog.SetText(generator.ProjectInfoText());
-    // Every file the project will hold, the report first; a file's text is
-    // made or looked up only when it is chosen.
-    std::vector<std::string> files = generator.ProjectFiles();
-    const auto report = std::find_if(files.begin(), files.end(), [](const std::string& name) {
-        return name.size() > 10 && name.compare(name.size() - 10, 10, "_report.md") == 0;
-    });
-    if (report != files.end()) std::rotate(files.begin(), report, report + 1);
-    dialog.SetFiles(files, [&generator](const std::string& name) { return generator.ProjectFileText(name); });
-    if (!dialog.Text().empty() && dialog.exec() != QDialog::Accepted) return false;
-    if (!generator.WriteProjectFiles()) {
-        ReportFailure(generator, "The project could not be written.");
-        return false;
-    }
-    const std::string written = "The project was written into the folder " + generator.projectFolder + ".";
-    if (CurrentPrompt().AskYesNo(written + "\n\nOpen the folder?", "Project Written"))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(generator.projectFolder)));
-    return true;
+    if (!report.errorShown) ShowError(report.error.empty() ? std::string(fallback) : report.error);
+    return false;
 }
 
 }  // namespace trelvo

@@ -1,19 +1,20 @@
-// The finish flow the general page's OK handler runs: load the manifest,
-// expand the project, confirm the information text, write the project.
+// The finish flow the general page's OK handler runs: the one road of
+// GenerateProject, with the project information text confirmed in its
+// dialog before anything is written.
 #pragma once
 
 class QWidget;
 
 namespace trelvo {
 
-class CProjectGenerator;
+struct WizardRun;
 
 // True when the project was written. Every failure is shown in one error box
 // naming the file or folder and the reason (a missing manifest in the box
-// LoadManifest shows itself); then, as after a Project
-// Information dialog closed other than with OK, nothing is written and false
-// keeps the sheet open, so the user's choices stay and another location can
-// be chosen. A later call starts again from the files.
-bool RunFinishFlow(CProjectGenerator& generator, QWidget* parent);
+// the manifest reader shows itself); then, as after a Project Information
+// dialog closed other than with OK, nothing is written and false keeps the
+// sheet open, so the user's choices stay and another location can be
+// chosen. A later call starts again from the files.
+bool RunFinishFlow(const WizardRun& run, QWidget* parent);
 
 }  // namespace trelvo

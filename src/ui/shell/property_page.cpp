@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,8 +77,13 @@ bool ParseInteger(const QString& text, long long& value) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// A number as C writes it, or with the decimal separator of the user's
+// locale in place of the point ("2,5" under a German locale); nothing else.
 bool ParseNumber(const QString& text, double& value) {
-    std::string s = Trimmed(text);
+    QString written = text.trimmed();
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String(".") && !written.contains(QLatin1Char('.'))) written.replace(point, QLatin1String("."));
+    std::string s = written.toStdString();
     if (!s.empty() && s.front() == '+') s.erase(0, 1);
     if (s.empty()) return false;
     double parsed = 0;
@@ -344,9 +350,33 @@ CPropertyPage::CPropertyPage(DialogSpec declared, QWidget* parent) : QWidget(par
 
 CPropertyPage::~CPropertyPage() = default;
 
+WizardRun& CPropertyPage::Run() const {
+    if (!wizardRun)
+        throw std::logic_error("page " + std::to_string(dialog.id) + " was given no wizard run");
+    return *wizardRun;
+}
+
 void CPropertyPage::hideEvent(QHideEvent* event) {
     tip->hide();  // a tooltip never outlives its page on screen
     QWidget::hideEvent(event);
+}
+
+void CPropertyPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOutForSize();
+}
+
+void CPropertyPage::LayOutForSize() {
+    const BuiltControl* grower = nullptr;
+    for (const BuiltControl& c : controls)
+        if (c.declared.style & kGrowsWithPage) grower = &c;
+    if (!grower) return;
+    const QSize extra = (size() - DialogSize()).expandedTo(QSize(0, 0));
+    const int below = grower->placed.bottom();
+    for (const BuiltControl& c : controls) {
+        if (&c == grower) c.widget->setGeometry(c.placed.adjusted(0, 0, extra.width(), extra.height()));
+        else if (c.placed.top() > below) c.widget->setGeometry(c.placed.translated(0, extra.height()));
+    }
 }
 
 QSize CPropertyPage::DialogSize() const { return DialogUnits(font()).Size(dialog.width, dialog.height); }
@@ -355,6 +385,7 @@ void CPropertyPage::Create() {
     if (created) return;
     created = true;
     controls = BuildDialog(this, dialog, tip);
+    LayOutForSize();
     OnCreate();
 }
 
@@ -380,7 +411,14 @@ bool CPropertyPage::UpdateData(bool saveAndValidate) {
     return Exchange(saveAndValidate ? DataExchange::Mode::Prompt : DataExchange::Mode::Load);
 }
 
-bool CPropertyPage::ReadFieldsLive() { return Exchange(DataExchange::Mode::Live); }
+bool CPropertyPage::ReadFieldsLive() {
+    if (Exchange(DataExchange::Mode::Live)) return true;
+    // nothing is worked out from a text that is not taken: the readouts
+    // that follow the typing show nothing until it is
+    for (const BuiltControl& c : controls)
+        if (c.declared.style & kLiveResult) SetControlText(c.widget, QString());
+    return false;
+}
 
 void CPropertyPage::MarkInvalid(QWidget* control, const QString& message) {
     if (!control->property("invalidMark").toBool()) {

@@ -65,6 +65,7 @@
 
 #include "ui/shell/dialog_builder.h"
 #include "ui/shell/dialog_template.h"
+#include "ui/shell/wizard_run.h"
 
 class QCheckBox;
 class QComboBox;
@@ -171,6 +172,15 @@ public:
     // The page's size in pixels, from its dialog units.
     QSize DialogSize() const;
 
+    // --- The run ------------------------------------------------------------
+    // The sheet (or a test) hands the page its run before the page is
+    // created; the page keeps a reference. A page without one is a
+    // programming error: Run() throws std::logic_error.
+    void SetRun(WizardRun& run) { wizardRun = &run; }
+    WizardRun& Run() const;
+    // The run's settings record.
+    WizardSettings& Settings() const { return Run().settings; }
+
     // --- Protocol, driven by the sheet ------------------------------------
     bool IsCreated() const { return created; }
     int ActivationCount() const { return activations; }
@@ -187,7 +197,8 @@ public:
     bool UpdateData(bool saveAndValidate = true);
     // Controls to members for a change handler while the user types: no
     // message box; fields that are not accepted are marked instead. False
-    // (and nothing stored) while any field is not accepted.
+    // (and nothing stored, and every kLiveResult readout emptied) while any
+    // field is not accepted.
     bool ReadFieldsLive();
     // Whether a field carries the not-accepted mark, and its text.
     bool IsMarkedInvalid(int id) const;
@@ -257,6 +268,10 @@ protected:
     // page change; nothing when the sheet has no such page.
     void OpenPage(const QString& caption) { emit pageRequested(caption); }
     void hideEvent(QHideEvent* event) override;
+    // A page larger than its dialog gives the extra room to its growing
+    // control (kGrowsWithPage) and moves the controls below it down; the
+    // others keep their place from the top left.
+    void resizeEvent(QResizeEvent* event) override;
     // Takes the not-accepted mark off a field whose text the page has put
     // there itself and does not read back.
     void ClearMark(QWidget* control);
@@ -268,7 +283,9 @@ private:
     template <typename T>
     T* Typed(int id, const char* kind) const;
     void MarkInvalid(QWidget* control, const QString& message);
+    void LayOutForSize();
     DialogSpec dialog;
+    WizardRun* wizardRun = nullptr;
     std::vector<BuiltControl> controls;
     CToolTip* tip = nullptr;
     bool created = false;

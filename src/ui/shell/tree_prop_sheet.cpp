@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -161,8 +162,14 @@ CTreePropSheet::CTreePropSheet(const QString& title, QWidget* parent) : QDialog(
 
 CTreePropSheet::~CTreePropSheet() = default;
 
+void CTreePropSheet::SetRun(WizardRun& other) {
+    run = &other;
+    for (CPropertyPage* page : pages) page->SetRun(other);
+}
+
 void CTreePropSheet::AddPage(CPropertyPage* page) {
     const int index = PageCount();
+    page->SetRun(*run);
     pages.push_back(page);
     stack->addWidget(page);
     connect(page, &CPropertyPage::endDialogRequested, this, &CTreePropSheet::PageEndsDialog);
@@ -196,7 +203,7 @@ void CTreePropSheet::AddPage(CPropertyPage* page) {
     node->setData(0, kPageIndexRole, index);
     node->setIcon(0, images[1]);
     pageNodes.push_back(node);
-    FitPageArea();
+    pageAreaFitted = false;  // measured once, when the sheet starts
 }
 
 CPropertyPage* CTreePropSheet::Page(int index) const {
@@ -214,9 +221,16 @@ void CTreePropSheet::SetTreeImages(const std::array<QPixmap, 2>& newImages) {
 }
 
 void CTreePropSheet::FitPageArea() {
+    if (pageAreaFitted) return;
     QSize size(0, 0);
     for (const CPropertyPage* page : pages) size = size.expandedTo(page->DialogSize());
     stack->setMinimumSize(size);
+    pageAreaFitted = true;
+}
+
+void CTreePropSheet::showEvent(QShowEvent* event) {
+    FitPageArea();  // also when shown without exec()
+    QDialog::showEvent(event);
 }
 
 bool CTreePropSheet::SelectPage(int index) { return SelectNode(NodeOfPage(index)); }
@@ -264,8 +278,8 @@ void CTreePropSheet::ShowCaption() {
     captionBar->setText(note.isEmpty() ? shownNode->text(0) : shownNode->text(0) + QStringLiteral(":  ") + note);
 }
 
-// Tab runs from the tree through the shown page's controls in dialog order
-// to OK and Cancel. A page builds its controls when it is first shown, and
+// Tab runs from the tree through the shown page's controls in the order
+// they are seen (VisualTabOrder) to OK and Cancel. A page builds its controls when it is first shown, and
 // Qt puts new controls at the end of the window's chain, behind Cancel.
 void CTreePropSheet::ChainTabOrder() {
     // The button box hands the focus to its first button when Tab reaches
@@ -274,8 +288,7 @@ void CTreePropSheet::ChainTabOrder() {
     okButton->parentWidget()->setFocusProxy(nullptr);
     QWidget* previous = tree;
     if (activePage) {
-        for (const BuiltControl& control : activePage->Controls()) {
-            QWidget* widget = control.widget;
+        for (QWidget* widget : VisualTabOrder(activePage->Controls())) {
             if (widget->focusPolicy() == Qt::NoFocus) continue;
             QWidget::setTabOrder(previous, widget);
             previous = widget;
@@ -306,6 +319,7 @@ void CTreePropSheet::TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* 
 }
 
 void CTreePropSheet::Start() {
+    FitPageArea();
     tree->expandAll();
     if (pages.empty()) return;
     const int index = Page(startIndex) ? startIndex : 0;
@@ -315,10 +329,23 @@ void CTreePropSheet::Start() {
     if (!endRequested) activePage->RequestLeave();
 }
 
+namespace {
+constexpr const char* kSizeKey = "sheet/size";
+QSettings WindowSettings() { return QSettings(QStringLiteral("trelvo-wizard"), QStringLiteral("trelvo-wizard")); }
+}  // namespace
+
+QSize CTreePropSheet::RememberedSize() { return WindowSettings().value(QLatin1String(kSizeKey)).toSize(); }
+
+void CTreePropSheet::done(int result) {
+    if (isVisible()) WindowSettings().setValue(QLatin1String(kSizeKey), size());
+    QDialog::done(result);
+}
+
 int CTreePropSheet::exec() {
     endRequested = false;
     Start();
     if (endRequested) return endResult;
+    if (const QSize kept = RememberedSize(); kept.isValid()) resize(kept.expandedTo(minimumSizeHint()));
     running = true;
     const int result = QDialog::exec();
     running = false;

@@ -17,6 +17,8 @@
 #include <array>
 #include <vector>
 
+#include "ui/shell/wizard_run.h"
+
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -33,7 +35,13 @@ public:
     explicit CTreePropSheet(const QString& title, QWidget* parent = nullptr);
     ~CTreePropSheet() override;
 
-    // The sheet takes ownership. The page's caption places it in the tree.
+    // The run the sheet hands its pages: its own, unless SetRun gave it
+    // another (which must outlive the sheet; the pages get it too).
+    WizardRun& Run() { return *run; }
+    void SetRun(WizardRun& other);
+
+    // The sheet takes ownership and hands the page its run. The page's
+    // caption places it in the tree.
     void AddPage(CPropertyPage* page);
     int PageCount() const { return static_cast<int>(pages.size()); }
     CPropertyPage* Page(int index) const;
@@ -63,10 +71,18 @@ public:
     QPushButton* OkButton() const { return okButton; }
     QPushButton* CancelButton() const { return cancelButton; }
 
+    // Opens at the size the sheet had when it last closed (QSettings), never
+    // smaller than its pages need.
     int exec() override;
+    // The size kept for the next start.
+    static QSize RememberedSize();
 
 public slots:
     void accept() override;
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
@@ -78,6 +94,8 @@ private:
     void KeepSelectionOnShownNode();
     void ChainTabOrder();
 
+    WizardRun ownRun;
+    WizardRun* run = &ownRun;
     std::vector<CPropertyPage*> pages;
     std::vector<QTreeWidgetItem*> pageNodes;
     CPropertyPage* activePage = nullptr;
@@ -89,6 +107,7 @@ private:
     bool endRequested = false;
     bool fixingSelection = false;
     bool pageRequested = false;  // a page asked for a page to be shown since accept() began asking
+    bool pageAreaFitted = false;  // the page area is as large as the largest page
     int endResult = Rejected;
 
     QTreeWidget* tree = nullptr;

@@ -1,7 +1,7 @@
 /* Times the project's delay routines in the simulator: the check stops at
  * each mark and reads the cycle counter. The project's own main() is
  * renamed for this build and never runs. */
-#include "pic.h"
+#include "compiler.h"
 #include "piccode.h"
 
 void mark_start( void ) { }

@@ -8,6 +8,10 @@
 //   pic_fuses.def  the same fuse names and values, and every configuration
 //                  setting of each device with its options, as X-macros for
 //                  the host tests
+//   registers.h    the same registers, bits and fuse names for SDCC's pic14
+//                  port: the default template REGISTERS.H, which a test
+//                  holds against this output (the target
+//                  trelvo_registers_template copies it over the template)
 //
 // Usage: device_facts_writer <gputils header folder> <catalogue> <output folder>
 //
@@ -24,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,11 +45,12 @@ struct DeviceFacts {
     std::vector<std::pair<std::string, unsigned>> registers;  // in file order
     std::map<std::string, std::pair<std::string, int>> bits;  // bit name: register, position
     std::vector<std::vector<Option>> settings;          // configuration options, by setting
+    unsigned configAddress = 0;                         // of the configuration word
 };
 
 // The compiler's register names and the gputils names they have.
 const std::vector<std::pair<std::string, std::string>> kRegisters = {
-    {"TMR0", "TMR0"},       {"PCL", "PCL"},         {"STATUS", "STATUS"},   {"FSR", "FSR"},
+    {"INDF", "INDF"},       {"TMR0", "TMR0"},       {"PCL", "PCL"},         {"STATUS", "STATUS"},   {"FSR", "FSR"},
     {"PORTA", "PORTA"},     {"PORTB", "PORTB"},     {"PORTC", "PORTC"},     {"PORTD", "PORTD"},
     {"PORTE", "PORTE"},     {"GPIO", "GPIO"},       {"PCLATH", "PCLATH"},   {"INTCON", "INTCON"},
     {"PIR1", "PIR1"},       {"PIR2", "PIR2"},       {"TMR1L", "TMR1L"},     {"TMR1H", "TMR1H"},
@@ -180,7 +186,9 @@ std::optional<DeviceFacts> ReadDevice(const std::string& folder, const std::stri
         } else if (std::regex_match(line, m, equ)) {
             const std::string name = m[1];
             const unsigned value = static_cast<unsigned>(std::stoul(m[2], nullptr, 16));
-            if (part == Part::Registers) {
+            if ((name == "_CONFIG" || name == "_CONFIG1") && facts.configAddress == 0) {
+                facts.configAddress = value;
+            } else if (part == Part::Registers) {
                 facts.registers.emplace_back(name, value);
             } else if (part == Part::Bits) {
                 facts.bits.emplace(name, std::make_pair(bitsOf, static_cast<int>(value)));
@@ -193,6 +201,10 @@ std::optional<DeviceFacts> ReadDevice(const std::string& folder, const std::stri
     }
     if (facts.settings.empty()) {
         error = path + " has no configuration options";
+        return std::nullopt;
+    }
+    if (facts.configAddress == 0) {
+        error = path + " gives no address of the configuration word";
         return std::nullopt;
     }
     return facts;
@@ -231,6 +243,106 @@ std::string Quoted(const std::string& text) {
         out += c;
     }
     return out + "\"";
+}
+
+// What one device has of the compiler's names: its registers with their
+// addresses, the bits of the compiler's names (register and position) and
+// the fuse names with their configuration-word values.
+struct CompilerNames {
+    std::vector<std::pair<std::string, unsigned>> registers;
+    std::vector<std::tuple<std::string, std::string, int>> bits;
+    std::vector<std::pair<std::string, unsigned>> fuses;
+};
+
+CompilerNames NamesOf(const DeviceFacts& d) {
+    CompilerNames names;
+    std::set<std::string> present;
+    for (const auto& [ours, theirs] : kRegisters)
+        for (const auto& [name, address] : d.registers)
+            if (name == theirs && present.insert(ours).second) names.registers.emplace_back(ours, address);
+    std::map<std::string, std::string> registerOf;  // gputils register name to ours
+    for (const auto& [ours, theirs] : kRegisters) registerOf[theirs] = ours;
+    for (const std::string& bit : kBits)
+        for (const std::string& theirs : GputilsBitNames(bit)) {
+            const auto found = d.bits.find(theirs);
+            if (found == d.bits.end()) continue;
+            const auto reg = registerOf.find(found->second.first);
+            if (reg == registerOf.end() || !present.count(reg->second)) continue;
+            names.bits.emplace_back(bit, reg->second, found->second.second);
+            break;
+        }
+    for (const auto& [word, candidates] : kFuseWords)
+        for (const std::string& candidate : candidates)
+            if (const std::optional<unsigned> value = OptionValue(d, candidate)) {
+                names.fuses.emplace_back(word, *value);
+                break;
+            }
+    return names;
+}
+
+// The SDCC registers header, the default template REGISTERS.H (LF line ends
+// here; the template set is embedded with CR LF).
+std::string SdccRegisters(const std::vector<DeviceFacts>& facts) {
+    std::ostringstream out;
+    out << "/**\n"
+           " * @file registers.h\n"
+           " * @brief The device's registers for SDCC's pic14 port, under the names\n"
+           " *        the PIC C compiler's \"pic.h\" gives them.\n"
+           " *\n"
+           " * compiler.h includes this header when SDCC compiles; the PIC C compiler\n"
+           " * has its own \"pic.h\". SDCC names the device it compiles for\n"
+           " * (__SDCC_PIC16F877 for -p16f877), which chooses the device below: each\n"
+           " * register is a byte at its address and, with the suffix _bits, the same\n"
+           " * byte as eight bit fields; each bit name is one of those fields; each\n"
+           " * fuse name of the configuration word has the value of the word with that\n"
+           " * fuse set and every other bit 1, so the word is the AND of the names.\n"
+           " *\n"
+           " * SDCC's device also gets the PIC C compiler's name (_16F877), which the\n"
+           " * sources test.\n"
+           " *\n"
+           " * The registers are declared here and defined by the one source compiled\n"
+           " * with PIC_DEFINE_REGISTERS (the Makefile does that for the main source).\n"
+           " * SDCC's runtime library reaches INDF, PCL, STATUS, FSR and PCLATH by these\n"
+           " * names too.\n"
+           " *\n"
+           " * Written from gputils' device include files (p16f877.inc and so on) for\n"
+           " * every device of the default catalogue.\n"
+           " */\n"
+           "#ifndef _REGISTERS_H_\n"
+           "#define _REGISTERS_H_\n"
+           "\n"
+           "/** The eight bits of a register, bit 0 first. */\n"
+           "typedef struct {\n"
+           "    unsigned char b0 : 1, b1 : 1, b2 : 1, b3 : 1, b4 : 1, b5 : 1, b6 : 1, b7 : 1;\n"
+           "} pic_bits;\n"
+           "\n"
+           "#ifdef PIC_DEFINE_REGISTERS\n"
+           "#define PIC_SFR(name, address) __at(address) volatile unsigned char name; \\\n"
+           "                               __at(address) volatile pic_bits name##_bits;\n"
+           "#else\n"
+           "#define PIC_SFR(name, address) extern __at(address) volatile unsigned char name; \\\n"
+           "                               extern __at(address) volatile pic_bits name##_bits;\n"
+           "#endif\n"
+           "#define PIC_BIT(name, n)    name##_bits.b##n\n"
+           "\n";
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        const DeviceFacts& d = facts[i];
+        const CompilerNames names = NamesOf(d);
+        out << (i ? "#elif" : "#if") << " defined(__SDCC_PIC" << d.name << ")\n";
+        // the PIC C compiler's name of the device, which the sources test too
+        out << "#ifndef _" << d.name << "\n#define _" << d.name << "\n#endif\n";
+        out << "#define PIC_CONFIG_ADDRESS " << Hex(d.configAddress, 4) << "\n";
+        for (const auto& [name, address] : names.registers) out << "PIC_SFR(" << name << ", " << Hex(address, 3) << ")\n";
+        for (const auto& [bit, reg, position] : names.bits)
+            out << "#define " << bit << " PIC_BIT(" << reg << ", " << position << ")\n";
+        for (const auto& [word, value] : names.fuses) out << "#define " << word << " " << Hex(value, 4) << "\n";
+    }
+    out << "#else\n"
+           "#error \"registers.h has no registers of this device: it holds the devices of the default catalogue\"\n"
+           "#endif\n"
+           "\n"
+           "#endif /* _REGISTERS_H_ */\n";
+    return out.str();
 }
 
 }  // namespace
@@ -283,34 +395,19 @@ int main(int argc, char** argv) {
 
     for (std::size_t i = 0; i < facts.size(); ++i) {
         const DeviceFacts& d = facts[i];
+        const CompilerNames names = NamesOf(d);
         header << (i ? "#elif" : "#if") << " defined(_" << d.name << ")\n";
-        std::set<std::string> present;
-        for (const auto& [ours, theirs] : kRegisters)
-            for (const auto& [name, address] : d.registers)
-                if (name == theirs && present.insert(ours).second) {
-                    header << "PIC_SFR(" << ours << ", " << Hex(address, 3) << ")\n";
-                    header << "#define " << ours << " PIC_BYTE(" << ours << ")\n";
-                }
-        std::map<std::string, std::string> registerOf;  // gputils register name to ours
-        for (const auto& [ours, theirs] : kRegisters) registerOf[theirs] = ours;
-        for (const std::string& bit : kBits)
-            for (const std::string& theirs : GputilsBitNames(bit)) {
-                const auto found = d.bits.find(theirs);
-                if (found == d.bits.end()) continue;
-                const auto reg = registerOf.find(found->second.first);
-                if (reg == registerOf.end() || !present.count(reg->second)) continue;
-                header << "#define " << bit << " PIC_BIT(" << reg->second << ", " << found->second.second << ")\n";
-                break;
-            }
-
+        for (const auto& [name, address] : names.registers) {
+            header << "PIC_SFR(" << name << ", " << Hex(address, 3) << ")\n";
+            header << "#define " << name << " PIC_BYTE(" << name << ")\n";
+        }
+        for (const auto& [bit, reg, position] : names.bits)
+            header << "#define " << bit << " PIC_BIT(" << reg << ", " << position << ")\n";
         fuses << "PIC_DEVICE(" << Quoted(d.name) << ")\n";
-        for (const auto& [word, candidates] : kFuseWords)
-            for (const std::string& candidate : candidates)
-                if (const std::optional<unsigned> value = OptionValue(d, candidate)) {
-                    header << "#define " << word << " " << Hex(*value, 4) << "\n";
-                    fuses << "PIC_FUSE_WORD(" << Quoted(word) << ", " << Hex(*value, 4) << ")\n";
-                    break;
-                }
+        for (const auto& [word, value] : names.fuses) {
+            header << "#define " << word << " " << Hex(value, 4) << "\n";
+            fuses << "PIC_FUSE_WORD(" << Quoted(word) << ", " << Hex(value, 4) << ")\n";
+        }
         for (const std::vector<Option>& setting : d.settings) {
             fuses << "PIC_SETTING()\n";
             for (const Option& option : setting)
@@ -321,8 +418,9 @@ int main(int argc, char** argv) {
     header << "#endif\n";
 
     const std::string out = argv[3];
-    for (const auto& [name, text] :
-         {std::make_pair(std::string("pic_device.h"), header.str()), std::make_pair(std::string("pic_fuses.def"), fuses.str())}) {
+    for (const auto& [name, text] : {std::make_pair(std::string("pic_device.h"), header.str()),
+                                     std::make_pair(std::string("pic_fuses.def"), fuses.str()),
+                                     std::make_pair(std::string("registers.h"), SdccRegisters(facts))}) {
         // Rewritten only when it changes, so that what includes it is not rebuilt.
         std::ifstream old(out + "/" + name, std::ios::binary);
         std::ostringstream was;

@@ -31,23 +31,23 @@
  *        interrupt handler and the scheduler.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "demo.h"
 #include "piccode.h"
 
-__CONFIG(UNPROTECT&XT&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS);
+CONFIG_WORD(UNPROTECT&XT&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS);
 
 /** The task stack shared by the interrupt handler and main(). */
 TASKS tasks;
 /** Timer 0 interrupts since the last Timer 0 task. */
 UINT16 ui16_Timer0Counter;
 /** Converter channels and the latest reading of each signal. */
-bank1 ADC adc;
+BANK1 ADC adc;
 /** RS232 receive buffer. */
-bank1 RS232 rs232;
+BANK1 RS232 rs232;
 /** Set while a received command waits for on_command(); reception then
  *  drops the bytes it receives. */
-bit b_on_command;
+BIT b_on_command;
 
 /**
  * Runs the command that RS232 reception left in the buffer (TASK_COMMAND).
@@ -138,7 +138,7 @@ void on_init( void )
  * The interrupt handler. Every source is served only when both its enable
  * bit and its flag are set; the work is left to a task for main().
  */
-void interrupt isr( void )
+INTERRUPT_FUNCTION( isr )
 {
 	if( TIMER0_EVENT_ENABLED && TIMER0_EVENT_FLAG )
 	{

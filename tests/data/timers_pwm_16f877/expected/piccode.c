@@ -8,7 +8,7 @@
  * Copyright (c) 2026. All rights reserved.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "tpwm.h"
 #include "piccode.h"
 

@@ -31,11 +31,11 @@
  *        interrupt handler and the scheduler.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "tpwm.h"
 #include "piccode.h"
 
-__CONFIG(UNPROTECT&XT&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS);
+CONFIG_WORD(UNPROTECT&XT&WDTEN&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS);
 
 /** The task stack shared by the interrupt handler and main(). */
 TASKS tasks;
@@ -134,7 +134,7 @@ void on_init( void )
  * The interrupt handler. Every source is served only when both its enable
  * bit and its flag are set; the work is left to a task for main().
  */
-void interrupt isr( void )
+INTERRUPT_FUNCTION( isr )
 {
 	if( TIMER0_EVENT_ENABLED && TIMER0_EVENT_FLAG )
 	{

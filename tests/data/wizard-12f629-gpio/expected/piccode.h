@@ -25,13 +25,13 @@
 /*@}*/
 
 /** Two instruction cycles in one instruction word. */
-#define GOTO_1              asm("goto $+1")
+#define GOTO_1              ASM("goto $+1")
 
 /** @name I2C bus delays (100 kHz bus), built from instruction cycles of the
  *  oscillator OSC_FREQUENCY (four clocks a cycle) */
 /*@{*/
 #if OSC_FREQUENCY <= 4000000UL
-#define I2C_DELAY_1uS()     nop()
+#define I2C_DELAY_1uS()     NOP()
 #define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; } while( 0 )
 #elif OSC_FREQUENCY <= 8000000UL
 #define I2C_DELAY_1uS()     do { GOTO_1; } while( 0 )
@@ -41,7 +41,7 @@
 #define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
 							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; } while( 0 )
 #else
-#define I2C_DELAY_1uS()     do { GOTO_1; GOTO_1; nop(); } while( 0 )
+#define I2C_DELAY_1uS()     do { GOTO_1; GOTO_1; NOP(); } while( 0 )
 #define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
 							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; } while( 0 )
 #endif

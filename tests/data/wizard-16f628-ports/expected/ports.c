@@ -33,11 +33,11 @@
  *        interrupt handler and the scheduler.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "ports.h"
 #include "piccode.h"
 
-__CONFIG(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT);
+CONFIG_WORD(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT);
 
 /** The task stack shared by the interrupt handler and main(). */
 TASKS tasks;
@@ -95,7 +95,7 @@ void on_init( void )
  * The interrupt handler. Every source is served only when both its enable
  * bit and its flag are set; the work is left to a task for main().
  */
-void interrupt isr( void )
+INTERRUPT_FUNCTION( isr )
 {
 	if( INTERRUPT_EXTERNAL_EVENT_ENABLED && INTERRUPT_EXTERNAL_EVENT_FLAG )
 	{

@@ -33,21 +33,21 @@
  *        interrupt handler and the scheduler.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "demo.h"
 #include "piccode.h"
 
-__CONFIG(UNPROTECT&HS&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);
+CONFIG_WORD(UNPROTECT&HS&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);
 
 /** The task stack shared by the interrupt handler and main(). */
 TASKS tasks;
 /** Converter channels and the latest reading of each signal. */
-bank1 ADC adc;
+BANK1 ADC adc;
 /** RS232 receive buffer. */
-bank1 RS232 rs232;
+BANK1 RS232 rs232;
 /** Set while a received command waits for on_command(); reception then
  *  drops the bytes it receives. */
-bit b_on_command;
+BIT b_on_command;
 
 /**
  * Runs the command that RS232 reception left in the buffer (TASK_COMMAND).
@@ -107,6 +107,7 @@ void on_init( void )
 	PORT_C_IO_3_SET(IO_INPUT);
 	PORT_C_IO_4_SET(IO_INPUT);
 	REG_SSPADD_SET(0x31);
+	REG_SSPSTAT_SET(0x80);
 	REG_SSPCON_SET(0x38);
 	PORT_A_IO_SET(PORT_A_IO | 0x0B);
 	PORT_E_IO_SET(PORT_E_IO | 0x00);
@@ -126,7 +127,7 @@ void on_init( void )
  * The interrupt handler. Every source is served only when both its enable
  * bit and its flag are set; the work is left to a task for main().
  */
-void interrupt isr( void )
+INTERRUPT_FUNCTION( isr )
 {
 	if( RS232_RX_EVENT_ENABLED && RS232_RX_EVENT_FLAG )
 	{

@@ -8,7 +8,7 @@
  * Copyright (c) 2026. All rights reserved.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "demo.h"
 #include "piccode.h"
 
@@ -163,7 +163,8 @@ UINT16 adc_read( UBYTE channel )
 /*
  * The delay routines' counters, global so that their assembly names them
  * the same way with every compiler (_ui16_DelayCount, _ui16_DelayLeft);
- * like every variable without a bank qualifier they live in bank 0.
+ * they live in bank 0, where the PIC C compiler puts every variable without
+ * a bank qualifier and where the Makefile's linker script puts them for SDCC.
  */
 volatile UINT16 ui16_DelayCount;    /* inner count of one pass */
 volatile UINT16 ui16_DelayLeft;     /* passes still to go */
@@ -181,45 +182,41 @@ void delay_ms( UINT16 ms )
 	if( ms == 0 )
 		return;
 	ui16_DelayLeft = ms;
-#asm
-delay_ms_pass:
-#endasm
+	ASM( "delay_ms_pass:" );
 	ui16_DelayCount = 553;
-#asm
-; _ui16_DelayCount and _ui16_DelayLeft: 16 bits, low byte first
-	clrwdt                              ; 1 cycle
-	bcf     3,5                         ; 1  bank 0: the delay counters
-	bcf     3,6                         ; 1
-delay_ms_inner:                         ; 9 cycles a pass, 8 for the last one
-	movlw   1                           ; 1  count = count - 1
-	subwf   _ui16_DelayCount+0,f        ; 1
-	btfss   3,0                         ; 2  with decf: a borrow (C clear)
-										; also counts the high byte down
-	decf    _ui16_DelayCount+1,f
-	movf    _ui16_DelayCount+0,w        ; 1  count == 0?
-	iorwf   _ui16_DelayCount+1,w        ; 1
-	btfss   3,2                         ; 1
-	goto    delay_ms_inner              ; 2
-	goto    $+1                         ; 22 cycles of padding
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	movlw   1                           ; 1  passes left - 1
-	subwf   _ui16_DelayLeft+0,f         ; 1
-	btfss   3,0                         ; 2  with decf, as above
-	decf    _ui16_DelayLeft+1,f
-	movf    _ui16_DelayLeft+0,w         ; 1  none left?
-	iorwf   _ui16_DelayLeft+1,w         ; 1
-	btfss   3,2                         ; 1
-	goto    delay_ms_pass               ; 2  no: the next pass reloads the count
-#endasm
+	/* _ui16_DelayCount and _ui16_DelayLeft: 16 bits, low byte first */
+	ASM( "clrwdt" );                        /* 1 cycle */
+	ASM( "bcf     3,5" );                   /* 1  bank 0: the delay counters */
+	ASM( "bcf     3,6" );                   /* 1 */
+	ASM( "delay_ms_inner:" );               /* 9 cycles a pass, 8 for the last one */
+	ASM( "movlw   1" );                     /* 1  count = count - 1 */
+	ASM( "subwf   _ui16_DelayCount+0,f" );  /* 1 */
+	ASM( "btfss   3,0" );                   /* 2  with decf: a borrow (C clear) also */
+	                                        /*    counts the high byte down */
+	ASM( "decf    _ui16_DelayCount+1,f" );
+	ASM( "movf    _ui16_DelayCount+0,w" );  /* 1  count == 0? */
+	ASM( "iorwf   _ui16_DelayCount+1,w" );  /* 1 */
+	ASM( "btfss   3,2" );                   /* 1 */
+	ASM( "goto    delay_ms_inner" );        /* 2 */
+	ASM( "goto    $+1" );                   /* 22 cycles of padding */
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "movlw   1" );                     /* 1  passes left - 1 */
+	ASM( "subwf   _ui16_DelayLeft+0,f" );   /* 1 */
+	ASM( "btfss   3,0" );                   /* 2  with decf, as above */
+	ASM( "decf    _ui16_DelayLeft+1,f" );
+	ASM( "movf    _ui16_DelayLeft+0,w" );   /* 1  none left? */
+	ASM( "iorwf   _ui16_DelayLeft+1,w" );   /* 1 */
+	ASM( "btfss   3,2" );                   /* 1 */
+	ASM( "goto    delay_ms_pass" );         /* 2  no: the next pass reloads the count */
 }
 
 /**
@@ -237,45 +234,41 @@ void delay_us( UINT16 us )
 	if( us == 0 )
 		return;
 	ui16_DelayLeft = us;
-#asm
-delay_us_pass:
-#endasm
+	ASM( "delay_us_pass:" );
 	ui16_DelayCount = 1;
-#asm
-; _ui16_DelayCount and _ui16_DelayLeft: 16 bits, low byte first
-	clrwdt                              ; 1 cycle
-	bcf     3,5                         ; 1  bank 0: the delay counters
-	bcf     3,6                         ; 1
-delay_us_inner:                         ; 9 cycles a pass, 8 for the last one
-	movlw   1                           ; 1  count = count - 1
-	subwf   _ui16_DelayCount+0,f        ; 1
-	btfss   3,0                         ; 2  with decf: a borrow (C clear)
-										; also counts the high byte down
-	decf    _ui16_DelayCount+1,f
-	movf    _ui16_DelayCount+0,w        ; 1  count == 0?
-	iorwf   _ui16_DelayCount+1,w        ; 1
-	btfss   3,2                         ; 1
-	goto    delay_us_inner              ; 2
-	goto    $+1                         ; 22 cycles of padding
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	goto    $+1
-	movlw   1                           ; 1  passes left - 1
-	subwf   _ui16_DelayLeft+0,f         ; 1
-	btfss   3,0                         ; 2  with decf, as above
-	decf    _ui16_DelayLeft+1,f
-	movf    _ui16_DelayLeft+0,w         ; 1  none left?
-	iorwf   _ui16_DelayLeft+1,w         ; 1
-	btfss   3,2                         ; 1
-	goto    delay_us_pass               ; 2  no: the next pass reloads the count
-#endasm
+	/* _ui16_DelayCount and _ui16_DelayLeft: 16 bits, low byte first */
+	ASM( "clrwdt" );                        /* 1 cycle */
+	ASM( "bcf     3,5" );                   /* 1  bank 0: the delay counters */
+	ASM( "bcf     3,6" );                   /* 1 */
+	ASM( "delay_us_inner:" );               /* 9 cycles a pass, 8 for the last one */
+	ASM( "movlw   1" );                     /* 1  count = count - 1 */
+	ASM( "subwf   _ui16_DelayCount+0,f" );  /* 1 */
+	ASM( "btfss   3,0" );                   /* 2  with decf: a borrow (C clear) also */
+	                                        /*    counts the high byte down */
+	ASM( "decf    _ui16_DelayCount+1,f" );
+	ASM( "movf    _ui16_DelayCount+0,w" );  /* 1  count == 0? */
+	ASM( "iorwf   _ui16_DelayCount+1,w" );  /* 1 */
+	ASM( "btfss   3,2" );                   /* 1 */
+	ASM( "goto    delay_us_inner" );        /* 2 */
+	ASM( "goto    $+1" );                   /* 22 cycles of padding */
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "goto    $+1" );
+	ASM( "movlw   1" );                     /* 1  passes left - 1 */
+	ASM( "subwf   _ui16_DelayLeft+0,f" );   /* 1 */
+	ASM( "btfss   3,0" );                   /* 2  with decf, as above */
+	ASM( "decf    _ui16_DelayLeft+1,f" );
+	ASM( "movf    _ui16_DelayLeft+0,w" );   /* 1  none left? */
+	ASM( "iorwf   _ui16_DelayLeft+1,w" );   /* 1 */
+	ASM( "btfss   3,2" );                   /* 1 */
+	ASM( "goto    delay_us_pass" );         /* 2  no: the next pass reloads the count */
 }
 
 /**

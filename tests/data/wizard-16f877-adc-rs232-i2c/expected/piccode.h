@@ -35,7 +35,7 @@ typedef struct
 } ADC;
 
 /** The converter's channels and readings (defined in demo.c). */
-extern bank1 ADC adc;
+extern BANK1 ADC adc;
 
 /** Size of the I2C data buffer in bytes. */
 #define I2C_BUFFER_SIZE     16
@@ -54,13 +54,13 @@ extern bank1 ADC adc;
 /*@}*/
 
 /** Two instruction cycles in one instruction word. */
-#define GOTO_1              asm("goto $+1")
+#define GOTO_1              ASM("goto $+1")
 
 /** @name I2C bus delays (100 kHz bus), built from instruction cycles of the
  *  oscillator OSC_FREQUENCY (four clocks a cycle) */
 /*@{*/
 #if OSC_FREQUENCY <= 4000000UL
-#define I2C_DELAY_1uS()     nop()
+#define I2C_DELAY_1uS()     NOP()
 #define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; } while( 0 )
 #elif OSC_FREQUENCY <= 8000000UL
 #define I2C_DELAY_1uS()     do { GOTO_1; } while( 0 )
@@ -70,7 +70,7 @@ extern bank1 ADC adc;
 #define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
 							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; } while( 0 )
 #else
-#define I2C_DELAY_1uS()     do { GOTO_1; GOTO_1; nop(); } while( 0 )
+#define I2C_DELAY_1uS()     do { GOTO_1; GOTO_1; NOP(); } while( 0 )
 #define I2C_DELAY_4uS()     do { GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; \
 							  GOTO_1; GOTO_1; GOTO_1; GOTO_1; GOTO_1; } while( 0 )
 #endif

@@ -33,19 +33,19 @@
  *        interrupt handler and the scheduler.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "ports.h"
 #include "piccode.h"
 
-__CONFIG(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS);
+CONFIG_WORD(UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS);
 
 /** The task stack shared by the interrupt handler and main(). */
 TASKS tasks;
 /** RS232 receive buffer. */
-bank1 RS232 rs232;
+BANK1 RS232 rs232;
 /** Set while a received command waits for on_command(); reception then
  *  drops the bytes it receives. */
-bit b_on_command;
+BIT b_on_command;
 
 /**
  * Runs the command that RS232 reception left in the buffer (TASK_COMMAND).
@@ -129,7 +129,7 @@ void on_init( void )
  * The interrupt handler. Every source is served only when both its enable
  * bit and its flag are set; the work is left to a task for main().
  */
-void interrupt isr( void )
+INTERRUPT_FUNCTION( isr )
 {
 	if( INTERRUPT_PORTB_EVENT_ENABLED && INTERRUPT_PORTB_EVENT_FLAG )
 	{

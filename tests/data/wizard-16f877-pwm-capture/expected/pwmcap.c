@@ -33,11 +33,11 @@
  *        interrupt handler and the scheduler.
  */
 
-#include "pic.h"
+#include "compiler.h"
 #include "pwmcap.h"
 #include "piccode.h"
 
-__CONFIG(UNPROTECT&HS&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);
+CONFIG_WORD(UNPROTECT&HS&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS);
 
 /** The task stack shared by the interrupt handler and main(). */
 TASKS tasks;
@@ -107,7 +107,7 @@ void on_init( void )
  * The interrupt handler. Every source is served only when both its enable
  * bit and its flag are set; the work is left to a task for main().
  */
-void interrupt isr( void )
+INTERRUPT_FUNCTION( isr )
 {
 	if( CCP2_EVENT_ENABLED && CCP2_EVENT_FLAG )
 	{

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""The wizard's window timed as a whole process, side by side with a bare Qt
+dialog of the same size, on the offscreen platform and under Xvfb.
+
+    python3 bench/window_timing.py [--build build/default] [--runs 15] [--no-xvfb]
+
+For each platform: start to first paint and peak memory of the wizard
+(trelvo_window_probe start) against the bare dialog (trelvo_bare_dialog_probe,
+sized like the sheet), the two run in turn; then the first visit of every
+page (visits) and OK to the project written (ok). Medians over the runs;
+wall times are from the spawn to the end of the process, the in-process
+times from main() to the first paint.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import tempfile
+import time
+
+
+def run(argv, env, cwd):
+    """Runs a probe: its output lines as a dict of lists, wall ms, peak RSS MB."""
+    start = time.perf_counter()
+    child = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    out = child.stdout.read()
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = (time.perf_counter() - start) * 1000
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise SystemExit(f"{argv} ended with {child.returncode}:\n{out}")
+    values = {}
+    for line in out.splitlines():
+        name, _, rest = line.partition(" ")
+        values.setdefault(name, []).append(rest)
+    if "error" in values:
+        raise SystemExit(f"{argv}: {values['error']}")
+    return values, wall, usage.ru_maxrss / 1024
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def measure(build, platform, env, runs):
+    window = os.path.join(build, "bench", "trelvo_window_probe")
+    bare = os.path.join(build, "bench", "trelvo_bare_dialog_probe")
+    folder = tempfile.mkdtemp(prefix="trelvo-window-timing-")
+    try:
+        first, _, _ = run([window, "start"], env, folder)  # writes the template folder
+        width, height = first["sheet_size"][0].split("x")
+        rows = {k: [] for k in ("wiz_wall", "bare_wall", "wiz_paint", "bare_paint", "wiz_rss", "bare_rss")}
+        for _ in range(runs):
+            values, wall, rss = run([window, "start"], env, folder)
+            rows["wiz_wall"].append(wall)
+            rows["wiz_paint"].append(float(values["start_to_first_paint"][0]))
+            rows["wiz_rss"].append(rss)
+            values, wall, rss = run([bare, width, height], env, folder)
+            rows["bare_wall"].append(wall)
+            rows["bare_paint"].append(float(values["start_to_first_paint"][0]))
+            rows["bare_rss"].append(rss)
+        m = {k: median(v) for k, v in rows.items()}
+        print(f"[{platform}] sheet {width}x{height}, {runs} runs each, medians")
+        print(f"  start to exit after first paint: wizard {m['wiz_wall']:.1f} ms, bare dialog {m['bare_wall']:.1f} ms,"
+              f" ratio {m['wiz_wall'] / m['bare_wall']:.3f}")
+        print(f"  main() to first paint:           wizard {m['wiz_paint']:.1f} ms, bare dialog {m['bare_paint']:.1f} ms,"
+              f" ratio {m['wiz_paint'] / m['bare_paint']:.3f}")
+        print(f"  peak memory:                     wizard {m['wiz_rss']:.1f} MB, bare dialog {m['bare_rss']:.1f} MB,"
+              f" ratio {m['wiz_rss'] / m['bare_rss']:.3f}")
+
+        visits = {}
+        longest = []
+        for _ in range(runs):
+            values, _, _ = run([window, "visits"], env, folder)
+            for line in values.get("visit", []):
+                ms, _, page = line.partition(" ")
+                visits.setdefault(page, []).append(float(ms))
+            longest.append(float(values["visit_longest"][0]))
+        worst = max(visits, key=lambda page: median(visits[page]))
+        print(f"  first visit of a page: median of the longest {median(longest):.1f} ms;"
+              f" slowest page {worst} {median(visits[worst]):.1f} ms")
+        for page in visits:
+            print(f"    {median(visits[page]):6.1f} ms  {page}")
+
+        oks = {k: [] for k in ("ok_to_written", "ok_to_dialog_painted", "confirmed_to_written")}
+        for _ in range(runs):
+            values, _, _ = run([window, "ok"], env, folder)
+            if values.get("written") != ["1"]:
+                raise SystemExit("the ok run wrote no project")
+            for k in oks:
+                oks[k].append(float(values[k][0]))
+        print(f"  OK to written (confirmation excluded): {median(oks['ok_to_written']):.1f} ms"
+              f" (OK to dialog painted {median(oks['ok_to_dialog_painted']):.1f} ms,"
+              f" confirmed to written {median(oks['confirmed_to_written']):.1f} ms)")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default="build/default")
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--no-xvfb", action="store_true")
+    args = parser.parse_args()
+    args.build = os.path.abspath(args.build)
+    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    measure(args.build, "offscreen", dict(base, QT_QPA_PLATFORM="offscreen"), args.runs)
+    if args.no_xvfb:
+        return
+    display = next(n for n in range(90, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+    server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
+                break
+            time.sleep(0.05)
+        measure(args.build, "xcb under Xvfb", dict(base, QT_QPA_PLATFORM="xcb", DISPLAY=f":{display}"), args.runs)
+    finally:
+        server.terminate()
+        server.wait()
+
+
+if __name__ == "__main__":
+    main()

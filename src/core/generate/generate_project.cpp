@@ -1,0 +1,57 @@
+#include "core/generate/generate_project.h"
+
+#include "core/generate/project_generator.h"
+#include "core/model/settings.h"
+
+namespace trelvo {
+
+GenerateReport GenerateProject(const WizardSettings& settings, const std::string& templateFolder,
+                               const std::string& projectPath, const GenerateSteps& steps) {
+    GenerateReport report;
+    const auto stop = [&report](GenerateReport::Step step, const CProjectGenerator& generator) {
+        report.step = step;
+        report.error = generator.LastError();
+        report.errorShown = generator.LastErrorShown();
+        return report;
+    };
+
+    if (steps.checkSettings) report.problems = CheckSettings(settings);
+    if (!report.problems.empty()) {
+        report.step = GenerateReport::Step::Settings;
+        return report;
+    }
+
+    CProjectGenerator generator(settings);
+    generator.templateFolder = templateFolder;
+    generator.expansionLimit = steps.expansionLimit;
+    if (!generator.LoadManifest()) return stop(GenerateReport::Step::Templates, generator);
+    if (steps.templatesRead) steps.templatesRead(generator.templateNames, generator.templateTexts);
+    if (steps.reportWarnings) generator.reportWarnings = *steps.reportWarnings;
+
+    generator.SetProjectPath(projectPath);
+    if (!generator.ExpandProject()) return stop(GenerateReport::Step::Expansion, generator);
+    const std::string information = generator.ProjectInfoText();
+    bool confirmed = true;
+    if (!information.empty() && steps.confirmWithPreview) {
+        const ProjectPreview preview{generator.ProjectFiles(),
+                                     [&generator](const std::string& name) { return generator.ProjectFileText(name); }};
+        confirmed = steps.confirmWithPreview(information, preview);
+    } else if (!information.empty() && steps.confirm) {
+        confirmed = steps.confirm(information);
+    }
+    if (!confirmed) {
+        report.step = GenerateReport::Step::Declined;
+        return report;
+    }
+    if (const std::string problem = generator.OutputNamesProblem(); !problem.empty()) {
+        report.step = GenerateReport::Step::OutputNames;
+        report.error = problem;
+        return report;
+    }
+    if (!generator.WriteProjectFiles()) return stop(GenerateReport::Step::Writing, generator);
+    report.projectFolder = generator.projectFolder;
+    report.writtenFiles = generator.writtenFiles;
+    return report;
+}
+
+}  // namespace trelvo

@@ -1,0 +1,113 @@
+// Updating a project the wizard wrote before, keeping what the user changed.
+//
+// Every project keeps, in <project>/.trelvo/base/, what the wizard wrote
+// there last, byte for byte, one file per output. An update generates every
+// output anew and, file by file, merges three texts with a proven line merge
+// (libgit2's git_merge_file): the base (what we wrote last), the user's file
+// (what is there now) and the new output. The plan says what will happen to
+// each file before anything changes; applying it is all or nothing.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trelvo {
+
+// The project's own folder and the base inside it, relative to the project.
+inline constexpr const char* kProjectDataFolder = ".trelvo";
+inline constexpr const char* kBaseFolderName = "base";
+
+// The marks around lines both sides changed.
+inline constexpr const char* kYoursLabel = "yours";
+inline constexpr const char* kWizardLabel = "wizard";
+
+// What an update does to one file of the project.
+enum class FileFate {
+    Unchanged,  // the file stays as it is: nothing new for it
+    Replaced,   // the user did not change it: the new output takes its place
+    Merged,     // both changed it, in different lines: the user's and ours
+    Conflict,   // both changed the same lines: written with conflict marks
+    Added,      // a new output
+    Deleted,    // the user deleted it: it stays deleted
+    Kept,       // no longer an output: left in place as it is
+};
+
+// The word for a fate as lists show it: "unchanged", "replaced", ...
+const char* FateWord(FileFate fate);
+
+// One file with its bytes.
+struct NamedText {
+    std::string name;
+    std::string text;
+};
+
+// The three-way merge of one file. Lines changed on one side only are taken
+// from that side; where both sides changed the same lines differently the
+// result holds both, between "<<<<<<< yours", "=======" and
+// ">>>>>>> wizard" (the marks end their lines as the file does, CR LF in a
+// CR LF file). A file with a NUL byte is not merged line by line: the side
+// that changed wins, and when both did the user's bytes stay, as a conflict.
+struct MergedText {
+    std::string text;
+    bool conflict = false;
+};
+MergedText MergeThreeWay(const std::string& base, const std::string& yours, const std::string& wizard);
+
+// A unified diff from `before` to `after`, both shown under `name`; empty
+// when they are equal.
+std::string UnifiedDiff(const std::string& before, const std::string& after, const std::string& name);
+
+struct PlannedFile {
+    std::string name;
+    FileFate fate = FileFate::Unchanged;
+    std::optional<std::string> now;  // the file in the project folder now, if there is one
+    std::string after;               // its bytes after the update, where Writes()
+    // True when the update writes this file.
+    bool Writes() const;
+    // What the update changes in the file, as a unified diff (empty when
+    // nothing changes).
+    std::string Diff() const;
+};
+
+struct UpdatePlan {
+    std::string folder;
+    // The outputs in manifest order, then the settings file, then the files
+    // no longer produced (in name order).
+    std::vector<PlannedFile> files;
+    // What the base holds after the update: every new output.
+    std::vector<NamedText> base;
+    bool HasConflicts() const;
+    std::size_t Count(FileFate fate) const;
+};
+
+// Whether a project folder can take an update.
+enum class ProjectFolderState {
+    Missing,       // nothing there: a new project is written
+    Updatable,     // a folder with the settings file and the base
+    NotUpdatable,  // anything else of that name
+};
+ProjectFolderState StateOfProjectFolder(const std::string& folder, const std::string& settingsName);
+
+// Why a folder that exists cannot be updated, and what to do instead.
+std::string NotUpdatableMessage(const std::string& folder, const std::string& settingsName);
+
+// Reads the base and the project's files and works out the fate and the new
+// bytes of every file. `outputs` are the new outputs (plain, distinct file
+// names), `settings` the new settings file. Changes nothing on disk. False,
+// with the reason in `error`, when the folder cannot be updated or a file
+// cannot be read.
+bool PlanUpdate(const std::string& folder, const std::vector<NamedText>& outputs, const NamedText& settings,
+                UpdatePlan& plan, std::string& error);
+
+// Carries the plan out, all or nothing: every file it writes, the new base
+// and the settings file are staged inside the project's .trelvo folder, then
+// moved into place; a failure on the way puts back every file already moved,
+// so the project is exactly as it was. Refuses before anything changes when
+// a file to be written is read-only, or when a file changed since the plan
+// was made. Replaced files keep their permissions. False, with the reason in
+// `error`, on failure.
+bool ApplyUpdate(const UpdatePlan& plan, std::string& error);
+
+}  // namespace trelvo

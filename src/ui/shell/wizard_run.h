@@ -1,0 +1,22 @@
+// One run of the wizard: the settings record every page reads and writes,
+// and the folders the run works in. The run's owner (the application, or a
+// sheet on its own) hands it to every page; there is no other record.
+#pragma once
+
+#include <string>
+
+#include "core/model/settings.h"
+
+namespace trelvo {
+
+struct WizardRun {
+    WizardSettings settings;
+    // Where the program started: the project file dialog opens there.
+    std::string startFolder;
+    // The template folder the project is generated from.
+    std::string templateFolder;
+    // The project file chosen on the general page (".../<name>/<name>.dsp").
+    std::string projectPath;
+};
+
+}  // namespace trelvo
