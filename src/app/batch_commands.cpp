@@ -18,6 +18,7 @@
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
 #include "core/generate/project_report.h"
+#include "core/generate/project_update.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
@@ -97,9 +98,10 @@ struct TemplateFolder {
 
 TemplateFolder TemplateFolderOf(const CommandLine& line) {
     TemplateFolder folder;
-    folder.shown = line.templates.value_or(kDefaultTemplateFolder);
+    const TemplateLocation where = TemplateLocationOf(line);
+    folder.shown = line.templates ? *line.templates : where.inDataHome ? where.folder : kDefaultTemplateFolder;
     std::error_code ec;
-    folder.path = fs::absolute(folder.shown, ec).lexically_normal();
+    folder.path = fs::absolute(where.folder, ec).lexically_normal();
     return folder;
 }
 
@@ -243,6 +245,8 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err, c
     } else {
         CProjectGenerator folder;
         folder.startFolder = CurrentFolder();
+        folder.templateFolder = templates.path.string();
+        fs::create_directories(templates.path.parent_path(), ec);  // the user's data folder may be new
         if (!folder.PrepareTemplateFolder()) {
             err << kProgram << folder.LastError() << "\n";
             return kExitTemplates;
@@ -278,6 +282,8 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err, c
         ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused, &loaded);
         for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
     };
+    // Without a window the plan is applied as it is; its list is the report.
+    if (line.update) steps.update = [](const UpdatePlan&) { return true; };
     const GenerateReport report =
         GenerateProject(record, templates.path.string(), (output.parent_path() / name / (name + ".dsp")).string(), steps);
     switch (report.step) {
@@ -292,7 +298,22 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err, c
         return kExitTemplates;
     case GenerateReport::Step::Writing:
         ReportFailure(report, err);
+        if (!line.update &&
+            StateOfProjectFolder((output.parent_path() / name).string(), name + kSettingsFileExtension) ==
+                ProjectFolderState::Updatable)
+            err << kProgram << "It holds a project this wizard wrote: generate --update updates it, keeping your "
+                               "changes.\n";
         return kExitNotWritten;
+    }
+    if (report.updated) {
+        for (const PlannedFile& file : report.plan.files) out << UpdateListLine(file, shownProject) << "\n";
+        PrintNotices(record, err);
+        if (!report.plan.HasConflicts()) return kExitOk;
+        const std::size_t conflicts = report.plan.Count(FileFate::Conflict);
+        err << kProgram << conflicts << (conflicts == 1 ? " file has" : " files have")
+            << " lines both you and the wizard changed, marked between \"<<<<<<< yours\", \"=======\" and "
+               "\">>>>>>> wizard\": keep what each should hold and remove the marks.\n";
+        return kExitConflicts;
     }
     for (const std::string& file : report.writtenFiles) out << shownProject << "/" << file << "\n";
     // What the settings may cost on the bench, once the project is there.

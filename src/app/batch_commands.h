@@ -17,6 +17,10 @@ namespace trelvo {
 // expansion and the all-or-nothing write into DIR/NAME with the project name
 // NAME. Lists the written files on `out`, one line each; warnings (the
 // check's lines) and failures on `err`, in the words of the wizard's boxes.
+// With --update, a project folder that exists is updated instead
+// (project_update.h): each file with its fate ("merged    DIR/NAME/NAME.c")
+// on `out`, kExitConflicts when some file got conflict marks; a folder the
+// wizard did not write (no base copy) is refused with the reason.
 // The current folder is the same afterwards. The project's pin drawing is
 // made by `drawing` (none without one: the command links no GUI library and
 // asks the window program to draw).

@@ -1,9 +1,19 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <ctime>
 #include <limits>
 
+#include "core/base/file_system.h"
+
+#ifndef TRELVO_BUILD_FOLDER
+#error "TRELVO_BUILD_FOLDER names the folder the programs are built in (set by the build)"
+#endif
 #ifndef TRELVO_VERSION
 #error "TRELVO_VERSION names the program's version (set by the build from the project version)"
 #endif
@@ -35,6 +45,24 @@ bool Allowed(Command command, const std::string& option) {
     if (option == "--settings") return true;
     if (option == "--templates") return true;
     return command == Command::Generate;  // --output
+}
+
+// The project a settings file inside it names: DIR/NAME/NAME.trelvo gives
+// DIR/NAME.dsp, the --output that writes DIR/NAME.
+std::optional<std::string> UpdatedProjectOf(const std::string& settingsFile, std::string& error) {
+    const std::size_t slash = settingsFile.rfind('/');
+    const std::string file = slash == std::string::npos ? settingsFile : settingsFile.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string() : settingsFile.substr(0, slash);
+    const std::size_t parentSlash = folder.rfind('/');
+    const std::string folderName = parentSlash == std::string::npos ? folder : folder.substr(parentSlash + 1);
+    const std::string extension = ".trelvo";
+    if (file.size() > extension.size() && file.compare(file.size() - extension.size(), extension.size(), extension) == 0 &&
+        folderName == file.substr(0, file.size() - extension.size()))
+        return (parentSlash == std::string::npos ? std::string() : folder.substr(0, parentSlash + 1)) + folderName +
+               ".dsp";
+    error = "generate --update without --output updates the project whose folder holds the settings file "
+            "(DIR/NAME/NAME.trelvo); name the project with --output DIR/NAME.dsp";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -71,6 +99,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 return line;
             }
             line.report = true;
+            continue;
+        }
+        if (argument == "--update") {
+            if (line.command != Command::Generate) {
+                line.error = "--update is not an option of " + std::string(CommandName(line.command));
+                return line;
+            }
+            if (line.update) {
+                line.error = "--update is given twice";
+                return line;
+            }
+            line.update = true;
             continue;
         }
         const std::size_t equals = argument.find('=');
@@ -111,7 +151,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     if (line.command == Command::Generate) {
         if (!line.settingsFile) line.error = "generate needs --settings FILE";
+        else if (!line.output && line.update) line.output = UpdatedProjectOf(*line.settingsFile, line.error);
         else if (!line.output) line.error = "generate needs --output DIR/NAME.dsp";
+        if (!line.error.empty()) return line;
     }
     if (line.output) {
         const std::string& output = *line.output;
@@ -123,6 +165,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
+bool RunsInstalled() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return false;
+    const std::filesystem::path built = std::filesystem::weakly_canonical(TRELVO_BUILD_FOLDER, ec);
+    return ec || self.parent_path() != built;
+}
+
+TemplateLocation TemplateLocationOf(const CommandLine& line) {
+    return ChooseTemplateFolder(line.templates, CurrentFolder(), RunsInstalled(), std::getenv("XDG_DATA_HOME"),
+                                std::getenv("HOME"));
+}
+
 std::string UsageText() {
     return "Usage:\n"
            "  trelvo-wizard [--settings FILE] [--templates DIR]\n"
@@ -130,6 +185,11 @@ std::string UsageText() {
            "  trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]\n"
            "      Writes the project NAME from the settings in FILE into the new folder\n"
            "      DIR/NAME, without a window, and lists the files written.\n"
+           "  trelvo-wizard generate --update --settings FILE [--output DIR/NAME.dsp] [--templates DIR]\n"
+           "      Updates the project DIR/NAME the wizard wrote before, keeping your changes:\n"
+           "      each file is merged from what the wizard wrote last, your file and the\n"
+           "      new output, and listed with what happened to it. Without --output, the\n"
+           "      project is the folder that holds FILE (DIR/NAME/NAME.trelvo).\n"
            "  trelvo-wizard check [--templates DIR] [--settings FILE] [--report]\n"
            "      Reports what is wrong in the templates, one \"file:line: message\" line\n"
            "      each: placeholders no symbol fills, conditions no symbol names,\n"
@@ -143,9 +203,12 @@ std::string UsageText() {
            "  --settings FILE   a settings file NAME.trelvo, written beside every project\n"
            "  --output PATH     the project file of the new project, DIR/NAME.dsp\n"
            "  --report          check: print the project report (Markdown) to standard output\n"
+           "  --update          update an existing project instead of refusing it\n"
            "  --templates DIR   the template folder; by default \"template\" in the current\n"
            "                    folder, which generate creates with the default templates\n"
-           "                    when it does not exist\n"
+           "                    when it does not exist; an installed program started where\n"
+           "                    there is none keeps its templates in\n"
+           "                    $XDG_DATA_HOME/trelvo-wizard/template (~/.local/share/...)\n"
            "\n"
            "Environment:\n"
            "  SOURCE_DATE_EPOCH  seconds since 1970-01-01 00:00 UTC: generate takes the\n"
@@ -156,7 +219,9 @@ std::string UsageText() {
            "  1  bad arguments or a bad settings file\n"
            "  2  a problem with the template folder, the manifest or a template\n"
            "  3  the project could not be written\n"
-           "  4  check reported problems\n";
+           "  4  check reported problems\n"
+           "  5  generate --update wrote files with conflicts, marked <<<<<<< yours,\n"
+           "     ======= and >>>>>>> wizard where both sides changed the same lines\n";
 }
 
 std::string VersionText() { return std::string("trelvo-wizard ") + TRELVO_VERSION + "\n"; }

@@ -2,6 +2,7 @@
 //
 //   trelvo-wizard [--settings FILE] [--templates DIR]
 //   trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]
+//   trelvo-wizard generate --update --settings FILE [--output DIR/NAME.dsp] [--templates DIR]
 //   trelvo-wizard check [--templates DIR] [--settings FILE] [--report]
 //   trelvo-wizard --help | --version
 //
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/template_location.h"
+
 namespace trelvo {
 
 // Exit codes of the program.
@@ -23,6 +26,7 @@ enum ExitCode : int {
     kExitTemplates = 2,      // a template folder, manifest or template problem
     kExitNotWritten = 3,     // the project could not be written
     kExitProblemsFound = 4,  // check reported something
+    kExitConflicts = 5,      // generate --update wrote files with conflict marks
 };
 
 enum class Command { Window, Generate, Check, Help, Version };
@@ -33,6 +37,7 @@ struct CommandLine {
     std::optional<std::string> output;     // DIR/NAME.dsp
     std::optional<std::string> templates;  // the template folder
     bool report = false;                   // check: print the project report instead
+    bool update = false;                   // generate --update
     std::string error;                     // not empty: the arguments are wrong
 };
 
@@ -40,6 +45,15 @@ struct CommandLine {
 // anywhere wins; a first argument "generate" or "check" names the command.
 // Options are written "--name VALUE" or "--name=VALUE", each at most once.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Whether this program runs from an installed prefix rather than from the
+// folder it was built in.
+bool RunsInstalled();
+
+// The template folder of this run (template_location.h): --templates, else
+// "template" in the current folder, else for an installed program the
+// user's data folder's.
+TemplateLocation TemplateLocationOf(const CommandLine& line);
 
 // What --help prints.
 std::string UsageText();

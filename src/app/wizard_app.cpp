@@ -6,8 +6,10 @@
 #include "ui/drawing/pin_map_drawing.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <system_error>
 
 #include "core/base/file_system.h"
 #include "core/device/catalogue.h"
@@ -58,10 +60,21 @@ int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* op
 
     CProjectGenerator generator;
     generator.startFolder = run.startFolder = CurrentFolder();
+    generator.templateFolder = run.templateFolder;
     ApplyResetValues(run.settings);
     if (opened) {
         run.settings = *opened;
         run.settings.projectName.clear();
+        // Settings opened from their project's own folder (DIR/NAME/NAME.trelvo)
+        // keep that project chosen, so OK updates it; from anywhere else the
+        // user chooses where the new project goes.
+        std::error_code ec;
+        const std::filesystem::path file = std::filesystem::absolute(openedName, ec).lexically_normal();
+        const std::string name = file.stem().string();
+        if (!openedName.empty() && file.parent_path().filename() == name && IsUsableProjectName(name)) {
+            run.settings.projectName = name;
+            run.projectPath = (file.parent_path() / (name + ".dsp")).string();
+        }
     }
     if (!generator.PrepareTemplateFolder()) {
         // Going on would read and write the templates in the wrong folder.
@@ -92,6 +105,18 @@ bool CWizardApp::InitInstance(const WizardSettings* opened, const std::string& o
     Prompt* previous = SetPrompt(&prompt);
     {
         WizardRun run;
+        run.templateFolder = templates.folder;
+        if (templates.inDataHome) {
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(templates.folder).parent_path(), ec);
+            if (!std::filesystem::exists(templates.folder, ec)) {
+                // started from the menu: the templates go where the user's
+                // data goes, said once, when the folder is made
+                CurrentPrompt().Message(PromptIcon::Information,
+                                        "The templates of new projects are kept in \"" + templates.folder +
+                                            "\". Edit them there to change what every new project looks like.");
+            }
+        }
         result = RunWizard(run, CreateWizardPages, opened, openedName);
     }
     SetPrompt(previous);
@@ -117,6 +142,8 @@ int RunWindowCommand(const CommandLine& line) {
         }
     }
     CWizardApp wizard;
+    wizard.templates = TemplateLocationOf(line);
+    if (!line.templates && !wizard.templates.inDataHome) wizard.templates.folder.clear();
     wizard.InitInstance(opened ? &*opened : nullptr, line.settingsFile.value_or(std::string()));
     return wizard.Result() == kOpenedSettingsRefused ? kExitBadArguments : kExitOk;
 }

@@ -18,7 +18,8 @@ struct WizardSettings;
 using PageFactory = std::function<WizardPages()>;
 
 // Builds the sheet with the pages over `run`, resets the run's settings and
-// records the start folder, makes and enters the template folder, makes sure the manifest and the catalogue are there
+// records the start folder, makes and enters the template folder (the run's
+// templateFolder when it names one, else "template" in the start folder), makes sure the manifest and the catalogue are there
 // (writing the defaults when allowed) and runs the sheet modally. With
 // `opened`, the pages start from that record instead of the reset values,
 // less its project name: the user chooses where the new project goes. 1 when
@@ -38,6 +39,9 @@ public:
     bool InitInstance(const WizardSettings* opened = nullptr, const std::string& openedName = {});
     // What RunWizard returned.
     int Result() const { return result; }
+    // The template folder of the run; "template" in the start folder while
+    // none is given.
+    TemplateLocation templates;
 
 private:
     int result = 0;

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -415,6 +416,119 @@ TEST_F(GenerateCommand, AFileSizeLimitReachedHalfWayIsReportedAndLeavesNothing) 
     EXPECT_NE(run.err.find("the file is larger than the system lets a file grow"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(FileNames(start / "small").empty());
+}
+
+// The update cases of tests/data/update-*/ through the executable: the
+// project written by generate from a wizard case's settings, changed as the
+// case says, then generate --update with the case's new settings.
+TEST_F(GenerateCommand, UpdateListsEachFilesFateKeepsTheUsersCodeAndExitsFiveOnConflicts) {
+    const std::pair<QString, QString> epoch{QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(kGoldenEpoch)};
+    std::size_t cases = 0;
+    for (const auto& entry : fs::directory_iterator(TRELVO_TEST_DATA)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("update-", 0) != 0) continue;
+        ++cases;
+        const fs::path data = entry.path();
+        std::string startCase = test::ReadFileBytes((data / "start.txt").string());
+        startCase.erase(startCase.find_last_not_of("\r\n") + 1);
+        std::string startSettings;
+        for (const std::string& file : FileNames(fs::path(TRELVO_TEST_DATA) / startCase / "expected"))
+            if (fs::path(file).extension() == ".trelvo")
+                startSettings = (fs::path(TRELVO_TEST_DATA) / startCase / "expected" / file).string();
+        const std::string project = fs::path(startSettings).stem();
+        const fs::path folder = start / name;
+        fs::create_directory(folder);
+        Outcome run = RunProgram({"generate", "--settings", startSettings, "--output", project + ".dsp"},
+                                 folder.string(), {{epoch}});
+        ASSERT_EQ(run.code, 0) << name << ": " << run.err;
+        for (const std::string& file : FileNames(data / "yours"))
+            fs::copy_file(data / "yours" / file, folder / project / file, fs::copy_options::overwrite_existing);
+        std::istringstream deleted(test::ReadFileBytes((data / "deleted.txt").string()));
+        for (std::string file; std::getline(deleted, file);)
+            if (!file.empty()) fs::remove(folder / project / file);
+
+        run = RunProgram({"generate", "--update", "--settings", (data / "settings.trelvo").string(), "--output",
+                          project + ".dsp"},
+                         folder.string(), {{epoch}});
+        const std::string list = test::ReadFileBytes((data / "list.txt").string());
+        EXPECT_EQ(run.out, list) << name;
+        const bool conflicts = list.find("\nconflict ") != std::string::npos || list.rfind("conflict ", 0) == 0;
+        EXPECT_EQ(run.code, conflicts ? 5 : 0) << name << ": " << run.err;
+        if (conflicts) {
+            EXPECT_NE(run.err.find("<<<<<<< yours"), std::string::npos) << run.err;
+        }
+        for (const std::string& file : FileNames(data / "after"))
+            EXPECT_EQ(test::ReadFileBytes(folder / project / file), test::ReadFileBytes((data / "after" / file).string()))
+                << name << ": " << file;
+        EXPECT_EQ(FileNames(folder / project / ".trelvo"), (std::set<std::string>{"base"})) << "no staging left behind";
+    }
+    EXPECT_GE(cases, 3u);
+}
+
+// Settings changed in the project's own settings file, then
+// generate --update --settings DIR/NAME/NAME.trelvo: the project is the
+// folder that holds the file.
+TEST_F(GenerateCommand, UpdateWithoutOutputUpdatesTheProjectThatHoldsTheSettingsFile) {
+    fs::create_directory(start / "out");
+    ASSERT_EQ(RunProgram({"generate", "--settings", Settings(), "--output", "out/demo.dsp"}, start.path()).code, 0);
+    std::string settings = test::ReadFileBytes(start / "out/demo/demo.trelvo");
+    const std::string from = "hhcPath = \"";
+    ASSERT_NE(settings.find(from), std::string::npos);
+    settings.insert(settings.find(from) + from.size(), "/opt/hhc");
+    settings.replace(settings.find("useHtmlHelp = 0"), 15, "useHtmlHelp = 1");
+    start.Write("out/demo/demo.trelvo", settings);
+    start.Write("out/demo/demo.c", test::ReadFileBytes(start / "out/demo/demo.c") + "/* mine */\r\n");
+
+    const Outcome run = RunProgram({"generate", "--update", "--settings", "out/demo/demo.trelvo"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("unchanged out/demo/demo.trelvo\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("replaced  out/demo/demo.doxygen\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("unchanged out/demo/demo.c\n"), std::string::npos) << run.out;
+    EXPECT_NE(test::ReadFileBytes(start / "out/demo/demo.c").find("/* mine */"), std::string::npos);
+    EXPECT_EQ(test::ReadFileBytes(start / "out/demo/demo.trelvo"), settings);
+
+    const Outcome elsewhere = RunProgram({"generate", "--update", "--settings", Settings()}, start.path());
+    EXPECT_EQ(elsewhere.code, 1);
+    EXPECT_NE(elsewhere.err.find("DIR/NAME/NAME.trelvo"), std::string::npos) << elsewhere.err;
+}
+
+TEST_F(GenerateCommand, UpdateRefusesAFolderWithoutABaseAndSaysWhyAndWhatToDo) {
+    fs::create_directory(start / "out");
+    ASSERT_EQ(RunProgram({"generate", "--settings", Settings(), "--output", "out/demo.dsp"}, start.path()).code, 0);
+    // Without --update a project of the wizard is refused, with the way to update it.
+    Outcome run = RunProgram({"generate", "--settings", Settings(), "--output", "out/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 3);
+    EXPECT_NE(run.err.find("generate --update updates it"), std::string::npos) << run.err;
+
+    fs::remove_all(start / "out/demo/.trelvo");  // as an older version wrote it
+    const test::FolderSnapshot before = test::Snapshot(start.path());
+    run = RunProgram({"generate", "--update", "--settings", Settings(), "--output", "out/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 3);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "trelvo-wizard: The project folder " + start / "out/demo" +
+                           " already exists and cannot be updated: it holds no copy of what the wizard wrote there "
+                           "(the folder .trelvo/base), as it was written by an older version or by hand, so your "
+                           "changes cannot be told from the wizard's. Nothing was written. Generate the project "
+                           "under another name or in another folder, then copy your code across into it.\n");
+    EXPECT_EQ(test::Snapshot(start.path()), before);
+}
+
+// A read-only file of the project stops the whole update before anything
+// changes.
+TEST_F(GenerateCommand, UpdateWithAReadOnlyFileChangesNothing) {
+    fs::create_directory(start / "out");
+    ASSERT_EQ(RunProgram({"generate", "--settings", Settings(), "--output", "out/demo.dsp"}, start.path()).code, 0);
+    std::string settings = test::ReadFileBytes(Settings());
+    settings.insert(settings.find("hhcPath = \"") + 11, "/opt/hhc");
+    settings.replace(settings.find("useHtmlHelp = 0"), 15, "useHtmlHelp = 1");
+    start.Write("help.trelvo", settings);
+    ASSERT_EQ(chmod((start / "out/demo/demo.doxygen").c_str(), 0444), 0);
+    const test::FolderSnapshot before = test::Snapshot(start / "out");
+    const Outcome run =
+        RunProgram({"generate", "--update", "--settings", "help.trelvo", "--output", "out/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 3) << run.out;
+    EXPECT_NE(run.err.find("demo.doxygen is read-only. Nothing was changed."), std::string::npos) << run.err;
+    EXPECT_EQ(test::Snapshot(start / "out"), before);
 }
 
 TEST_F(GenerateCommand, HelpAndVersion) {

@@ -87,11 +87,26 @@ endforeach()
 # The installed program writes a project from a settings file, from its
 # prefix as from the build folder.
 set(work "${PREFIX}/work")
-file(MAKE_DIRECTORY "${work}/out")
-execute_process(COMMAND "${exe}" generate --settings "${SETTINGS}" --output out/demo.dsp
+file(MAKE_DIRECTORY "${work}/out" "${work}/again")
+# Started where there is no "template" folder, it keeps its templates in
+# the user's data folder, and says where.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "XDG_DATA_HOME=${PREFIX}/data"
+                        "${exe}" generate --settings "${SETTINGS}" --output out/demo.dsp
                 WORKING_DIRECTORY "${work}" RESULT_VARIABLE result OUTPUT_VARIABLE listed ERROR_VARIABLE said)
 if(NOT result EQUAL 0 OR NOT EXISTS "${work}/out/demo/demo.c")
   message(FATAL_ERROR "the installed program's generate failed (status ${result}): ${said}")
+endif()
+set(data_templates "${PREFIX}/data/trelvo-wizard/template")
+if(NOT EXISTS "${data_templates}/WIZPROJ.INF" OR EXISTS "${work}/template" OR NOT said MATCHES "${data_templates}")
+  message(FATAL_ERROR "the installed program did not keep its templates in ${data_templates}: ${said}")
+endif()
+# A "template" folder in the current folder keeps winning.
+file(RENAME "${data_templates}" "${work}/template")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "XDG_DATA_HOME=${PREFIX}/data"
+                        "${exe}" generate --settings "${SETTINGS}" --output again/demo.dsp
+                WORKING_DIRECTORY "${work}" RESULT_VARIABLE result ERROR_VARIABLE said)
+if(NOT result EQUAL 0 OR EXISTS "${data_templates}")
+  message(FATAL_ERROR "with a template folder where it starts, the installed program looked elsewhere: ${said}")
 endif()
 
 # The PNG header holds width and height as 32-bit big-endian numbers.

@@ -175,6 +175,20 @@ const Case kCases[] = {
          UseRs232(s, 1200, false);
      },
      {}},
+    // the transmit buffer of the receive interrupt's echo lives in bank 0
+    {"TransmitBufferBeyondItsBank", "16F877",
+     [](WizardSettings& s) {
+         UseRs232(s);
+         s.registers.PIE1 |= 0x20;
+         s.rs232TxBufferSize = 65;
+     },
+     {{cap::kRs232, "The RS232 transmit buffer size must be from 1 to 64 bytes (it is 65)."}}},
+    {"TransmitBufferUnusedWithoutInterrupts", "16F877",
+     [](WizardSettings& s) {
+         UseRs232(s);
+         s.rs232TxBufferSize = 0;
+     },
+     {}},
     {"RateBeyondTheBaudRateRegister", "16F877",
      [](WizardSettings& s) {
          s.oscFrequency = 20000000;

@@ -119,6 +119,33 @@ TEST_F(Rs232Page, LeavingAndOkRefuseAMissingOrImpossibleRate) {
     EXPECT_EQ(h.settings().registers.SPBRG, 129);
 }
 
+// The transmit buffer serves either interrupt: its size field is enabled and
+// checked only while one of them is on.
+TEST_F(Rs232Page, TransmitBufferSizeServesEitherInterrupt) {
+    h.settings().rs232TxBufferSize = 0;
+    h->Activate();
+    h.Click(kUseRs232);
+    h.Pick(kBaudRate, "9600");
+    h.Click(kHighSpeed);
+    h.Type(kBufferSize, "16");
+    EXPECT_FALSE(h->Control(kTxBufferSize)->isEnabled()) << "no interrupt: putch() waits for TXREG";
+    EXPECT_TRUE(h.Leave()) << "0 is not checked while no interrupt uses the buffer";
+    for (const int box : {kRxInterrupt, kTxInterrupt}) {
+        h.Click(box);
+        EXPECT_TRUE(h->Control(kTxBufferSize)->isEnabled()) << box;
+        EXPECT_TRUE(h->IsMarkedInvalid(kTxBufferSize)) << box;
+        EXPECT_FALSE(h.Leave()) << box;
+        h.Type(kTxBufferSize, "32");
+        EXPECT_FALSE(h->IsMarkedInvalid(kTxBufferSize));
+        EXPECT_TRUE(h.Leave());
+        EXPECT_EQ(h.settings().rs232TxBufferSize, 32u);
+        h.Type(kTxBufferSize, "0");
+        h.Click(box);
+        EXPECT_FALSE(h->Control(kTxBufferSize)->isEnabled());
+        EXPECT_TRUE(h.Leave());
+    }
+}
+
 TEST_F(Rs232Page, BufferSizeTakesOneTo255WhileThePortIsUsedAndAnyTextOtherwise) {
     h.Type(kBufferSize, "abc");
     EXPECT_TRUE(h.Leave());

@@ -46,8 +46,12 @@ TEST_F(Timer1Page, ResetSettingsShowTimer1Disabled) {
     EXPECT_FALSE(h->Edit(Id::kPeriod)->isEnabled());
     EXPECT_EQ(Resolution()->count(), 0);
     EXPECT_FALSE(h->CheckBox(Id::kEnable)->isChecked());
+    EXPECT_FALSE(h->CheckBox(Id::kEnable)->isEnabled()) << "no interrupt from a stopped timer";
+    h.Click(Id::kExternal);
+    EXPECT_TRUE(h->CheckBox(Id::kEnable)->isEnabled());
+    h.Click(Id::kDisabled);
     ASSERT_TRUE(h.Leave());
-    EXPECT_EQ(Registers().T1CON, 0x00);
+    EXPECT_EQ(Registers().T1CON, 0x02) << "stopped, with the clock source last chosen";
     EXPECT_EQ(Registers().PIE1, 0x00);
 }
 

@@ -485,7 +485,7 @@ TEST_F(ProjectContents, MakefileBuildsForTheDeviceWithSdccAndGplink) {
     const std::string project = test::GenerateProject(s, out.path());
     ASSERT_FALSE(project.empty());
     const std::vector<std::string> lines = Lines(Read(project, "Makefile"));
-    for (const char* line : {"SDCC ?= sdcc", "GPLINK ?= gplink", "GPSIM ?= gpsim", "DOXYGEN ?= doxygen",
+    for (const char* line : {"SDCC ?= sdcc", "GPLINK ?= gplink", "GPSIM ?= gpsim", "DOXYGEN ?= doxygen", "SDCCFLAGS ?=",
                              "PROJECT := demo", "DEVICE := $(shell echo '16F84A' | tr A-Z a-z)",
                              "OSC_FREQ := 10000000", "SOURCES := $(PROJECT).c piccode.c",
                              "$(BUILD)/$(PROJECT).o: DEFINES := -DPIC_DEFINE_REGISTERS",
@@ -641,8 +641,8 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
                                    "TASK_COMMAND:", "TASK_INT_PORTB:", "TASK_INT_CCP1:", "TASK_INT_CCP2:",
                                    "TASK_INT_TX:"));
     EXPECT_THAT(DefinedFunctions(main),
-                ElementsAre("on_command", "on_adc", "on_interrupt_portb", "on_interrupt_ext", "on_ccp1", "on_ccp2",
-                            "on_tx", "on_timer0", "on_timer1", "on_timer2", "on_idle", "on_init", "isr", "main"));
+                ElementsAre("on_command", "rs232_tx_queue", "rs232_tx_next", "on_adc", "on_interrupt_portb",
+                            "on_interrupt_ext", "on_ccp1", "on_ccp2", "on_tx", "on_timer0", "on_timer1", "on_timer2", "on_idle", "on_init", "isr", "main"));
     EXPECT_THAT(DefinedFunctions(Read(project, "piccode.c")),
                 ElementsAre("on_sleep_mode", "on_wake_up", "sleep_mode", "_EEPROMRead", "_EEPROMWrite",
                             "EEPROMRead", "EEPROMWrite", "adc_init_channels", "adc_continue", "adc_get_adres",
@@ -691,10 +691,12 @@ TEST_F(ProjectContents, TimerReloadsAddTheOffsetAndTheWriteDelayToTheRunningCoun
         int tmr0, delay0;  // counts since the overflow, delay in counts
         int tmr1, delay1;
     };
-    // Timer 0 delay: 2 cycles in counts (1:1 2, 1:2 and 1:4 1, from 1:8 0);
-    // Timer 1: 15 cycles in counts (1:1 15, 1:2 8, 1:4 4, 1:8 2).
-    for (const Reload& c : {Reload{0xC8, 0x01, 3, 2, 0x0120, 15}, Reload{0xC0, 0x11, 3, 1, 0x00F0, 8},
-                            Reload{0xC1, 0x21, 9, 1, 0x0102, 4}, Reload{0xC7, 0x31, 1, 0, 0x0001, 2}}) {
+    // Timer 0 delay: the 2 cycles of the write and what the prescaler holds
+    // 20 cycles after the overflow, in counts (1:1 2, 1:2 and 1:4 1, 1:256
+    // 0); Timer 1: 42 cycles standing still and what the prescaler holds 30
+    // cycles after the overflow (1:1 42, 1:2 21, 1:4 11, 1:8 6).
+    for (const Reload& c : {Reload{0xC8, 0x01, 3, 2, 0x0120, 42}, Reload{0xC0, 0x11, 3, 1, 0x00F0, 21},
+                            Reload{0xC1, 0x21, 9, 1, 0x0102, 11}, Reload{0xC7, 0x31, 1, 0, 0x0001, 6}}) {
         WizardSettings s = EverythingOn("reload" + std::to_string(c.option));
         s.registers.OPTION = c.option;
         s.registers.T1CON = c.t1con;

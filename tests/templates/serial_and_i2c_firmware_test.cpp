@@ -50,6 +50,37 @@ int main(int argc, char **argv)
 #endif
         return 0;
     }
+#ifdef RS232_TX_BUFFER_SIZE
+    /* "tx:DIGITS|BYTES": main sends the digits, then the bytes arrive while
+     * the transmitter is still busy; then the transmitter takes a byte at
+     * each TXIF. Prints what went out on the line. */
+    if (strncmp(text, "tx:", 3) == 0) {
+        const char *p = text + 3;
+        GIE = 1;
+        RCIE = 1;
+        TXIF = 0;
+        while (*p && *p != '|') putch(*p++);
+        if (*p == '|') ++p;
+        for (; *p; ++p) {
+            RCREG = (unsigned char)*p;
+            RCIF = 1;
+            isr(); /* returns at once: nothing waits for the transmitter */
+        }
+        RCIF = 0;
+        printf("sent=");
+        for (i = 0; i < 1000 && TXIE; ++i) {
+            TXREG = 0xFF;
+            TXIF = 1;
+            isr();
+            if (TXREG != 0xFF) {
+                if (TXREG >= 0x20 && TXREG < 0x7F) putchar(TXREG);
+                else printf("<%u>", TXREG);
+            }
+        }
+        printf(" idle=%u\n", !TXIE);
+        return 0;
+    }
+#endif
 #ifdef RS232_BUFFER_SIZE
     RCIE = 1;
     for (i = 0; i < strlen(text); ++i) {
@@ -129,6 +160,38 @@ TEST_F(FirmwareOnTheHost, TextReceptionCutsALongLineToItsBufferAndTheReturnStill
     EXPECT_EQ(Run("AB\r"), "index=3 command=1 buffer=AB|.\n");
     EXPECT_EQ(Run("ABC"), "index=3 command=0 buffer=ABC.\n");
     EXPECT_EQ(Run("ABCDEFGHIJ\r"), "index=3 command=1 buffer=ABC|\n");
+}
+
+// Bytes that arrive while main is sending are echoed behind what is on its
+// way, through the transmit buffer and its interrupt: none replaces another
+// and the receive interrupt never waits for the transmitter.
+TEST_F(FirmwareOnTheHost, EchoQueuesBehindWhatMainSendsAndNothingIsLost) {
+    struct Case {
+        bool circular;
+        bool txInterrupt;
+        const char* run;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {false, false, "tx:0123|AB", "sent=0123AB idle=1\n"},
+        {false, true, "tx:0123|AB", "sent=0123AB idle=1\n"},
+        {false, true, "tx:5678|Z", "sent=5678Z idle=1\n"},
+        {true, false, "tx:01|XY", "sent=01<0><1> idle=1\n"},  // the circular buffer acknowledges with its index
+        {false, true, "tx:|", "sent= idle=1\n"},
+        // a buffer of 6: the seventh byte finds it full and is not echoed
+        {false, false, "tx:0123|ABC", "sent=0123AB idle=1\n"},
+    };
+    ApplyUseRs232(s, true);
+    ChooseBaudRate(s, 9600);
+    s.rs232BufferSize = 8;
+    s.rs232TxBufferSize = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        s.registers.PIE1 = static_cast<std::uint8_t>(0x20 | (c.txInterrupt ? 0x10 : 0));
+        s.rs232CircularBuffer = c.circular;
+        ASSERT_EQ(Build(), "");
+        EXPECT_EQ(Run(c.run), c.sent);
+    }
 }
 
 TEST_F(FirmwareOnTheHost, CircularReceptionWrapsAroundItsBuffer) {

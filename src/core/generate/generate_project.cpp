@@ -1,9 +1,19 @@
 #include "core/generate/generate_project.h"
 
+#include <sys/stat.h>
+
 #include "core/generate/project_generator.h"
 #include "core/model/settings.h"
 
 namespace trelvo {
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
 
 GenerateReport GenerateProject(const WizardSettings& settings, const std::string& templateFolder,
                                const std::string& projectPath, const GenerateSteps& steps) {
@@ -47,6 +57,35 @@ GenerateReport GenerateProject(const WizardSettings& settings, const std::string
         report.step = GenerateReport::Step::OutputNames;
         report.error = problem;
         return report;
+    }
+    if (steps.update) {
+        std::string folder = generator.projectFolder;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        switch (StateOfProjectFolder(folder, generator.SettingsFileName())) {
+        case ProjectFolderState::Missing: break;
+        case ProjectFolderState::NotUpdatable:
+            // A file of that name fails the write below with its own words.
+            if (!IsFolder(folder)) break;
+            report.step = GenerateReport::Step::Writing;
+            report.error = NotUpdatableMessage(folder, generator.SettingsFileName());
+            return report;
+        case ProjectFolderState::Updatable:
+            if (!PlanProjectUpdate(generator, settings, report.plan, report.error)) {
+                report.step = GenerateReport::Step::Writing;
+                return report;
+            }
+            if (!steps.update(report.plan)) {
+                report.step = GenerateReport::Step::Declined;
+                return report;
+            }
+            if (!ApplyUpdate(report.plan, report.error)) {
+                report.step = GenerateReport::Step::Writing;
+                return report;
+            }
+            report.updated = true;
+            report.projectFolder = folder;
+            return report;
+        }
     }
     if (!generator.WriteProjectFiles()) return stop(GenerateReport::Step::Writing, generator);
     report.projectFolder = generator.projectFolder;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/generate/expander.h"
+#include "core/generate/project_update.h"
 #include "core/modules/settings_check.h"
 
 namespace trelvo {
@@ -42,6 +43,12 @@ struct GenerateSteps {
     // Lines the project report lists among the check's findings (the
     // templates' warnings, say); read after templatesRead.
     const std::vector<std::string>* reportWarnings = nullptr;
+    // Updates a project folder that exists and holds a project of this
+    // wizard (project_update.h) instead of refusing it: shown the plan, the
+    // fate of every file, before anything changes; true applies it, false
+    // stops the road with nothing changed. Left empty, a folder that exists
+    // is refused as it always was.
+    std::function<bool(const UpdatePlan& plan)> update;
     // Whether the road starts with the check of the settings. The window
     // checks them itself before it takes the road (its message opens the
     // page of the first problem) and leaves this off.
@@ -63,13 +70,19 @@ struct GenerateReport {
     // On success: the project folder and the files written into it, in order.
     std::string projectFolder;
     std::vector<std::string> writtenFiles;
+    // True when an existing project was updated; `plan` then holds the fate
+    // of every file (it is also filled when the update failed or was
+    // declined after its plan was made).
+    bool updated = false;
+    UpdatePlan plan;
 
     bool Written() const { return step == Step::Written; }
 };
 
 // Generates the project of `settings` from the templates of `templateFolder`
 // into the folder of `projectPath` (".../<name>/<name>.dsp", the project
-// name being settings.projectName), which must not exist yet.
+// name being settings.projectName), which must not exist yet unless
+// steps.update is given.
 GenerateReport GenerateProject(const WizardSettings& settings, const std::string& templateFolder,
                                const std::string& projectPath, const GenerateSteps& steps = {});
 

@@ -58,7 +58,8 @@ public:
     const WizardSettings& Settings() const;
 
     // --- Template folder -------------------------------------------------
-    // templateFolder = startFolder + "/template"; creates it (one level),
+    // templateFolder (startFolder + "/template" unless chosen before); creates
+    // it (one level),
     // remembering whether it was new, and makes it the current folder.
     // False when the folder cannot be entered.
     bool PrepareTemplateFolder();

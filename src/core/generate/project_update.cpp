@@ -14,6 +14,9 @@
 #include <cstring>
 #include <set>
 
+#include "core/generate/project_generator.h"
+#include "core/model/settings_file.h"
+
 namespace trelvo {
 namespace {
 
@@ -241,6 +244,12 @@ std::string PlannedFile::Diff() const {
     return UnifiedDiff(now.value_or(std::string()), after, name);
 }
 
+std::string UpdateListLine(const PlannedFile& file, const std::string& project) {
+    char fate[16];
+    std::snprintf(fate, sizeof fate, "%-9s ", FateWord(file.fate));
+    return fate + (project.empty() ? file.name : Join(project, file.name));
+}
+
 bool UpdatePlan::HasConflicts() const { return Count(FileFate::Conflict) > 0; }
 
 std::size_t UpdatePlan::Count(FileFate fate) const {
@@ -258,18 +267,17 @@ ProjectFolderState StateOfProjectFolder(const std::string& folder, const std::st
 
 std::string NotUpdatableMessage(const std::string& folder, const std::string& settingsName) {
     struct stat info;
-    std::string why;
+    const std::string cannot = "The project folder " + folder + " already exists and cannot be updated: ";
+    const std::string elsewhere = " Nothing was written. Choose another name or another folder for the project.";
     if (lstat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-        why = "it is a file, not a folder.";
-    else if (!IsRegularFile(Join(folder, settingsName)))
-        why = "it holds no settings file " + settingsName + ", so it is no project this wizard wrote.";
-    else
-        why = std::string("it holds no copy of what the wizard wrote there (the folder ") + kProjectDataFolder + "/" +
-              kBaseFolderName + "): it was written by an older version or by hand, so your changes cannot be told "
-              "from the wizard's.";
-    return "The project folder " + folder + " already exists and cannot be updated: " + why +
-           " Nothing was written. To keep your files, generate the project under another name or in another "
-           "folder and copy your code across.";
+        return cannot + "it is a file, not a folder." + elsewhere;
+    if (!IsRegularFile(Join(folder, settingsName)))
+        return cannot + "it holds no settings file " + settingsName + ", so it is no project this wizard wrote." +
+               elsewhere;
+    return cannot + "it holds no copy of what the wizard wrote there (the folder " + kProjectDataFolder + "/" +
+           kBaseFolderName + "), as it was written by an older version or by hand, so your changes cannot be told "
+           "from the wizard's. Nothing was written. Generate the project under another name or in another folder, "
+           "then copy your code across into it.";
 }
 
 bool PlanUpdate(const std::string& folder, const std::vector<NamedText>& outputs, const NamedText& settings,
@@ -353,6 +361,19 @@ bool PlanUpdate(const std::string& folder, const std::vector<NamedText>& outputs
         plan.files.push_back(std::move(file));
     }
     return true;
+}
+
+bool PlanProjectUpdate(const CProjectGenerator& generator, const WizardSettings& settings, UpdatePlan& plan,
+                       std::string& error) {
+    error = generator.OutputNamesProblem();
+    if (!error.empty()) return false;
+    std::vector<NamedText> outputs;
+    for (std::size_t i = 0; i < generator.outputNames.size(); ++i)
+        outputs.push_back({generator.outputNames[i],
+                           i < generator.templateTexts.size() ? generator.templateTexts[i] : std::string()});
+    std::string folder = generator.projectFolder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return PlanUpdate(folder, outputs, {generator.SettingsFileName(), SettingsFileText(settings)}, plan, error);
 }
 
 namespace {

@@ -15,6 +15,9 @@
 
 namespace trelvo {
 
+class CProjectGenerator;
+struct WizardSettings;
+
 // The project's own folder and the base inside it, relative to the project.
 inline constexpr const char* kProjectDataFolder = ".trelvo";
 inline constexpr const char* kBaseFolderName = "base";
@@ -82,6 +85,10 @@ struct UpdatePlan {
     std::size_t Count(FileFate fate) const;
 };
 
+// One line of the list an update prints: the fate, padded to one width, and
+// the file under `project` ("merged    demo/demo.c").
+std::string UpdateListLine(const PlannedFile& file, const std::string& project);
+
 // Whether a project folder can take an update.
 enum class ProjectFolderState {
     Missing,       // nothing there: a new project is written
@@ -100,6 +107,12 @@ std::string NotUpdatableMessage(const std::string& folder, const std::string& se
 // cannot be read.
 bool PlanUpdate(const std::string& folder, const std::vector<NamedText>& outputs, const NamedText& settings,
                 UpdatePlan& plan, std::string& error);
+
+// The same for the expanded project of `generator` into its projectFolder,
+// with the settings file of `settings`: the outputs are checked as the
+// writer checks them first.
+bool PlanProjectUpdate(const CProjectGenerator& generator, const WizardSettings& settings, UpdatePlan& plan,
+                       std::string& error);
 
 // Carries the plan out, all or nothing: every file it writes, the new base
 // and the settings file are staged inside the project's .trelvo folder, then

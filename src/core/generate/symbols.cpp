@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "core/device/device_facts.h"
+#include "core/modules/rs232.h"
 #include "core/base/delay.h"
 #include "core/generate/symbol_clock.h"
 #include "core/generate/project_generator.h"
@@ -107,6 +108,7 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     SetSymbol("TMR2_OFFSET", s.tmr2Offset, "%d");
     SetSymbol("RS232_BAUDRATE", s.rs232BaudRate, "%u");
     SetSymbol("RS232_BUFFER_SIZE", s.rs232BufferSize, "%u");
+    SetSymbol("RS232_TX_BUFFER_SIZE", s.rs232TxBufferSize, "%u");
     SetSymbol("I2C_BUFFER_SIZE", s.i2cBufferSize, "%u");
 
     // 7. Documentation switches, always defined.
@@ -186,6 +188,8 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     interrupts |= flag("USE_INT_CCP1", Bit(r.PIE1, 2));
     interrupts |= flag("USE_INT_CCP2", Bit(r.PIE2, 0));
     flag("USE_RS232", Bit(r.RCSTA, 7));
+    // putch() queues for the transmit interrupt, or waits for TXREG itself
+    if (!flag("USE_RS232_TX_BUFFER", Rs232TransmitBuffer(s)) && Bit(r.RCSTA, 7)) symbols["RS232_PUTCH_WAITS"] = "YES";
     interrupts |= flag("USE_TMR0", Bit(r.INTCON, 5));
     // The general page computed the millisecond count for the oscillator
     // when the user asked for the delay routines; otherwise it may be of
@@ -276,6 +280,10 @@ const std::set<std::string>& CProjectGenerator::DictionaryNames() {
         };
         add(everything);
         add(nothing);
+        // the serial port without its interrupts: putch() waits for TXREG
+        WizardSettings serialOnly = nothing;
+        serialOnly.registers.RCSTA = 0x90;
+        add(serialOnly);
         all.insert("PIN_DRAWING");  // with a drawing set (HasPinDrawing)
         // and the names that follow from what a device of the table has
         for (const std::string_view device : KnownDeviceNames()) {

@@ -45,7 +45,7 @@ std::string WhyMissing(const std::string& name) {
 }  // namespace
 
 bool CProjectGenerator::PrepareTemplateFolder() {
-    templateFolder = startFolder + "/template";
+    if (templateFolder.empty()) templateFolder = startFolder + "/template";
     std::error_code ec;
     templateFolderCreated = fs::create_directory(templateFolder, ec) ? 1 : 0;
     if (!ChangeFolder(templateFolder)) {

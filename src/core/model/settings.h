@@ -117,6 +117,7 @@ struct WizardSettings {
     std::int32_t tmr2Offset = 0;
     std::uint32_t rs232BaudRate = 0;
     std::uint32_t rs232BufferSize = 0;
+    std::uint32_t rs232TxBufferSize = 16;  // transmit buffer of the interrupt-driven transmission
     float cycleTime = 0.0f;
     std::int32_t useDelay = 0;
     std::int32_t rs232CircularBuffer = 0;

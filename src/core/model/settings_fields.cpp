@@ -16,7 +16,7 @@ namespace trelvo {
 // added (and this size updated).
 static_assert(sizeof(RegisterImage) == 56, "a register was added to RegisterImage: add its row to SettingsFields");
 static_assert(sizeof(PageValues) == 32, "a page value was added to PageValues: add its row to SettingsFields");
-static_assert(sizeof(WizardSettings) == 1528, "a field was added to WizardSettings: add its row to SettingsFields");
+static_assert(sizeof(WizardSettings) == 1536, "a field was added to WizardSettings: add its row to SettingsFields");
 
 namespace {
 
@@ -71,6 +71,7 @@ std::vector<SettingsField> BuildFields() {
     FIELD(tmr2Offset, Int32, nullptr);
     FIELD(rs232BaudRate, UInt32, nullptr);
     FIELD(rs232BufferSize, UInt32, nullptr);
+    FIELD(rs232TxBufferSize, UInt32, "16");
     FIELD(cycleTime, Float, nullptr);
     FIELD(useDelay, Flag, "0");
     FIELD(rs232CircularBuffer, Flag, "0");

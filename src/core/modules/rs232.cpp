@@ -120,6 +120,10 @@ void RecomputeSpbrg(WizardSettings& s) {
     s.registers.SPBRG = static_cast<std::uint8_t>(b.generator);
 }
 
+bool Rs232TransmitBuffer(const WizardSettings& s) {
+    return Rs232Used(s) && (s.registers.PIE1 & (kRcie | kTxie)) != 0;
+}
+
 Rs232Problem FindRs232Problem(const WizardSettings& s) {
     if (!Rs232Used(s)) return Rs232Problem::kNone;
     if (s.rs232BaudRate == 0) return Rs232Problem::kNoRate;

@@ -70,6 +70,14 @@ void ChooseBaudRate(WizardSettings& settings, std::uint32_t rate);
 // slowest rate the generator makes (possible when that is near enough).
 void RecomputeSpbrg(WizardSettings& settings);
 
+// Whether the generated program sends through a transmit buffer: with the
+// transmit interrupt, and with the receive interrupt, whose echo must not
+// wait inside the interrupt handler.
+bool Rs232TransmitBuffer(const WizardSettings& settings);
+// The transmit buffer lives in RAM bank 0 beside the program's other
+// variables: at most this many bytes.
+inline constexpr std::uint32_t kRs232TxBufferMax = 64;
+
 enum class Rs232Problem {
     kNone,
     kNoRate,       // "Use RS232" checked and no rate chosen

@@ -26,19 +26,18 @@ constexpr std::uint8_t kBrgh = 0x04;
 constexpr std::uint8_t kPie1Tmr1 = 0x01, kPie1Tmr2 = 0x02, kPie1Ccp1 = 0x04, kPie1Tx = 0x10, kPie1Rc = 0x20,
                        kPie1Ad = 0x40;
 constexpr std::uint8_t kPie2Ccp2 = 0x01;
-constexpr std::uint8_t kT0ie = 0x20, kInte = 0x10;
+constexpr std::uint8_t kT0ie = 0x20;
 constexpr std::uint8_t kT0cs = 0x20;
-constexpr std::uint8_t kTmr1on = 0x01, kTmr1cs = 0x02, kT1oscen = 0x08;
+constexpr std::uint8_t kTmr1on = 0x01, kTmr1cs = 0x02;
 constexpr std::uint8_t kAdon = 0x01, kAdfm = 0x80, kAdcs2 = 0x40;
-constexpr std::uint16_t kConfigLvp = 0x0080;
 
 // Buffers are indexed by one byte in the generated code.
 constexpr std::uint32_t kMaxBuffer = 255;
 
 // The sheet's page order, for sorting the problems.
 constexpr const char* kPageOrder[] = {
-    cap::kGeneral, cap::kAdc, cap::kCcp1, cap::kCcp2, cap::kI2c, cap::kRs232, "I/O Ports::GPIO",
-    "I/O Ports::Port A", cap::kPortB, "I/O Ports::Port C", "I/O Ports::Port D", "I/O Ports::Port E",
+    cap::kGeneral, cap::kAdc, cap::kCcp1, cap::kCcp2, cap::kI2c, cap::kRs232, cap::kGpio,
+    cap::kPortA, cap::kPortB, cap::kPortC, cap::kPortD, cap::kPortE,
     cap::kTimer0, cap::kTimer1, cap::kTimer2,
 };
 
@@ -59,15 +58,6 @@ std::string Mhz(std::uint32_t hz) { return Format("%G MHz", hz / 1e6); }
 bool CcpInUse(std::uint8_t control) { return (control & 0x0F) != 0; }
 
 bool I2cModuleUsed(const WizardSettings& s) { return s.useI2cHardware || s.useI2cFirmware; }
-
-// The software I2C line of `port` and `pin` texts as a pin; no pin when the
-// texts are not one port letter and one digit.
-PortPin SoftwareI2cPin(const std::string& port, const std::string& pin) {
-    if (port.size() != 1 || pin.size() != 1) return {};
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(port[0])));
-    if (letter < 'A' || letter > 'E' || pin[0] < '0' || pin[0] > '7') return {};
-    return PortPin{letter, pin[0] - '0'};
-}
 
 struct UsedSignal {
     std::string name;
@@ -158,6 +148,9 @@ private:
             return;
         }
         BufferSize(cap::kRs232, "RS232", s.rs232BufferSize);
+        if (Rs232TransmitBuffer(s) && (s.rs232TxBufferSize < 1 || s.rs232TxBufferSize > kRs232TxBufferMax))
+            Add(cap::kRs232, "The RS232 transmit buffer size must be from 1 to " + std::to_string(kRs232TxBufferMax) +
+                                 " bytes (it is " + std::to_string(s.rs232TxBufferSize) + ").");
         if (s.rs232BaudRate == 0) {
             Add(cap::kRs232, "No baud rate is chosen.");
             return;
@@ -330,77 +323,6 @@ private:
 };
 
 }  // namespace
-
-std::vector<PinClaim> PinClaims(const WizardSettings& s) {
-    const DeviceFacts device = FactsFor(s);
-    const RegisterImage& r = s.registers;
-    std::vector<PinClaim> claims;
-    const auto claim = [&](const PortPin& pin, std::string holder, const char* page, std::string function) {
-        if (pin.Exists()) claims.push_back({pin, std::move(holder), page, std::move(function)});
-    };
-    // "CCP1 PWM", "CCP2 capture": the unit and the mode its control register holds.
-    const auto ccpFunction = [](const char* unit, std::uint8_t control) {
-        const unsigned mode = control & 0x0Fu;
-        const char* what = (mode & 0x0C) == 0x0C ? " PWM" : mode >= 0x04 && mode <= 0x07 ? " capture" : " compare";
-        return std::string(unit) + what;
-    };
-
-    // Both oscillator pins, in every mode the general page offers (RC mode
-    // has its clock output on OSC2).
-    for (int bit = 0; bit < 8; ++bit)
-        if (device.portAOscillator & (1u << bit))
-            claim(PortPin{'A', bit}, "the oscillator", cap::kGeneral, bit == 7 ? "OSC1" : "OSC2");
-    if (device.lowVoltageProgramming && (r.CONFIG & kConfigLvp))
-        claim(device.lvpPin, "low-voltage programming", cap::kGeneral, "LVP");
-    if ((r.OPTION & kT0cs) && (r.INTCON & kT0ie))
-        claim(device.timer0Clock, "the Timer 0 clock input", cap::kTimer0, "T0CKI");
-    if (device.timer1) {
-        if (r.T1CON & kT1oscen) {
-            claim(device.timer1Clock, "the Timer 1 oscillator", cap::kTimer1, "T1OSO");
-            claim(device.timer1OscIn, "the Timer 1 oscillator", cap::kTimer1, "T1OSI");
-        } else if ((r.T1CON & (kTmr1on | kTmr1cs)) == (kTmr1on | kTmr1cs)) {
-            claim(device.timer1Clock, "the Timer 1 clock input", cap::kTimer1, "T1CKI");
-        }
-    }
-    if (r.INTCON & kInte) claim(PortPin{'B', 0}, "the external interrupt", cap::kPortB, "INT");
-    if (device.usart && Rs232Used(s)) {
-        claim(device.serialTx, "the RS232 transmit line", cap::kRs232, "TX");
-        claim(device.serialRx, "the RS232 receive line", cap::kRs232, "RX");
-    }
-    if (device.ccpUnits >= 1 && CcpInUse(r.CCP1CON))
-        claim(device.ccp1, "CCP1", cap::kCcp1, ccpFunction("CCP1", r.CCP1CON));
-    if (device.ccpUnits >= 2 && CcpInUse(r.CCP2CON))
-        claim(device.ccp2, "CCP2", cap::kCcp2, ccpFunction("CCP2", r.CCP2CON));
-    if (device.HasSsp() && I2cModuleUsed(s)) {
-        claim(device.i2cScl, "the I2C module's SCL", cap::kI2c, "SCL");
-        claim(device.i2cSda, "the I2C module's SDA", cap::kI2c, "SDA");
-    }
-    if (device.adc != AdcKind::None && (r.ADCON0 & kAdon) && AdcOffersConfiguration(device.adc, r.ADCON1)) {
-        const unsigned pcfg = AdcPcfg(device.adc, r.ADCON1);
-        const AdcPins pins = AdcAnalogPins(pcfg, device.adcChannels > 5);
-        // Channel n of the converter: AN0..AN3 on RA0..RA3, AN4 on RA5, AN5..AN7 on RE0..RE2.
-        const auto converterFunction = [&](const PortPin& pin) {
-            if (pin.port == 'A' && pin.bit == 3 && AdcUsesVrefPlus(pcfg)) return std::string("ADC VREF+");
-            if (pin.port == 'A' && pin.bit == 2 && AdcUsesVrefMinus(pcfg)) return std::string("ADC VREF-");
-            const int channel = pin.port == 'E' ? 5 + pin.bit : pin.bit == 5 ? 4 : pin.bit;
-            const std::string ch = "CH" + std::to_string(channel);
-            for (const UsedSignal& signal : UsedSignals(s))
-                if (signal.channel == ch) return "ADC " + signal.name;
-            return "ADC AN" + std::to_string(channel);
-        };
-        for (int bit = 0; bit < 8; ++bit) {
-            if (pins.portA & (1u << bit))
-                claim(PortPin{'A', bit}, "the converter", cap::kAdc, converterFunction(PortPin{'A', bit}));
-            if (pins.portE & (1u << bit))
-                claim(PortPin{'E', bit}, "the converter", cap::kAdc, converterFunction(PortPin{'E', bit}));
-        }
-    }
-    if (s.useI2cSoftware) {
-        claim(SoftwareI2cPin(s.i2cSclPort, s.i2cSclPin), "I2C SCL", cap::kI2c, "SCL (software)");
-        claim(SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin), "I2C SDA", cap::kI2c, "SDA (software)");
-    }
-    return claims;
-}
 
 int BufferRamBytes(const WizardSettings& settings) { return Bank1Bytes(settings); }
 

@@ -64,6 +64,11 @@ $$ENDIF
 $$IF(USE_RS232)
 /** RS232 receive buffer. */
 BANK1 RS232 rs232;
+$$IF(USE_RS232_TX_BUFFER)
+/** RS232 transmit buffer, see rs232_tx_queue(); in bank 0, beside the
+ *  receive buffer's bank 1. */
+RS232TX rs232tx;
+$$ENDIF
 /** Set while a received command waits for on_command(); reception then
  *  drops the bytes it receives. */
 BIT b_on_command;
@@ -106,6 +111,43 @@ $$ENDIF
 $$ENDIF
 }
 
+$$IF(USE_RS232_TX_BUFFER)
+/**
+ * Queues one byte for the transmit interrupt, which sends it. Called by
+ * putch() with the interrupts off and by the interrupt handler (the echo of
+ * received bytes), so it never waits.
+ * @return FALSE when the transmit buffer is full and the byte is not queued
+ */
+UBYTE rs232_tx_queue( UBYTE c )
+{
+	if( rs232tx.ui8_Count >= RS232_TX_BUFFER_SIZE )
+		return FALSE;
+	rs232tx.ui8_Buffer[ rs232tx.ui8_Head ] = c;
+	if( ++rs232tx.ui8_Head >= RS232_TX_BUFFER_SIZE )
+		rs232tx.ui8_Head = 0;
+	rs232tx.ui8_Count++;
+	RS232_TX_EVENT_ENABLE();
+	return TRUE;
+}
+
+/**
+ * Writes the next queued byte to TXREG, which must be free (TXIF); switches
+ * the transmit interrupt off once the buffer is empty.
+ */
+void rs232_tx_next( void )
+{
+	if( rs232tx.ui8_Count != 0 )
+	{
+		RS232_TX_DATA = rs232tx.ui8_Buffer[ rs232tx.ui8_Tail ];
+		if( ++rs232tx.ui8_Tail >= RS232_TX_BUFFER_SIZE )
+			rs232tx.ui8_Tail = 0;
+		rs232tx.ui8_Count--;
+	}
+	if( rs232tx.ui8_Count == 0 )
+		RS232_TX_EVENT_DISABLE();
+}
+
+$$ENDIF
 $$IF(USE_ADC_INT)
 /**
  * A conversion is complete (TASK_ADC): stores the reading of the current
@@ -165,13 +207,12 @@ void on_ccp2( void )
 $$ENDIF
 $$IF(USE_INT_TX)
 /**
- * The RS232 transmitter can take the next byte (TASK_INT_TX). The interrupt
- * handler disabled the transmit interrupt; enable it again with
- * RS232_TX_EVENT_ENABLE() while there is more to send.
+ * The transmit buffer has run empty: every byte queued by putch() (and
+ * printf()) has gone to the transmitter (TASK_INT_TX).
  */
 void on_tx( void )
 {
-	/* TODO: write the next byte to RS232_TX_DATA. */
+	/* TODO: queue the next bytes with putch() or printf(). */
 }
 
 $$ENDIF
@@ -408,12 +449,16 @@ $$IF(USE_ADC_INT)
 		TASKS_ADD( TASK_ADC );
 	}
 $$ENDIF
-$$IF(USE_INT_TX)
+$$IF(USE_RS232_TX_BUFFER)
 	if( RS232_TX_EVENT_ENABLED && RS232_TX_EVENT_FLAG )
 	{
-		/* TXIF stays set while TXREG is empty: on_tx() enables it again */
-		RS232_TX_EVENT_DISABLE();
-		TASKS_ADD( TASK_INT_TX );
+		/* TXREG is free: the next queued byte; the interrupt goes off with
+		 * the last one */
+		rs232_tx_next();
+$$IF(USE_INT_TX)
+		if( !RS232_TX_EVENT_ENABLED )
+			TASKS_ADD( TASK_INT_TX );
+$$ENDIF
 	}
 $$ENDIF
 $$IF(USE_RS232_INT)
@@ -441,10 +486,9 @@ $$IF(USE_RS232)
 		{
 			rs232.ui8_Buffer[ rs232.ui8_Index ] = RS232_RX_DATA;
 $$IF(RS232_BUFFER_ROUND)
-			/* acknowledge with the buffer index */
-			RS232_TX_DATA = rs232.ui8_Index;
-			while( !RS232_TX_FREE )
-				continue;
+			/* acknowledge with the buffer index, queued behind what is
+			 * being sent (dropped when the transmit buffer is full) */
+			rs232_tx_queue( rs232.ui8_Index );
 			if( ++rs232.ui8_Index >= RS232_BUFFER_SIZE )
 			{
 				rs232.ui8_Index = 0;
@@ -453,10 +497,10 @@ $$IF(RS232_BUFFER_ROUND)
 			}
 $$ENDIF
 $$IF(RS232_BUFFER_TXT)
-			/* echo the byte; a carriage return ends the command */
-			RS232_TX_DATA = rs232.ui8_Buffer[ rs232.ui8_Index ];
-			while( !RS232_TX_FREE )
-				continue;
+			/* echo the byte, queued behind what is being sent (dropped
+			 * when the transmit buffer is full); a carriage return ends
+			 * the command */
+			rs232_tx_queue( rs232.ui8_Buffer[ rs232.ui8_Index ] );
 			if( rs232.ui8_Buffer[ rs232.ui8_Index ] == 0x0D )
 			{
 				b_on_command = TRUE;

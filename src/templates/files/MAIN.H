@@ -68,6 +68,27 @@ typedef struct
 	UBYTE ui8_Buffer[ RS232_BUFFER_SIZE ];      /**< received bytes; the first one is the command */
 } RS232;
 
+$$IF(USE_RS232_TX_BUFFER)
+/** Size of the RS232 transmit buffer in bytes. */
+#define RS232_TX_BUFFER_SIZE    $$RS232_TX_BUFFER_SIZE$$
+#if RS232_TX_BUFFER_SIZE < 1 || RS232_TX_BUFFER_SIZE > 64
+#error "RS232_TX_BUFFER_SIZE must be 1 to 64 (it lives in RAM bank 0): set the size of the transmit buffer on the RS232 page"
+#endif
+
+/** RS232 transmit buffer: putch() and the echo of received bytes queue
+ *  bytes, the transmit interrupt sends them. */
+typedef struct
+{
+	UBYTE ui8_Head;                             /**< position of the next byte queued */
+	UBYTE ui8_Tail;                             /**< position of the next byte sent */
+	UBYTE ui8_Count;                            /**< bytes waiting */
+	UBYTE ui8_Buffer[ RS232_TX_BUFFER_SIZE ];
+} RS232TX;
+
+UBYTE rs232_tx_queue( UBYTE c );
+void  rs232_tx_next( void );
+
+$$ENDIF
 /** Commands understood by on_command(), the first byte of a message. */
 typedef enum RS232COMMANDS
 {

@@ -520,8 +520,35 @@ void delay_us( UINT16 us )
 
 $$ENDIF
 $$IF(USE_RS232)
+$$IF(USE_RS232_TX_BUFFER)
 /**
- * Sends one byte; printf() writes through it.
+ * Queues one byte for the transmit interrupt; printf() writes through it.
+ * Waits, clearing the watchdog, while the transmit buffer is full: call it
+ * from main() and the task handlers, never from the interrupt handler. With
+ * the interrupts off it makes room itself once TXREG is free.
+ */
+void putch( char c )
+{
+	UBYTE gie = INTERRUPT_GLOBAL_ENABLED;
+	UBYTE queued;
+	for( ;; )
+	{
+		CLRWDT();
+		INTERRUPT_GLOBAL_DISABLE();
+		queued = rs232_tx_queue( (UBYTE)c );
+		if( !queued && !gie && RS232_TX_FREE )
+			rs232_tx_next();
+		if( gie )
+			INTERRUPT_GLOBAL_ENABLE();
+		if( queued )
+			return;
+	}
+}
+$$ENDIF
+$$IF(RS232_PUTCH_WAITS)
+/**
+ * Sends one byte; printf() writes through it. Waits, clearing the watchdog,
+ * until TXREG is free.
  */
 void putch( char c )
 {
@@ -530,5 +557,6 @@ void putch( char c )
 		CLRWDT();
 	RS232_TX_DATA = c;
 }
+$$ENDIF
 
 $$ENDIF

@@ -122,6 +122,11 @@ void CWizDlg1::OnCreate() {
     if (opened) ShowOpenedDevice();
     firstLeaveDone = false;
     UpdateData(false);
+    // A project reopened from its own folder comes with that folder chosen:
+    // OK updates it.
+    if (!Run().projectPath.empty())
+        Edit(kProjectPath)->setText(QString::fromLocal8Bit(Run().projectPath.data(),
+                                                           static_cast<qsizetype>(Run().projectPath.size())));
 
     connect(Button(kChooseProject), &QPushButton::clicked, this, [this] { ChooseProjectFile(); });
     connect(Edit(kFrequency), &QLineEdit::textEdited, this, [this] { FrequencyChanged(); });

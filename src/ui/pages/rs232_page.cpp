@@ -42,6 +42,12 @@ DialogSpec Dialog144() {
                 {kBufferSize, K::Edit, "",
                  "Bytes of the receive buffer of the generated program: 1 to 255.", 110, 110, 40, 12,
                  kAlignRight | kAutoHScroll},
+                {kTxBufferSizeLabel, K::Label, "Size of Transmit Buffer:", "", 170, 112, 90, 8},
+                {kTxBufferSize, K::Edit, "",
+                 "Bytes of the transmit buffer (1 to 64, in RAM bank 0): with either interrupt, putch() and the echo of "
+                 "received bytes queue there and the transmit interrupt sends them, so no byte waits or is "
+                 "overwritten.",
+                 262, 110, 40, 12, kAlignRight | kAutoHScroll},
                 {kCircularBuffer, K::RadioButton, "Circular Buffer (binary data)",
                  "Received bytes fill the buffer round and round; a full buffer is a command.", 7, 130, 150, 10,
                  kGroupStart},
@@ -73,6 +79,12 @@ void CCommRS232::OnCreate() {
     connect(Radio(kTextBuffer), &QRadioButton::clicked, this, [this] { Settings().rs232CircularBuffer = 0; });
     connect(Combo(kBaudRate), &QComboBox::activated, this, [this](int index) { BaudRateChosen(index); });
     connect(Edit(kBufferSize), &QLineEdit::textEdited, this, [this] { ReadFieldsLive(); });
+    connect(Edit(kTxBufferSize), &QLineEdit::textEdited, this, [this] { ReadFieldsLive(); });
+    for (const int box : {kRxInterrupt, kTxInterrupt})
+        connect(CheckBox(box), &QCheckBox::clicked, this, [this] {
+            ApplyUseRs232Rule();
+            ReadFieldsLive();  // the transmit buffer size is checked only while it is used
+        });
 }
 
 void CCommRS232::DoDataExchange(DataExchange& dx) {
@@ -85,6 +97,8 @@ void CCommRS232::DoDataExchange(DataExchange& dx) {
     // the generated buffer index is one byte; a port not used takes any text
     if (IsChecked(kUseRs232)) dx.Unsigned(kBufferSize, Settings().rs232BufferSize, 1, 255);
     else dx.Atoi(kBufferSize, Settings().rs232BufferSize);
+    if (Rs232TransmitBuffer(Settings())) dx.Unsigned(kTxBufferSize, Settings().rs232TxBufferSize, 1, kRs232TxBufferMax);
+    else dx.Atoi(kTxBufferSize, Settings().rs232TxBufferSize);
     dx.Radio(kCircularBuffer, bufferKind);
 }
 
@@ -113,6 +127,8 @@ void CCommRS232::ApplyUseRs232Rule() {
     const bool on = IsChecked(kUseRs232);
     for (const int id : {kBaudRate, kRxInterrupt, kHighSpeed, kTxInterrupt, kBaudRateResult})
         Control(id)->setEnabled(on);
+    const bool buffer = on && (IsChecked(kRxInterrupt) || IsChecked(kTxInterrupt));
+    for (const int id : {kTxBufferSizeLabel, kTxBufferSize}) Control(id)->setEnabled(buffer);
 }
 
 void CCommRS232::UseRs232Clicked() {

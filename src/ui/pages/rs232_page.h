@@ -28,6 +28,8 @@ public:
         kBufferSize = 3063,
         kCircularBuffer = 3065,
         kTextBuffer = 3066,
+        kTxBufferSizeLabel = 3081,
+        kTxBufferSize = 3082,
     };
 
     // Handlers, public so that tests can reach what a user reaches.

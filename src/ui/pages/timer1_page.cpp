@@ -88,6 +88,8 @@ void CTimer1::ChooseSource(int radio) {
     const bool internal = radio == kInternal;
     Combo(kResolution)->setEnabled(internal);
     Edit(kPeriod)->setEnabled(internal);
+    // a stopped timer interrupts nothing; the box keeps its state
+    CheckBox(kEnable)->setEnabled(radio != kDisabled);
     if (internal) {
         FillTimerList(Combo(kResolution), Timer1ResolutionEntries(Settings().cycleTime), (t1con & kT1ckps) >> kT1ckpsShift);
         RecalcTimerPeriod();

@@ -12,6 +12,7 @@
 #include "core/generate/generate_project.h"
 #include "core/base/texts.h"
 #include "ui/shell/project_info_dialog.h"
+#include "ui/shell/update_preview_dialog.h"
 #include "ui/shell/wizard_run.h"
 
 namespace trelvo {
@@ -64,17 +65,37 @@ bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
         dialog.installEventFilter(&*hold);
         return dialog.exec() == QDialog::Accepted;
     };
+    // A project of this wizard at the chosen place is updated, after its
+    // preview, keeping the user's changes.
+    steps.update = [parent](const UpdatePlan& plan) {
+        CUpdatePreviewDialog dialog(plan, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
     const GenerateReport report = GenerateProject(run.settings, run.templateFolder, run.projectPath, steps);
     hold.reset();  // painting again, before any message about the outcome
     const char* fallback = nullptr;
     switch (report.step) {
-    case GenerateReport::Step::Written: {
-        // The last word: where the project is, with the offer to open it.
-        const std::string written = "The project was written into the folder " + report.projectFolder + ".";
-        if (CurrentPrompt().AskYesNo(written + "\n\nOpen the folder?", "Project Written"))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(report.projectFolder)));
+    case GenerateReport::Step::Written:
+        if (report.updated && report.plan.HasConflicts()) {
+            const std::size_t count = report.plan.Count(FileFate::Conflict);
+            std::string names;
+            for (const PlannedFile& file : report.plan.files)
+                if (file.fate == FileFate::Conflict) names += "\n    " + file.name;
+            ShowInformation("The project was updated. " + std::to_string(count) +
+                            (count == 1 ? " file has" : " files have") +
+                            " lines both you and the wizard changed, marked between \"<<<<<<< yours\", "
+                            "\"=======\" and \">>>>>>> wizard\":" + names +
+                            "\nKeep what each should hold and remove the marks.");
+        }
+        {
+            // The last word: where the project is, with the offer to open it.
+            const std::string written = (report.updated ? "The project was updated in the folder "
+                                                        : "The project was written into the folder ") +
+                                        report.projectFolder + ".";
+            if (CurrentPrompt().AskYesNo(written + "\n\nOpen the folder?", "Project Written"))
+                QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(report.projectFolder)));
+        }
         return true;
-    }
     case GenerateReport::Step::Declined: return false;
     case GenerateReport::Step::Settings: fallback = texts::kSettingsProblems; break;
     case GenerateReport::Step::Templates: fallback = "The project templates could not be read."; break;

@@ -1,6 +1,9 @@
 // The finish flow the general page's OK handler runs: the one road of
 // GenerateProject, with the project information text confirmed in its
-// dialog before anything is written.
+// dialog before anything is written. A project folder that exists and holds
+// a project of this wizard is updated instead, keeping the user's changes,
+// once the Update Project dialog has shown every file's fate and the user
+// applied it (Cancel there writes nothing and keeps the sheet open too).
 #pragma once
 
 class QWidget;

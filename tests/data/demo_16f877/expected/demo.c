@@ -45,6 +45,9 @@ UINT16 ui16_Timer0Counter;
 BANK1 ADC adc;
 /** RS232 receive buffer. */
 BANK1 RS232 rs232;
+/** RS232 transmit buffer, see rs232_tx_queue(); in bank 0, beside the
+ *  receive buffer's bank 1. */
+RS232TX rs232tx;
 /** Set while a received command waits for on_command(); reception then
  *  drops the bytes it receives. */
 BIT b_on_command;
@@ -69,6 +72,41 @@ void on_command( void )
 	}
 	b_on_command = FALSE;
 	rs232.ui8_Index = 0;
+}
+
+/**
+ * Queues one byte for the transmit interrupt, which sends it. Called by
+ * putch() with the interrupts off and by the interrupt handler (the echo of
+ * received bytes), so it never waits.
+ * @return FALSE when the transmit buffer is full and the byte is not queued
+ */
+UBYTE rs232_tx_queue( UBYTE c )
+{
+	if( rs232tx.ui8_Count >= RS232_TX_BUFFER_SIZE )
+		return FALSE;
+	rs232tx.ui8_Buffer[ rs232tx.ui8_Head ] = c;
+	if( ++rs232tx.ui8_Head >= RS232_TX_BUFFER_SIZE )
+		rs232tx.ui8_Head = 0;
+	rs232tx.ui8_Count++;
+	RS232_TX_EVENT_ENABLE();
+	return TRUE;
+}
+
+/**
+ * Writes the next queued byte to TXREG, which must be free (TXIF); switches
+ * the transmit interrupt off once the buffer is empty.
+ */
+void rs232_tx_next( void )
+{
+	if( rs232tx.ui8_Count != 0 )
+	{
+		RS232_TX_DATA = rs232tx.ui8_Buffer[ rs232tx.ui8_Tail ];
+		if( ++rs232tx.ui8_Tail >= RS232_TX_BUFFER_SIZE )
+			rs232tx.ui8_Tail = 0;
+		rs232tx.ui8_Count--;
+	}
+	if( rs232tx.ui8_Count == 0 )
+		RS232_TX_EVENT_DISABLE();
 }
 
 /**
@@ -150,6 +188,12 @@ INTERRUPT_FUNCTION( isr )
 			TASKS_ADD( TASK_TIMER0 );
 		}
 	}
+	if( RS232_TX_EVENT_ENABLED && RS232_TX_EVENT_FLAG )
+	{
+		/* TXREG is free: the next queued byte; the interrupt goes off with
+		 * the last one */
+		rs232_tx_next();
+	}
 	if( RS232_RX_EVENT_ENABLED && RS232_RX_EVENT_FLAG )
 	{
 		if( RS232_OVERRUN_ERROR )
@@ -172,10 +216,10 @@ INTERRUPT_FUNCTION( isr )
 		else
 		{
 			rs232.ui8_Buffer[ rs232.ui8_Index ] = RS232_RX_DATA;
-			/* echo the byte; a carriage return ends the command */
-			RS232_TX_DATA = rs232.ui8_Buffer[ rs232.ui8_Index ];
-			while( !RS232_TX_FREE )
-				continue;
+			/* echo the byte, queued behind what is being sent (dropped
+			 * when the transmit buffer is full); a carriage return ends
+			 * the command */
+			rs232_tx_queue( rs232.ui8_Buffer[ rs232.ui8_Index ] );
 			if( rs232.ui8_Buffer[ rs232.ui8_Index ] == 0x0D )
 			{
 				b_on_command = TRUE;

@@ -272,13 +272,26 @@ void delay_us( UINT16 us )
 }
 
 /**
- * Sends one byte; printf() writes through it.
+ * Queues one byte for the transmit interrupt; printf() writes through it.
+ * Waits, clearing the watchdog, while the transmit buffer is full: call it
+ * from main() and the task handlers, never from the interrupt handler. With
+ * the interrupts off it makes room itself once TXREG is free.
  */
 void putch( char c )
 {
-	CLRWDT();
-	while( !RS232_TX_FREE )
+	UBYTE gie = INTERRUPT_GLOBAL_ENABLED;
+	UBYTE queued;
+	for( ;; )
+	{
 		CLRWDT();
-	RS232_TX_DATA = c;
+		INTERRUPT_GLOBAL_DISABLE();
+		queued = rs232_tx_queue( (UBYTE)c );
+		if( !queued && !gie && RS232_TX_FREE )
+			rs232_tx_next();
+		if( gie )
+			INTERRUPT_GLOBAL_ENABLE();
+		if( queued )
+			return;
+	}
 }
 

@@ -80,7 +80,8 @@ void pwm1_dc_setup( UINT16 dc )
 }
 
 /**
- * Sends one byte; printf() writes through it.
+ * Sends one byte; printf() writes through it. Waits, clearing the watchdog,
+ * until TXREG is free.
  */
 void putch( char c )
 {

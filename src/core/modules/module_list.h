@@ -1,0 +1,76 @@
+// The one list of the peripheral modules: for each, its page (the tree
+// caption), whether the chosen device has it, whether the settings use it,
+// and the pins it claims. The check before generation finds two holders of
+// one pin by walking these claims, and so do the pin map and the warnings:
+// who holds a pin is decided here and nowhere else.
+//
+// A new module adds one entry to the list in module_list.cpp (and its page
+// to the sheet's list of pages).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/device/device_facts.h"
+#include "core/model/settings.h"
+
+namespace trelvo {
+
+// Tree captions of the pages, as the sheet shows them.
+namespace page_caption {
+inline constexpr const char* kGeneral = "Micro::General Settings";
+inline constexpr const char* kAdc = "ADC::ADC";
+inline constexpr const char* kCcp1 = "Capture Compare PWM::CCP1";
+inline constexpr const char* kCcp2 = "Capture Compare PWM::CCP2";
+inline constexpr const char* kI2c = "Communications::I2C";
+inline constexpr const char* kRs232 = "Communications::RS232 (Asynchronous)";
+inline constexpr const char* kGpio = "I/O Ports::GPIO";
+inline constexpr const char* kPortA = "I/O Ports::Port A";
+inline constexpr const char* kPortB = "I/O Ports::Port B";
+inline constexpr const char* kPortC = "I/O Ports::Port C";
+inline constexpr const char* kPortD = "I/O Ports::Port D";
+inline constexpr const char* kPortE = "I/O Ports::Port E";
+inline constexpr const char* kTimer0 = "Timers::Timer 0 [8 bits]";
+inline constexpr const char* kTimer1 = "Timers::Timer 1 [16 bits]";
+inline constexpr const char* kTimer2 = "Timers::Timer 2 [8 bits]";
+}  // namespace page_caption
+
+// A pin a module takes, and the page that gives it.
+struct PinClaim {
+    PortPin pin;
+    std::string holder;  // "the RS232 transmit line", "CCP2", ...
+    std::string page;
+};
+
+struct ModuleEntry {
+    const char* id;    // "timer0", "usart", "ccp1", "adc", "i2c", ...
+    const char* name;  // as a message names it: "Timer 0", "the USART", ...
+    const char* page;  // tree caption of its page
+    // Whether the device has the module.
+    bool (*present)(const DeviceFacts& device);
+    // Whether the settings use it.
+    bool (*used)(const WizardSettings& settings);
+    // The pins it takes on `device` under `settings`, in the order the
+    // module names them; nothing while it is not used.
+    void (*claims)(const WizardSettings& settings, const DeviceFacts& device, std::vector<PinClaim>& out);
+};
+
+// Every module, in this order: the oscillator and programming pins (the
+// general page), Timer 0, Timer 1, Timer 2, the port B interrupt, the USART,
+// CCP1, CCP2, the converter, I2C (the SSP module's lines, then the software
+// lines).
+const std::vector<ModuleEntry>& ModuleList();
+
+// The module of that id, or null.
+const ModuleEntry* FindModule(const std::string& id);
+
+// The pins the settings give to modules on their device, every module's
+// claims in the order of the list. A pin named twice is one the check
+// refuses.
+std::vector<PinClaim> PinClaims(const WizardSettings& settings);
+
+// The software I2C line of `port` and `pin` texts as a pin; no pin when the
+// texts are not one port letter and one digit.
+PortPin SoftwareI2cPin(const std::string& port, const std::string& pin);
+
+}  // namespace trelvo

@@ -1,0 +1,139 @@
+// OK on a project of this wizard: the Update Project dialog lists every file
+// with its fate and shows its diff; Cancel changes nothing, Apply updates.
+#include "ui/shell/update_preview_dialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/generate/default_files.h"
+#include "core/generate/generate_project.h"
+#include "core/generate/symbol_clock.h"
+#include "core/model/settings_file.h"
+#include "support/qt_modal.h"
+#include "support/qt_page_harness.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_folder.h"
+#include "ui/shell/finish_flow.h"
+#include "ui/shell/project_info_dialog.h"
+#include "ui/shell/wizard_run.h"
+
+namespace trelvo {
+namespace {
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using test::ReadFileBytes;
+
+struct PinnedDate {
+    PinnedDate() { SetSymbolClock(test::PinnedTestTime); }
+    ~PinnedDate() { SetSymbolClock({}); }
+};
+
+// The demo project written by the wizard, then changed by its user (a line
+// of their own in demo.c, make-demo.bat deleted); the run holds new
+// settings (a help compiler, which changes demo.doxygen).
+class UpdatePreview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(WriteDefaultTemplates(), 1);
+        run.templateFolder = templates.path();
+        const std::string settings = std::string(TRELVO_TEST_DATA) + "/wizard-16f877-demo/expected/demo.trelvo";
+        ASSERT_EQ(ReadSettingsFile(settings, run.settings), "");
+        run.settings.projectName = "demo";
+        run.projectPath = projects / "demo/demo.dsp";
+        ASSERT_TRUE(GenerateProject(run.settings, run.templateFolder, run.projectPath).Written());
+        projects.Write("demo/demo.c", ReadFileBytes(projects / "demo/demo.c") + "/* mine */\r\n");
+        fs::remove(projects / "demo/make-demo.bat");
+        run.settings.useHtmlHelp = 1;
+        run.settings.hhcPath = "/opt/hhc";
+    }
+    // OK on the sheet: the Project Information dialog is confirmed, then
+    // `preview` acts on the Update Project dialog.
+    bool Finish(std::function<void(CUpdatePreviewDialog*)> preview) {
+        test::WhenModal<CProjectInfoDialog>([preview](CProjectInfoDialog* info) {
+            test::WhenModal<CUpdatePreviewDialog>(preview);
+            info->OkButton()->click();
+        });
+        return RunFinishFlow(run, nullptr);
+    }
+    static QString FateOf(const CUpdatePreviewDialog* dialog, const QString& name) {
+        const QList<QTreeWidgetItem*> rows = dialog->FileList()->findItems(name, Qt::MatchExactly, 0);
+        return rows.size() == 1 ? rows.front()->text(1) : QStringLiteral("(no row)");
+    }
+
+    PinnedDate date;
+    test::ScriptedPrompt prompt;
+    test::TempFolder templates{/*enter=*/true};
+    test::TempFolder projects;
+    WizardRun run;
+};
+
+TEST_F(UpdatePreview, ListsEveryFileWithItsFateShowsItsDiffAndCancelChangesNothing) {
+    const test::FolderSnapshot before = test::Snapshot(projects.path());
+    int rows = -1;
+    QString doxygenFate, sourceFate, batchFate, settingsFate, firstDiff, sourceDiff, summary;
+    const bool written = Finish([&](CUpdatePreviewDialog* dialog) {
+        rows = dialog->FileList()->topLevelItemCount();
+        doxygenFate = FateOf(dialog, QStringLiteral("demo.doxygen"));
+        sourceFate = FateOf(dialog, QStringLiteral("demo.c"));
+        batchFate = FateOf(dialog, QStringLiteral("make-demo.bat"));
+        settingsFate = FateOf(dialog, QStringLiteral("demo.trelvo"));
+        summary = dialog->Summary()->text();
+        firstDiff = dialog->DiffView()->toPlainText();  // the first file that changes
+        dialog->FileList()->setCurrentItem(
+            dialog->FileList()->findItems(QStringLiteral("demo.c"), Qt::MatchExactly, 0).front());
+        sourceDiff = dialog->DiffView()->toPlainText();
+        if (const char* folder = std::getenv("TRELVO_SCREENSHOTS"))
+            dialog->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/update_preview.png"));
+        dialog->CancelButton()->click();
+    });
+    EXPECT_FALSE(written);
+    std::size_t outputs = 0;  // the settings file, then one row an output
+    for ([[maybe_unused]] const auto& file : fs::directory_iterator(projects / "demo/.trelvo/base")) ++outputs;
+    EXPECT_EQ(rows, static_cast<int>(outputs) + 1);
+    EXPECT_THAT(doxygenFate.toStdString(), HasSubstr("replaced"));
+    EXPECT_EQ(sourceFate, QStringLiteral("unchanged"));
+    EXPECT_THAT(batchFate.toStdString(), HasSubstr("stays deleted"));
+    EXPECT_THAT(settingsFate.toStdString(), HasSubstr("replaced"));
+    EXPECT_THAT(summary.toStdString(), HasSubstr("1 deleted"));
+    EXPECT_THAT(firstDiff.toStdString(), HasSubstr("+HHC_LOCATION           = \"/opt/hhc\""));
+    EXPECT_THAT(firstDiff.toStdString(), HasSubstr("--- a/demo.doxygen"));
+    EXPECT_EQ(sourceDiff, QStringLiteral("Nothing changes in this file."));
+    EXPECT_EQ(test::Snapshot(projects.path()), before);
+    EXPECT_TRUE(prompt.shown.empty()) << prompt.shown.front().text;
+}
+
+TEST_F(UpdatePreview, ApplyUpdatesTheProjectAndKeepsTheUsersCode) {
+    const bool written = Finish([](CUpdatePreviewDialog* dialog) { dialog->ApplyButton()->click(); });
+    EXPECT_TRUE(written);
+    EXPECT_THAT(ReadFileBytes(projects / "demo/demo.doxygen"), HasSubstr("HHC_LOCATION           = \"/opt/hhc\""));
+    EXPECT_THAT(ReadFileBytes(projects / "demo/demo.c"), HasSubstr("/* mine */"));
+    EXPECT_FALSE(fs::exists(projects / "demo/make-demo.bat"));
+    EXPECT_EQ(ReadFileBytes(projects / "demo/demo.trelvo"), SettingsFileText(run.settings));
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(UpdatePreview, AFolderWithoutABaseIsRefusedWithWhyAndNoPreview) {
+    fs::remove_all(projects / "demo/.trelvo");
+    const test::FolderSnapshot before = test::Snapshot(projects.path());
+    auto none = test::ExpectNoModal<CUpdatePreviewDialog>();
+    test::WhenModal<CProjectInfoDialog>([](CProjectInfoDialog* info) { info->OkButton()->click(); });
+    EXPECT_FALSE(RunFinishFlow(run, nullptr));
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_THAT(prompt.shown[0].text, HasSubstr("older version or by hand"));
+    EXPECT_THAT(prompt.shown[0].text, HasSubstr("another folder"));
+    EXPECT_EQ(test::Snapshot(projects.path()), before);
+}
+
+}  // namespace
+}  // namespace trelvo
