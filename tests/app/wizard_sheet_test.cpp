@@ -47,7 +47,9 @@ TEST(WizardSheet, ShowsTheGeneralPageWithTheCatalogueBesideTheTree) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         EXPECT_EQ(general->SelectedRow(), 3);
         Save(sheet, "wizard-sheet-device-chosen.png");
+        prompt.Choose(1);  // a device was chosen: Cancel asks, and Discard ends the sheet
         QTest::mouseClick(sheet->CancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(sheet->isVisible());
     });
     const int result = RunWizard(run, [&] {
         WizardPages pages;

@@ -258,7 +258,8 @@ TEST_F(GeneralPage, EveryControlHasItsKindTextsAndPlaceInDialogOrder) {
          104, 10},
         {3000, K::PushButton, "...", "", 307, 7, 18, 12},
         {1157, K::CheckBox, "Use Delays Functions", "Includes the C Sleep function", 7, 179, 104, 10},
-        {3080, K::Label, "", "", 7, 192, 108, 26},  // what a device choice turned off
+        // the note line: before a device is chosen it asks for one
+        {3080, K::Label, "Choose a device first.", "Choose a device first.", 7, 192, 108, 26},
     };
     const auto& controls = page->Controls();
     ASSERT_EQ(controls.size(), std::size(rows));
@@ -691,20 +692,24 @@ TEST_F(GeneralPage, ANewDeviceResetsTheOptionsButKeepsDelays) {
 
 TEST_F(GeneralPage, ANewDeviceTurnsOffWhatItLacksAndSaysSoInOneLine) {
     Choose("16F877");
-    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "");
+    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text().indexOf(QStringLiteral("has no")), -1);
     settings.useI2cHardware = 1;
     settings.i2cBufferSize = 16;
     settings.registers.SSPCON = 0x38;
     settings.registers.RCSTA = 0x90;
     Choose("16F870");
-    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F870 has no I2C module: I2C is off.");
+    EXPECT_TRUE(page->Label(CWizDlg1::kDeviceNote)->text().startsWith(QStringLiteral("The 16F870 has no I2C module: I2C is off.")))
+        << page->Label(CWizDlg1::kDeviceNote)->text().toStdString();
     EXPECT_EQ(settings.useI2cHardware, 0);
     EXPECT_EQ(settings.registers.SSPCON, 0);
     EXPECT_EQ(settings.registers.RCSTA, 0x90);  // the 16F870 has the USART
     settings.registers.TXSTA = 0x24;  // a change of the user's since the 16F870 was chosen
     Choose("16F84A");
-    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F84A has no USART: RS232 is off.");
+    EXPECT_TRUE(page->Label(CWizDlg1::kDeviceNote)->text().startsWith(QStringLiteral("The 16F84A has no USART: RS232 is off.")))
+        << page->Label(CWizDlg1::kDeviceNote)->text().toStdString();
     EXPECT_TRUE(page->Label(CWizDlg1::kDeviceNote)->isVisible());
+    // The warnings of the fuses follow on the same line.
+    EXPECT_NE(page->Label(CWizDlg1::kDeviceNote)->text().indexOf(QStringLiteral("The watchdog is on")), -1);
     EXPECT_TRUE(prompt.shown.empty());
 }
 
@@ -719,11 +724,12 @@ TEST_F(GeneralPage, DevicesPassedOnTheWayDoNotTurnOffWhatTheLastOneHas) {
     settings.rs232BaudRate = 9600;
     settings.registers.ADCON0 = 0x00;
     Choose("16F872");  // no USART
-    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "The 16F872 has no USART: RS232 is off.");
+    EXPECT_TRUE(page->Label(CWizDlg1::kDeviceNote)->text().startsWith(QStringLiteral("The 16F872 has no USART: RS232 is off.")))
+        << page->Label(CWizDlg1::kDeviceNote)->text().toStdString();
     EXPECT_EQ(settings.registers.RCSTA, 0x00);
     Choose("16F84A");  // no USART either
     Choose("16F877");
-    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text(), "");
+    EXPECT_EQ(page->Label(CWizDlg1::kDeviceNote)->text().indexOf(QStringLiteral("has no")), -1);
     EXPECT_EQ(settings.micro, "16F877");
     EXPECT_EQ(settings.registers.RCSTA, 0x90);
     EXPECT_EQ(settings.registers.TXSTA, 0x24);

@@ -296,17 +296,21 @@ TEST_F(TreePropSheetTest, TabRunsFromTheTreeThroughTheShownPageToOkAndCancel) {
             // else the first.
             const std::vector<QWidget*> expected{s->Tree(),         page->Control(20), page->Control(22),
                                                  page->Control(25), page->Control(30), page->Control(27),
-                                                 page->Control(31), s->OkButton(),     s->CancelButton()};
+                                                 page->Control(31), s->SaveSettingsButton(), s->OkButton(),
+                                                 s->CancelButton()};
             EXPECT_EQ(TabCycle(s), expected);
             QTest::keyClick(s->Tree(), Qt::Key_Backtab);
             EXPECT_EQ(QApplication::focusWidget(), s->CancelButton()) << "Shift+Tab goes the other way round";
             QTest::keyClick(s->CancelButton(), Qt::Key_Backtab);
             EXPECT_EQ(QApplication::focusWidget(), s->OkButton());
             QTest::keyClick(s->OkButton(), Qt::Key_Backtab);
+            EXPECT_EQ(QApplication::focusWidget(), s->SaveSettingsButton());
+            QTest::keyClick(s->SaveSettingsButton(), Qt::Key_Backtab);
             EXPECT_EQ(QApplication::focusWidget(), page->Control(31));
         }
         ClickNode(s, TopNode(s, "Timers"));
-        EXPECT_EQ(TabCycle(s), (std::vector<QWidget*>{s->Tree(), s->OkButton(), s->CancelButton()}));
+        EXPECT_EQ(TabCycle(s),
+                  (std::vector<QWidget*>{s->Tree(), s->SaveSettingsButton(), s->OkButton(), s->CancelButton()}));
     });
 }
 

@@ -13,11 +13,12 @@
 namespace trelvo::test {
 
 struct ShownBox {
-    enum Kind { Message, Question, FileOpen } kind;
+    enum Kind { Message, Question, FileOpen, Choice } kind;
     PromptIcon icon = PromptIcon::None;
     std::string text;
     std::string caption;
     FileOpenRequest request;  // for FileOpen
+    std::vector<std::string> buttons;  // for Choice
 };
 
 // The question after a project was written: it names the folder and offers
@@ -37,10 +38,15 @@ public:
     void AnswerNo() { answers.push_back(false); }
     void ChooseFile(std::string path) { files.push_back(std::move(path)); }
     void CancelFile() { files.push_back(std::nullopt); }
+    // The answer to the next choice: the index of a button. An unscripted
+    // choice presses the last button, as Escape does.
+    void Choose(int button) { choices.push_back(button); }
 
     void Message(PromptIcon icon, const std::string& text, const std::string& caption) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     std::optional<std::string> OpenFile(const FileOpenRequest& request) override;
+    int AskChoice(const std::string& text, const std::vector<std::string>& buttons,
+                  const std::string& caption) override;
 
     // Every box shown so far, in order.
     std::vector<ShownBox> shown;
@@ -50,6 +56,7 @@ public:
 private:
     std::deque<bool> answers;
     std::deque<std::optional<std::string>> files;
+    std::deque<int> choices;
     Prompt* previous = nullptr;
 };
 

@@ -113,7 +113,8 @@ TEST_F(DeviceFitWizard, I2cOnA16F877ThenA16F870TurnsI2cOffWithANoteAndWritesNoSs
                   Type(i2c->Edit(CCommI2C::kBufferSize), "8");
                   ASSERT_EQ(ClickPage(sheet, "Micro::General Settings"), &general);
                   test::ChooseDevice(general, "16F870");
-                  EXPECT_EQ(general.Label(CWizDlg1::kDeviceNote)->text(), "The 16F870 has no I2C module: I2C is off.");
+                  EXPECT_TRUE(general.Label(CWizDlg1::kDeviceNote)->text().startsWith(QStringLiteral("The 16F870 has no I2C module: I2C is off.")))
+        << general.Label(CWizDlg1::kDeviceNote)->text().toStdString();
                   EXPECT_EQ(run.settings.useI2cHardware, 0);
                   OkAndConfirm(sheet);
               }),

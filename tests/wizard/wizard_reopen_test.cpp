@@ -14,6 +14,9 @@
 #include "app/command_line.h"
 #include "app/wizard_app.h"
 #include "ui/pages/general_page.h"
+#include "core/base/file_system.h"
+#include "core/generate/default_files.h"
+#include "core/generate/generate_project.h"
 #include "core/generate/project_generator.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
@@ -23,6 +26,7 @@
 #include "ui/pages/timer2_page.h"
 #include "ui/shell/grid_ctrl.h"
 #include "ui/shell/project_info_dialog.h"
+#include "ui/shell/update_preview_dialog.h"
 #include "ui/shell/tree_prop_sheet.h"
 #include "support/qt_modal.h"
 #include "support/qt_page_harness.h"
@@ -187,6 +191,57 @@ TEST(WizardReopen, TheOpenedRecordStaysWholeWhileTheSheetShowsIt) {
         sheet->reject();
     });
     EXPECT_EQ(RunWizard(run, CreateWizardPages, &opened), 0);
+}
+
+// Settings opened from their project's own folder (the project's settings
+// file, edited) come with that folder chosen: OK, the Project Information
+// and Apply in the Update Project dialog update the project in place,
+// keeping the user's code.
+TEST(WizardReopen, SettingsFromTheProjectsOwnFolderChooseItAndOkUpdatesIt) {
+    test::TempFolder start(true);
+    test::ScriptedPrompt prompt;
+    const PinnedDate date;
+    WizardSettings first;
+    ASSERT_EQ(ReadSettingsFile(std::string(TRELVO_TEST_DATA) + "/wizard-16f877-demo/expected/demo.trelvo", first),
+              "");
+    first.projectName = "demo";
+    fs::create_directory(start / "template");
+    ASSERT_TRUE(ChangeFolder(start / "template"));
+    ASSERT_EQ(WriteDefaultTemplates(), 1);
+    ASSERT_TRUE(ChangeFolder(start.path()));
+    ASSERT_TRUE(GenerateProject(first, start / "template", start / "demo/demo.dsp").Written());
+    start.Write("demo/demo.c", test::ReadFileBytes(start / "demo/demo.c") + "/* mine */\r\n");
+    std::string settings = test::ReadFileBytes(start / "demo/demo.trelvo");
+    settings.replace(settings.find("useHtmlHelp = 0"), 15, "useHtmlHelp = 1");
+    settings.insert(settings.find("hhcPath = \"") + 11, "/opt/hhc");
+    start.Write("demo/demo.trelvo", settings);
+    WizardSettings opened;
+    ASSERT_EQ(ReadSettingsFile(start / "demo/demo.trelvo", opened), "");
+
+    WizardRun run;
+    bool previewSeen = false;
+    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+        auto* page = qobject_cast<CWizDlg1*>(sheet->ActivePage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Edit(CWizDlg1::kProjectPath)->text().toStdString(), start / "demo/demo.dsp");
+        EXPECT_EQ(run.settings.projectName, "demo");
+        test::WhenModal<CProjectInfoDialog>([&](CProjectInfoDialog* info) {
+            test::WhenModal<CUpdatePreviewDialog>([&](CUpdatePreviewDialog* preview) {
+                previewSeen = true;
+                preview->ApplyButton()->click();
+            });
+            QTest::mouseClick(info->OkButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+        if (sheet->isVisible()) sheet->reject();  // a failed step leaves it open
+    });
+    EXPECT_EQ(RunWizard(run, CreateWizardPages, &opened, start / "demo/demo.trelvo"), 1);
+    EXPECT_TRUE(previewSeen);
+    EXPECT_NE(test::ReadFileBytes(start / "demo/demo.c").find("/* mine */"), std::string::npos);
+    EXPECT_NE(test::ReadFileBytes(start / "demo/demo.doxygen").find("HHC_LOCATION           = \"/opt/hhc\""),
+              std::string::npos);
+    EXPECT_EQ(test::ReadFileBytes(start / "demo/demo.trelvo"), settings);
+    EXPECT_TRUE(prompt.shown.empty()) << prompt.shown.front().text;
 }
 
 TEST(WizardReopen, BadSettingsFileIsShownInAnErrorBoxAndNoSheetOpens) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trelvo {
 
@@ -31,6 +32,14 @@ public:
     virtual bool AskYesNo(const std::string& text, const std::string& caption = {}) = 0;
     // The file-open dialog; the full path chosen, or nothing when cancelled.
     virtual std::optional<std::string> OpenFile(const FileOpenRequest& request) = 0;
+    // A question with its own buttons, in order (the first is the default,
+    // the last is the one Escape presses); the index of the button pressed.
+    // A prompt without such boxes answers with the last button.
+    virtual int AskChoice(const std::string& text, const std::vector<std::string>& buttons,
+                          const std::string& caption = {}) {
+        (void)text, (void)caption;
+        return buttons.empty() ? -1 : static_cast<int>(buttons.size()) - 1;
+    }
 };
 
 // The prompt in force. Before any is installed, a fallback writes messages to

@@ -173,4 +173,50 @@ std::string ReadSettingsFile(const std::string& path, WizardSettings& settings, 
     return ReadSettingsText(bytes, path, settings, notes);
 }
 
+std::string WriteSettingsFile(const std::string& path, const WizardSettings& settings) {
+    const auto failure = [&path](int error) {
+        std::string why;
+        switch (error) {
+        case EACCES:
+        case EPERM:
+        case EROFS: why = "the folder is not writable"; break;
+        case ENOSPC:
+        case EDQUOT: why = "the disk is full"; break;
+        case ENOENT: why = "the folder does not exist"; break;
+        case EISDIR: why = "a folder of that name is in the way"; break;
+        default: why = std::strerror(error);
+        }
+        return "Could not save the settings to " + path + ": " + why + ".";
+    };
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (leaf.empty()) return failure(EISDIR);
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return failure(EISDIR);
+
+    std::string temporary = folder + "." + leaf.substr(0, 128) + ".partial-XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return failure(errno);
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    const std::string text = SettingsFileText(settings);
+    int error = 0;
+    for (std::size_t done = 0; done < text.size() && error == 0;) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+        return failure(error);
+    }
+    return {};
+}
+
 }  // namespace trelvo

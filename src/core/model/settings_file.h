@@ -47,4 +47,11 @@ std::string ReadSettingsText(const std::string& text, const std::string& fileNam
 std::string ReadSettingsFile(const std::string& path, WizardSettings& settings,
                              std::vector<std::string>* notes = nullptr);
 
+// Writes SettingsFileText(settings) to `path`, all or nothing: into a new
+// file beside it, moved over the name once it is complete (an existing file
+// of that name is replaced, a symbolic link of that name itself). Empty on
+// success, else "Could not save the settings to <path>: <why>." and the
+// folder is as it was.
+std::string WriteSettingsFile(const std::string& path, const WizardSettings& settings);
+
 }  // namespace trelvo

@@ -70,6 +70,8 @@ void CADC::OnCreate() {
     connect(Combo(kClock), &QComboBox::activated, this, [this](int index) { ClockChosen(index); });
     connect(Combo(kConfiguration), &QComboBox::activated, this, [this](int index) { ConfigurationChosen(index); });
     connect(Button(kAdd), &QPushButton::clicked, this, [this] { AddClicked(); });
+    // Enter in the signal name adds the signal, as Add does.
+    SetEnterAction(kSignalName, [this] { AddClicked(); });
     connect(Button(kRemove), &QPushButton::clicked, this, [this] { RemoveClicked(); });
 }
 

@@ -1,5 +1,9 @@
 #include "ui/pages/general_page.h"
 
+#include <QAbstractButton>
+
+#include "core/modules/settings_warnings.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -128,6 +132,13 @@ void CWizDlg1::OnCreate() {
         Edit(kProjectPath)->setText(QString::fromLocal8Bit(Run().projectPath.data(),
                                                            static_cast<qsizetype>(Run().projectPath.size())));
 
+    Label(kDeviceNote)->setWordWrap(true);
+    for (const int id : {kEepromFunctions, kSleepFunctions, kComments, kDelayFunctions, kPowerUpTimer, kBrownOut,
+                         kWatchdog, kLowVoltageProgramming, kDataCodeProtect, kDebugger, kOscLp, kOscXt, kOscHs,
+                         kOscRc})
+        connect(qobject_cast<QAbstractButton*>(Control(id)), &QAbstractButton::toggled, this, [this] { ShowNoteLine(); });
+    connect(Combo(kCodeProtect), &QComboBox::currentIndexChanged, this, [this] { ShowNoteLine(); });
+    ShowNoteLine();
     connect(Button(kChooseProject), &QPushButton::clicked, this, [this] { ChooseProjectFile(); });
     connect(Edit(kFrequency), &QLineEdit::textEdited, this, [this] { FrequencyChanged(); });
     connect(Grid(kDeviceGrid), &CGridCtrl::focusCellChanged, this, &CWizDlg1::DeviceChosen);
@@ -164,6 +175,7 @@ void CWizDlg1::DoDataExchange(DataExchange& dx) {
 void CWizDlg1::OnActivate(int activation) {
     lastChoice.reset();  // other pages may have changed the record since
     ShowSettings(activation >= 2);
+    ShowNoteLine();
 }
 
 // What the page shows each time it becomes active (page values from the
@@ -230,9 +242,9 @@ void CWizDlg1::DeviceChosen(int row, int column) {
     SelectDevice(Settings(), RowCells(row));
     const std::vector<std::string> notes = ApplyDeviceChange(Settings());
     ShowChosenRow(row);
-    ShowDeviceNotes(notes);
     Settings().deviceSelected = 1;
     ShowSettings(true);
+    ShowDeviceNotes(notes);
     lastChoice = DeviceChoice{std::move(before), SettingsFileText(Settings())};
 }
 
@@ -291,11 +303,41 @@ void CWizDlg1::ShowOpenedDevice() {
 // the device is not in the device table. The whole text is also the tooltip,
 // for when it does not fit.
 void CWizDlg1::ShowDeviceNotes(const std::vector<std::string>& notes) {
-    std::string text;
-    for (const std::string& note : notes) text += (text.empty() ? "" : " ") + note;
+    deviceNotes = notes;
+    ShowNoteLine();
+}
+
+void CWizDlg1::ShowNoteLine() {
     QLabel* label = Label(kDeviceNote);
-    label->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    label->setToolTip(label->text());
+    std::string text;
+    if (!Settings().deviceSelected) {
+        text = "Choose a device first.";
+    } else {
+        for (const std::string& note : deviceNotes) text += (text.empty() ? "" : " ") + note;
+        // The settings as the controls stand, before the page stores them.
+        WizardSettings shown = Settings();
+        FuseControls controls = fuses;
+        controls.oscillator = GetCheckedRadioButton(kOscLp, kOscRc) ? GetCheckedRadioButton(kOscLp, kOscRc) - kOscLp : -1;
+        controls.watchdog = IsChecked(kWatchdog);
+        controls.powerUpTimer = IsChecked(kPowerUpTimer);
+        controls.brownOut = IsChecked(kBrownOut);
+        controls.lowVoltageProgramming = IsChecked(kLowVoltageProgramming);
+        controls.dataCodeProtect = IsChecked(kDataCodeProtect);
+        controls.debugger = IsChecked(kDebugger);
+        controls.sleepFunctions = IsChecked(kSleepFunctions);
+        controls.delayFunctions = false;  // no box about the delay count here
+        controls.flashWriteIndex = Combo(kFlashWrite)->currentIndex();
+        controls.codeProtectIndex = Combo(kCodeProtect)->currentIndex();
+        bool ok = false;
+        const float mhz = Edit(kFrequency)->text().toFloat(&ok);
+        ApplyFusesAndClock(shown, controls, ok ? mhz : oscMHz);
+        for (const SettingsNotice& notice : PageWarnings(SettingsWarnings(shown), page_caption::kGeneral))
+            text += (text.empty() ? "" : " ") + notice.text;
+    }
+    const QString shownText = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    label->setText(shownText);
+    label->setToolTip(shownText);
+    label->setAccessibleName(shownText);
 }
 
 void CWizDlg1::FrequencyChanged() {
@@ -304,6 +346,7 @@ void CWizDlg1::FrequencyChanged() {
     CheckRadioButton(kOscLp, kOscRc, kOscLp + oscillator);
     const int checked = GetCheckedRadioButton(kOscLp, kOscRc);
     SetOscillatorBits(Settings(), checked ? checked - kOscLp : oscillator);
+    ShowNoteLine();
 }
 
 bool CWizDlg1::OnLeave() {
@@ -313,6 +356,16 @@ bool CWizDlg1::OnLeave() {
         return false;
     }
     firstLeaveDone = true;
+    if (!Settings().deviceSelected) {
+        Grid(kDeviceGrid)->SetFocusCell(0, 0);
+        return false;
+    }
+    if (!UpdateData(true)) return false;
+    ApplyFusesAndClock(Settings(), fuses, oscMHz);
+    return true;
+}
+
+bool CWizDlg1::OnStore() {
     if (!Settings().deviceSelected) {
         Grid(kDeviceGrid)->SetFocusCell(0, 0);
         return false;

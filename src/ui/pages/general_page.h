@@ -69,6 +69,8 @@ protected:
     void OnCreate() override;
     void OnActivate(int activation) override;
     bool OnLeave() override;
+    // Saving the settings needs a device, not yet a project file.
+    bool OnStore() override;
     bool OnOk() override;
     void DoDataExchange(DataExchange& dx) override;
 
@@ -77,10 +79,15 @@ private:
     void ShowSettings(bool writePageValues);
     DeviceRecord RowCells(int row) const;
     void ShowDeviceNotes(const std::vector<std::string>& notes);
+    // The note line: "Choose a device first." until a device is chosen, then
+    // what the device choice turned off and the warnings of the fuses and
+    // the clock as the controls stand.
+    void ShowNoteLine();
     void ShowChosenRow(int row);
     void ShowOpenedDevice();
 
     int selectedRow = 0;
+    std::vector<std::string> deviceNotes;
     float oscMHz = 4.0f;
     // The fuse and option controls' values; flashWriteIndex and
     // codeProtectIndex are the page values of the two lists.

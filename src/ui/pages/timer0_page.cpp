@@ -82,6 +82,11 @@ void CTimers::OnCreate() {
     connect(Combo(kWatchdogTimeOut), &QComboBox::activated, this, [this](int index) { WatchdogChosen(index); });
     connect(Edit(kPeriod), &QLineEdit::textEdited, this, [this] { PeriodChanged(); });
     connect(Edit(kPeriod), &QLineEdit::editingFinished, this, [this] { FinishPeriodEditing(Edit(kPeriod)); });
+    // Enter in the period searches it and shows the result on the page.
+    SetEnterAction(kPeriod, [this] {
+        FinishPeriodEditing(Edit(kPeriod));
+        RecalcTimerPeriod();
+    });
 }
 
 void CTimers::OnActivate(int /*activation*/) {

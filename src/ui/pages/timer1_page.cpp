@@ -65,6 +65,11 @@ void CTimer1::OnCreate() {
     connect(Combo(kResolution), &QComboBox::activated, this, [this] { RecalcTimerPeriod(); });
     connect(Edit(kPeriod), &QLineEdit::textEdited, this, [this] { PeriodChanged(); });
     connect(Edit(kPeriod), &QLineEdit::editingFinished, this, [this] { FinishPeriodEditing(Edit(kPeriod)); });
+    // Enter in the period searches it and shows the result on the page.
+    SetEnterAction(kPeriod, [this] {
+        FinishPeriodEditing(Edit(kPeriod));
+        RecalcTimerPeriod();
+    });
 }
 
 void CTimer1::OnActivate(int /*activation*/) {

@@ -67,6 +67,11 @@ void CTimer2::OnCreate() {
     connect(Combo(kPostscaler), &QComboBox::activated, this, [this](int index) { PostscalerChosen(index); });
     connect(Edit(kPeriod), &QLineEdit::textEdited, this, [this] { PeriodChanged(); });
     connect(Edit(kPeriod), &QLineEdit::editingFinished, this, [this] { FinishPeriodEditing(Edit(kPeriod)); });
+    // Enter in the period searches it and shows the result on the page.
+    SetEnterAction(kPeriod, [this] {
+        FinishPeriodEditing(Edit(kPeriod));
+        RecalcTimerPeriod();
+    });
     connect(CheckBox(kEnable), &QCheckBox::toggled, this, [this] { ShowPwmNote(); });
 }
 

@@ -1,5 +1,7 @@
 #include "ui/shell/property_page.h"
 
+#include <QKeyEvent>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -528,6 +530,36 @@ std::vector<QRadioButton*> CPropertyPage::RadioGroup(int firstId) const {
     for (QAbstractButton* b : first->group()->buttons())
         if (auto* r = qobject_cast<QRadioButton*>(b)) group.push_back(r);
     return group;
+}
+
+namespace {
+
+// Runs a field's own action on Enter and keeps the key from the dialog.
+class EnterAction final : public QObject {
+public:
+    EnterAction(QObject* parent, std::function<void()> action) : QObject(parent), action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                action();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action;
+};
+
+}  // namespace
+
+void CPropertyPage::SetEnterAction(int id, std::function<void()> action) {
+    QWidget* field = Edit(id);
+    field->installEventFilter(new EnterAction(field, std::move(action)));
 }
 
 void CPropertyPage::ShowDeviceNote(const QString& note) {

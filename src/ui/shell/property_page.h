@@ -60,6 +60,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,9 @@ public:
     // Create() if needed, then OnActivate with the new activation count.
     void Activate();
     bool RequestLeave() { return OnLeave(); }
+    // Before the settings are saved to a file: the page stores what it
+    // keeps until it is left, and stays shown.
+    bool RequestStore() { return OnStore(); }
     bool RequestOk() { return OnOk(); }
 
     // saveAndValidate: controls to members with validation and the standard
@@ -260,6 +264,7 @@ protected:
     virtual void OnCreate() {}
     virtual void OnActivate(int activation) { (void)activation; }
     virtual bool OnLeave() { return true; }
+    virtual bool OnStore() { return OnLeave(); }
     virtual bool OnOk() { return true; }
     virtual void DoDataExchange(DataExchange& dx) { (void)dx; }
     // Ends the sheet's dialog (Cancel unless told otherwise).
@@ -275,6 +280,9 @@ protected:
     // Takes the not-accepted mark off a field whose text the page has put
     // there itself and does not read back.
     void ClearMark(QWidget* control);
+    // Enter in the field `id` runs `action` and the page stays: the key does
+    // not reach the sheet's default button (OK). Elsewhere Enter presses OK.
+    void SetEnterAction(int id, std::function<void()> action);
 
 private:
     friend class DataExchange;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "core/base/texts.h"
 #include "ui/shell/string_table.h"
@@ -62,6 +63,26 @@ bool CQtPrompt::AskYesNo(const std::string& text, const std::string& caption) {
                     QMessageBox::Yes | QMessageBox::No, DialogParent());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+int CQtPrompt::AskChoice(const std::string& text, const std::vector<std::string>& buttons,
+                         const std::string& caption) {
+    QMessageBox box(QMessageBox::Question, Caption(caption), QString::fromStdString(text), QMessageBox::NoButton,
+                    DialogParent());
+    std::vector<QAbstractButton*> shown;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const bool last = i + 1 == buttons.size();
+        QPushButton* button = box.addButton(QString::fromStdString(buttons[i]),
+                                            last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        button->setAccessibleName(button->text());
+        if (i == 0) box.setDefaultButton(button);
+        if (last) box.setEscapeButton(button);
+        shown.push_back(button);
+    }
+    box.exec();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (box.clickedButton() == shown[i]) return static_cast<int>(i);
+    return shown.empty() ? -1 : static_cast<int>(shown.size()) - 1;
 }
 
 std::optional<std::string> CQtPrompt::OpenFile(const FileOpenRequest& request) {

@@ -13,6 +13,8 @@ public:
     void Message(PromptIcon icon, const std::string& text, const std::string& caption) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     std::optional<std::string> OpenFile(const FileOpenRequest& request) override;
+    int AskChoice(const std::string& text, const std::vector<std::string>& buttons,
+                  const std::string& caption) override;
 };
 
 // "Project Files(*.dsp)|*.dsp|All Files(*.*)|*.*|" becomes

@@ -1,6 +1,8 @@
 #include "ui/shell/tree_prop_sheet.h"
 
 #include <QBitmap>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,14 +16,23 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
+#include <optional>
+
 #include "ui/shell/property_page.h"
+#include "core/base/prompt.h"
 #include "core/base/texts.h"
+#include "core/model/settings.h"
+#include "core/model/settings_file.h"
 #include "ui/shell/string_table.h"
 
 namespace trelvo {
 namespace {
 
 constexpr int kPageIndexRole = Qt::UserRole + 1;
+constexpr const char* kSaveSettingsText = "Save Settings\u2026";
+constexpr const char* kDiscardQuestion = "Discard the settings of this project?";
 const QColor kMaskColour(0, 128, 128);
 
 QPixmap Masked(QPixmap pixmap) {
@@ -135,11 +146,17 @@ CTreePropSheet::CTreePropSheet(const QString& title, QWidget* parent) : QDialog(
     cancelButton = buttons->addButton(QDialogButtonBox::Cancel);
     okButton->setText(QStringLiteral("OK"));
     cancelButton->setText(QStringLiteral("Cancel"));
+    saveButton = buttons->addButton(QString::fromUtf8(kSaveSettingsText), QDialogButtonBox::ActionRole);
+    saveButton->setObjectName(QStringLiteral("saveSettingsButton"));
+    saveButton->setToolTip(QStringLiteral("Writes every choice of these pages to a settings file, without "
+                                          "generating; trelvo-wizard --settings FILE opens it again."));
     okButton->setDefault(true);
     okButton->setAccessibleName(okButton->text());
     cancelButton->setAccessibleName(cancelButton->text());
+    saveButton->setAccessibleName(saveButton->text());
     connect(buttons, &QDialogButtonBox::accepted, this, &CTreePropSheet::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CTreePropSheet::reject);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CTreePropSheet::CancelRequested);
+    connect(saveButton, &QPushButton::clicked, this, [this] { SaveSettings(); });
 
     auto* right = new QVBoxLayout;
     right->setSpacing(6);
@@ -267,6 +284,7 @@ void CTreePropSheet::ShowNode(QTreeWidgetItem* node) {
     activePage = pages[index];
     stack->setCurrentWidget(activePage);
     activePage->Activate();
+    WatchEdits(activePage);
     ShowCaption();
     ChainTabOrder();
 }
@@ -294,8 +312,97 @@ void CTreePropSheet::ChainTabOrder() {
             previous = widget;
         }
     }
-    QWidget::setTabOrder(previous, okButton);
+    QWidget::setTabOrder(previous, saveButton);
+    QWidget::setTabOrder(saveButton, okButton);
     QWidget::setTabOrder(okButton, cancelButton);
+}
+
+// A key or a click in a page's controls counts as a change: a page stores
+// some values only when it is left, so the record alone cannot tell.
+void CTreePropSheet::WatchEdits(CPropertyPage* page) {
+    if (page->property("trelvoWatched").toBool()) return;
+    page->setProperty("trelvoWatched", true);
+    for (const BuiltControl& control : page->Controls()) control.widget->installEventFilter(this);
+}
+
+bool CTreePropSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->isEnabled() && !qobject_cast<const QLabel*>(widget)) edited = true;
+    } else if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: break;
+        default: edited = true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CTreePropSheet::HasChanges() const { return edited || SettingsFileText(run->settings) != startSettings; }
+
+bool CTreePropSheet::SaveSettings() {
+    // The shown page stores what it keeps until it is left.
+    if (activePage && !activePage->RequestStore()) return false;
+    FileOpenRequest request;
+    request.defaultExtension = "trelvo";
+    request.filter = "Settings Files(*.trelvo)|*.trelvo|All Files(*.*)|*.*|";
+    request.initialFolder = Run().startFolder;
+    request.initialName = Run().settings.projectName.empty() ? std::string() : Run().settings.projectName + kSettingsFileExtension;
+    request.allowNewFile = true;
+    request.newFile = true;
+    const std::optional<std::string> chosen = CurrentPrompt().OpenFile(request);
+    if (!chosen) return false;
+    struct stat info;
+    if (stat(chosen->c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
+        !CurrentPrompt().AskYesNo("The file " + *chosen + " exists. Replace it with these settings?"))
+        return false;
+    if (const std::string problem = WriteSettingsFile(*chosen, Run().settings); !problem.empty()) {
+        ShowError(problem);
+        return false;
+    }
+    startSettings = SettingsFileText(Run().settings);
+    edited = false;
+    return true;
+}
+
+void CTreePropSheet::CancelRequested() {
+    if (!running || !HasChanges()) {
+        reject();
+        return;
+    }
+    switch (CurrentPrompt().AskChoice(kDiscardQuestion, {kSaveSettingsText, "Discard", "Cancel"})) {
+    case 0:
+        if (SaveSettings()) reject();
+        break;
+    case 1: reject(); break;
+    default: break;  // the sheet stays with every choice
+    }
+}
+
+void CTreePropSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CancelRequested();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CTreePropSheet::closeEvent(QCloseEvent* event) {
+    if (running && event->spontaneous() && HasChanges()) {
+        // The close box: asked as Cancel is.
+        event->ignore();
+        CancelRequested();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void CTreePropSheet::KeepSelectionOnShownNode() {
@@ -347,6 +454,8 @@ int CTreePropSheet::exec() {
     if (endRequested) return endResult;
     if (const QSize kept = RememberedSize(); kept.isValid()) resize(kept.expandedTo(minimumSizeHint()));
     running = true;
+    startSettings = SettingsFileText(Run().settings);
+    edited = false;
     const int result = QDialog::exec();
     running = false;
     return result;

@@ -8,13 +8,18 @@
 // page a leave request, then every created page its OK call in page order,
 // the start page (which finishes the wizard) last; a refusal anywhere keeps
 // the sheet open and shows the page that refused. Cancel (or Escape, or the
-// close box) ends the sheet with nothing asked.
+// close box) ends the sheet at once while the settings are as the sheet
+// started with them; once anything was changed it asks "Discard the
+// settings of this project?" with Save Settings..., Discard and Cancel.
+// Save Settings... (beside OK and Cancel) writes the whole settings record
+// to a settings file the user chooses, at any time, without generating.
 #pragma once
 
 #include <QDialog>
 #include <QPixmap>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "ui/shell/wizard_run.h"
@@ -70,6 +75,18 @@ public:
     QLabel* EmptyPage() const { return emptyPage; }
     QPushButton* OkButton() const { return okButton; }
     QPushButton* CancelButton() const { return cancelButton; }
+    QPushButton* SaveSettingsButton() const { return saveButton; }
+
+    // Asks the shown page to store its values, then the file to write the
+    // settings to, and writes them; false when a page refused, the dialog
+    // was cancelled or the write failed (which is shown).
+    bool SaveSettings();
+    // Whether anything was changed since the sheet started (or the settings
+    // were last saved).
+    bool HasChanges() const;
+    // Cancel, Escape and the close box: closes at once without changes,
+    // else asks first.
+    void CancelRequested();
 
     // Opens at the size the sheet had when it last closed (QSettings), never
     // smaller than its pages need.
@@ -84,6 +101,11 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void TreeNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void ShowNode(QTreeWidgetItem* node);
@@ -93,6 +115,7 @@ private:
     void FitPageArea();
     void KeepSelectionOnShownNode();
     void ChainTabOrder();
+    void WatchEdits(CPropertyPage* page);
 
     WizardRun ownRun;
     WizardRun* run = &ownRun;
@@ -109,6 +132,8 @@ private:
     bool pageRequested = false;  // a page asked for a page to be shown since accept() began asking
     bool pageAreaFitted = false;  // the page area is as large as the largest page
     int endResult = Rejected;
+    std::string startSettings;  // the settings file text when the sheet started or was saved
+    bool edited = false;        // the user typed or clicked in a page since then
 
     QTreeWidget* tree = nullptr;
     QLabel* captionBar = nullptr;
@@ -116,6 +141,7 @@ private:
     QLabel* emptyPage = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
+    QPushButton* saveButton = nullptr;
 };
 
 }  // namespace trelvo

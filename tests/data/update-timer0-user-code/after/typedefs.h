@@ -317,7 +317,7 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
  * registers keep their values; on_init() sets them up again.
  */
 /*@{*/
-#define RESET_VECTOR_JUMP()                 do { PCLATH = 0; asm("goto 0"); } while( 0 )
+#define RESET_VECTOR_JUMP()                 do { PCLATH = 0; ASM("goto 0"); } while( 0 )
 /*@}*/
 
 /** @name Interrupts as a whole
@@ -345,15 +345,26 @@ typedef double          DOUBLE32;   /**< 32-bit floating point */
 /** @name Timer 0 (8 bits; INTCON T0IE/T0IF)
  * TIMER0_RELOAD() adds to the running TMR0 in one instruction, so the counts
  * since the overflow stay. A write to TMR0 holds the count for two
- * instruction cycles and clears the prescaler (OPTION PSA clear): the reload
- * adds those two cycles, in counts of the prescaler, rounded. With the
- * offset 0 the timer runs free and is not written.
+ * instruction cycles and clears the prescaler (OPTION PSA clear), which by
+ * then has counted the cycles from the overflow to the write
+ * (TIMER0_RELOAD_LATENCY) beyond its last whole count: the reload adds the
+ * two cycles and those, in counts of the prescaler, rounded. With the
+ * offset 0 the timer runs free and is not written: the period search
+ * prefers that with the prescaler, whose part of a count no reload can
+ * make up.
+ *
+ * TIMER0_RELOAD_LATENCY is what SDCC's code of the interrupt handler takes
+ * (measured in gpsim); for another compiler, measure it with the
+ * simulator's stopwatch and define it before this header is read.
  */
 /*@{*/
 #define TIMER0                              TMR0
 #define TIMER0_SET(x)                       (TMR0 = (x))
 #define TIMER0_PRESCALE                     (((0xD1) & 0x08) ? 1 : (2 << ((0xD1) & 0x07)))
-#define TIMER0_RELOAD_DELAY                 ((2 + TIMER0_PRESCALE / 2) / TIMER0_PRESCALE)
+#ifndef TIMER0_RELOAD_LATENCY
+#define TIMER0_RELOAD_LATENCY               20
+#endif
+#define TIMER0_RELOAD_DELAY                 ((2 + TIMER0_RELOAD_LATENCY % TIMER0_PRESCALE + TIMER0_PRESCALE / 2) / TIMER0_PRESCALE)
 #define TIMER0_RELOAD(x)                    do { if( (x) != 0 ) TMR0 += (UBYTE)((x) + TIMER0_RELOAD_DELAY); } while( 0 )
 /*@}*/
 
@@ -387,15 +398,25 @@ extern UINT16 timer1_clone;
  * TIMER1_RELOAD() stops Timer 1, adds the offset to its count (so the counts
  * since the overflow stay and no carry between the two bytes is lost),
  * writes the high byte first and starts it again. The timer stands still for
- * about TIMER1_RELOAD_CYCLES instruction cycles, which the reload adds in
- * counts of the prescaler (T1CON T1CKPS); set it to what your compiler's code
- * takes (simulator stopwatch) for timing to the cycle. With the offset 0 the
- * timer runs free and is not written.
+ * TIMER1_RELOAD_CYCLES instruction cycles, and the write clears the
+ * prescaler (T1CON T1CKPS), which has counted the cycles from the overflow
+ * to the stop (TIMER1_RELOAD_LATENCY) beyond its last whole count: the
+ * reload adds both, in counts of the prescaler, rounded. With the offset 0
+ * the timer runs free and is not written.
+ *
+ * The two figures are what SDCC's code of the interrupt handler takes
+ * (measured in gpsim); for another compiler, measure them with the
+ * simulator's stopwatch and define them before this header is read.
  */
 /*@{*/
-#define TIMER1_RELOAD_CYCLES                15
+#ifndef TIMER1_RELOAD_CYCLES
+#define TIMER1_RELOAD_CYCLES                42
+#endif
+#ifndef TIMER1_RELOAD_LATENCY
+#define TIMER1_RELOAD_LATENCY               30
+#endif
 #define TIMER1_PRESCALE                     (1 << (((0x31) >> 4) & 0x03))
-#define TIMER1_RELOAD_DELAY                 ((TIMER1_RELOAD_CYCLES + TIMER1_PRESCALE / 2) / TIMER1_PRESCALE)
+#define TIMER1_RELOAD_DELAY                 ((TIMER1_RELOAD_CYCLES + TIMER1_RELOAD_LATENCY % TIMER1_PRESCALE + TIMER1_PRESCALE / 2) / TIMER1_PRESCALE)
 #define TIMER1_RELOAD(x)                    do { if( (x) == 0 ) break; TMR1ON = 0; timer1_clone = ((UINT16)TMR1H << 8) | TMR1L; timer1_clone += (UINT16)((x) + TIMER1_RELOAD_DELAY); TMR1H = HIGHBYTE(timer1_clone); TMR1L = LOWBYTE(timer1_clone); TMR1ON = 1; } while( 0 )
 /*@}*/
 
