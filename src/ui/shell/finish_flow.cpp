@@ -87,11 +87,10 @@ bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
                             "\"=======\" and \">>>>>>> wizard\":" + names +
                             "\nKeep what each should hold and remove the marks.");
         }
-        {
-            // The last word: where the project is, with the offer to open it.
-            const std::string written = (report.updated ? "The project was updated in the folder "
-                                                        : "The project was written into the folder ") +
-                                        report.projectFolder + ".";
+        if (!report.updated) {
+            // The last word on a new project: where it is, with the offer
+            // to open it (an update was opened from that folder).
+            const std::string written = "The project was written into the folder " + report.projectFolder + ".";
             if (CurrentPrompt().AskYesNo(written + "\n\nOpen the folder?", "Project Written"))
                 QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(report.projectFolder)));
         }
