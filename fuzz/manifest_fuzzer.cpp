@@ -47,9 +47,12 @@ using Snapshot = std::map<std::string, std::string>;
 
 void Take(const fs::path& root, const fs::path& folder, Snapshot& snapshot) {
     std::error_code ec;
+    const std::size_t rootLength = root.string().size() + 1;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path path = it->path();
-        const std::string name = fs::relative(path, root).string();
+        // Below the root by construction: its name is the rest of the path
+        // (fs::relative would resolve every part of it on the disk).
+        const std::string name = path.string().substr(rootLength);
         const fs::file_status status = fs::symlink_status(path);
         if (fs::is_symlink(status)) {
             snapshot[name] = "link " + fs::read_symlink(path).string();
@@ -69,13 +72,30 @@ Snapshot Take(const fs::path& root) {
     return snapshot;
 }
 
-const fs::path& Root() {
-    static const fs::path root = [] {
-        std::string pattern = (fs::temp_directory_path() / "trelvo-manifest-fuzz-XXXXXX").string();
+// The scratch folder of every run, in memory where the machine has a tmpfs
+// for it: each input makes and removes a dozen files, and on a disk file
+// system that churn of inodes costs more than everything the input drives.
+// It goes when the process ends.
+struct Scratch {
+    Scratch() {
+        std::error_code ec;
+        const fs::path memory("/dev/shm");
+        const fs::path base =
+            fs::is_directory(memory, ec) && access(memory.c_str(), W_OK) == 0 ? memory : fs::temp_directory_path();
+        std::string pattern = (base / "trelvo-manifest-fuzz-XXXXXX").string();
         Check(mkdtemp(pattern.data()) != nullptr);
-        return fs::path(pattern);
-    }();
-    return root;
+        path = pattern;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+const fs::path& Root() {
+    static const Scratch scratch;
+    return scratch.path;
 }
 
 }  // namespace

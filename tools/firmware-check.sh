@@ -17,7 +17,12 @@
 # the compile matrix: every catalogue device with every peripheral mix,
 # each built for its chip by the project's own Makefile.
 #
+# Last the timer sweep (check_timer_sweep below): each timer alone, every
+# prescaler, periods of 1 to 999 ms at 3.6864 to 20 MHz, every single task
+# period within 0.5 % of what the page showed, printed as a table.
+#
 # Usage: bash tools/firmware-check.sh [case folder ...]
+#        SWEEP=1 bash tools/firmware-check.sh     (the timer sweep alone)
 #   (default: every folder of tests/data with an "expected" project)
 #
 # The compiler comes from tools/install-sdcc-pic14.sh, which builds it once
@@ -431,6 +436,120 @@ check_matrix() {
   if [ "$failed" -eq 0 ]; then passes=$((passes + 1)); else failures=$((failures + 1)); fi
 }
 
+# ---- the timer sweep --------------------------------------------------------
+# Each timer alone on the 16F877, for every period of 1, 7, 33, 250 and
+# 999 ms at 3.6864, 4, 8 and 20 MHz and every prescaler: the period search
+# of the pages (tests/firmware/period_search.cpp) gives the offset and the
+# count limit, the wizard writes the project from the timers case's
+# settings with them, its Makefile builds it and gpsim runs it. The moments
+# the interrupt handler adds the timer's task (its write into the empty task
+# stack) are taken from gpsim; every single time between two of them must be
+# within sweep_tolerance per cent of the period the page showed.
+sweep_tolerance=0.5
+sweep_periods=(1 7 33 250 999)
+sweep_oscillators=(3686400 4000000 8000000 20000000)
+
+# sweep_point TIMER OSC PRESCALER PERIOD: one line "TIMER OSC PRESCALER
+# PERIOD ok WANT N LIMIT WORST MIN MAX" (per cent) or why there is none.
+sweep_point() {
+  local timer=$1 osc=$2 pre=$3 period=$4 d status offset limit pr2 n total
+  d=$work/sweep/t${timer}_${osc}_${pre}_${period}
+  mkdir -p "$d"
+  read -r status offset limit pr2 n total < <("$work/period_search" "$timer" "$osc" "$pre" "$period" 1)
+  if [ "$status" != ok ]; then echo "$timer $osc $pre $period none"; return; fi
+  local intcon=0x00 pie1=0x00 t1con=0x00 t2con=0x00 option=0xFF use2=0 pr2v=0xFF ps=0
+  case $timer in
+    0) intcon=0x20
+       if [ "$pre" -gt 1 ]; then while [ $((2 << ps)) -lt "$pre" ]; do ps=$((ps + 1)); done
+         option=$(printf 0x%02X $((0xD0 | ps))); else option=0xD8; fi ;;
+    1) pie1=0x01; while [ $((1 << ps)) -lt "$pre" ]; do ps=$((ps + 1)); done
+       t1con=$(printf 0x%02X $(( (ps << 4) | 1 ))) ;;
+    2) pie1=0x02; use2=1; case $pre in 1) ps=0 ;; 4) ps=1 ;; *) ps=2 ;; esac
+       t2con=$(printf 0x%02X $((0x04 | ps))); pr2v=$(printf 0x%02X "$pr2") ;;
+  esac
+  # the timers case with this timer alone, the watchdog off, an HS oscillator
+  tr -d '\r' < "$here/tests/data/wizard-16f877-timers/expected/timers.trelvo" | sed \
+    -e "s/^oscFrequency = .*/oscFrequency = $osc/" \
+    -e "s/^cycleTime = .*/cycleTime = $(awk -v f="$osc" 'BEGIN { printf "%.9g", 4.0 / f }')/" \
+    -e "s/^tmr0ClockFrequency = .*/tmr0ClockFrequency = $((osc / 4))/" \
+    -e "s/^registers.INTCON = .*/registers.INTCON = $intcon/" -e "s/^registers.PIE1 = .*/registers.PIE1 = $pie1/" \
+    -e "s/^registers.T1CON = .*/registers.T1CON = $t1con/" -e "s/^registers.T2CON = .*/registers.T2CON = $t2con/" \
+    -e "s/^registers.OPTION = .*/registers.OPTION = $option/" -e "s/^registers.PR2 = .*/registers.PR2 = $pr2v/" \
+    -e "s/^useTimer2 = .*/useTimer2 = $use2/" -e "s/^useEepromFunctions = .*/useEepromFunctions = 0/" \
+    -e 's/^configFuses = .*/configFuses = "UNPROTECT\&HS\&WDTDIS\&PWRTDIS\&BOREN\&LVPDIS\&DUNPROT\&WRTEN\&DEBUGDIS"/' \
+    -e "s/^registers.CONFIG = .*/registers.CONFIG = 0x3F3A/" \
+    -e "s/^tmr${timer}Offset = .*/tmr${timer}Offset = $offset/" \
+    -e "s/^tmr${timer}CountLimit = .*/tmr${timer}CountLimit = $limit/" \
+    -e "s/^pageValues.tmr${timer}PeriodMs = .*/pageValues.tmr${timer}PeriodMs = $period/" >"$d/sweep.trelvo"
+  if ! (cd "$d" && "$wizard" generate --settings sweep.trelvo --output "$d/sweep.dsp" >generate.log 2>&1); then
+    echo "$timer $osc $pre $period FAIL the wizard refuses: $(head -c 200 "$d/generate.log" | tr '\n' ' ')"; return; fi
+  if ! make -C "$d/sweep" SDCC="$sdcc" >"$d/make.log" 2>&1; then
+    echo "$timer $osc $pre $period FAIL make: $(grep -v "warning 93" "$d/make.log" | grep -m2 -i "error" | tr '\n' ' ')"; return; fi
+  local runs=5
+  { echo "load sweep.cod"; echo "frequency $osc"; echo "break w _tasks"
+    echo "break c $(( 200000 + (runs + 2) * 2 * total ))"
+    for _ in $(seq $runs); do echo "run"; echo "cycles"; done; echo quit; } >"$d/sweep/sweep.stc"
+  (cd "$d/sweep" && timeout 900 gpsim -i -c sweep.stc >sweep.log 2>&1) || true
+  awk '/^\*\*gpsim> [0-9]+ = 0x/ { print $2 }' "$d/sweep/sweep.log" | tr '\n' ' ' |
+    awk -v t="$timer" -v o="$osc" -v p="$pre" -v per="$period" -v want="$total" -v n="$n" -v lim="$limit" '
+      { for (i = 2; i <= NF; i++) { e = ($i - $(i - 1) - want) * 100.0 / want
+          if (c == 0 || e > mx) mx = e; if (c == 0 || e < mn) mn = e; c++ } }
+      END { if (c == 0) { printf "%s %s %s %s FAIL the task never ran twice\n", t, o, p, per; exit }
+            w = (mx > -mn) ? mx : mn
+            printf "%s %s %s %s ok %d %d %d %+.3f %+.3f %+.3f\n", t, o, p, per, want, n, lim, w, mn, mx }'
+  [ -n "${KEEP:-}" ] || rm -rf "$d"
+}
+
+check_timer_sweep() {
+  echo "== timer sweep (16F877, each timer alone)"
+  local started=$SECONDS
+  (cd "$here" && cmake --preset default >/dev/null && cmake --build --preset default --target trelvo-wizard >/dev/null)
+  wizard=$here/build/default/src/app/trelvo-wizard
+  g++ -std=c++20 -O1 -I"$here/src" -o "$work/period_search" "$here/tests/firmware/period_search.cpp" \
+    "$here/src/core/modules/timer_period.cpp"
+  mkdir -p "$work/sweep"
+  local osc period p
+  for osc in "${sweep_oscillators[@]}"; do for period in "${sweep_periods[@]}"; do
+    for p in 1 2 4 8 16 32 64 128 256; do echo "0 $osc $p $period"; done
+    for p in 1 2 4 8; do echo "1 $osc $p $period"; done
+    for p in 1 4 16; do echo "2 $osc $p $period"; done
+  done; done >"$work/sweep/points"
+  export -f sweep_point
+  export work here sdcc wizard
+  xargs -P "$(nproc)" -L 1 bash -c 'sweep_point "$0" "$1" "$2" "$3"' <"$work/sweep/points" | sort -n -k1 -k2 -k3 -k4 \
+    >"$work/sweep/results"
+  # the table: one row per timer and prescaler, the worst run of each period
+  printf '  %-5s %-9s' "timer" "prescaler"
+  for period in "${sweep_periods[@]}"; do printf ' %8s' "${period} ms"; done
+  printf '   (worst single task period against the page, per cent, over %s MHz)\n' "3.6864, 4, 8, 20"
+  awk -v periods="${sweep_periods[*]}" '
+    BEGIN { np = split(periods, P, " ") }
+    $5 == "ok" { a = $9 < 0 ? -$9 : $9; k = $1 " " $3 " " $4; if (!(k in W) || a > A[k]) { A[k] = a; W[k] = $9 }
+                 row[$1 " " $3] = 1 }
+    END { for (r in row) print r }' "$work/sweep/results" | sort -n -k1 -k2 | while read -r t p; do
+      printf '  %-5s 1:%-7s' "$t" "$p"
+      for period in "${sweep_periods[@]}"; do
+        awk -v t="$t" -v p="$p" -v per="$period" '$1 == t && $3 == p && $4 == per && $5 == "ok" {
+            a = $9 < 0 ? -$9 : $9; if (!n || a > m) { m = a; w = $9 } n++ }
+          END { if (n) printf " %+8.3f", w; else printf " %8s", "-" }' "$work/sweep/results"
+      done
+      echo
+    done
+  local failed over worst
+  failed=$(grep -c " FAIL " "$work/sweep/results" || true)
+  grep " FAIL " "$work/sweep/results" | sed 's/^/  FAIL timer /' | head -n 20 || true
+  for t in 0 1 2; do
+    worst=$(awk -v t="$t" '$1 == t && $5 == "ok" { a = $9 < 0 ? -$9 : $9; if (w == "" || a > m) { m = a; w = $0 } } END { print w }' "$work/sweep/results")
+    over=$(awk -v t="$t" -v tol="$sweep_tolerance" '$1 == t && $5 == "ok" && ($9 > tol || $9 < -tol)' "$work/sweep/results" | wc -l)
+    echo "  Timer $t: $(awk -v t="$t" '$1 == t && $5 == "ok"' "$work/sweep/results" | wc -l) points," \
+         "$over beyond $sweep_tolerance %; worst: ${worst:-none} (timer osc prescaler ms ok cycles n limit worst min max)"
+  done
+  over=$(awk -v tol="$sweep_tolerance" '$5 == "ok" && ($9 > tol || $9 < -tol)' "$work/sweep/results" | wc -l)
+  echo "  ($((SECONDS - started)) s)"
+  if [ "$failed" -eq 0 ] && [ "$over" -eq 0 ]; then ok "every task period within $sweep_tolerance %"; passes=$((passes + 1))
+  else fail "$over task periods beyond $sweep_tolerance %, $failed points failed"; failures=$((failures + 1)); fi
+}
+
 # ---- main -----------------------------------------------------------------
 install_tools
 sdcc=$(bash "$here/tools/install-sdcc-pic14.sh" | tail -n 1)
@@ -442,8 +561,14 @@ cases=("$@")
 if [ ${#cases[@]} -eq 0 ]; then
   for d in "$here"/tests/data/*/; do [ -d "$d/expected" ] && cases+=("${d%/}"); done
 fi
-for d in "${cases[@]}"; do check_case "$(cd "$d" && pwd)"; done
-# the compile matrix with the whole run, not when cases are named
-[ $# -eq 0 ] && check_matrix
+if [ -n "${SWEEP:-}" ]; then
+  # SWEEP=1: the timer sweep alone
+  check_timer_sweep
+else
+  for d in "${cases[@]}"; do check_case "$(cd "$d" && pwd)"; done
+  # the compile matrix and the timer sweep with the whole run, not when
+  # cases are named
+  if [ $# -eq 0 ]; then check_matrix; check_timer_sweep; fi
+fi
 echo "firmware-check: $passes passed, $failures failed, $skips skipped"
 [ $failures -eq 0 ]

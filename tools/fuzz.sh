@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes every libFuzzer target for the given number of seconds (default 600),
+# Fuzzes every libFuzzer target (expand, catalogue, manifest, settings, update) for the given number of seconds (default 600),
 # all of them at once, and prints each target's execution count. New inputs
 # go to build/fuzz-corpus/<name>/, findings to build/fuzz-findings/.
 set -euo pipefail
@@ -11,7 +11,7 @@ cmake --build --preset default --target trelvo_clang_fuzz >/dev/null
 bin=build/default/fuzz/clang/fuzz
 mkdir -p build/fuzz-findings
 pids=()
-for target in expand catalogue manifest settings; do
+for target in expand catalogue manifest settings update; do
   mkdir -p "build/fuzz-corpus/$target"
   max_len=4096
   [ "$target" = settings ] && max_len=16384  # a whole settings file is about 7 KB
@@ -22,7 +22,7 @@ for target in expand catalogue manifest settings; do
 done
 status=0
 for i in "${!pids[@]}"; do wait "${pids[$i]}" || status=1; done
-for target in expand catalogue manifest settings; do
+for target in expand catalogue manifest settings update; do
   runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "build/fuzz-findings/$target.log" | grep -o '[0-9]*$' || echo "?")
   echo "$target: $runs executions"
 done

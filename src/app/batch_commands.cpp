@@ -1,10 +1,20 @@
 #include "app/batch_commands.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <iostream>
+#include <cstdio>
+#include <csignal>
+#include <clocale>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <ctime>
+#include <new>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +24,7 @@
 #include "core/modules/settings_check.h"
 #include "core/modules/settings_warnings.h"
 #include "core/generate/default_files.h"
+#include "core/generate/default_versions.h"
 #include "core/generate/generate_project.h"
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
@@ -95,6 +106,27 @@ struct TemplateFolder {
     fs::path path;
     std::string Prefix() const { return shown.back() == '/' ? shown : shown + "/"; }
 };
+
+// Why the template folder cannot be used, as the rest of a sentence that
+// names it; empty when it is a folder.
+std::string TemplateFolderProblem(const TemplateFolder& folder) {
+    struct stat info;
+    if (stat(folder.path.c_str(), &info) != 0) {
+        switch (errno) {
+        case ENOENT: return "does not exist.";
+        case ENOTDIR: return "does not exist: a part of its path is a file, not a folder.";
+        case ENAMETOOLONG:
+            return "has a path too long for the system (at most " + std::to_string(PATH_MAX - 1) +
+                   " bytes, and " + std::to_string(NAME_MAX) + " for each name in it).";
+        case ELOOP: return "cannot be reached: its path goes through too many levels of symbolic links (a link loop?).";
+        case EACCES:
+        case EPERM: return "cannot be reached: permission denied.";
+        default: return std::string("cannot be reached: ") + std::strerror(errno) + ".";
+        }
+    }
+    if (!S_ISDIR(info.st_mode)) return "is not a folder.";
+    return {};
+}
 
 TemplateFolder TemplateFolderOf(const CommandLine& line) {
     TemplateFolder folder;
@@ -190,9 +222,42 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, const PinDrawing& drawing);
+int Check(const CommandLine& line, std::ostream& out, std::ostream& err);
+
 }  // namespace
 
 int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err, const PinDrawing& drawing) {
+    try {
+        return Generate(line, out, err, drawing);
+    } catch (const CheckOutOfMemory& e) {
+        err << kProgram << "Could not generate the project: the memory ran out while the template " << e.File()
+            << " was checked. Nothing was written.\n";
+        return kExitTemplates;
+    } catch (const std::bad_alloc&) {
+        // Every write is staged and its staging went with the unwinding.
+        err << kProgram << "Could not generate the project from the template folder \""
+            << line.templates.value_or(kDefaultTemplateFolder) << "\": the memory ran out. Nothing was written.\n";
+        return kExitTemplates;
+    }
+}
+
+int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    try {
+        return Check(line, out, err);
+    } catch (const CheckOutOfMemory& e) {
+        err << kProgram << "Could not check the template " << e.File() << ": the memory ran out.\n";
+        return kExitTemplates;
+    } catch (const std::bad_alloc&) {
+        err << kProgram << "Could not check the template folder \"" << line.templates.value_or(kDefaultTemplateFolder)
+            << "\": the memory ran out.\n";
+        return kExitTemplates;
+    }
+}
+
+namespace {
+
+int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, const PinDrawing& drawing) {
     Session session(err);
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
         std::string problem;
@@ -237,9 +302,8 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err, c
 
     const TemplateFolder templates = TemplateFolderOf(line);
     if (line.templates) {
-        if (!fs::is_directory(templates.path, ec)) {
-            err << kProgram << "The template folder \"" << templates.shown << "\" "
-                << (fs::exists(templates.path, ec) ? "is not a folder." : "does not exist.") << "\n";
+        if (const std::string problem = TemplateFolderProblem(templates); !problem.empty()) {
+            err << kProgram << "The template folder \"" << templates.shown << "\" " << problem << "\n";
             return kExitTemplates;
         }
     } else {
@@ -253,9 +317,9 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err, c
         }
         if (folder.templateFolderCreated) {
             // A folder made now holds nothing of the user's to overwrite: the
-            // window writes the defaults into it without asking, and so does
+            // window makes it with the defaults without asking, and so does
             // this command.
-            if (!WriteDefaultTemplates()) {
+            if (!FileExistsIgnoringCase(kCatalogueFileName)) {
                 err << kProgram << "The program carries no default templates to write into \""
                     << folder.templateFolder << "\".\n";
                 return kExitTemplates;
@@ -316,12 +380,22 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err, c
         return kExitConflicts;
     }
     for (const std::string& file : report.writtenFiles) out << shownProject << "/" << file << "\n";
+    errno = 0;
+    out.flush();
+    if (!out) {
+        // The project is whole on the disk; only its list is lost.
+        const int error = errno;
+        err << kProgram << "The project " << shownProject
+            << " was written, but the list of its files could not be written to the standard output"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << ".\n";
+        return kExitNotWritten;
+    }
     // What the settings may cost on the bench, once the project is there.
     PrintNotices(record, err);
     return kExitOk;
 }
 
-int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
     Session session(err);
     WizardSettings record;
     ApplyResetValues(record);
@@ -330,20 +404,18 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
     const TemplateFolder templates = TemplateFolderOf(line);
     if (line.settingsFile && !DeviceInCatalogue(record, *line.settingsFile, templates, err)) return kExitBadArguments;
-    std::error_code ec;
     if (line.report) {
         // The report of the settings; the templates' problems, when there
         // is a template folder to check, are its warnings.
         std::vector<std::string> warnings;
         std::string unused;
-        if (fs::is_directory(templates.path, ec))
+        if (TemplateFolderProblem(templates).empty())
             ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused);
         out << ProjectReport(record, {}, warnings);
         return kExitOk;
     }
-    if (!fs::is_directory(templates.path, ec)) {
-        err << kProgram << "The template folder \"" << templates.shown << "\" "
-            << (fs::exists(templates.path, ec) ? "is not a folder." : "does not exist.") << "\n";
+    if (const std::string problem = TemplateFolderProblem(templates); !problem.empty()) {
+        err << kProgram << "The template folder \"" << templates.shown << "\" " << problem << "\n";
         return kExitTemplates;
     }
     std::vector<std::string> lines;
@@ -355,10 +427,38 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
     for (const std::string& problem : lines) out << problem << "\n";
     // Values the settings file lacks: taken from the reset, no problem.
     for (const std::string& note : notes) out << note << "\n";
+    // Default files of newer defaults the folder lacks (the window offers them).
+    const DefaultsOffer offer = NewerDefaultsOffer(templates.path.string());
+    for (const std::string& file : offer.files)
+        out << "note: " << templates.Prefix() << file << ": a default file of version " << offer.version
+            << " that the folder lacks; the wizard offers to add it when it starts\n";
     // What the settings may cost on the bench: said, and no problem of the
     // templates.
     if (line.settingsFile) PrintNotices(record, out);
     return lines.empty() ? kExitOk : kExitProblemsFound;
+}
+
+}  // namespace
+std::optional<int> RunWithoutWindow(int argc, char** argv, CommandLine& line, const PinDrawing& drawing) {
+    line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "trelvo-wizard: %s\nTry 'trelvo-wizard --help'.\n", line.error.c_str());
+        return kExitBadArguments;
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    // A file-size limit (a quota, ulimit -f) then fails the write with EFBIG,
+    // which the writer reports and cleans up after, instead of ending the
+    // program half-way through a project.
+    std::signal(SIGXFSZ, SIG_IGN);
+    switch (line.command) {
+    case Command::Help: std::fputs(UsageText().c_str(), stdout); return kExitOk;
+    case Command::Version: std::fputs(VersionText().c_str(), stdout); return kExitOk;
+    // Without a window: no display is needed, none is opened.
+    case Command::Generate: return RunGenerate(line, std::cout, std::cerr, drawing);
+    case Command::Check: return RunCheck(line, std::cout, std::cerr);
+    case Command::Window: break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace trelvo

@@ -2,6 +2,7 @@
 // they say goes to the two streams; they return the program's exit code.
 #pragma once
 
+#include <optional>
 #include <ostream>
 
 #include "app/command_line.h"
@@ -33,5 +34,12 @@ int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err, c
 // --report: the project report of the settings on `out` instead (the
 // templates' problems among its warnings), and kExitOk.
 int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+// The start both programs share: reads the arguments, sets the C number
+// conventions and the file-size signal aside, and runs every command that
+// needs no window (help, version, generate, check). Its exit code, or
+// nothing when the arguments ask for the wizard's window (`line` then holds
+// them). generate draws the project's pin map with `drawing`.
+std::optional<int> RunWithoutWindow(int argc, char** argv, CommandLine& line, const PinDrawing& drawing = {});
 
 }  // namespace trelvo

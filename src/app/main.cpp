@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,25 +101,9 @@ std::string DrawPinMapByWindowProgram(const trelvo::WizardSettings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace trelvo;
-    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (!line.error.empty()) {
-        std::fprintf(stderr, "trelvo-wizard: %s\nTry 'trelvo-wizard --help'.\n", line.error.c_str());
-        return kExitBadArguments;
-    }
-    std::setlocale(LC_NUMERIC, "C");
-    // A file-size limit (a quota, ulimit -f) then fails the write with EFBIG,
-    // which the writer reports and cleans up after, instead of ending the
-    // program half-way through a project.
-    std::signal(SIGXFSZ, SIG_IGN);
-    switch (line.command) {
-    case Command::Help: std::fputs(UsageText().c_str(), stdout); return kExitOk;
-    case Command::Version: std::fputs(VersionText().c_str(), stdout); return kExitOk;
-    // Without a window: no display is needed, none is opened.
-    case Command::Generate: return RunGenerate(line, std::cout, std::cerr, DrawPinMapByWindowProgram);
-    case Command::Check: return RunCheck(line, std::cout, std::cerr);
-    case Command::Window: break;
-    }
+    trelvo::CommandLine line;
+    if (const std::optional<int> status = trelvo::RunWithoutWindow(argc, argv, line, DrawPinMapByWindowProgram))
+        return *status;
     std::fflush(nullptr);
     return StartWindow(argv);
 }

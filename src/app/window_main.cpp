@@ -5,11 +5,9 @@
 #include <QGuiApplication>
 
 #include <clocale>
-#include <csignal>
 #include <cstdio>
-#include <iostream>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "app/batch_commands.h"
 #include "app/command_line.h"
@@ -57,27 +55,16 @@ int DrawPinMap(const char* settingsFile) {
 int main(int argc, char** argv) {
     using namespace trelvo;
     if (argc == 3 && std::string(argv[1]) == "--draw-pin-map") return DrawPinMap(argv[2]);
-    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (!line.error.empty()) {
-        std::fprintf(stderr, "trelvo-wizard: %s\nTry 'trelvo-wizard --help'.\n", line.error.c_str());
-        return kExitBadArguments;
-    }
-    std::setlocale(LC_NUMERIC, "C");
-    // A file-size limit (a quota, ulimit -f) then fails the write with EFBIG,
-    // which the writer reports and cleans up after, instead of ending the
-    // program half-way through a project.
-    std::signal(SIGXFSZ, SIG_IGN);
-    switch (line.command) {
-    // Normally answered by the command before it starts this program.
-    case Command::Help: std::fputs(UsageText().c_str(), stdout); return kExitOk;
-    case Command::Version: std::fputs(VersionText().c_str(), stdout); return kExitOk;
-    case Command::Generate: {
-        OffscreenQt qt;
-        return RunGenerate(line, std::cout, std::cerr, ProjectPinMapSvg);
-    }
-    case Command::Check: return RunCheck(line, std::cout, std::cerr);
-    case Command::Window: break;
-    }
+    CommandLine line;
+    // help, version, generate and check are normally answered by the command
+    // before it starts this program; a generate here draws the pin map
+    // itself, on the offscreen platform.
+    std::optional<OffscreenQt> qt;
+    const PinDrawing drawing = [&qt](const WizardSettings& settings) {
+        if (!QCoreApplication::instance()) qt.emplace();
+        return ProjectPinMapSvg(settings);
+    };
+    if (const std::optional<int> status = RunWithoutWindow(argc, argv, line, drawing)) return *status;
 
     int qtArgc = 1;  // the wizard's own options are not Qt's
     QApplication application(qtArgc, argv);

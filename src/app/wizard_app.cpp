@@ -13,6 +13,7 @@
 
 #include "core/base/file_system.h"
 #include "core/device/catalogue.h"
+#include "core/generate/default_versions.h"
 #include "core/generate/project_generator.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
@@ -94,6 +95,8 @@ int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* op
             return kOpenedSettingsRefused;
         }
     }
+    // Default files a newer program added, offered once for this folder.
+    OfferNewerDefaults(generator.templateFolder, DeclinedDefaultsFile());
     // A catalogue that does not read as meant is named once, then the
     // wizard goes on with the devices as they read.
     ReportCatalogueProblems();

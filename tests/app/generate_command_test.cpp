@@ -330,6 +330,8 @@ TEST_F(GenerateCommand, EachFailureHasItsExitCodeAndReason) {
              start / "no-template" + ": it is missing.\n"},
         {"a loop that would grow past the limit",
          {"generate", "--settings", settings, "--output", "x/demo.dsp", "--templates", "runaway"}, {}, 2,
+         "warning: runaway/main.c:1: expanded with these settings, the template grows past the limit of 256 MB, so "
+         "no project can be written from it\n"
          "trelvo-wizard: Could not expand the template main.c (entry 1 of wizproj.inf): it grows past the limit of "
          "256 MB. Nothing was written.\n"},
         {"output folder exists", {"generate", "--settings", settings, "--output", "taken/demo.dsp"}, {}, 3,

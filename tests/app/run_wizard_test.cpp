@@ -140,13 +140,13 @@ TEST_F(RunWizardTest, OpenedSettingsOfADeviceTheCatalogueLacksOpenNothing) {
     opened.deviceSelected = 1;
     opened.oscFrequency = 20000000;
     bool sheetShown = false;
-    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
-        sheetShown = true;
-        sheet->reject();
-    });
-    const int result = RunWizard(run, CreateWizardPages, &opened, "odd.trelvo");
+    int result = 0;
+    {
+        // the sheet must not open; the guard stops watching when the run ends
+        const test::NoModalGuard noSheet([](QWidget* w) { return qobject_cast<CTreePropSheet*>(w) != nullptr; });
+        result = RunWizard(run, CreateWizardPages, &opened, "odd.trelvo");
+    }
     EXPECT_EQ(result, kOpenedSettingsRefused);
-    EXPECT_FALSE(sheetShown);
     EXPECT_THAT(Errors(), testing::ElementsAre("odd.trelvo: the device 16F999 is not in the catalogue wizpic.inf (" +
                                                TemplatePath() + "/WIZPIC.INF): choose a device it lists, or add this "
                                                "one to it."));
@@ -212,13 +212,13 @@ TEST_F(RunWizardTest, NoToTheQuestionEndsWithoutASheet) {
     EXPECT_EQ(test::ReadFileBytes(TemplatePath() + "/wizproj.inf"), "mine\r\n");
 }
 
-TEST_F(RunWizardTest, DefaultsThatCannotBeWrittenAreAskedForTwiceThenNamedWithoutASheet) {
+TEST_F(RunWizardTest, DefaultsThatCannotBeWrittenAreAskedForOnceThenNamedWithoutASheet) {
     fs::create_directories(TemplatePath() + "/wizpic.inf");
     prompt.AnswerYes();
     prompt.AnswerYes();
     const auto noSheet = test::ExpectNoModal<CTreePropSheet>();
     EXPECT_EQ(RunWizard(run, [] { return WizardPages{}; }), 0);
-    ASSERT_EQ(prompt.shown.size(), 3u);
+    ASSERT_EQ(prompt.shown.size(), 2u);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], HasSubstr("\"wizpic.inf\""));
     EXPECT_THAT(Errors()[0], HasSubstr(TemplatePath()));

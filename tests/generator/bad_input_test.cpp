@@ -5,7 +5,9 @@
 // be exactly as it was afterwards.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,20 +15,29 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/file_system.h"
 #include "core/generate/generate_project.h"
 #include "core/generate/project_generator.h"
+#include "core/generate/template_check.h"
+#include "templates/default_templates.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
+
+#ifndef TRELVO_WIZARD_EXE
+#define TRELVO_WIZARD_EXE ""
+#endif
 
 namespace trelvo {
 namespace {
@@ -53,6 +64,29 @@ private:
     bool mounted = false;
 };
 
+// A read-only view of a folder, bind-mounted over it for as long as it
+// lives (root may write anywhere else). Needs the right to mount.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& folder) : where(folder) {
+        mounted = mount(where.c_str(), where.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (mounted && mount(nullptr, where.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            umount2(where.c_str(), MNT_DETACH);
+            mounted = false;
+        }
+    }
+    ~ReadOnlyFolder() {
+        if (mounted) umount2(where.c_str(), MNT_DETACH);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool Mounted() const { return mounted; }
+
+private:
+    std::string where;
+    bool mounted = false;
+};
+
 struct Scene {
     std::string previousFolder = fs::current_path().string();
     test::TempFolder root;
@@ -63,6 +97,7 @@ struct Scene {
     WizardSettings settings;
     CProjectGenerator generator{settings};
     std::optional<SmallDisk> disk;
+    std::optional<ReadOnlyFolder> readOnly;
     std::string skipped;       // why the case cannot run here
     std::string childMessage;  // the message of an operation run in a child process
 
@@ -121,6 +156,160 @@ int FinishUnderAFileSizeLimit(Scene& s) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || result.empty()) return -1;
     s.childMessage = result.substr(1);
     return result[0] - '0';
+}
+
+// The settings of a whole project the window wrote.
+const std::string kSettings = std::string(TRELVO_TEST_DATA) + "/wizard-16f877-demo/expected/demo.trelvo";
+
+// How a child trelvo-wizard runs.
+struct Child {
+    std::vector<std::string> arguments;
+    enum Out { Piped, Full, Closed } out = Piped;
+    rlim_t addressSpace = RLIM_INFINITY;  // bytes of memory it may map
+    int readFrom = -1;                    // a pipe it waits on before it starts
+    int writeEnd = -1;                    // that pipe's other end, closed in the child
+};
+
+// Starts trelvo-wizard in the template folder's parent; its standard error
+// goes to `errFd`.
+pid_t Start(const Child& how, int errFd) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child != 0) return child;
+    if (how.writeEnd >= 0) close(how.writeEnd);
+    if (how.readFrom >= 0) {
+        char byte;
+        while (read(how.readFrom, &byte, 1) < 0 && errno == EINTR) {
+        }
+    }
+    if (how.out == Child::Full) {
+        const int full = open("/dev/full", O_WRONLY);
+        if (full < 0) _exit(97);
+        dup2(full, 1);
+    } else if (how.out == Child::Closed) {
+        close(1);
+    } else {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+    }
+    dup2(errFd, 2);
+    if (how.addressSpace != RLIM_INFINITY) {
+        const rlimit limit{how.addressSpace, how.addressSpace};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(98);
+    }
+    std::vector<char*> argv{const_cast<char*>(TRELVO_WIZARD_EXE)};
+    for (const std::string& argument : how.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(TRELVO_WIZARD_EXE, argv.data());
+    _exit(99);
+}
+
+Child Arguments(std::vector<std::string> arguments) {
+    Child how;
+    how.arguments = std::move(arguments);
+    return how;
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+// Runs generate into projects/demo with the scene's template folder; its
+// exit status (-1 when it did not exit) and its error stream.
+int Generate(Scene& s, Child how = {}) {
+    if (how.arguments.empty())
+        how.arguments = {"generate", "--settings", kSettings, "--output", s.projects + "/demo.dsp", "--templates",
+                         s.templates};
+    int err[2];
+    if (pipe(err) != 0) return -1;
+    const pid_t child = Start(how, err[1]);
+    close(err[1]);
+    s.childMessage = ReadAll(err[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The staging folders below `folder`, with how many files each holds.
+std::vector<std::pair<std::string, std::size_t>> StagingFolders(const std::string& folder) {
+    std::vector<std::pair<std::string, std::size_t>> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.find(".partial-") == std::string::npos) continue;
+        std::size_t files = 0;
+        for (fs::directory_iterator in(it->path(), ec), none; !ec && in != none; in.increment(ec)) ++files;
+        found.emplace_back(name, files);
+    }
+    return found;
+}
+
+// generate of a large project, stopped as soon as its first file is staged,
+// then sent `signal`: 1 when it ended by that signal, -1 when it could not
+// be caught in the middle of the write.
+int SignalDuringTheWrite(Scene& s, int signal) {
+    int err[2];
+    if (pipe(err) != 0) return -1;
+    Child how;
+    how.arguments = {"generate", "--settings", kSettings, "--output", s.projects + "/demo.dsp", "--templates",
+                     s.templates};
+    const pid_t child = Start(how, err[1]);
+    close(err[1]);
+    bool stopped = false;
+    for (int wait = 0; wait < 20000 && !stopped; ++wait) {
+        const auto staged = StagingFolders(s.projects);
+        if (!staged.empty() && staged[0].second > 0) {
+            kill(child, SIGSTOP);
+            int status = 0;
+            if (waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status)) break;
+            // Stopped before it moved the project into place?
+            stopped = !fs::exists(s.projects + "/demo") && !StagingFolders(s.projects).empty();
+            if (!stopped) break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    if (stopped) {
+        kill(child, signal);
+        kill(child, SIGCONT);
+    } else {
+        kill(child, SIGKILL);
+        kill(child, SIGCONT);
+    }
+    s.childMessage = ReadAll(err[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!stopped) return -1;
+    return WIFSIGNALED(status) && WTERMSIG(status) == signal ? 1 : 0;
+}
+
+// A template folder whose project is large: 48 files of 4 MB.
+void LargeProject(Scene& s) {
+    std::string manifest;
+    for (int i = 0; i < 48; ++i) manifest += "big.c big" + std::to_string(i) + ".c\r\n";
+    s.Template("wizproj.inf", manifest);
+    s.Template("big.c", std::string(4 << 20, 'x'));
+    s.Template("wizinfo.inf", "");
+    s.Template("wizpic.inf", "PRODUCT 16F877\r\n");
+}
+
+// check of the scene's template folder with the reset settings: 1 when it
+// finds nothing, 0 when it reports; its lines become the message.
+int Check(Scene& s) {
+    s.generator.BuildSymbols();
+    std::vector<TemplateProblem> problems;
+    std::string error;
+    if (!CheckTemplateFolder(s.generator.symbols, "", problems, error)) {
+        s.childMessage = error;
+        return 0;
+    }
+    for (const TemplateProblem& problem : problems) s.childMessage += problem.Text() + "\n";
+    return problems.empty() ? 1 : 0;
 }
 
 // A settings file of the user's, read as generate and the window read it,
@@ -301,6 +490,174 @@ const Case kCases[] = {
      Finish, 0, {"\"../../outside/precious.c\"", "not a file name inside the project folder"},
      {"template", "projects", "outside"}},
 
+    {"a template name reaching out of the template folder",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "a.c a.c\r\n../../outside/precious.c s.txt\r\n");
+         s.Template("a.c", "a");
+         s.Template("wizinfo.inf", "");
+     },
+     Finish, 0,
+     {"wizproj.inf", "the template name \"../../outside/precious.c\" on line 2 is not a file name inside the "
+                     "template folder"},
+     {"template", "projects"}},
+    {"an absolute template name",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "/etc/hostname h.txt\r\n");
+         s.Template("wizinfo.inf", "");
+     },
+     Finish, 0, {"the template name \"/etc/hostname\" on line 1 is not a file name inside the template folder"},
+     {"template", "projects"}},
+    {"check: template names out of the template folder",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "a.c a.c\r\n../../outside/precious.c s.txt\r\n/etc/hostname h.txt\r\n");
+         s.Template("a.c", "a");
+         s.Template("wizinfo.inf", "");
+     },
+     Check, 0,
+     {"wizproj.inf:2: the template name \"../../outside/precious.c\" is not a file name inside the template folder\n"
+      "wizproj.inf:3: the template name \"/etc/hostname\" is not a file name inside the template folder\n"},
+     {"template", "projects"}},
+    {"check: a loop that grows past the limit",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "a.c a.c\r\n");
+         s.Template("a.c", "$$BEGINLOOP(OSC_FREQ)\r\n" + std::string(100, 'x') + "\r\n$$ENDLOOP\r\n");
+         s.Template("wizinfo.inf", "");
+     },
+     Check, 0, {"a.c:1: expanded with these settings, the template grows past the limit of 256 MB"},
+     {"template", "projects"}},
+    {"an output name longer than a file name may be",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "a.c " + std::string(300, 'n') + ".c\r\n");
+         s.Template("a.c", "a");
+         s.Template("wizinfo.inf", "");
+     },
+     Finish, 0, {"entry 1 of wizproj.inf names \"" + std::string(300, 'n') + ".c\", a file name too long: 302 bytes, "
+                 "where a file name may have at most 255."},
+     {"template", "projects"}},
+    {"check: an output name longer than a file name may be",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "a.c " + std::string(300, 'n') + ".c\r\n");
+         s.Template("a.c", "a");
+         s.Template("wizinfo.inf", "");
+     },
+     Check, 0, {"\" is too long: 302 bytes, where a file name may have at most 255"},
+     {"template", "projects"}},
+    {"check: a template larger than the limit",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "big.c big.c\r\n");
+         s.Template("big.c", "");
+         s.Template("wizinfo.inf", "");
+         fs::resize_file(s.templates + "/big.c", std::uintmax_t{300} << 20);  // sparse
+     },
+     Check, 0, {"wizproj.inf:1: the template big.c cannot be read: it is larger than the limit of 256 MB"},
+     {"projects"}},
+    {"a manifest that is a folder, in a folder without wizinfo.inf",
+     [](Scene& s) { fs::create_directory(s.templates + "/wizproj.inf"); },
+     [](Scene& s) {
+         const int result = Finish(s);
+         EXPECT_TRUE(s.prompt.shown.empty()) << "no box claims that a file is missing";
+         return result;
+     },
+     0, {"Could not read the project manifest wizproj.inf", "it is a folder, not a file"}, {"template", "projects"}},
+
+    // --- the command's own faults -----------------------------------------------
+    {"generate: a listing that cannot be written",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "a.c a.c\r\n");
+         s.Template("a.c", "a");
+         s.Template("wizinfo.inf", "");
+     },
+     [](Scene& s) {
+         Child how;
+         how.out = Child::Full;
+         const int full = Generate(s, how);
+         const std::string fullMessage = s.childMessage;
+         EXPECT_EQ(test::ReadFileBytes(s.projects + "/demo/a.c"), "a") << "the project itself is written";
+         fs::remove_all(s.projects + "/demo");
+         how.out = Child::Closed;
+         const int closed = Generate(s, how);
+         EXPECT_EQ(test::ReadFileBytes(s.projects + "/demo/a.c"), "a");
+         fs::remove_all(s.projects + "/demo");
+         EXPECT_THAT(fullMessage, HasSubstr("No space left on device"));
+         return full == closed ? full : -1;
+     },
+     3, {"The project " , "/projects/demo was written, but the list of its files could not be written to the "
+                         "standard output"},
+     {"template", "projects"}},
+    {"generate: a template folder beyond the longest path",
+     [](Scene&) {},
+     [](Scene& s) {
+         std::string deep = s.root / "deep";
+         for (int i = 0; i < 20; ++i) deep += "/" + std::string(250, 'd');
+         return Generate(s, Arguments({"generate", "--settings", kSettings, "--output", s.projects + "/demo.dsp",
+                                           "--templates", deep}));
+     },
+     2, {"has a path too long for the system"}, {"template", "projects"}},
+    {"generate: a template folder in a loop of links",
+     [](Scene& s) {
+         fs::create_symlink(s.root / "loop-b", s.root / "loop-a");
+         fs::create_symlink(s.root / "loop-a", s.root / "loop-b");
+     },
+     [](Scene& s) {
+         return Generate(s, Arguments({"generate", "--settings", kSettings, "--output", s.projects + "/demo.dsp",
+                                           "--templates", s.root / "loop-a"}));
+     },
+     2, {"goes through too many levels of symbolic links"}, {"template", "projects"}},
+    {"generate: a project folder in a loop of links",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "a.c a.c\r\n");
+         s.Template("a.c", "a");
+         s.Template("wizinfo.inf", "");
+         fs::create_symlink(s.root / "loop-b", s.root / "loop-a");
+         fs::create_symlink(s.root / "loop-a", s.root / "loop-b");
+     },
+     [](Scene& s) {
+         return Generate(s, Arguments({"generate", "--settings", kSettings, "--output",
+                                           s.root / "loop-a/demo.dsp", "--templates", s.templates}));
+     },
+     3, {"goes through too many levels of symbolic links"}, {"template", "projects"}},
+    {"generate: a signal during the write",
+     LargeProject, [](Scene& s) { return SignalDuringTheWrite(s, SIGTERM); }, 1, {}, {"template", "projects"}},
+    {"generate: an interrupt during the write",
+     LargeProject, [](Scene& s) { return SignalDuringTheWrite(s, SIGINT); }, 1, {}, {"template", "projects"}},
+    {"staging folders a killed run left behind",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "a.c a.c\r\n");
+         s.Template("a.c", "a");
+         s.Template("wizinfo.inf", "");
+         s.root.Write("projects/.demo.partial-Ab3dE9/a.c", "half");   // its run was killed
+         s.root.Write("projects/.demo.partial-Live01/a.c", "being written");
+         s.root.Write("projects/.other.partial-Zz9yX8/a.c", "another project's");
+     },
+     [](Scene& s) {
+         // A run still writing holds the lock of its folder.
+         const int live = open((s.projects + "/.demo.partial-Live01").c_str(), O_RDONLY | O_DIRECTORY);
+         EXPECT_EQ(flock(live, LOCK_EX), 0);
+         const int result = Finish(s);
+         close(live);
+         EXPECT_FALSE(fs::exists(s.projects + "/.demo.partial-Ab3dE9"));
+         EXPECT_EQ(test::ReadFileBytes(s.projects + "/.demo.partial-Live01/a.c"), "being written");
+         EXPECT_EQ(test::ReadFileBytes(s.projects + "/.other.partial-Zz9yX8/a.c"), "another project's");
+         EXPECT_EQ(test::ReadFileBytes(s.projects + "/demo/a.c"), "a");
+         return result;
+     },
+     1, {}, {"template", "outside"}},
+    {"generate: memory running out",
+     [](Scene& s) {
+#if defined(__SANITIZE_ADDRESS__)
+         s.skipped = "a limit on the address space and the address sanitizer do not mix";
+#endif
+         s.Template("wizproj.inf", "big.c big.c\r\n");
+         s.Template("big.c", std::string(200 << 20, 'x'));
+         s.Template("wizinfo.inf", "");
+     },
+     [](Scene& s) {
+         Child how;
+         how.addressSpace = rlim_t{300000} * 1024;  // the template and one copy of it, no more
+         return Generate(s, how);
+     },
+     2, {"big.c", "the memory ran out", "Nothing was written."}, {"projects"}},
+
     // --- the project folder ---------------------------------------------------
     {"an existing project folder",
      [](Scene& s) {
@@ -365,12 +722,35 @@ const Case kCases[] = {
          return result;
      },
      1, {}, {"outside", "projects"}},
+    {"a read-only template folder without the catalogue",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "mine\r\n");
+         s.disk.reset();
+         s.readOnly.emplace(s.templates);
+         if (!s.readOnly->Mounted()) s.skipped = "a read-only bind mount cannot be made here";
+         fs::current_path(s.templates);  // into the read-only view
+         s.prompt.AnswerYes();
+         s.prompt.AnswerYes();
+     },
+     [](Scene& s) {
+         const int result = s.generator.EnsureTemplates();
+         EXPECT_EQ(s.prompt.shown.size(), 1u) << "one box, and no question whose Yes cannot work";
+         if (!s.prompt.shown.empty()) {
+             EXPECT_EQ(s.prompt.shown[0].kind, test::ShownBox::Message);
+         }
+         return result;
+     },
+     0, {"\"wizpic.inf\" is missing from the template folder", "the folder is not writable",
+         "Make the folder writable, or copy wizproj.inf and wizpic.inf into it"},
+     {"template", "projects"}},
 };
 
 class BadInput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BadInput, GivesAClearMessageAndLeavesEverythingElseAsItWas) {
     const Case& c = GetParam();
+    if (std::string(TRELVO_WIZARD_EXE).empty() && std::string(c.what).rfind("generate:", 0) == 0)
+        GTEST_SKIP() << "built without the executable";
     Scene scene;
     c.arrange(scene);
     if (!scene.skipped.empty()) GTEST_SKIP() << scene.skipped;
@@ -394,6 +774,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(kCases), [](const 
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
+
+// Runs started at the same moment in a folder without a template folder:
+// one makes it with the defaults, the others use it, and every run writes
+// its project.
+TEST(BadInputRace, ConcurrentRunsShareTheTemplateFolderOneOfThemMakes) {
+    if (std::string(TRELVO_WIZARD_EXE).empty()) GTEST_SKIP() << "built without the executable";
+    test::TempFolder start;
+    constexpr int kRuns = 8;
+    int barrier[2];
+    ASSERT_EQ(pipe(barrier), 0);
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const std::string previous = fs::current_path().string();
+    fs::current_path(start.path());
+    std::vector<pid_t> children;
+    for (int i = 0; i < kRuns; ++i) {
+        Child how;
+        how.arguments = {"generate", "--settings", kSettings, "--output", start / ("p" + std::to_string(i) + ".dsp")};
+        how.readFrom = barrier[0];
+        how.writeEnd = barrier[1];
+        children.push_back(Start(how, err[1]));
+    }
+    fs::current_path(previous);
+    close(barrier[0]);
+    close(err[1]);
+    close(barrier[1]);  // all of them go
+    const std::string messages = ReadAll(err[0]);
+    close(err[0]);
+    int succeeded = 0;
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++succeeded;
+    }
+    EXPECT_EQ(succeeded, kRuns) << messages;
+    std::size_t made = 0;
+    for (std::size_t at = 0; (at = messages.find("it was created with the default templates", at)) != std::string::npos;
+         ++at)
+        ++made;
+    EXPECT_EQ(made, 1u) << messages;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(start / "template")) files += entry.is_regular_file();
+    EXPECT_EQ(files, DefaultTemplateFiles().size());
+    for (const auto& entry : fs::directory_iterator(start.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".template.new-"), std::string::npos)
+            << "a side folder was left: " << entry.path();
+    for (int i = 0; i < kRuns; ++i) EXPECT_TRUE(fs::exists(start / ("p" + std::to_string(i) + "/p" + std::to_string(i) + ".c")));
+}
 
 }  // namespace
 }  // namespace trelvo

@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"template folder.c", "it is a folder, not a file"}, 0},
         LoadFailure{"template that is a pipe", "main.c a.c\r\npipe.c b.c\r\n", true,
                     {"template pipe.c", "it is not a regular file"}, 1},
-        LoadFailure{"template that is a device", "/dev/zero a.c\r\n", true,
-                    {"template /dev/zero", "it is not a regular file"}, 0},
+        LoadFailure{"template named by a path out of the folder", "/dev/zero a.c\r\n", true,
+                    {"the template name \"/dev/zero\" on line 1 is not a file name inside the template folder"}, 0},
         LoadFailure{"line of separators only", "main.c a.c\r\n , \t\r\n", true,
                     {"Line 2 of wizproj.inf names no template"}, 1},
         LoadFailure{"missing information file", "main.c a.c\r\n", false,
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailure{"entry named like the settings file", {"a.c", "demo.trelvo"},
                      "entry 2 of wizproj.inf names \"demo.trelvo\", the file that keeps the project's settings."},
         WriteFailure{"name too long half-way", {"a.c", "b.c", std::string(300, 'x') + ".c", "d.c"},
-                     "the name is too long. Nothing was written."},
+                     "a file name too long: 302 bytes, where a file name may have at most 255."},
         WriteFailure{"two entries expanded to the same name", {"demo.c", "demo.h", "demo.c"},
                      "entries 1 and 3 of wizproj.inf both write \"demo.c\". Nothing was written."}));
 

@@ -5,6 +5,7 @@
 
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
+#include "templates/default_templates.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 
@@ -81,32 +82,44 @@ TEST_F(TemplateFolderTest, NoToTheQuestionWritesNothing) {
     EXPECT_EQ(test::ReadFileBytes(start / "template/wizproj.inf"), "mine");
 }
 
-TEST_F(TemplateFolderTest, AFileThatCannotBeWrittenIsAskedForTwiceThenNamed) {
+TEST_F(TemplateFolderTest, AFileThatCannotBeWrittenIsAskedForOnceThenNamed) {
     fs::create_directories(TemplatePath() + "/wizpic.inf");  // a folder in the file's way
     ASSERT_TRUE(generator.PrepareTemplateFolder());
     prompt.AnswerYes();
     prompt.AnswerYes();
-    prompt.AnswerYes();
     EXPECT_EQ(generator.EnsureTemplates(), 0);
-    ASSERT_EQ(prompt.shown.size(), 3u);
+    ASSERT_EQ(prompt.shown.size(), 2u);
     EXPECT_EQ(prompt.shown[0].kind, test::ShownBox::Question);
-    EXPECT_EQ(prompt.shown[1].kind, test::ShownBox::Question);
-    EXPECT_EQ(prompt.shown[2].kind, test::ShownBox::Message);
-    EXPECT_EQ(prompt.shown[2].icon, PromptIcon::Error);
-    EXPECT_THAT(prompt.shown[2].text, HasSubstr("\"wizpic.inf\""));
-    EXPECT_THAT(prompt.shown[2].text, HasSubstr(TemplatePath()));
-    EXPECT_EQ(generator.LastError(), prompt.shown[2].text);
+    EXPECT_EQ(prompt.shown[1].kind, test::ShownBox::Message);
+    EXPECT_EQ(prompt.shown[1].icon, PromptIcon::Error);
+    EXPECT_THAT(prompt.shown[1].text, HasSubstr("\"wizpic.inf\""));
+    EXPECT_THAT(prompt.shown[1].text, HasSubstr(TemplatePath()));
+    EXPECT_THAT(prompt.shown[1].text, HasSubstr("something that is not a file is in the way"));
+    EXPECT_EQ(generator.LastError(), prompt.shown[1].text);
 }
 
-TEST_F(TemplateFolderTest, ANewFolderThatCannotTakeAFileEndsWithoutAQuestion) {
-    // The folder is new, so nothing is asked; the manifest's place is taken
-    // after the folder was made (a folder of that name).
+TEST_F(TemplateFolderTest, ANewFolderComesWholeAndLeavesNoSideFolder) {
+    // Made beside its place and moved there in one step: another run sees
+    // no folder or the whole set, never a part of it.
     ASSERT_TRUE(generator.PrepareTemplateFolder());
-    fs::create_directory("WIZPROJ.INF");
-    EXPECT_EQ(generator.EnsureTemplates(), 0);
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Error);
-    EXPECT_THAT(prompt.shown[0].text, HasSubstr("\"wizproj.inf\""));
+    EXPECT_EQ(generator.templateFolderCreated, 1);
+    EXPECT_EQ(FileCount(TemplatePath()), DefaultTemplateFiles().size());
+    for (const auto& entry : fs::directory_iterator(start.path()))
+        EXPECT_EQ(entry.path().filename().string(), "template");
+    // A second run finds it made and uses it.
+    CProjectGenerator second;
+    second.startFolder = start.path();
+    ASSERT_TRUE(second.PrepareTemplateFolder());
+    EXPECT_EQ(second.templateFolderCreated, 0);
+    EXPECT_EQ(second.EnsureTemplates(), 1);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(TemplateFolderTest, ASideFolderOfAKilledRunIsRemoved) {
+    start.Write(".template.new-Ab12Cd/MAIN.C", "half written");
+    ASSERT_TRUE(generator.PrepareTemplateFolder());
+    EXPECT_FALSE(fs::exists(start / ".template.new-Ab12Cd"));
+    EXPECT_EQ(FileCount(TemplatePath()), DefaultTemplateFiles().size());
 }
 
 TEST_F(TemplateFolderTest, ATemplateFolderThatCannotBeEnteredIsReported) {

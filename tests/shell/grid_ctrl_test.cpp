@@ -55,7 +55,7 @@ TEST_F(GridTest, TheFixedRowIsTheHeaderAndStaysVisible) {
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     EXPECT_TRUE(grid.horizontalHeader()->isVisible());
-    EXPECT_EQ(grid.horizontalHeaderItem(2)->text(), QStringLiteral("Head 2"));
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Head 2"));
     grid.hide();
 }
 
@@ -65,12 +65,14 @@ TEST_F(GridTest, ColoursSetAndTheDefaultRestoresTheGridsOwn) {
     EXPECT_TRUE(grid.SetItemFgColour(2, 1, white));
     EXPECT_EQ(grid.GetItemBkColour(2, 1), highlight);
     EXPECT_EQ(grid.GetItemFgColour(2, 1), white);
-    EXPECT_EQ(grid.item(1, 1)->background().color(), highlight);
+    const QModelIndex cell = grid.model()->index(1, 1);
+    EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QBrush>().color(), highlight);
+    EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QBrush>().color(), white);
     grid.SetItemBkColour(2, 1);
     grid.SetItemFgColour(2, 1);
     EXPECT_FALSE(grid.GetItemBkColour(2, 1).isValid());
-    EXPECT_EQ(grid.item(1, 1)->background().style(), Qt::NoBrush);
-    EXPECT_EQ(grid.item(1, 1)->foreground().style(), Qt::NoBrush);
+    EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(cell.data(Qt::ForegroundRole).isValid());
     EXPECT_FALSE(grid.SetItemBkColour(9, 9, highlight));
 }
 
@@ -115,6 +117,33 @@ TEST_F(GridTest, EditingOffOpensNoEditor) {
     EXPECT_TRUE(!editor || !editor->isVisible());
     EXPECT_EQ(grid.GetItemText(1, 0), QStringLiteral("r1c0"));
     grid.hide();
+}
+
+TEST_F(GridTest, CellsKeepTheirBytesWhateverOrderTheyAreWrittenIn) {
+    // Earlier rows rewritten after later ones, long texts, Latin-1 bytes.
+    const QString longText(300, QLatin1Char('L'));
+    EXPECT_TRUE(grid.SetItemText(1, 1, longText));
+    EXPECT_TRUE(grid.SetItemLatin1(2, 0, "18P, 18SO \xB5"));
+    EXPECT_TRUE(grid.SetItemText(4, 2, QString()));
+    EXPECT_EQ(grid.GetItemText(1, 1), longText);
+    EXPECT_EQ(grid.GetItemText(1, 0), QStringLiteral("r1c0"));
+    EXPECT_EQ(grid.GetItemText(1, 2), QStringLiteral("r1c2"));
+    EXPECT_EQ(grid.GetItemText(2, 0).toLatin1(), QByteArray("18P, 18SO \xB5"));
+    EXPECT_EQ(grid.GetItemText(4, 2), QString());
+    EXPECT_EQ(grid.GetItemText(4, 1), QStringLiteral("r4c1"));
+    for (int round = 0; round < 3000; ++round) grid.SetItemText(1 + round % 4, round % 3, QString::number(round));
+    EXPECT_EQ(grid.GetItemText(1 + 2999 % 4, 2999 % 3), QStringLiteral("2999"));
+    EXPECT_EQ(grid.GetItemText(1 + 2998 % 4, 2998 % 3), QStringLiteral("2998"));
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), grid.GetItemText(1, 1));
+}
+
+TEST_F(GridTest, AppendedRowsReachTheViewBeforeTheyAreShownOrFocused) {
+    for (int i = 0; i < 1000; ++i) grid.SetItemText(grid.InsertRow(), 0, QString::number(i));
+    EXPECT_EQ(grid.GetRowCount(), 1005);
+    EXPECT_TRUE(grid.SetFocusCell(1004, 0));
+    EXPECT_EQ(grid.model()->rowCount(), 1004);
+    EXPECT_EQ(grid.model()->index(1003, 0).data().toString(), QStringLiteral("999"));
+    EXPECT_EQ(grid.FocusRow(), 1004);
 }
 
 }  // namespace

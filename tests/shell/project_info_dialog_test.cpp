@@ -53,7 +53,8 @@ TEST(ProjectInfoDialog, ListsTheFilesAndReadsOnlyTheOneChosen) {
         EXPECT_EQ(shown->Preview()->toPlainText(), QStringLiteral("int main;\n"));
         EXPECT_EQ(asked.size(), 2u);
         EXPECT_TRUE(shown->WarningsLabel()->isVisible());
-        EXPECT_EQ(shown->WarningsLabel()->text(), QStringLiteral("warning one\nwarning two"));
+        EXPECT_EQ(shown->WarningsLabel()->text(), QStringLiteral("Before you go on:\n  warning one\n  warning two"));
+        EXPECT_EQ(shown->Warnings(), (std::vector<std::string>{"warning one", "warning two"}));
         QTest::mouseClick(shown->CancelButton(), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);

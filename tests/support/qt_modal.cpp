@@ -47,10 +47,9 @@ NoModalGuard::NoModalGuard(std::function<bool(QWidget*)> matches)
           INT_MAX, [] {})) {}
 
 NoModalGuard::~NoModalGuard() {
-    if (poll) {
-        poll->stop();
-        poll->deleteLater();
-    }
+    // not from inside the poll's own slot: deleted now, so that no timer
+    // outlives the test
+    delete poll.data();
 }
 
 }  // namespace trelvo::test

@@ -1,7 +1,16 @@
 #include "core/base/file_system.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -51,6 +60,80 @@ bool ChangeFolder(const std::string& folder) {
     std::error_code ec;
     fs::current_path(folder, ec);
     return !ec;
+}
+
+void RemoveFolderAndContents(const std::string& folder) {
+    std::error_code ec;
+    fs::remove_all(folder, ec);  // links inside are removed, never followed
+}
+
+OwnedFolder::~OwnedFolder() {
+    if (!path.empty() && !kept) RemoveFolderAndContents(path);  // still locked while it goes
+    if (fd >= 0) close(fd);
+}
+
+bool OwnedFolder::Make(const std::string& pattern, int& error) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string name = pattern;
+        if (!mkdtemp(name.data())) {
+            error = errno;
+            return false;
+        }
+        const int dir = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (dir < 0) {
+            error = errno;
+            rmdir(name.c_str());
+            return false;
+        }
+        // Another process cleaning up may have taken the new folder for an
+        // abandoned one between its making and the lock: then it is gone,
+        // and another is made.
+        struct stat info;
+        if (flock(dir, LOCK_EX) == 0 && fstat(dir, &info) == 0 && info.st_nlink > 0) {
+            const mode_t mask = umask(0);
+            umask(mask);
+            fchmod(dir, 0777 & ~mask);
+            path = name;
+            fd = dir;
+            return true;
+        }
+        close(dir);
+    }
+    error = EAGAIN;
+    return false;
+}
+
+void RemoveAbandonedFolders(const std::string& parent, const std::string& prefix) {
+    std::vector<std::string> candidates;
+    if (DIR* listing = opendir(parent.c_str())) {
+        while (const dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+                candidates.push_back(name);
+        }
+        closedir(listing);
+    }
+    for (const std::string& name : candidates) {
+        const std::string path = (parent == "/" ? std::string() : parent) + "/" + name;
+        const int dir = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (dir < 0) continue;
+        if (flock(dir, LOCK_EX | LOCK_NB) == 0) RemoveFolderAndContents(path);  // nobody's: its owner ended
+        close(dir);
+    }
+}
+
+std::string FileErrorText(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return "it is not writable";
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EFBIG: return "the file is larger than the system lets a file grow";
+    case ENAMETOOLONG: return "the name is too long";
+    case EISDIR: return "a folder of that name is in the way";
+    default: return std::strerror(error);
+    }
 }
 
 }  // namespace trelvo

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/base/file_system.h"
 #include "core/base/prompt.h"
@@ -28,15 +29,23 @@ namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n'; }
 
-bool KeepsAllValues(const std::string& key) {
-    return key == "PACKAGES" || key == "ANALOG_CHANNELS" || key == "DIGITAL_TIMERS" ||
-           key == "DIGITAL_SERIAL_IO";
+// The column of a known key, -1 for any other word. Most lines of a file
+// carry a known key, and every line is looked up once: the length decides
+// before any byte is compared.
+int KeyColumn(std::string_view key) {
+    static const auto lengths = [] {
+        std::array<std::size_t, kCatalogueColumns> sizes{};
+        for (int column = 0; column < kCatalogueColumns; ++column)
+            sizes[static_cast<std::size_t>(column)] = std::string_view(kCatalogueKeys[column]).size();
+        return sizes;
+    }();
+    for (int column = 0; column < kCatalogueColumns; ++column)
+        if (lengths[static_cast<std::size_t>(column)] == key.size() && key == kCatalogueKeys[column]) return column;
+    return -1;
 }
 
-bool IsKnownKey(const std::string& key) {
-    for (const char* known : kCatalogueKeys)
-        if (key == known) return true;
-    return false;
+bool KeepsAllValues(int column) {
+    return column == kColPackages || column == kColAdcChannels || column == kColTimers || column == kColSerialIo;
 }
 
 }  // namespace
@@ -54,10 +63,11 @@ std::vector<std::string> SplitCatalogueLine(const std::string& line) {
 }
 
 std::optional<std::string> CatalogueCellText(const std::vector<std::string>& tokens) {
-    if (tokens.empty() || !IsKnownKey(tokens[0])) return std::nullopt;
+    const int column = tokens.empty() ? -1 : KeyColumn(tokens[0]);
+    if (column < 0) return std::nullopt;
     const std::size_t values = std::min(tokens.size() - 1, kCatalogueMaxValues);
     if (values == 0) return std::string();
-    if (!KeepsAllValues(tokens[0])) return tokens[1];
+    if (!KeepsAllValues(column)) return tokens[1];
     std::string joined = tokens[1];
     for (std::size_t v = 2; v <= values; ++v) joined += "," + tokens[v];
     return joined;
@@ -137,11 +147,7 @@ std::vector<NumberReading> CellNumbers(int column, const std::string& cell) {
     return numbers;
 }
 
-int ColumnOfKey(const std::string& key) {
-    for (int column = 0; column < kCatalogueColumns; ++column)
-        if (key == kCatalogueKeys[column]) return column;
-    return -1;
-}
+int ColumnOfKey(const std::string& key) { return KeyColumn(key); }
 
 std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
 
@@ -151,11 +157,11 @@ public:
     explicit ProblemLog(std::vector<CatalogueProblem>* out) : out(out) {}
 
     void Device(std::size_t line, const std::string& name) {
-        blockName = name.empty() ? "the block that starts on line " + std::to_string(line)
-                                 : "the block of " + name;
         seen.fill(0);
         misplacedRun = false;
         if (!out) return;
+        blockName = name.empty() ? "the block that starts on line " + std::to_string(line)
+                                 : "the block of " + name;
         if (name.empty()) {
             Add(line, "PRODUCT gives no device name.");
         } else if (const auto first = names.find(name); first != names.end()) {
@@ -226,7 +232,7 @@ private:
     bool misplacedRun = false;
     bool earlyRun = false;
     int devices = 0;
-    std::map<std::string, std::size_t> names;
+    std::unordered_map<std::string, std::size_t> names;  // first line of each device name
 };
 
 int ReadCatalogue(std::istream& in, CatalogueGrid* grid, std::vector<CatalogueProblem>* problems) {
@@ -239,6 +245,12 @@ int ReadCatalogue(std::istream& in, CatalogueGrid* grid, std::vector<CataloguePr
     while (std::getline(in, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Comments and unknown keys leave no trace: only the first word is
+        // looked at before the line is split.
+        const std::size_t first = line.find_first_not_of(" ,\t\n");
+        if (first == std::string::npos) continue;
+        const std::size_t firstEnd = std::min(line.find_first_of(" ,\t\n", first), line.size());
+        if (KeyColumn(std::string_view(line).substr(first, firstEnd - first)) < 0) continue;
         const std::vector<std::string> tokens = SplitCatalogueLine(line);
         const std::optional<std::string> cell = CatalogueCellText(tokens);
         if (!cell) continue;  // comment, blank line or unknown key: no trace

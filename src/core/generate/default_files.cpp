@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/base/file_system.h"
+#include "core/generate/default_versions.h"
 #include "templates/default_templates.h"
 
 namespace trelvo {
@@ -46,6 +47,51 @@ bool ReplaceFile(const std::string& target, std::string_view bytes) {
 
 }  // namespace
 
+DefaultFolderResult MakeDefaultTemplateFolder(const std::string& folder, int& error) {
+    const auto& files = DefaultTemplateFiles();
+    if (files.empty()) return DefaultFolderResult::NoDefaults;
+    std::string target = folder;
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    const std::size_t slash = target.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string prefix = "." + leaf.substr(0, 128) + ".new-";
+    RemoveAbandonedFolders(parent, prefix);
+
+    OwnedFolder side;
+    if (!side.Make((parent == "/" ? std::string() : parent) + "/" + prefix + "XXXXXX", error))
+        return DefaultFolderResult::Failed;
+    for (const DefaultTemplateFile& file : files) {
+        const std::string name(file.name);
+        const int fd = openat(side.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            error = errno;
+            return DefaultFolderResult::Failed;
+        }
+        bool written = true;
+        for (std::size_t done = 0; done < file.bytes.size() && written;) {
+            const ssize_t n = write(fd, file.bytes.data() + done, file.bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            written = n > 0;
+            if (written) done += static_cast<std::size_t>(n);
+            else error = n < 0 ? errno : ENOSPC;
+        }
+        if (close(fd) != 0 && written) {
+            written = false;
+            error = errno;
+        }
+        if (!written) return DefaultFolderResult::Failed;
+    }
+    if (renameat2(AT_FDCWD, side.Path().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0 ||
+        ((errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) && rename(side.Path().c_str(), target.c_str()) == 0)) {
+        side.Keep();
+        return DefaultFolderResult::Made;
+    }
+    if (errno == EEXIST || errno == ENOTEMPTY) return DefaultFolderResult::MadeByAnother;
+    error = errno;
+    return DefaultFolderResult::Failed;
+}
+
 int WriteDefaultTemplates() {
     const auto& files = DefaultTemplateFiles();
     if (files.empty()) return 0;
@@ -53,7 +99,12 @@ int WriteDefaultTemplates() {
         // A file the user already has under another letter case ("main.c")
         // is the one the program reads, so that is the one to replace.
         const std::string target = ResolveNameIgnoringCase(std::string(file.name));
-        ReplaceFile(target, file.bytes);  // a file that cannot be written is skipped
+        // The manifest records the version of the defaults it comes with.
+        std::string bytes(file.bytes);
+        if (file.name == "WIZPROJ.INF" && ManifestDefaultsVersion(bytes) < CurrentDefaultsVersion())
+            bytes += (bytes.empty() || bytes.back() == '\n' ? "" : "\r\n") + DefaultsVersionLine(CurrentDefaultsVersion()) +
+                     "\r\n";
+        ReplaceFile(target, bytes);  // a file that cannot be written is skipped
     }
     return 1;
 }

@@ -2,7 +2,17 @@
 // folder.
 #pragma once
 
+#include <string>
+
 namespace trelvo {
+
+// Makes the template folder `folder` (which should not exist) holding the
+// default set: built in a side folder beside it and moved into place in one
+// rename, so another process never sees it half written. When another
+// process made the folder first, its folder is the one used and this one's
+// goes. Side folders of an earlier run that was killed go too.
+enum class DefaultFolderResult { Made, MadeByAnother, NoDefaults, Failed };
+DefaultFolderResult MakeDefaultTemplateFolder(const std::string& folder, int& error);
 
 // Writes every default file into the current folder, in alphabetical order.
 // A file of the same name (letter case ignored) is replaced: each default is

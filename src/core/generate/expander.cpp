@@ -1,4 +1,5 @@
 #include "core/generate/expander.h"
+#include "core/generate/template_names.h"
 
 #include <algorithm>
 #include <array>
@@ -14,10 +15,11 @@
 namespace trelvo {
 namespace {
 
-constexpr std::string_view kIf = "$$IF";
-constexpr std::string_view kEndIf = "$$ENDIF";
-constexpr std::string_view kBeginLoop = "$$BEGINLOOP";
-constexpr std::string_view kEndLoop = "$$ENDLOOP";
+using templates::kBeginLoop;
+using templates::kEndIf;
+using templates::kEndLoop;
+using templates::kIf;
+
 constexpr std::size_t npos = std::string::npos;
 
 // Bytes removed after a directive keyword: the two that end its line (CR LF),

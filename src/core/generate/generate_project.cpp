@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <new>
+
+#include "core/generate/template_check.h"
+
 #include "core/generate/project_generator.h"
 #include "core/model/settings.h"
 
@@ -15,8 +19,10 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-GenerateReport GenerateProject(const WizardSettings& settings, const std::string& templateFolder,
-                               const std::string& projectPath, const GenerateSteps& steps) {
+namespace {
+
+GenerateReport TakeTheRoad(const WizardSettings& settings, const std::string& templateFolder,
+                           const std::string& projectPath, const GenerateSteps& steps) {
     GenerateReport report;
     const auto stop = [&report](GenerateReport::Step step, const CProjectGenerator& generator) {
         report.step = step;
@@ -91,6 +97,26 @@ GenerateReport GenerateProject(const WizardSettings& settings, const std::string
     report.projectFolder = generator.projectFolder;
     report.writtenFiles = generator.writtenFiles;
     return report;
+}
+
+}  // namespace
+
+GenerateReport GenerateProject(const WizardSettings& settings, const std::string& templateFolder,
+                               const std::string& projectPath, const GenerateSteps& steps) {
+    // The memory running out is a reason like any other: every write is
+    // staged, and the staging goes with the unwinding.
+    GenerateReport failed;
+    failed.step = GenerateReport::Step::Templates;
+    try {
+        return TakeTheRoad(settings, templateFolder, projectPath, steps);
+    } catch (const CheckOutOfMemory& e) {
+        failed.error = "Could not generate the project from the template folder " + templateFolder +
+                       ": the memory ran out while the template " + e.File() + " was checked. Nothing was written.";
+    } catch (const std::bad_alloc&) {
+        failed.error = "Could not generate the project from the template folder " + templateFolder +
+                       ": the memory ran out. Nothing was written.";
+    }
+    return failed;
 }
 
 }  // namespace trelvo

@@ -1,4 +1,5 @@
 #include "core/generate/project_generator.h"
+#include "core/generate/template_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,12 +9,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -22,6 +25,7 @@
 #include "core/generate/project_report.h"
 #include "core/generate/project_update.h"
 #include "core/base/file_system.h"
+#include "core/base/interrupt.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
@@ -29,8 +33,9 @@
 namespace trelvo {
 namespace {
 
-constexpr const char* kManifestName = "wizproj.inf";
-constexpr const char* kInfoName = "wizinfo.inf";
+using templates::kInfoName;
+using templates::kManifestName;
+
 
 // The growth limit in words: "256 MB", or bytes when it is no whole MB.
 std::string LimitText(std::size_t limit) {
@@ -57,20 +62,6 @@ std::string ReadFailure(int error, std::size_t limit = kDefaultExpansionLimit) {
     }
 }
 
-// Why a file or folder could not be created, in plain words.
-std::string WriteFailure(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS: return "it is not writable";
-    case ENOSPC:
-    case EDQUOT: return "the disk is full";
-    case EFBIG: return "the file is larger than the system lets a file grow";
-    case ENAMETOOLONG: return "the name is too long";
-    case EISDIR: return "a folder of that name is in the way";
-    default: return std::strerror(error);
-    }
-}
 
 // Reads a whole file, every byte of it. False with errno kept when it cannot
 // be opened or read. Only regular files are read: a pipe would wait for a
@@ -151,8 +142,9 @@ std::vector<std::string> Tokens(const std::string& line) {
 }
 
 // Writes all of bytes into a new file `name` in the folder `dir`; never
-// replaces anything. errno on failure; `created` tells whether the file
-// exists then (and must be removed).
+// replaces anything. errno on failure (EINTR when a signal asked the program
+// to end); `created` tells whether the file exists then (and must be
+// removed). Large files go in pieces, so an interrupt is seen soon.
 bool WriteNewFile(int dir, const std::string& name, const std::string& bytes, int& error, bool& created) {
     created = false;
     const int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -161,10 +153,16 @@ bool WriteNewFile(int dir, const std::string& name, const std::string& bytes, in
         return false;
     }
     created = true;
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t written = write(fd, data, left);
+        if (InterruptGuard::Caught()) {
+            close(fd);
+            error = EINTR;
+            return false;
+        }
+        const ssize_t written = write(fd, data, std::min(left, kPiece));
         if (written < 0) {
             if (errno == EINTR) continue;
             error = errno;
@@ -189,6 +187,26 @@ void RemoveCreated(const std::string& dir, const std::vector<std::string>& names
         if (unlink(path.c_str()) != 0 && errno == EISDIR) rmdir(path.c_str());
     }
     rmdir(dir.c_str());
+}
+
+// The start of the staging folders' names of a project folder `leaf`: short
+// enough for any name the project folder itself may have.
+std::string StagingPrefix(const std::string& leaf) { return "." + leaf.substr(0, 128) + ".partial-"; }
+
+// Why a folder on the way to the project cannot be used, from the errno of
+// its stat.
+std::string FolderFailure(int error, const std::string& folder) {
+    switch (error) {
+    case ENOENT: return "the folder " + folder + " does not exist.";
+    case ENOTDIR: return "a part of the path " + folder + " is a file, not a folder.";
+    case ENAMETOOLONG: return "the path " + folder + " is too long (the system takes at most " +
+                              std::to_string(PATH_MAX - 1) + " bytes, and " + std::to_string(NAME_MAX) +
+                              " for each name in it).";
+    case ELOOP: return "the path " + folder + " goes through too many levels of symbolic links (a link loop?).";
+    case EACCES:
+    case EPERM: return "the folder " + folder + " cannot be entered: permission denied.";
+    default: return "the folder " + folder + ": " + std::strerror(error) + ".";
+    }
 }
 
 // Moves the folder `from` to `to`, which must not exist; never replaces
@@ -254,6 +272,7 @@ OutputNameFault FaultOfOutputName(const std::string& name, const std::string& se
     if (name.empty()) return OutputNameFault::Empty;
     if (name == settingsName) return OutputNameFault::SettingsFile;
     if (!IsPlainFileName(name)) return OutputNameFault::NotPlain;
+    if (name.size() > NAME_MAX) return OutputNameFault::TooLong;
     return OutputNameFault::None;
 }
 
@@ -294,7 +313,20 @@ int CProjectGenerator::LoadManifest() {
     projectInfo.clear();
     lastError.clear();
     lastErrorShown = false;
+    try {
+        return ReadManifestAndTemplates();
+    } catch (const std::bad_alloc&) {
+        templateNames.clear();
+        outputNames.clear();
+        templateTexts.clear();
+        projectInfo.clear();
+        lastError = "Could not read " + reading + " in the template folder " + CurrentFolder() +
+                    ": the memory ran out. Nothing was written.";
+        return 0;
+    }
+}
 
+int CProjectGenerator::ReadManifestAndTemplates() {
     const std::string folder = templateFolder.empty() ? CurrentFolder() : templateFolder;
     const auto inFolder = [this](const std::string& name) {
         return ResolveNameIgnoringCase(templateFolder.empty() ? name : templateFolder + "/" + name);
@@ -302,9 +334,14 @@ int CProjectGenerator::LoadManifest() {
     const std::string manifestName = inFolder(kManifestName);
     std::string manifest;
     int error = 0;
+    reading = std::string("the project manifest ") + kManifestName;
     if (!ReadFile(manifestName, manifest, error, expansionLimit)) {
-        ShowError("Error: Project info file was not found.");
-        lastErrorShown = true;
+        // The box says what the wizard always said of a manifest that is not
+        // there; any other reason is the message's own.
+        if (error == ENOENT || error == ENOTDIR) {
+            ShowError("Error: Project info file was not found.");
+            lastErrorShown = true;
+        }
         lastError = "Could not read the project manifest " + std::string(kManifestName) + " in the folder " +
                     folder + ": " + ReadFailure(error, expansionLimit) + ".";
         return 0;
@@ -346,6 +383,11 @@ int CProjectGenerator::LoadManifest() {
                 return 0;
             }
         }
+        if (!templateName.empty() && !IsPlainFileName(templateName)) {
+            lastError = refused + "the template name \"" + templateName + "\" on " + onLine +
+                        " is not a file name inside the template folder.";
+            return 0;
+        }
         for (const Entry& earlier : entries) {
             if (!outputName.empty() && earlier.outputName == outputName) {
                 lastError = refused + onLine + " writes the output name \"" + outputName +
@@ -362,6 +404,8 @@ int CProjectGenerator::LoadManifest() {
             return 0;
         }
         std::string text;
+        reading = "the template " + entry.templateName + " (line " + std::to_string(entry.line) + " of " +
+                  kManifestName + ")";
         if (!ReadFile(inFolder(entry.templateName), text, error, expansionLimit)) {
             lastError = "Could not read the template " + entry.templateName + " (line " + std::to_string(entry.line) +
                         " of " + kManifestName + ") in the folder " + folder + ": " +
@@ -373,6 +417,7 @@ int CProjectGenerator::LoadManifest() {
         templateTexts.push_back(std::move(text));
     }
 
+    reading = std::string("the project information file ") + kInfoName;
     if (!ReadFile(inFolder(kInfoName), projectInfo, error, expansionLimit)) {
         projectInfo.clear();
         lastError = "Could not read the project information file " + std::string(kInfoName) + " in the folder " +
@@ -383,9 +428,34 @@ int CProjectGenerator::LoadManifest() {
 }
 
 int CProjectGenerator::ExpandProject() {
-    BuildSymbols();
     lastError.clear();
     lastErrorShown = false;
+    try {
+        return ExpandLoaded();
+    } catch (const std::bad_alloc&) {
+        expansionFailed = true;
+        // What was half expanded is of no use; the memory goes back.
+        std::vector<std::string>().swap(templateTexts);
+        std::vector<std::string>().swap(outputNames);
+        std::string().swap(projectInfo);
+        generatedFiles.clear();
+        // Which text ran out is not known; the largest is the likely one.
+        std::size_t largest = 0;
+        for (std::size_t i = 1; i < templateSizes.size(); ++i)
+            if (templateSizes[i] > templateSizes[largest]) largest = i;
+        const std::string which = templateNames.empty() ? std::string()
+                                                         : " (the largest of them is " + templateNames[largest] + ")";
+        lastError = "Could not expand the templates of " + std::string(kManifestName) + which +
+                    " in the template folder " + (templateFolder.empty() ? CurrentFolder() : templateFolder) +
+                    ": the memory ran out. Nothing was written.";
+        return 0;
+    }
+}
+
+int CProjectGenerator::ExpandLoaded() {
+    templateSizes.clear();
+    for (const std::string& text : templateTexts) templateSizes.push_back(text.size());
+    BuildSymbols();
     PrepareGeneratedFiles();
     const std::optional<ExpansionLimitHit> hit =
         ExpandTemplates(symbols, outputNames, templateTexts, projectInfo, expansionLimit);
@@ -435,7 +505,17 @@ int CProjectGenerator::WriteProjectFiles() {
         lastError = "No project folder has been chosen: pick the project file on the general settings page.";
         return 0;
     }
+    try {
+        return WriteStaged();
+    } catch (const std::bad_alloc&) {
+        // Whatever was staged went with the unwinding.
+        lastError = "Could not write the project folder " + projectFolder +
+                    ": the memory ran out. Nothing was written.";
+        return 0;
+    }
+}
 
+int CProjectGenerator::WriteStaged() {
     // The target, its parent and its leaf name.
     std::string target = projectFolder;
     while (target.size() > 1 && target.back() == '/') target.pop_back();
@@ -445,134 +525,108 @@ int CProjectGenerator::WriteProjectFiles() {
     const std::string cannotCreate = "Could not create the project folder " + projectFolder + ": ";
 
     struct stat info;
-    if (lstat(target.c_str(), &info) == 0) {
-        lastError = cannotCreate + "it already exists.";
-        return 0;
-    }
     if (stat(parent.c_str(), &info) != 0) {
-        lastError = cannotCreate + "the folder " + parent + " does not exist.";
+        lastError = cannotCreate + FolderFailure(errno, parent);
         return 0;
     }
     if (!S_ISDIR(info.st_mode)) {
         lastError = cannotCreate + parent + " is a file, not a folder.";
         return 0;
     }
+    if (lstat(target.c_str(), &info) == 0) {
+        lastError = cannotCreate + "it already exists.";
+        return 0;
+    }
+    if (errno == ENAMETOOLONG) {
+        lastError = cannotCreate + "the name " + leaf + " is too long (the system takes at most " +
+                    std::to_string(NAME_MAX) + " bytes for a name).";
+        return 0;
+    }
     lastError = OutputNamesProblem();
     if (!lastError.empty()) return 0;
     const std::string settingsName = SettingsFileName();
+    const std::string settingsText = SettingsFileText(Settings());
 
-    // Everything goes into a new staging folder beside the target first. Its
-    // name carries the start of the project's, short enough for any name the
-    // target itself may have.
-    std::string staging =
-        (parent == "/" ? std::string() : parent) + "/." + leaf.substr(0, 128) + ".partial-XXXXXX";
-    if (!mkdtemp(staging.data())) {
-        const int error = errno;
-        lastError = cannotCreate + (error == EACCES || error == EPERM || error == EROFS
-                                        ? "the folder " + parent + " is not writable."
-                                        : WriteFailure(error) + ".");
-        return 0;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(staging.c_str(), 0777 & ~mask);
+    // A signal that asks the program to end is held back while the project
+    // is staged: the staging folder goes first, then the signal does what it
+    // would have done.
+    const InterruptGuard interruptible;
+    const std::string interrupted = "Could not write the project folder " + projectFolder +
+                                    ": the program was asked to end. Nothing was written.";
+    // Staging folders of this name that a killed run left behind go first.
+    RemoveAbandonedFolders(parent, StagingPrefix(leaf));
 
-    std::vector<std::string> written;
-    const int dir = open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) {
-        const int error = errno;
-        RemoveCreated(staging, written);
-        lastError = cannotCreate + WriteFailure(error) + ".";
-        return 0;
-    }
-    for (std::size_t i = 0; i < outputNames.size(); ++i) {
-        const std::string& name = outputNames[i];
-        int error = 0;
-        bool created = false;
-        if (!WriteNewFile(dir, name, i < templateTexts.size() ? templateTexts[i] : std::string(), error, created)) {
-            close(dir);
-            // The half-written file goes too, so the staging folder can go.
-            if (created) written.push_back(name);
-            RemoveCreated(staging, written);
-            lastError = "Could not write the file " + name + " for the project folder " + projectFolder + ": " +
-                        WriteFailure(error) + ". Nothing was written.";
-            return 0;
-        }
-        written.push_back(name);
-    }
-    for (const GeneratedFile& file : generatedFiles) {
-        int error = 0;
-        bool created = false;
-        // A drawing that could not be made (no window program to draw it)
-        // leaves its file out.
-        if (ProjectFileText(file.name).empty()) continue;
-        if (!WriteNewFile(dir, file.name, ProjectFileText(file.name), error, created)) {
-            close(dir);
-            if (created) written.push_back(file.name);
-            RemoveCreated(staging, written);
-            lastError = "Could not write the file " + file.name + " for the project folder " + projectFolder + ": " +
-                        WriteFailure(error) + ". Nothing was written.";
-            return 0;
-        }
-        written.push_back(file.name);
-    }
+    // Everything goes into a new staging folder beside the target first.
+    OwnedFolder staging;
     {
         int error = 0;
-        bool created = false;
-        if (!WriteNewFile(dir, settingsName, SettingsFileText(Settings()), error, created)) {
-            close(dir);
-            if (created) written.push_back(settingsName);
-            RemoveCreated(staging, written);
-            lastError = "Could not write the file " + settingsName + " for the project folder " + projectFolder +
-                        ": " + WriteFailure(error) + ". Nothing was written.";
+        if (!staging.Make((parent == "/" ? std::string() : parent) + "/" + StagingPrefix(leaf) + "XXXXXX", error)) {
+            lastError = cannotCreate + (error == EACCES || error == EPERM || error == EROFS
+                                            ? "the folder " + parent + " is not writable."
+                                            : FileErrorText(error) + ".");
             return 0;
         }
-        written.push_back(settingsName);
     }
+    const int dir = staging.Fd();
+    std::vector<std::string> written;
+    const auto failedWith = [&](const std::string& name, int error) {
+        lastError = InterruptGuard::Caught() ? interrupted
+                                             : "Could not write " + name + " for the project folder " + projectFolder +
+                                                   ": " + FileErrorText(error) + ". Nothing was written.";
+        return 0;
+    };
+    const auto writeOne = [&](const std::string& name, const std::string& bytes) {
+        int error = 0;
+        bool created = false;
+        if (WriteNewFile(dir, name, bytes, error, created)) {
+            written.push_back(name);
+            return true;
+        }
+        failedWith("the file " + name, error);
+        return false;
+    };
+    for (std::size_t i = 0; i < outputNames.size(); ++i)
+        if (!writeOne(outputNames[i], i < templateTexts.size() ? templateTexts[i] : std::string())) return 0;
+    for (const GeneratedFile& file : generatedFiles) {
+        // A drawing that could not be made (no window program to draw it)
+        // leaves its file out.
+        const std::string& text = ProjectFileText(file.name);
+        if (text.empty()) continue;
+        if (!writeOne(file.name, text)) return 0;
+    }
+    if (!writeOne(settingsName, settingsText)) return 0;
+
     // What the wizard wrote, kept byte for byte in .trelvo/base: the base of
     // the three-way merge when the project is updated later.
     const std::size_t projectFiles = written.size();
     {
         const std::string data = kProjectDataFolder;
         const std::string base = data + "/" + kBaseFolderName;
-        std::string failed;
-        int error = 0;
         for (const std::string& folder : {data, base}) {
-            if (mkdirat(dir, folder.c_str(), 0777) != 0) {
-                error = errno;
-                failed = folder;
-                break;
-            }
+            if (mkdirat(dir, folder.c_str(), 0777) != 0) return failedWith(folder, errno);
             written.push_back(folder);
         }
-        for (std::size_t i = 0; failed.empty() && i < outputNames.size(); ++i) {
+        for (std::size_t i = 0; i < outputNames.size(); ++i) {
             const std::string name = base + "/" + outputNames[i];
+            int error = 0;
             bool created = false;
-            if (!WriteNewFile(dir, name, i < templateTexts.size() ? templateTexts[i] : std::string(), error,
-                              created)) {
-                if (created) written.push_back(name);
-                failed = name;
-                break;
-            }
+            if (!WriteNewFile(dir, name, i < templateTexts.size() ? templateTexts[i] : std::string(), error, created))
+                return failedWith(name, error);
             written.push_back(name);
         }
-        if (!failed.empty()) {
-            close(dir);
-            RemoveCreated(staging, written);
-            lastError = "Could not write " + failed + " for the project folder " + projectFolder + ": " +
-                        WriteFailure(error) + ". Nothing was written.";
-            return 0;
-        }
     }
-    close(dir);
-
-    int error = 0;
-    if (!MoveIntoPlace(staging, target, written, error)) {
-        RemoveCreated(staging, written);
-        lastError = cannotCreate +
-                    (error == EEXIST || error == ENOTEMPTY ? std::string("it already exists.") : WriteFailure(error) + ".");
+    if (InterruptGuard::Caught()) {
+        lastError = interrupted;
         return 0;
     }
+
+    int error = 0;
+    if (!MoveIntoPlace(staging.Path(), target, written, error)) {
+        lastError = cannotCreate +
+                    (error == EEXIST || error == ENOTEMPTY ? std::string("it already exists.") : FileErrorText(error) + ".");
+        return 0;
+    }
+    staging.Keep();
     writtenFiles.assign(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(projectFiles));
     return 1;
 }
@@ -601,6 +655,10 @@ std::string CProjectGenerator::OutputNamesProblem() const {
             return entry + " names \"" + settingsName + "\", the file that keeps the project's settings.";
         case OutputNameFault::NotPlain:
             return entry + " names \"" + outputNames[i] + "\", which is not a file name inside the project folder.";
+        case OutputNameFault::TooLong:
+            return entry + " names \"" + outputNames[i] + "\", a file name too long: " +
+                   std::to_string(outputNames[i].size()) + " bytes, where a file name may have at most " +
+                   std::to_string(NAME_MAX) + ".";
         }
     }
     return {};
@@ -636,8 +694,8 @@ const std::string& CProjectGenerator::ProjectFileText(const std::string& name) c
             return *file.text;
         }
     if (name == SettingsFileName()) {
-        settingsText = SettingsFileText(Settings());
-        return settingsText;
+        previewSettingsText = SettingsFileText(Settings());
+        return previewSettingsText;
     }
     return kNone;
 }

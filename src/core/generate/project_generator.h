@@ -31,8 +31,9 @@ bool HasControlCharacter(const std::string& name);
 bool IsPlainFileName(const std::string& name);
 
 // What keeps an expanded output name from being written into the project
-// folder beside the settings file `settingsName`.
-enum class OutputNameFault { None, Empty, NotPlain, SettingsFile };
+// folder beside the settings file `settingsName`: empty, no plain file name,
+// the settings file's, or longer than a file name may be (NAME_MAX bytes).
+enum class OutputNameFault { None, Empty, NotPlain, SettingsFile, TooLong };
 OutputNameFault FaultOfOutputName(const std::string& name, const std::string& settingsName);
 
 // Draws the pin map of a settings record as an SVG document. The core cannot
@@ -162,6 +163,10 @@ public:
     std::vector<std::string> reportWarnings;
 
 private:
+    int WriteStaged();
+    int ReadManifestAndTemplates();
+    int ExpandLoaded();
+
     // The files the writer makes itself, beside the manifest's outputs.
     struct GeneratedFile {
         std::string name;
@@ -169,9 +174,11 @@ private:
         mutable std::optional<std::string> text;
     };
     std::vector<GeneratedFile> generatedFiles;
-    mutable std::string settingsText;
+    mutable std::string previewSettingsText;
     const WizardSettings* record = nullptr;
     bool expansionFailed = false;
+    std::vector<std::size_t> templateSizes;  // before the expansion, for a message when the memory runs out
+    std::string reading;  // what LoadManifest reads now, for a message when the memory runs out
     std::string lastError;
     bool lastErrorShown = false;
 };

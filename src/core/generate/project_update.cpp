@@ -1,5 +1,7 @@
 #include "core/generate/project_update.h"
 
+#include "core/base/file_system.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <git2.h>
@@ -35,20 +37,7 @@ std::string BaseFolderOf(const std::string& folder) {
 }
 
 // Why a file could not be read or written, in plain words.
-std::string Reason(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS: return "it is not writable";
-    case ENOSPC:
-    case EDQUOT: return "the disk is full";
-    case EFBIG: return "the file is larger than the system lets a file grow";
-    case ENAMETOOLONG: return "the name is too long";
-    case EISDIR: return "a folder of that name is in the way";
-    case ENOENT: return "it is missing";
-    default: return std::strerror(error);
-    }
-}
+std::string Reason(int error) { return error == ENOENT ? "it is missing" : FileErrorText(error); }
 
 enum class Found { Missing, File, Other };
 

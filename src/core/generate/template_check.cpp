@@ -1,6 +1,9 @@
 #include "core/generate/template_check.h"
+#include "core/generate/template_names.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -15,12 +18,13 @@
 namespace trelvo {
 namespace {
 
-constexpr std::string_view kIf = "$$IF";
-constexpr std::string_view kEndIf = "$$ENDIF";
-constexpr std::string_view kBeginLoop = "$$BEGINLOOP";
-constexpr std::string_view kEndLoop = "$$ENDLOOP";
-constexpr const char* kManifestName = "wizproj.inf";
-constexpr const char* kInfoName = "wizinfo.inf";
+using templates::kBeginLoop;
+using templates::kEndIf;
+using templates::kEndLoop;
+using templates::kIf;
+using templates::kInfoName;
+using templates::kManifestName;
+
 
 // Line numbers (from 1) of byte positions.
 class Lines {
@@ -164,12 +168,32 @@ std::string Inside(const std::string& folder, const std::string& path) {
     return !folder.empty() && path.compare(0, start.size(), start) == 0 ? path.substr(start.size()) : path;
 }
 
+// Why a file of the template folder cannot be read, as the project writer
+// would say it: a file past the growth limit is not read at all.
 std::string ReadFailure(const std::string& folder, const std::string& name) {
     std::error_code ec;
     const std::filesystem::path path = ResolveNameIgnoringCase(InFolder(folder, name));
-    if (!std::filesystem::exists(path, ec)) return "it is missing";
-    if (!std::filesystem::is_regular_file(path, ec)) return "it is not a regular file";
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec && ec.value() == ENAMETOOLONG) return "its name is too long";
+    if (ec && ec.value() == ELOOP) return "it goes through too many levels of symbolic links";
+    if (!std::filesystem::exists(status)) return "it is missing";
+    if (std::filesystem::is_directory(status)) return "it is a folder, not a file";
+    if (!std::filesystem::is_regular_file(status)) return "it is not a regular file";
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kDefaultExpansionLimit)
+        return "it is larger than the limit of " + std::to_string(kDefaultExpansionLimit >> 20) + " MB";
     return "it is not readable";
+}
+
+// The project writer's growth limit, applied to one template as the
+// settings expand it: the reason when it grows past it.
+std::optional<std::string> GrowthPastTheLimit(const std::string& text, const SymbolMap& symbols) {
+    std::vector<std::string> names{std::string()};
+    std::vector<std::string> texts{text};
+    std::string info;
+    if (!ExpandTemplates(symbols, names, texts, info, kDefaultExpansionLimit)) return std::nullopt;
+    return "expanded with these settings, the template grows past the limit of " +
+           std::to_string(kDefaultExpansionLimit >> 20) + " MB, so no project can be written from it";
 }
 
 }  // namespace
@@ -275,6 +299,11 @@ bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, co
         case OutputNameFault::NotPlain:
             problems.push_back({manifestFile, number, quoted + " is not a file name inside the project folder"});
             return;
+        case OutputNameFault::TooLong:
+            problems.push_back({manifestFile, number,
+                                quoted + " is too long: " + std::to_string(name.size()) +
+                                    " bytes, where a file name may have at most " + std::to_string(NAME_MAX)});
+            return;
         }
         for (const auto& [earlier, line] : outputs)
             if (earlier == name) {
@@ -317,21 +346,36 @@ bool CheckTemplateFolder(const std::string& folder, const SymbolMap& symbols, co
             for (TemplateProblem& p : CheckPlaceholderText(manifestFile, number, tokens[1])) problems.push_back(p);
             checkOutput(tokens[1], number);
         }
+        if (!IsPlainFileName(tokens[0])) {
+            // Read from outside the template folder, it would copy a file of
+            // anywhere into the project.
+            problems.push_back({manifestFile, number,
+                                "the template name \"" + tokens[0] + "\" is not a file name inside the template folder"});
+            continue;
+        }
         const std::string templateName = resolved(tokens[0]);
         // A template checked already was readable: it is neither read nor
         // checked again.
         if (std::find(checked.begin(), checked.end(), templateName) != checked.end()) continue;
-        std::unique_ptr<std::string> readNow;
-        const auto found = already.find(tokens[0]);
-        const std::string* text = found != already.end() ? found->second : nullptr;
-        if (!text && (readNow = read(templateName))) text = readNow.get();
-        if (!text) {
-            problems.push_back({manifestFile, number,
-                                "the template " + tokens[0] + " cannot be read: " + ReadFailure(folder, tokens[0])});
-            continue;
+        try {
+            std::unique_ptr<std::string> readNow;
+            const auto found = already.find(tokens[0]);
+            const std::string* text = found != already.end() ? found->second : nullptr;
+            if (!text && (readNow = read(templateName))) text = readNow.get();
+            if (!text) {
+                problems.push_back({manifestFile, number,
+                                    "the template " + tokens[0] + " cannot be read: " + ReadFailure(folder, tokens[0])});
+                continue;
+            }
+            checked.push_back(templateName);
+            for (TemplateProblem& p : CheckTemplateText(prefix + templateName, *text, symbols)) problems.push_back(p);
+            if (const std::optional<std::string> growth = GrowthPastTheLimit(*text, symbols))
+                problems.push_back({prefix + templateName, 1, *growth});
+        } catch (const CheckOutOfMemory&) {
+            throw;
+        } catch (const std::bad_alloc&) {
+            throw CheckOutOfMemory(prefix + templateName);  // the text read is gone by now
         }
-        checked.push_back(templateName);
-        for (TemplateProblem& p : CheckTemplateText(prefix + templateName, *text, symbols)) problems.push_back(p);
     }
 
     const std::string infoName = resolved(kInfoName);

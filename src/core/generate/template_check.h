@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,24 @@ std::vector<TemplateProblem> CheckTemplateText(const std::string& file, const st
 // numbers the text's first line.
 std::vector<TemplateProblem> CheckPlaceholderText(const std::string& file, std::size_t line, const std::string& text);
 
+// The memory ran out while CheckTemplateFolder read or expanded a file: the
+// file, as reported.
+class CheckOutOfMemory : public std::bad_alloc {
+public:
+    explicit CheckOutOfMemory(std::string file) : file(std::move(file)) {}
+    const char* what() const noexcept override { return "the memory ran out while a template was checked"; }
+    const std::string& File() const { return file; }
+
+private:
+    std::string file;
+};
+
 // Checks the template folder that is the current folder: the manifest
 // "wizproj.inf", every template it names (each once), the output names and
 // the project information text "wizinfo.inf". Each file is reported as
 // `prefix` followed by its name in the folder. False, with the reason in
-// `error`, when the manifest itself cannot be read.
+// `error`, when the manifest itself cannot be read. Throws CheckOutOfMemory
+// when the memory runs out on a file.
 //
 // `loaded`, when given, holds templates already read from that folder (by
 // CProjectGenerator::LoadManifest), by the name the manifest gives them:

@@ -1,10 +1,16 @@
 // The template folder of a run: made below the start folder, entered, and
 // checked for the two files without which the wizard cannot run.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "core/base/file_system.h"
+#include "core/generate/template_names.h"
 #include "core/generate/project_generator.h"
 #include "core/base/prompt.h"
 #include "core/generate/default_files.h"
@@ -15,12 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kManifestName = "wizproj.inf";
-constexpr const char* kCatalogueName = "wizpic.inf";
+using templates::kCatalogueName;
+using templates::kManifestName;
 
-// How often the defaults are written before the wizard gives up on a file
-// that does not appear.
-constexpr int kMaxDefaultWrites = 2;
 
 // String 3053 of the string table, formatted with the two file names and
 // the folder.
@@ -37,23 +40,51 @@ std::string WhyMissing(const std::string& name) {
     std::error_code ec;
     const fs::path path = ResolveNameIgnoringCase(name);
     if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return "something that is not a file is in the way";
-    const fs::perms perms = fs::status(".", ec).permissions();
-    if (!ec && (perms & fs::perms::owner_write) == fs::perms::none) return "the folder is read-only";
+    if (access(".", W_OK) != 0) return "the folder is not writable";
     return "the file could not be created";
 }
+
+// True when files can be made in the current folder: it is not on a
+// read-only file system, and its permissions let this user write.
+bool FolderWritable() { return access(".", W_OK) == 0; }
 
 }  // namespace
 
 bool CProjectGenerator::PrepareTemplateFolder() {
     if (templateFolder.empty()) templateFolder = startFolder + "/template";
-    std::error_code ec;
-    templateFolderCreated = fs::create_directory(templateFolder, ec) ? 1 : 0;
+    templateFolderCreated = 0;
+    struct stat info;
+    std::string made;  // why a new folder could not be made
+    if (lstat(templateFolder.c_str(), &info) != 0 && errno == ENOENT) {
+        // A new folder holds nothing of the user's: it comes whole with the
+        // defaults, so a second run starting at the same moment reads either
+        // no folder or a complete one.
+        int error = 0;
+        switch (MakeDefaultTemplateFolder(templateFolder, error)) {
+        case DefaultFolderResult::Made: templateFolderCreated = 1; break;
+        case DefaultFolderResult::MadeByAnother: break;
+        case DefaultFolderResult::NoDefaults:
+            // Nothing to put in it: an empty folder, and the question later.
+            {
+                std::error_code ignored;
+                templateFolderCreated = fs::create_directory(templateFolder, ignored) ? 1 : 0;
+            }
+            break;
+        case DefaultFolderResult::Failed: {
+            const std::string parent = fs::path(templateFolder).parent_path().string();
+            made = error == EACCES || error == EPERM || error == EROFS ? "the folder " + parent + " is not writable"
+                   : error == ENOSPC || error == EDQUOT                ? std::string("the disk is full")
+                                                                       : std::string(std::strerror(error));
+            break;
+        }
+        }
+    }
     if (!ChangeFolder(templateFolder)) {
         std::error_code why;
         if (fs::exists(templateFolder, why) && !fs::is_directory(templateFolder, why))
             lastError = "The template folder \"" + templateFolder + "\" cannot be made: a file of that name is in the way.";
-        else if (ec)
-            lastError = "The template folder \"" + templateFolder + "\" cannot be made: " + ec.message() + ".";
+        else if (!made.empty())
+            lastError = "The template folder \"" + templateFolder + "\" cannot be made: " + made + ".";
         else
             lastError = "The template folder \"" + templateFolder + "\" cannot be opened.";
         return false;
@@ -68,24 +99,29 @@ int CProjectGenerator::AskCreateDefaults() {
 
 int CProjectGenerator::EnsureTemplates() {
     lastErrorShown = false;
-    for (int writes = 0;; ++writes) {
-        if (BothFilesPresent()) return 1;
-        if (writes == kMaxDefaultWrites) {
-            const std::string missing = FileExistsIgnoringCase(kManifestName) ? kCatalogueName : kManifestName;
-            lastError = "The file \"" + missing + "\" could not be written into the folder \"" + templateFolder +
-                        "\": " + WhyMissing(missing) + ". The wizard cannot run without it.";
-            ShowError(lastError);
-            lastErrorShown = true;
-            return 0;
-        }
-        if (!AskCreateDefaults()) return 0;
-        if (!WriteDefaultTemplates()) {
-            lastError = "The program carries no default templates to write into \"" + templateFolder + "\".";
-            ShowError(lastError);
-            lastErrorShown = true;
-            return 0;
-        }
+    if (BothFilesPresent()) return 1;
+    const std::string missing = FileExistsIgnoringCase(kManifestName) ? kCatalogueName : kManifestName;
+    const auto fail = [&](const std::string& message) {
+        lastError = message;
+        ShowError(lastError);
+        lastErrorShown = true;
+        return 0;
+    };
+    if (!FolderWritable()) {
+        // Asking to write the defaults would only lead to the same refusal.
+        return fail("The file \"" + missing + "\" is missing from the template folder \"" + templateFolder +
+                    "\", and the folder is not writable, so the default templates cannot be written into it. "
+                    "Make the folder writable, or copy wizproj.inf and wizpic.inf into it, or start the wizard "
+                    "from another folder; then start it again.");
     }
+    if (!AskCreateDefaults()) return 0;
+    if (!WriteDefaultTemplates())
+        return fail("The program carries no default templates to write into \"" + templateFolder + "\".");
+    if (BothFilesPresent()) return 1;
+    const std::string still = FileExistsIgnoringCase(kManifestName) ? kCatalogueName : kManifestName;
+    return fail("The file \"" + still + "\" could not be written into the folder \"" + templateFolder +
+                "\": " + WhyMissing(still) + ". The wizard cannot run without it: put the file into the folder "
+                "(or make room for it), then start the wizard again.");
 }
 
 }  // namespace trelvo

@@ -246,7 +246,9 @@ private:
                         SuggestedSetting::Timer0Prescaler, v.tmr0PeriodMs,
                         Timer0ResolutionEntries(Timer0ClockPeriodMs(external, v.tmr0ExtClockFrequency, cycle), prescaler),
                         {}, prescaler ? r.OPTION & 0x07u : 0u,
-                        [cycle, &v](const std::string& entry) { return Timer0PeriodInput(v.tmr0PeriodMs, entry, cycle); }};
+                        [cycle, &v, prescaler](const std::string& entry) {
+                            return Timer0PeriodInput(v.tmr0PeriodMs, entry, cycle, prescaler);
+                        }};
             if (prescaler) t.ratios = {"1:2", "1:4", "1:8", "1:16", "1:32", "1:64", "1:128", "1:256"};
             Timer(t);
         }

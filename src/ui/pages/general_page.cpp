@@ -100,7 +100,7 @@ public:
     explicit GridCatalogue(CGridCtrl& grid) : grid(grid) {}
     int AppendRow() override { return grid.InsertRow(); }
     void SetCellText(int row, int column, const std::string& text) override {
-        grid.SetItemText(row, column, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        grid.SetItemLatin1(row, column, text);
     }
     void SizeToContents() override { grid.AutoSize(); }
 

@@ -1,5 +1,9 @@
 #include "ui/pages/rs232_page.h"
 
+#include <QPushButton>
+
+#include "ui/pages/page_notices.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -55,6 +59,8 @@ DialogSpec Dialog144() {
                  "Received text is collected up to a carriage return, which ends the command; a longer line is "
                  "cut to the buffer.",
                  7, 144, 150, 10},
+                {kSuggestion, K::PushButton, "", "", 146, 65, 157, 14},
+                {kNotice, K::Label, "", "", 7, 162, 296, 40},
             }};
 }
 
@@ -65,6 +71,10 @@ CCommRS232::CCommRS232(QWidget* parent) : CPropertyPage(Dialog144(), parent) {}
 void CCommRS232::OnCreate() {
     Label(kBaudRateResult)->setWordWrap(true);
     Label(kBaudRateResult)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label(kNotice)->setWordWrap(true);
+    Label(kNotice)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StyleSuggestionButton(Button(kSuggestion));
+    connect(Button(kSuggestion), &QPushButton::clicked, this, [this] { SuggestionClicked(); });
     connect(CheckBox(kUseRs232), &QCheckBox::clicked, this, [this] { UseRs232Clicked(); });
     connect(CheckBox(kHighSpeed), &QCheckBox::clicked, this, [this] { HighSpeedClicked(); });
     connect(CheckBox(kRxInterrupt), &QCheckBox::clicked, this, [this](bool on) {
@@ -166,6 +176,15 @@ void CCommRS232::ShowBaudRate() {
     if (!b.possible) palette.setColor(QPalette::WindowText, QColor(176, 0, 0));
     else if (b.warning) palette.setColor(QPalette::WindowText, QColor(160, 82, 0));
     result->setPalette(palette);
+    suggestion = ShowPageNotices(Label(kNotice), Button(kSuggestion), SettingsWarnings(Settings()),
+                                 Caption().toStdString());
+}
+
+// The suggestion chosen: as if the user had set High Speed so.
+void CCommRS232::SuggestionClicked() {
+    if (!suggestion || suggestion->setting != SuggestedSetting::Rs232HighSpeed) return;
+    SetCheck(kHighSpeed, suggestion->value != 0);
+    HighSpeedClicked();
 }
 
 bool CCommRS232::RefuseRate() {

@@ -3,6 +3,10 @@
 // program.
 #pragma once
 
+#include <optional>
+
+#include "core/modules/settings_warnings.h"
+
 #include <cstdint>
 
 #include "core/modules/rs232.h"
@@ -28,6 +32,8 @@ public:
         kBufferSize = 3063,
         kCircularBuffer = 3065,
         kTextBuffer = 3066,
+        kNotice = 3092,      // the page's warnings
+        kSuggestion = 3093,  // the better setting, chosen by a click
         kTxBufferSizeLabel = 3081,
         kTxBufferSize = 3082,
     };
@@ -36,6 +42,7 @@ public:
     void UseRs232Clicked();
     void HighSpeedClicked();
     void BaudRateChosen(int index);
+    void SuggestionClicked();
 
 protected:
     void OnCreate() override;
@@ -48,6 +55,7 @@ private:
     void LoadControls();
     void ApplyUseRs232Rule();
     void ShowBaudRate();
+    std::optional<SettingsNotice> suggestion;
     bool RefuseRate();
 
     int rateIndex = -1;

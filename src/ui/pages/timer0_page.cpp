@@ -1,5 +1,9 @@
 #include "ui/pages/timer0_page.h"
 
+#include <QPushButton>
+
+#include "ui/pages/page_notices.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -54,6 +58,8 @@ DialogSpec Dialog145() {
                 {kPeriod, K::Edit, "", "", 13, 150, 60, 12, kAlignRight | kAutoHScroll},
                 {kPeriodLabel, K::Label, "Run timer function every:", "", 13, 139, 81, 9},
                 {0, K::Label, "ms", "", 75, 151, 19, 10},
+                {kNotice, K::Label, "", "", 100, 121, 196, 26},
+                {kSuggestion, K::PushButton, "", "", 100, 149, 196, 14},
             }};
 }
 
@@ -81,6 +87,10 @@ void CTimers::OnCreate() {
     connect(Combo(kResolution), &QComboBox::activated, this, [this](int index) { ResolutionChosen(index); });
     connect(Combo(kWatchdogTimeOut), &QComboBox::activated, this, [this](int index) { WatchdogChosen(index); });
     connect(Edit(kPeriod), &QLineEdit::textEdited, this, [this] { PeriodChanged(); });
+    Label(kNotice)->setWordWrap(true);
+    Label(kNotice)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StyleSuggestionButton(Button(kSuggestion));
+    connect(Button(kSuggestion), &QPushButton::clicked, this, [this] { SuggestionClicked(); });
     connect(Edit(kPeriod), &QLineEdit::editingFinished, this, [this] { FinishPeriodEditing(Edit(kPeriod)); });
     // Enter in the period searches it and shows the result on the page.
     SetEnterAction(kPeriod, [this] {
@@ -209,6 +219,31 @@ void CTimers::RecalcTimerPeriod() {
     Settings().tmr0Offset = static_cast<std::int32_t>(lastResult.offset);
     Settings().tmr0CountLimit = static_cast<std::int32_t>(lastResult.countLimit);
     Label(kResult)->setText(TimerResultLabel(lastResult, LoadString(texts::kTimerResultText).toUtf8().constData()));
+    ShowNotices();
+}
+
+// The notices for the period as typed (the record keeps it snapped to whole
+// counts) and the task as the Enable box stands.
+void CTimers::ShowNotices() {
+    WizardSettings shown = Settings();
+    bool ok = false;
+    const double typed = Edit(kPeriod)->text().toDouble(&ok);
+    if (ok) shown.pageValues.tmr0PeriodMs = typed;
+    // The resolution as the list shows it: it is stored after the search.
+    if (const int index = Combo(kResolution)->currentIndex(); PrescalerAtTimer0() && index >= 0)
+        shown.registers.OPTION = static_cast<std::uint8_t>((shown.registers.OPTION & ~kPs) | index);
+    if (IsChecked(kEnable)) shown.registers.INTCON |= 1u << kT0ieBit;
+    else shown.registers.INTCON &= static_cast<std::uint8_t>(~(1u << kT0ieBit));
+    suggestion = ShowPageNotices(Label(kNotice), Button(kSuggestion), SettingsWarnings(shown), Caption().toStdString());
+}
+
+// The suggestion chosen: as if the user had picked that resolution.
+void CTimers::SuggestionClicked() {
+    if (!suggestion || suggestion->setting != SuggestedSetting::Timer0Prescaler) return;
+    QComboBox* resolution = Combo(kResolution);
+    if (suggestion->value < 0 || suggestion->value >= resolution->count()) return;
+    resolution->setCurrentIndex(suggestion->value);
+    ResolutionChosen(suggestion->value);
 }
 
 bool CTimers::OnLeave() {

@@ -3,6 +3,10 @@
 // Timer 0 interrupt with the period of its timer task.
 #pragma once
 
+#include <optional>
+
+#include "core/modules/settings_warnings.h"
+
 #include "core/modules/timer_period.h"
 #include "ui/shell/property_page.h"
 
@@ -32,6 +36,8 @@ public:
         kUsePrescaler = 1036,
         kPeriod = 1057,
         kPeriodLabel = 3051,
+        kNotice = 3094,      // the page's warnings
+        kSuggestion = 3095,  // the better prescaler, chosen by a click
     };
 
     // The outcome of the last period search.
@@ -55,6 +61,9 @@ private:
     void PeriodChanged();
     void FillResolutionList();
     void RecalcTimerPeriod();
+    void ShowNotices();
+    void SuggestionClicked();
+    std::optional<SettingsNotice> suggestion;
 
     TimerPeriodResult lastResult;
     bool typingPeriod = false;  // the search runs for a keystroke in the period field

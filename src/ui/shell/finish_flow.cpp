@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/base/prompt.h"
+#include "core/modules/settings_warnings.h"
 #include "core/generate/generate_project.h"
 #include "core/base/texts.h"
 #include "ui/shell/project_info_dialog.h"
@@ -51,9 +52,19 @@ bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
     steps.checkSettings = false;  // the general page's OK has checked them
     std::optional<HoldPaintingOnConfirm> hold;
     hold.emplace(parent);
-    steps.confirmWithPreview = [parent, &hold](const std::string& information, const ProjectPreview& preview) {
+    // What may cost a board, read before the project is written.
+    std::vector<std::string> warnings;
+    for (const SettingsNotice& notice : SettingsWarnings(run.settings)) {
+        const std::size_t colons = notice.page.rfind("::");
+        const std::string page = colons == std::string::npos ? notice.page : notice.page.substr(colons + 2);
+        warnings.push_back(std::string(notice.kind == NoticeKind::Suggestion ? "Suggestion" : "Warning") + " (" +
+                           page + "): " + notice.text);
+    }
+    steps.confirmWithPreview = [parent, &hold, &warnings](const std::string& information,
+                                                          const ProjectPreview& preview) {
         CProjectInfoDialog dialog(parent);
         dialog.SetText(information);
+        dialog.SetWarnings(warnings);
         // Every file the project will hold, the report first; a file's text
         // is made or looked up only when it is chosen.
         std::vector<std::string> files = preview.files;

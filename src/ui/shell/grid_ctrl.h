@@ -1,17 +1,26 @@
 // The grid of the general page: a table of text cells with fixed header
 // rows. Rows and columns are numbered from 0 and include the fixed rows, so
 // with one fixed row the first data row is row 1.
+//
+// The cells live in a model of their own, packed as bytes (a catalogue of
+// millions of devices takes little more memory than its text), and the view
+// draws only the rows in sight; all rows have the height of the first.
 #pragma once
 
 #include <QColor>
-#include <QTableWidget>
+#include <QTableView>
+
+#include <string_view>
 
 namespace trelvo {
 
-class CGridCtrl : public QTableWidget {
+class GridCells;
+
+class CGridCtrl : public QTableView {
     Q_OBJECT
 public:
     explicit CGridCtrl(QWidget* parent = nullptr);
+    ~CGridCtrl() override;
 
     void SetColumnCount(int columns);
     // Total rows, fixed rows included.
@@ -20,12 +29,14 @@ public:
     void SetFixedRowCount(int fixedRows);
     void SetEditable(bool editable);
 
-    int GetColumnCount() const { return columnCount(); }
-    int GetRowCount() const { return fixedRows + rowCount(); }
+    int GetColumnCount() const;
+    int GetRowCount() const;
     int GetFixedRowCount() const { return fixedRows; }
 
     // False outside the grid.
     bool SetItemText(int row, int column, const QString& text);
+    // The same from single-byte (Latin-1) text, without a QString on the way.
+    bool SetItemLatin1(int row, int column, std::string_view text);
     // Empty outside the grid.
     QString GetItemText(int row, int column) const;
     // Appends an empty row at the end; returns its index.
@@ -54,11 +65,12 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    QTableWidgetItem* Item(int row, int column) const;
-    QTableWidgetItem* MakeItem(int row, int column);
-    void EnsureHeaderItems();
+    // Rows appended since the view last heard of them are announced at once.
+    void Announce() const;
+    GridCells* cells;
     int fixedRows = 0;
 };
 

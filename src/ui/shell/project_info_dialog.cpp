@@ -80,11 +80,9 @@ QPushButton* CProjectInfoDialog::OkButton() const { return buttons->button(QDial
 QPushButton* CProjectInfoDialog::CancelButton() const { return buttons->button(QDialogButtonBox::Cancel); }
 
 void CProjectInfoDialog::SetWarnings(const std::vector<std::string>& lines) {
-    QString text;
-    for (const std::string& line : lines) {
-        if (!text.isEmpty()) text += QLatin1Char('\n');
-        text += InfoTextForDisplay(line);
-    }
+    warningLines = lines;
+    QString text = QStringLiteral("Before you go on:");
+    for (const std::string& line : lines) text += QStringLiteral("\n  ") + InfoTextForDisplay(line);
     warnings->setText(text);
     warnings->setVisible(!lines.empty());
 }

@@ -28,8 +28,10 @@ public:
     void SetText(const std::string& text) { info = text; }
     const std::string& Text() const { return info; }
 
-    // Lines shown above everything else, one a line; none hides the box.
+    // Lines shown above everything else, for the user to read before going
+    // on, one a line under "Before you go on:"; none hides the box.
     void SetWarnings(const std::vector<std::string>& lines);
+    const std::vector<std::string>& Warnings() const { return warningLines; }
 
     // The files of the project, in the order the list shows them, and how
     // to get a file's text: asked only when the file is chosen.
@@ -51,6 +53,7 @@ protected:
 private:
     void ShowFile(int row);
     std::string info;
+    std::vector<std::string> warningLines;
     QLabel* warnings = nullptr;
     QPlainTextEdit* textField = nullptr;
     QListWidget* files = nullptr;

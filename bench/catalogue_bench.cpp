@@ -1,0 +1,117 @@
+// A device catalogue of N devices (a generated file of repeated blocks),
+// read the way the window reads it: the start-up check of the file, then
+// the general page created over it, which fills its grid, and shown once.
+// The reader alone is measured as well. Both must grow linearly with N
+// (the complexity line says so), at 100 000 devices as at 25 000.
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/base/file_system.h"
+#include "core/base/prompt.h"
+#include "core/device/catalogue.h"
+#include "core/model/settings.h"
+#include "ui/pages/general_page.h"
+#include "ui/shell/grid_ctrl.h"
+#include "ui/shell/wizard_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string Catalogue(int devices) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(devices) * 300);
+    for (int i = 0; i < devices; ++i) {
+        text += "PRODUCT 16F" + std::to_string(100000 + i) +
+                "\r\nPROG_MEM_WORDS 8192x14\r\nPROG_MEM_ROM_WORDS 0\r\nEEPROM_DATA_MEM_BYTES 256\r\n"
+                "RAM_BYTES 368\r\nIO_PINS 33\r\nPACKAGES 40P, 44L, 44PQ, 44PT\r\nANALOG_CHANNELS 8 10bit\r\n"
+                "ANALOG_COMPARATORS 0\r\nDIGITAL_PWM 2\r\nDIGITAL_TIMERS 1-16bit, 2-8bit, 1-WDT\r\n"
+                "DIGITAL_SERIAL_IO USART, MSSP\r\nMAX_SPEED_MHZ 20\r\nCCP_ECCP 2\r\n\r\n";
+    }
+    return text;
+}
+
+class NoRows : public trelvo::CatalogueGrid {
+public:
+    int AppendRow() override { return ++rows; }
+    void SetCellText(int, int, const std::string& text) override { bytes += text.size(); }
+    void SizeToContents() override {}
+    int rows = 0;
+    std::size_t bytes = 0;
+};
+
+void BM_CatalogueReader(benchmark::State& state) {
+    const std::string text = Catalogue(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::istringstream in(text);
+        std::vector<trelvo::CatalogueProblem> problems;
+        NoRows grid;
+        benchmark::DoNotOptimize(trelvo::ReadDeviceCatalogue(in, grid, problems));
+        benchmark::DoNotOptimize(grid.bytes);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CatalogueReader)->RangeMultiplier(2)->Range(25000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+class QuietPrompt : public trelvo::Prompt {
+public:
+    void Message(trelvo::PromptIcon, const std::string&, const std::string&) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    std::optional<std::string> OpenFile(const trelvo::FileOpenRequest&) override { return std::nullopt; }
+};
+
+void BM_CatalogueIntoTheGeneralPage(benchmark::State& state) {
+    const int devices = static_cast<int>(state.range(0));
+    const fs::path folder = fs::temp_directory_path() / ("trelvo-catalogue-bench-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / trelvo::kCatalogueFileName, std::ios::binary) << Catalogue(devices);
+    const std::string previous = trelvo::CurrentFolder();
+    trelvo::ChangeFolder(folder.string());
+    QuietPrompt quiet;
+    trelvo::Prompt* before = trelvo::SetPrompt(&quiet);
+    for (auto _ : state) {
+        trelvo::WizardRun run;
+        trelvo::ApplyResetValues(run.settings);
+        run.startFolder = folder.string();
+        run.templateFolder = folder.string();
+        trelvo::ReportCatalogueProblems();
+        trelvo::CWizDlg1 page;
+        page.SetRun(run);
+        page.resize(page.DialogSize());
+        page.Activate();
+        page.show();
+        QApplication::processEvents();
+        if (page.Grid(trelvo::CWizDlg1::kDeviceGrid)->GetRowCount() != devices + 1) state.SkipWithError("rows lost");
+    }
+    trelvo::SetPrompt(before);
+    trelvo::ChangeFolder(previous);
+    fs::remove_all(folder);
+    state.SetComplexityN(devices);
+    state.SetItemsProcessed(state.iterations() * devices);
+}
+BENCHMARK(BM_CatalogueIntoTheGeneralPage)
+    ->RangeMultiplier(2)
+    ->Range(25000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
