@@ -157,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         Check(after.erase("projects/demo/.trelvo/base") == 1);
         Check(after.erase("projects/demo/.trelvo") == 1);
-        Check(generator.writtenFiles.size() == generator.outputNames.size() + 1);
+        // the outputs, the report and the settings file
+        Check(generator.writtenFiles.size() == generator.outputNames.size() + 2);
+        Check(generator.writtenFiles == generator.ProjectFiles());
         for (const std::string& name : generator.writtenFiles) {
             const auto file = after.find("projects/demo/" + name);
             Check(file != after.end() && file->second.rfind("file ", 0) == 0);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "ui/drawing/pin_map_drawing.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +43,11 @@ std::string OpenedDeviceProblem(const CProjectGenerator& generator, const Wizard
 
 int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* opened,
               const std::string& openedName) {
+    // The project gets the pin drawing the pin map page shows.
+    struct DrawingInstalled {
+        PinDrawing previous = SetPinDrawing(ProjectPinMapSvg);
+        ~DrawingInstalled() { SetPinDrawing(std::move(previous)); }
+    } drawing;
     CTreePropSheet sheet(LoadString(texts::kSheetTitle));
     sheet.SetRun(run);
     // The program's icon is the application's (set once at start-up); the
