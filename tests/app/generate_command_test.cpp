@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/project_files.h"
 
 namespace trelvo {
 namespace {
+using test::FileNames;
 
 namespace fs = std::filesystem;
 
@@ -73,14 +75,6 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     run.out = process.readAllStandardOutput().toStdString();
     run.err = process.readAllStandardError().toStdString();
     return run;
-}
-
-std::set<std::string> FileNames(const fs::path& folder) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename() != ".trelvo") names.insert(it->path().filename().string());
-    return names;
 }
 
 // What the window's 16F877 case says of its fuses: it keeps the erased
