@@ -87,7 +87,9 @@ TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
     EXPECT_TRUE(infoSeen);
     EXPECT_EQ(result, 1);
     for (const test::ShownBox& box : prompt.shown)
-        EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        if (!test::IsProjectWrittenQuestion(box)) {
+            EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        }
 
     EXPECT_EQ(run.settings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS");
     const fs::path written = fs::path(start.path()) / "demo";

@@ -39,10 +39,6 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-    return folder.empty() ? name : (fs::path(folder) / name).string();
-}
-
 // The lines of a text, without their line ends.
 std::vector<std::string> LinesOf(std::string_view text) {
     std::vector<std::string> lines;
