@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "core/base/file_system.h"
-#include "core/generate/default_versions.h"
 #include "templates/default_templates.h"
 
 namespace trelvo {
@@ -102,12 +101,7 @@ int WriteDefaultTemplates(const std::string& folder) {
         // A file the user already has under another letter case ("main.c")
         // is the one the program reads, so that is the one to replace.
         const std::string target = ResolveNameIgnoringCase(InFolder(folder, std::string(file.name)));
-        // The manifest records the version of the defaults it comes with.
-        std::string bytes(file.bytes);
-        if (file.name == "WIZPROJ.INF" && ManifestDefaultsVersion(bytes) < CurrentDefaultsVersion())
-            bytes += (bytes.empty() || bytes.back() == '\n' ? "" : "\r\n") + DefaultsVersionLine(CurrentDefaultsVersion()) +
-                     "\r\n";
-        ReplaceFile(target, bytes);  // a file that cannot be written is skipped
+        ReplaceFile(target, file.bytes);  // a file that cannot be written is skipped
     }
     return 1;
 }

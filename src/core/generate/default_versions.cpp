@@ -27,7 +27,11 @@ constexpr const char* kManifestName = "wizproj.inf";
 
 // Versions after the first, oldest first: one row per version that adds
 // default files.
-const std::vector<DefaultsRelease> kReleases = {};
+const std::vector<DefaultsRelease> kReleases = {
+    // The build files for Linux: the compiler header, the device's
+    // registers for SDCC and the Makefile.
+    {2, {"COMPILER.H", "REGISTERS.H", "MAKEFILE"}},
+};
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
