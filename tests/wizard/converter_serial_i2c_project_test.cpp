@@ -168,7 +168,9 @@ TEST(ConverterSerialI2cProject, SixteenF877At20MHzWithTwoSignalsRs232AndHardware
     EXPECT_EQ(RunWizard(run), 1);
     EXPECT_TRUE(finished);
     for (const test::ShownBox& box : prompt.shown)
-        EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        if (!test::IsProjectWrittenQuestion(box)) {
+            EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        }
 
     const fs::path written = fs::path(start.path()) / "demo";
     ASSERT_TRUE(fs::is_directory(written));

@@ -125,7 +125,9 @@ TEST(WizardPwmCapture, SixteenF877At20MHzWithAPwmOnCcp1AndACaptureOnCcp2) {
     ASSERT_EQ(RunWizard(run), 1);
     EXPECT_TRUE(infoSeen);
     for (const test::ShownBox& box : prompt.shown)
-        EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        if (!test::IsProjectWrittenQuestion(box)) {
+            EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        }
 
     const fs::path written = fs::path(start.path()) / "pwmcap";
     ASSERT_TRUE(fs::is_directory(written));

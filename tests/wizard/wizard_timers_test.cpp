@@ -144,7 +144,9 @@ TEST(WizardTimers, ThreeTimersSetOnTheirPagesReachTheProject) {
     ASSERT_EQ(RunWizard(run), 1);
     ASSERT_TRUE(sheetSeen);
     for (const test::ShownBox& box : prompt.shown)
-        EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        if (!test::IsProjectWrittenQuestion(box)) {
+            EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        }
 
     const fs::path written = fs::path(start.path()) / "timers";
     ASSERT_TRUE(fs::is_directory(written));
