@@ -63,15 +63,14 @@ private:
 };
 
 // What a command changes in the process while it runs, put back afterwards:
-// the prompt, the current folder, the date clock and the time zone.
+// the prompt, the date clock and the time zone.
 class Session {
 public:
-    explicit Session(std::ostream& err) : prompt(err), previousPrompt(SetPrompt(&prompt)), folder(CurrentFolder()) {
+    explicit Session(std::ostream& err) : prompt(err), previousPrompt(SetPrompt(&prompt)) {
         if (const char* tz = std::getenv("TZ")) previousTz = tz;
     }
     ~Session() {
         SetPrompt(previousPrompt);
-        ChangeFolder(folder);
         if (clockPinned) {
             SetSymbolClock({});
             if (previousTz) setenv("TZ", previousTz->c_str(), 1);
@@ -94,7 +93,6 @@ public:
 private:
     StreamPrompt prompt;
     Prompt* previousPrompt;
-    std::string folder;
     bool clockPinned = false;
     std::optional<std::string> previousTz;
 };
@@ -319,7 +317,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
             // A folder made now holds nothing of the user's to overwrite: the
             // window makes it with the defaults without asking, and so does
             // this command.
-            if (!FileExistsIgnoringCase(kCatalogueFileName)) {
+            if (!FileExistsIgnoringCase(InFolder(folder.templateFolder, kCatalogueFileName))) {
                 err << kProgram << "The program carries no default templates to write into \""
                     << folder.templateFolder << "\".\n";
                 return kExitTemplates;

@@ -28,14 +28,13 @@ namespace trelvo {
 namespace {
 
 // The refusal of opened settings whose device the catalogue of the template
-// folder (the current folder) lacks; empty when it lists it.
+// folder lacks; empty when it lists it.
 std::string OpenedDeviceProblem(const CProjectGenerator& generator, const WizardSettings& opened,
                                 const std::string& openedName) {
     if (!opened.deviceSelected) return {};
-    const std::string catalogue = ResolveNameIgnoringCase(kCatalogueFileName);
-    std::ifstream in(catalogue, std::ios::in | std::ios::binary);
+    const std::string where = ResolveNameIgnoringCase(InFolder(generator.templateFolder, kCatalogueFileName));
+    std::ifstream in(where, std::ios::in | std::ios::binary);
     if (CatalogueListsDevice(CatalogueDeviceNames(in), opened.micro)) return {};
-    const std::string where = generator.templateFolder.empty() ? catalogue : generator.templateFolder + "/" + catalogue;
     return (openedName.empty() ? std::string() : openedName + ": ") + DeviceNotInCatalogueText(opened.micro, where) +
            ".";
 }
@@ -99,7 +98,7 @@ int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* op
     OfferNewerDefaults(generator.templateFolder, DeclinedDefaultsFile());
     // A catalogue that does not read as meant is named once, then the
     // wizard goes on with the devices as they read.
-    ReportCatalogueProblems();
+    ReportCatalogueProblems(generator.templateFolder);
     return sheet.exec() == QDialog::Accepted ? 1 : 0;
 }
 

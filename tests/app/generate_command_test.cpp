@@ -605,6 +605,36 @@ TEST_F(GenerateCommand, CommandsWithoutAWindowLoadNoGuiLibrary) {
     EXPECT_TRUE(HasGuiLibrary(LoadedObjects(run))) << run.err;
 }
 
+// A template folder of older defaults: check names the default files it
+// lacks, generate neither asks nor changes it.
+TEST_F(GenerateCommand, CheckNamesTheDefaultFilesAnOlderFolderLacksAndGenerateLeavesItAlone) {
+    const std::string templates = DefaultTemplates();
+    std::string manifest = test::ReadFileBytes(templates + "/WIZPROJ.INF");
+    for (const std::string part : {"\r\n$$// trelvo-wizard-defaults = 2", "compiler.h\t\tcompiler.h\r\n",
+                                   "registers.h\t\tregisters.h\r\n", "\r\nmakefile\t\tMakefile"}) {
+        const std::size_t at = manifest.find(part);
+        ASSERT_NE(at, std::string::npos) << part;
+        manifest.erase(at, part.size());
+    }
+    start.Write("template/WIZPROJ.INF", manifest);
+    for (const char* name : {"COMPILER.H", "REGISTERS.H", "MAKEFILE"}) fs::remove(templates + "/" + name);
+    const test::FolderSnapshot before = test::Snapshot(templates);
+
+    Outcome run = RunProgram({"check"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    std::string notes;
+    for (const char* name : {"COMPILER.H", "REGISTERS.H", "MAKEFILE"})
+        notes += std::string("note: template/") + name +
+                 ": a default file of version 2 that the folder lacks; the wizard offers to add it when it starts\n";
+    EXPECT_EQ(run.out, notes);
+
+    fs::create_directory(start / "second");
+    run = RunProgram({"generate", "--settings", Settings(), "--output", "second/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(test::Snapshot(templates), before) << "generate never changes the template folder";
+    EXPECT_FALSE(fs::exists(start / "second/demo/Makefile")) << "the folder's own manifest decides";
+}
+
 TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     const std::string templates = DefaultTemplates();
     Outcome run = RunProgram({"check"}, start.path());
@@ -618,7 +648,7 @@ TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     const std::string lines =
         "template/MAIN.C:1: placeholder $$PROJNAM$$ has no value: no symbol is named PROJNAM\n"
         "template/MAIN.C:2: $$IF(USE_TMRO): no symbol is named USE_TMRO, so the block is always left out\n"
-        "template/WIZPROJ.INF:16: the template gone.c cannot be read: it is missing\n";
+        "template/WIZPROJ.INF:17: the template gone.c cannot be read: it is missing\n";
     run = RunProgram({"check"}, start.path());
     EXPECT_EQ(run.code, 4);
     EXPECT_EQ(run.out, lines);

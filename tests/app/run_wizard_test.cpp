@@ -119,7 +119,8 @@ TEST_F(RunWizardTest, FirstStartWritesTheFourteenDefaultsWithoutAQuestionAndOpen
         EXPECT_EQ(sheet->ActivePage(), page) << "the first page is the start page";
         EXPECT_EQ(page->leaveRequests, 1);
         EXPECT_EQ(&sheet->Run(), &run) << "the sheet hands its pages the run";
-        EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(TemplatePath()));
+        EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(start.path())) << "the current folder stays";
+        EXPECT_EQ(fs::canonical(run.templateFolder), fs::canonical(TemplatePath()));
         QTest::mouseClick(sheet->CancelButton(), Qt::LeftButton);
     });
     EXPECT_TRUE(opened);

@@ -382,7 +382,6 @@ TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
     EXPECT_EQ(settingsFile, SettingsFileText(settings));
 
     // A second run at the same place writes nothing.
-    ASSERT_TRUE(ChangeFolder(templates.path()));
     ASSERT_EQ(generator.LoadManifest(), 1);
     generator.ExpandProject();
     EXPECT_EQ(generator.WriteProjectFiles(), 0);
@@ -390,7 +389,6 @@ TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
 
     // The same choices saved another day: the same settings file.
     SetSymbolClock([] { return std::time_t{86400 * 400}; });
-    ASSERT_TRUE(ChangeFolder(templates.path()));
     generator.SetProjectPath(projects / "again/demo.dsp");
     ASSERT_EQ(generator.LoadManifest(), 1);
     generator.ExpandProject();

@@ -206,9 +206,7 @@ TEST(WizardReopen, SettingsFromTheProjectsOwnFolderChooseItAndOkUpdatesIt) {
               "");
     first.projectName = "demo";
     fs::create_directory(start / "template");
-    ASSERT_TRUE(ChangeFolder(start / "template"));
-    ASSERT_EQ(WriteDefaultTemplates(), 1);
-    ASSERT_TRUE(ChangeFolder(start.path()));
+    ASSERT_EQ(WriteDefaultTemplates(start / "template"), 1);
     ASSERT_TRUE(GenerateProject(first, start / "template", start / "demo/demo.dsp").Written());
     start.Write("demo/demo.c", test::ReadFileBytes(start / "demo/demo.c") + "/* mine */\r\n");
     std::string settings = test::ReadFileBytes(start / "demo/demo.trelvo");

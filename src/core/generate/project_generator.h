@@ -60,13 +60,12 @@ public:
 
     // --- Template folder -------------------------------------------------
     // templateFolder (startFolder + "/template" unless chosen before); creates
-    // it (one level),
-    // remembering whether it was new, and makes it the current folder.
-    // False when the folder cannot be entered.
+    // it (one level), remembering whether it was new. The current folder of
+    // the process does not change. False when the folder cannot be read.
     bool PrepareTemplateFolder();
 
-    // 1 when "wizproj.inf" and "wizpic.inf" are in the current folder,
-    // possibly after writing the defaults with the user's consent.
+    // 1 when "wizproj.inf" and "wizpic.inf" are in templateFolder, possibly
+    // after writing the defaults with the user's consent.
     int EnsureTemplates();
     // 1 when the default templates may be written (asks unless the
     // template folder is new), 0 when the user declines.
