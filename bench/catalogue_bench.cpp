@@ -73,8 +73,6 @@ void BM_CatalogueIntoTheGeneralPage(benchmark::State& state) {
     const fs::path folder = fs::temp_directory_path() / ("trelvo-catalogue-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);
     std::ofstream(folder / trelvo::kCatalogueFileName, std::ios::binary) << Catalogue(devices);
-    const std::string previous = trelvo::CurrentFolder();
-    trelvo::ChangeFolder(folder.string());
     QuietPrompt quiet;
     trelvo::Prompt* before = trelvo::SetPrompt(&quiet);
     for (auto _ : state) {
@@ -82,7 +80,7 @@ void BM_CatalogueIntoTheGeneralPage(benchmark::State& state) {
         trelvo::ApplyResetValues(run.settings);
         run.startFolder = folder.string();
         run.templateFolder = folder.string();
-        trelvo::ReportCatalogueProblems();
+        trelvo::ReportCatalogueProblems(folder.string());
         trelvo::CWizDlg1 page;
         page.SetRun(run);
         page.resize(page.DialogSize());
@@ -92,7 +90,6 @@ void BM_CatalogueIntoTheGeneralPage(benchmark::State& state) {
         if (page.Grid(trelvo::CWizDlg1::kDeviceGrid)->GetRowCount() != devices + 1) state.SkipWithError("rows lost");
     }
     trelvo::SetPrompt(before);
-    trelvo::ChangeFolder(previous);
     fs::remove_all(folder);
     state.SetComplexityN(devices);
     state.SetItemsProcessed(state.iterations() * devices);

@@ -107,11 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quiet.shown.clear();
     SetPrompt(&quiet);
 
-    // A fresh template folder and an empty place for projects. The working
-    // folder is the caller's again at the end.
-    const std::string callersFolder = CurrentFolder();
+    // A fresh template folder and an empty place for projects.
     const fs::path& root = Root();
-    Check(ChangeFolder(root.string()));
     for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
     fs::create_directory(root / "template");
     fs::create_directory(root / "projects");
@@ -125,13 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream(root / "template" / name, std::ios::binary) << input.substr(start, end - start);
         start = end + 1;
     }
-    Check(ChangeFolder((root / "template").string()));
     const Snapshot before = Take(root);
 
     WizardSettings settings;
     ApplyResetValues(settings);
     settings.projectName = "demo";
     CProjectGenerator generator(settings);
+    generator.templateFolder = (root / "template").string();
     generator.expansionLimit = std::size_t{1} << 20;
     generator.SetProjectPath((root / "projects/demo/demo.dsp").string());
     const bool loaded = generator.LoadManifest() == 1;
@@ -141,7 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loaded && !written) Check(!generator.LastError().empty());
     Check(generator.outputNames.size() == generator.templateTexts.size());
 
-    Check(ChangeFolder(root.string()));
     Snapshot after = Take(root);
     if (written) {
         // Exactly the new folder, one file per entry holding its expanded
@@ -161,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         Check(after.erase("projects/demo/.trelvo/base") == 1);
         Check(after.erase("projects/demo/.trelvo") == 1);
-        Check(generator.writtenFiles.size() == generator.outputNames.size() + 1);
+        // the outputs, the report and the settings file
+        Check(generator.writtenFiles.size() == generator.outputNames.size() + 2);
+        Check(generator.writtenFiles == generator.ProjectFiles());
         for (const std::string& name : generator.writtenFiles) {
             const auto file = after.find("projects/demo/" + name);
             Check(file != after.end() && file->second.rfind("file ", 0) == 0);
@@ -170,6 +168,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(after == before);
     SetPrompt(nullptr);
-    Check(ChangeFolder(callersFolder));
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-packages=(cmake ninja-build gcc g++ pkg-config qt6-base-dev libgl-dev gputils
+packages=(cmake ninja-build gcc g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev gputils
           libgtest-dev libgmock-dev libbenchmark-dev doxygen desktop-file-utils
           clang libclang-rt-14-dev gputils libgit2-dev)
 missing=()

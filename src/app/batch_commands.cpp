@@ -28,6 +28,7 @@
 #include "core/generate/generate_project.h"
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
+#include "core/generate/project_report.h"
 #include "core/generate/project_update.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
@@ -62,15 +63,14 @@ private:
 };
 
 // What a command changes in the process while it runs, put back afterwards:
-// the prompt, the current folder, the date clock and the time zone.
+// the prompt, the date clock and the time zone.
 class Session {
 public:
-    explicit Session(std::ostream& err) : prompt(err), previousPrompt(SetPrompt(&prompt)), folder(CurrentFolder()) {
+    explicit Session(std::ostream& err) : prompt(err), previousPrompt(SetPrompt(&prompt)) {
         if (const char* tz = std::getenv("TZ")) previousTz = tz;
     }
     ~Session() {
         SetPrompt(previousPrompt);
-        ChangeFolder(folder);
         if (clockPinned) {
             SetSymbolClock({});
             if (previousTz) setenv("TZ", previousTz->c_str(), 1);
@@ -93,7 +93,6 @@ public:
 private:
     StreamPrompt prompt;
     Prompt* previousPrompt;
-    std::string folder;
     bool clockPinned = false;
     std::optional<std::string> previousTz;
 };
@@ -221,14 +220,14 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-int Generate(const CommandLine& line, std::ostream& out, std::ostream& err);
+int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, const PinDrawing& drawing);
 int Check(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 }  // namespace
 
-int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err, const PinDrawing& drawing) {
     try {
-        return Generate(line, out, err);
+        return Generate(line, out, err, drawing);
     } catch (const CheckOutOfMemory& e) {
         err << kProgram << "Could not generate the project: the memory ran out while the template " << e.File()
             << " was checked. Nothing was written.\n";
@@ -256,7 +255,7 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
 namespace {
 
-int Generate(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, const PinDrawing& drawing) {
     Session session(err);
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
         std::string problem;
@@ -318,7 +317,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err) {
             // A folder made now holds nothing of the user's to overwrite: the
             // window makes it with the defaults without asking, and so does
             // this command.
-            if (!FileExistsIgnoringCase(kCatalogueFileName)) {
+            if (!FileExistsIgnoringCase(InFolder(folder.templateFolder, kCatalogueFileName))) {
                 err << kProgram << "The program carries no default templates to write into \""
                     << folder.templateFolder << "\".\n";
                 return kExitTemplates;
@@ -328,10 +327,17 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err) {
         }
     }
 
+    // The project's pin drawing, made the way the caller can.
+    struct DrawingInstalled {
+        PinDrawing previous;
+        ~DrawingInstalled() { SetPinDrawing(std::move(previous)); }
+    } installed{SetPinDrawing(drawing)};
     GenerateSteps steps;
     steps.checkSettings = false;  // checked above, before any folder was made
+    std::vector<std::string> reportWarnings;
+    steps.reportWarnings = &reportWarnings;
     steps.templatesRead = [&](const std::vector<std::string>& names, const std::vector<std::string>& texts) {
-        std::vector<std::string> warnings;
+        std::vector<std::string>& warnings = reportWarnings;
         std::string unused;
         // The templates just read are checked as they are, not read again.
         const LoadedTemplates loaded{names, texts};
@@ -396,6 +402,16 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
     const TemplateFolder templates = TemplateFolderOf(line);
     if (line.settingsFile && !DeviceInCatalogue(record, *line.settingsFile, templates, err)) return kExitBadArguments;
+    if (line.report) {
+        // The report of the settings; the templates' problems, when there
+        // is a template folder to check, are its warnings.
+        std::vector<std::string> warnings;
+        std::string unused;
+        if (TemplateFolderProblem(templates).empty())
+            ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused);
+        out << ProjectReport(record, {}, warnings);
+        return kExitOk;
+    }
     if (const std::string problem = TemplateFolderProblem(templates); !problem.empty()) {
         err << kProgram << "The template folder \"" << templates.shown << "\" " << problem << "\n";
         return kExitTemplates;
@@ -421,7 +437,7 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
-std::optional<int> RunWithoutWindow(int argc, char** argv, CommandLine& line) {
+std::optional<int> RunWithoutWindow(int argc, char** argv, CommandLine& line, const PinDrawing& drawing) {
     line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty()) {
         std::fprintf(stderr, "trelvo-wizard: %s\nTry 'trelvo-wizard --help'.\n", line.error.c_str());
@@ -436,7 +452,7 @@ std::optional<int> RunWithoutWindow(int argc, char** argv, CommandLine& line) {
     case Command::Help: std::fputs(UsageText().c_str(), stdout); return kExitOk;
     case Command::Version: std::fputs(VersionText().c_str(), stdout); return kExitOk;
     // Without a window: no display is needed, none is opened.
-    case Command::Generate: return RunGenerate(line, std::cout, std::cerr);
+    case Command::Generate: return RunGenerate(line, std::cout, std::cerr, drawing);
     case Command::Check: return RunCheck(line, std::cout, std::cerr);
     case Command::Window: break;
     }

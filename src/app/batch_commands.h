@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/command_line.h"
+#include "core/generate/project_generator.h"
 
 namespace trelvo {
 
@@ -21,20 +22,24 @@ namespace trelvo {
 // (project_update.h): each file with its fate ("merged    DIR/NAME/NAME.c")
 // on `out`, kExitConflicts when some file got conflict marks; a folder the
 // wizard did not write (no base copy) is refused with the reason.
-// The current folder is the same afterwards.
-int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err);
+// The current folder is the same afterwards. The project's pin drawing is
+// made by `drawing` (none without one: the command links no GUI library and
+// asks the window program to draw).
+int RunGenerate(const CommandLine& line, std::ostream& out, std::ostream& err, const PinDrawing& drawing = {});
 
 // check: the template diagnostics and the catalogue's problems, one
 // "file:line: message" line each on `out`, with the symbols of the settings
 // file (the reset values without one). kExitOk when there is nothing to
-// report, kExitProblemsFound otherwise. Changes nothing on disk.
+// report, kExitProblemsFound otherwise. Changes nothing on disk. With
+// --report: the project report of the settings on `out` instead (the
+// templates' problems among its warnings), and kExitOk.
 int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 // The start both programs share: reads the arguments, sets the C number
 // conventions and the file-size signal aside, and runs every command that
 // needs no window (help, version, generate, check). Its exit code, or
 // nothing when the arguments ask for the wizard's window (`line` then holds
-// them).
-std::optional<int> RunWithoutWindow(int argc, char** argv, CommandLine& line);
+// them). generate draws the project's pin map with `drawing`.
+std::optional<int> RunWithoutWindow(int argc, char** argv, CommandLine& line, const PinDrawing& drawing = {});
 
 }  // namespace trelvo

@@ -89,6 +89,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     for (; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument == "--report") {
+            if (line.command != Command::Check) {
+                line.error = argument + " is not an option of " + CommandName(line.command);
+                return line;
+            }
+            if (line.report) {
+                line.error = argument + " is given twice";
+                return line;
+            }
+            line.report = true;
+            continue;
+        }
         if (argument == "--update") {
             if (line.command != Command::Generate) {
                 line.error = "--update is not an option of " + std::string(CommandName(line.command));
@@ -178,15 +190,19 @@ std::string UsageText() {
            "      each file is merged from what the wizard wrote last, your file and the\n"
            "      new output, and listed with what happened to it. Without --output, the\n"
            "      project is the folder that holds FILE (DIR/NAME/NAME.trelvo).\n"
-           "  trelvo-wizard check [--templates DIR] [--settings FILE]\n"
+           "  trelvo-wizard check [--templates DIR] [--settings FILE] [--report]\n"
            "      Reports what is wrong in the templates, one \"file:line: message\" line\n"
            "      each: placeholders no symbol fills, conditions no symbol names,\n"
            "      malformed directives, templates the manifest names but cannot be read.\n"
+           "      With --report, prints the project report of the settings instead\n"
+           "      (device, fuses, registers, pins, timings, interrupts, RAM, the check's\n"
+           "      findings) and writes nothing.\n"
            "  trelvo-wizard --help | --version\n"
            "\n"
            "Options:\n"
            "  --settings FILE   a settings file NAME.trelvo, written beside every project\n"
            "  --output PATH     the project file of the new project, DIR/NAME.dsp\n"
+           "  --report          check: print the project report (Markdown) to standard output\n"
            "  --update          update an existing project instead of refusing it\n"
            "  --templates DIR   the template folder; by default \"template\" in the current\n"
            "                    folder, which generate creates with the default templates\n"

@@ -3,7 +3,7 @@
 //   trelvo-wizard [--settings FILE] [--templates DIR]
 //   trelvo-wizard generate --settings FILE --output DIR/NAME.dsp [--templates DIR]
 //   trelvo-wizard generate --update --settings FILE [--output DIR/NAME.dsp] [--templates DIR]
-//   trelvo-wizard check [--templates DIR] [--settings FILE]
+//   trelvo-wizard check [--templates DIR] [--settings FILE] [--report]
 //   trelvo-wizard --help | --version
 //
 // Read without any window, so that generate and check run where there is
@@ -36,6 +36,7 @@ struct CommandLine {
     std::optional<std::string> settingsFile;
     std::optional<std::string> output;     // DIR/NAME.dsp
     std::optional<std::string> templates;  // the template folder
+    bool report = false;                   // check: print the project report instead
     bool update = false;                   // generate --update
     std::string error;                     // not empty: the arguments are wrong
 };

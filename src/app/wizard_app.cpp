@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+
+#include "ui/drawing/pin_map_drawing.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -26,14 +31,13 @@ namespace trelvo {
 namespace {
 
 // The refusal of opened settings whose device the catalogue of the template
-// folder (the current folder) lacks; empty when it lists it.
+// folder lacks; empty when it lists it.
 std::string OpenedDeviceProblem(const CProjectGenerator& generator, const WizardSettings& opened,
                                 const std::string& openedName) {
     if (!opened.deviceSelected) return {};
-    const std::string catalogue = ResolveNameIgnoringCase(kCatalogueFileName);
-    std::ifstream in(catalogue, std::ios::in | std::ios::binary);
+    const std::string where = ResolveNameIgnoringCase(InFolder(generator.templateFolder, kCatalogueFileName));
+    std::ifstream in(where, std::ios::in | std::ios::binary);
     if (CatalogueListsDevice(CatalogueDeviceNames(in), opened.micro)) return {};
-    const std::string where = generator.templateFolder.empty() ? catalogue : generator.templateFolder + "/" + catalogue;
     return (openedName.empty() ? std::string() : openedName + ": ") + DeviceNotInCatalogueText(opened.micro, where) +
            ".";
 }
@@ -42,6 +46,11 @@ std::string OpenedDeviceProblem(const CProjectGenerator& generator, const Wizard
 
 int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* opened,
               const std::string& openedName) {
+    // The project gets the pin drawing the pin map page shows.
+    struct DrawingInstalled {
+        PinDrawing previous = SetPinDrawing(ProjectPinMapSvg);
+        ~DrawingInstalled() { SetPinDrawing(std::move(previous)); }
+    } drawing;
     CTreePropSheet sheet(LoadString(texts::kSheetTitle));
     sheet.SetRun(run);
     // The program's icon is the application's (set once at start-up); the
@@ -92,7 +101,7 @@ int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* op
     OfferNewerDefaults(generator.templateFolder, DeclinedDefaultsFile());
     // A catalogue that does not read as meant is named once, then the
     // wizard goes on with the devices as they read.
-    ReportCatalogueProblems();
+    ReportCatalogueProblems(generator.templateFolder);
     return sheet.exec() == QDialog::Accepted ? 1 : 0;
 }
 
@@ -120,9 +129,16 @@ bool CWizardApp::InitInstance(const WizardSettings* opened, const std::string& o
 }
 
 QIcon WizardIcon() {
+    // Read as PNG by Qt's own reader: QIcon::addFile asks every image format
+    // plugin whether it reads the file first, which loads them all (and
+    // QtSvg) at start-up.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/trelvo-wizard-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/trelvo-wizard-48.png"), QSize(48, 48));
+    for (const QString& file : {QStringLiteral(":/icons/trelvo-wizard-16.png"), QStringLiteral(":/icons/trelvo-wizard-48.png")}) {
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/pages/ccp_page.h"
 #include "ui/pages/i2c_page.h"
 #include "ui/pages/io_port_page.h"
+#include "ui/pages/pin_map_page.h"
 #include "ui/pages/rs232_page.h"
 #include "ui/pages/timer0_page.h"
 #include "ui/pages/timer1_page.h"
@@ -17,6 +18,7 @@ WizardPages CreateWizardPages() {
     // One line per page, in the order of the tree; the first is the start
     // page. Constructing a page writes nothing into the settings record.
     pages.push_back(std::make_unique<CWizDlg1>());
+    pages.push_back(std::make_unique<CPinMapPage>());
     pages.push_back(std::make_unique<CADC>());
     pages.push_back(std::make_unique<CCCP1>());
     pages.push_back(std::make_unique<CCCP2>());

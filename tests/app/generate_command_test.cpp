@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/project_files.h"
 
 namespace trelvo {
 namespace {
+using test::FileNames;
 
 namespace fs = std::filesystem;
 
@@ -75,14 +77,6 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     return run;
 }
 
-std::set<std::string> FileNames(const fs::path& folder) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename() != ".trelvo") names.insert(it->path().filename().string());
-    return names;
-}
-
 // What the window's 16F877 case says of its fuses: it keeps the erased
 // configuration word a device choice starts from.
 const std::string kDemoWarnings =
@@ -107,7 +101,8 @@ std::string DemoListing(const std::string& folder) {
     std::string listing;
     for (const char* name : {"demo.c", "demo.h", "demo.dsp", "make-demo.bat", "piccode.c", "piccode.h", "typedefs.h",
                              "demo_doc_header.htm", "demo_doc_footer.htm", "demo.css", "demo.doxygen", "compiler.h",
-                             "registers.h", "Makefile", "demo.trelvo"})
+                             "registers.h", "Makefile", "demo_report.md",
+                             "demo_pins.svg", "demo.trelvo"})
         listing += folder + "/demo/" + name + "\n";
     return listing;
 }
@@ -545,12 +540,29 @@ TEST_F(GenerateCommand, HelpAndVersion) {
     EXPECT_TRUE(FileNames(start.path()).empty()) << "neither writes anything";
 }
 
-// The shared objects a run loads, as the dynamic loader names them.
+// The shared objects a run's own process loads, as the dynamic loader names
+// them (each trace line starts with the process id; the first line is the
+// program's own). generate has the window program draw the pin map in a
+// process of its own, which the loader traces too.
 std::set<std::string> LoadedObjects(const Outcome& run) {
     std::set<std::string> objects;
-    for (std::size_t at = run.err.find("file="); at != std::string::npos; at = run.err.find("file=", at + 5)) {
-        const std::size_t end = run.err.find_first_of(" \t\n[", at + 5);
-        objects.insert(run.err.substr(at + 5, end - at - 5));
+    std::string own;
+    std::size_t start = 0;
+    while (start < run.err.size()) {
+        std::size_t end = run.err.find('\n', start);
+        if (end == std::string::npos) end = run.err.size();
+        const std::string line = run.err.substr(start, end - start);
+        start = end + 1;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string pid = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (own.empty()) own = pid;
+        if (pid != own) continue;
+        const std::size_t at = line.find("file=");
+        if (at == std::string::npos) continue;
+        const std::size_t stop = line.find_first_of(" \t[", at + 5);
+        objects.insert(line.substr(at + 5, stop == std::string::npos ? std::string::npos : stop - at - 5));
     }
     return objects;
 }
@@ -573,6 +585,9 @@ TEST_F(GenerateCommand, CommandsWithoutAWindowLoadNoGuiLibrary) {
         const std::set<std::string> objects = LoadedObjects(run);
         EXPECT_TRUE(objects.count("libc.so.6")) << command[0] << ": the loader's trace is not there\n" << run.err;
         EXPECT_FALSE(HasGuiLibrary(objects)) << command[0] << "\n" << run.err;
+        // libgit2 is opened by an update's first merge only
+        for (const std::string& object : objects)
+            EXPECT_EQ(object.find("libgit2"), std::string::npos) << command[0] << "\n" << run.err;
     }
     // The window program loads them, and the trace shows it.
     const std::string window = (fs::path(TRELVO_WIZARD_EXE).parent_path() / "trelvo-wizard-window").string();
@@ -585,6 +600,36 @@ TEST_F(GenerateCommand, CommandsWithoutAWindowLoadNoGuiLibrary) {
     Outcome run;
     run.err = process.readAllStandardError().toStdString();
     EXPECT_TRUE(HasGuiLibrary(LoadedObjects(run))) << run.err;
+}
+
+// A template folder of older defaults: check names the default files it
+// lacks, generate neither asks nor changes it.
+TEST_F(GenerateCommand, CheckNamesTheDefaultFilesAnOlderFolderLacksAndGenerateLeavesItAlone) {
+    const std::string templates = DefaultTemplates();
+    std::string manifest = test::ReadFileBytes(templates + "/WIZPROJ.INF");
+    for (const std::string part : {"\r\n$$// trelvo-wizard-defaults = 2", "compiler.h\t\tcompiler.h\r\n",
+                                   "registers.h\t\tregisters.h\r\n", "\r\nmakefile\t\tMakefile"}) {
+        const std::size_t at = manifest.find(part);
+        ASSERT_NE(at, std::string::npos) << part;
+        manifest.erase(at, part.size());
+    }
+    start.Write("template/WIZPROJ.INF", manifest);
+    for (const char* name : {"COMPILER.H", "REGISTERS.H", "MAKEFILE"}) fs::remove(templates + "/" + name);
+    const test::FolderSnapshot before = test::Snapshot(templates);
+
+    Outcome run = RunProgram({"check"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    std::string notes;
+    for (const char* name : {"COMPILER.H", "REGISTERS.H", "MAKEFILE"})
+        notes += std::string("note: template/") + name +
+                 ": a default file of version 2 that the folder lacks; the wizard offers to add it when it starts\n";
+    EXPECT_EQ(run.out, notes);
+
+    fs::create_directory(start / "second");
+    run = RunProgram({"generate", "--settings", Settings(), "--output", "second/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(test::Snapshot(templates), before) << "generate never changes the template folder";
+    EXPECT_FALSE(fs::exists(start / "second/demo/Makefile")) << "the folder's own manifest decides";
 }
 
 TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
@@ -600,7 +645,7 @@ TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     const std::string lines =
         "template/MAIN.C:1: placeholder $$PROJNAM$$ has no value: no symbol is named PROJNAM\n"
         "template/MAIN.C:2: $$IF(USE_TMRO): no symbol is named USE_TMRO, so the block is always left out\n"
-        "template/WIZPROJ.INF:16: the template gone.c cannot be read: it is missing\n";
+        "template/WIZPROJ.INF:17: the template gone.c cannot be read: it is missing\n";
     run = RunProgram({"check"}, start.path());
     EXPECT_EQ(run.code, 4);
     EXPECT_EQ(run.out, lines);
@@ -617,7 +662,22 @@ TEST_F(GenerateCommand, CheckReportsTemplateProblemsAndGenerateWarnsOfThem) {
     EXPECT_EQ(run.err, "warning: template/MAIN.C:1: placeholder $$PROJNAM$$ has no value: no symbol is named PROJNAM\n"
                        "warning: template/MAIN.C:2: $$IF(USE_TMRO): no symbol is named USE_TMRO, so the block is "
                        "always left out\n" + kDemoWarnings);
-    EXPECT_EQ(run.out, "second/demo/demo.c\nsecond/demo/demo.trelvo\n");
+    EXPECT_EQ(run.out, "second/demo/demo.c\nsecond/demo/demo_report.md\nsecond/demo/demo_pins.svg\n"
+                       "second/demo/demo.trelvo\n");
+
+    // check --report prints the report the project got, with the
+    // templates' problems among its warnings, and writes nothing.
+    const std::set<std::string> before = FileNames(start.path());
+    run = RunProgram({"check", "--report", "--settings", Settings()}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string written = test::ReadFileBytes(start / "second/demo/demo_report.md");
+    const std::string withoutWarnings = written.substr(0, written.rfind("## Check before generation"));
+    EXPECT_EQ(run.out.substr(0, withoutWarnings.size()), withoutWarnings);
+    EXPECT_NE(run.out.find("- warning: template/MAIN.C:1: placeholder $$PROJNAM$$ has no value"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("| 1 | MCLR | - | - | reset | reset |"), std::string::npos) << run.out;
+    EXPECT_EQ(FileNames(start.path()), before);
 
     run = RunProgram({"check", "--templates", "nowhere"}, start.path());
     EXPECT_EQ(run.code, 2);

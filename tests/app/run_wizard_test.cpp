@@ -1,6 +1,7 @@
 #include "app/wizard_app.h"
 #include "app/wizard_pages.h"
 
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "core/base/file_system.h"
 #include "core/model/settings.h"
@@ -117,7 +119,8 @@ TEST_F(RunWizardTest, FirstStartWritesTheFourteenDefaultsWithoutAQuestionAndOpen
         EXPECT_EQ(sheet->ActivePage(), page) << "the first page is the start page";
         EXPECT_EQ(page->leaveRequests, 1);
         EXPECT_EQ(&sheet->Run(), &run) << "the sheet hands its pages the run";
-        EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(TemplatePath()));
+        EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(start.path())) << "the current folder stays";
+        EXPECT_EQ(fs::canonical(run.templateFolder), fs::canonical(TemplatePath()));
         QTest::mouseClick(sheet->CancelButton(), Qt::LeftButton);
     });
     EXPECT_TRUE(opened);
@@ -233,14 +236,20 @@ TEST_F(RunWizardTest, ATemplateFolderThatCannotBeMadeIsReportedWithoutASheet) {
 
 TEST_F(RunWizardTest, OkShowsTheProjectInformationAndWritesTheProject) {
     QString shownText;
+    std::vector<std::string> listed;
+    std::string previewed;
     const int result = Run([&](CTreePropSheet* sheet) {
         ChooseProject(ProjectPath() + "/demo.dsp");
         test::WhenModal<CProjectInfoDialog>([&](CProjectInfoDialog* info) {
             EXPECT_EQ(info->windowTitle(), QStringLiteral("Project Information"));
             EXPECT_TRUE(info->TextField()->isReadOnly());
-            EXPECT_EQ(info->TextField()->lineWrapMode(), QPlainTextEdit::NoWrap);
+            EXPECT_EQ(info->TextField()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
             EXPECT_TRUE(info->OkButton()->isDefault());
             shownText = info->TextField()->toPlainText();
+            // every file the project will hold, the report first and shown
+            for (int row = 0; row < info->FileList()->count(); ++row)
+                listed.push_back(info->FileList()->item(row)->text().toStdString());
+            previewed = info->Preview()->toPlainText().toStdString();
             if (const char* folder = std::getenv("TRELVO_SCREENSHOT_DIR"))
                 info->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/project-information.png"));
             QTest::mouseClick(info->OkButton(), Qt::LeftButton);
@@ -250,7 +259,20 @@ TEST_F(RunWizardTest, OkShowsTheProjectInformationAndWritesTheProject) {
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(Errors().empty());
     EXPECT_TRUE(shownText.startsWith(QStringLiteral("demo Project Files\n"))) << shownText.toStdString();
-    EXPECT_EQ(FileCount(ProjectPath()), 15u);
+    EXPECT_EQ(FileCount(ProjectPath()), 17u);
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(ProjectPath()))
+        if (entry.is_regular_file()) written.insert(entry.path().filename().string());  // not the .trelvo base
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), written);
+    EXPECT_EQ(listed.size(), written.size());
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front(), "demo_report.md");
+    EXPECT_EQ(previewed, test::ReadFileBytes(ProjectPath() + "/demo_report.md"));
+    // the last box names the folder and offers to open it (answered No here)
+    ASSERT_FALSE(prompt.shown.empty());
+    EXPECT_EQ(prompt.shown.back().kind, test::ShownBox::Question);
+    EXPECT_EQ(prompt.shown.back().text,
+              "The project was written into the folder " + ProjectPath() + ".\n\nOpen the folder?");
     EXPECT_TRUE(fs::is_regular_file(ProjectPath() + "/demo.c"));
     EXPECT_TRUE(fs::is_regular_file(ProjectPath() + "/demo.trelvo"));
     EXPECT_TRUE(fs::is_regular_file(ProjectPath() + "/make-demo.bat"));
@@ -267,11 +289,12 @@ TEST_F(RunWizardTest, CancelWritesNothing) {
 }
 
 TEST_F(RunWizardTest, ClosingTheProjectInformationWritesNothingAndKeepsTheSheetOpen) {
-    for (const bool escape : {false, true}) {
+    for (const int way : {0, 1, 2}) {
         const int result = Run([&](CTreePropSheet* sheet) {
             ChooseProject(ProjectPath() + "/demo.dsp");
             test::WhenModal<CProjectInfoDialog>([&](CProjectInfoDialog* info) {
-                if (escape) QTest::keyClick(info, Qt::Key_Escape);
+                if (way == 0) QTest::keyClick(info, Qt::Key_Escape);
+                else if (way == 1) QTest::mouseClick(info->CancelButton(), Qt::LeftButton);
                 else info->close();  // the close box
             });
             ClickOk(sheet);
@@ -294,7 +317,7 @@ TEST_F(RunWizardTest, AnInformationTextThatExpandsToNothingWritesWithoutTheDialo
         ClickOk(sheet);
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(FileCount(ProjectPath()), 15u);
+    EXPECT_EQ(FileCount(ProjectPath()), 17u);
 }
 
 // Every failure of the finish flow: an error box naming the file or folder
@@ -400,7 +423,7 @@ TEST_F(RunWizardTest, ASecondOkAfterAFailureRunsTheWholeFlowAfresh) {
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(okCalls, 2);
-    EXPECT_EQ(FileCount(other), 15u) << "fourteen files and the settings, nothing appended twice";
+    EXPECT_EQ(FileCount(other), 17u) << "fourteen files, the report, the drawing and the settings, nothing appended twice";
     EXPECT_TRUE(fs::is_regular_file(other + "/other.c"));
     EXPECT_EQ(FileCount(ProjectPath()), 0u) << "the existing folder is left alone";
 }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -20,23 +21,34 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-// The defaults as a version 1 without TYPEDEFS.H would have written them,
-// and a version 2 that adds it.
-const std::vector<DefaultsRelease> kTypedefsAdded = {{2, {"TYPEDEFS.H"}}};
-constexpr const char* kTypedefsLine = "typedefs.h\t\ttypedefs.h";
+// The defaults as version 1 wrote them: without the build files version 2
+// added, their manifest lines and the version mark.
+const std::vector<std::string> kVersion2Files = {"COMPILER.H", "REGISTERS.H", "MAKEFILE"};
+const std::vector<std::string> kVersion2Lines = {"compiler.h\t\tcompiler.h", "registers.h\t\tregisters.h",
+                                                 "makefile\t\tMakefile"};
 
-std::string Without(std::string text, const std::string& line) {
-    const std::size_t at = text.find(line + "\r\n");
-    EXPECT_NE(at, std::string::npos) << line;
-    return at == std::string::npos ? text : text.erase(at, line.size() + 2);
+std::string Without(std::string text, const std::string& part) {
+    const std::size_t at = text.find(part);
+    EXPECT_NE(at, std::string::npos) << part;
+    return at == std::string::npos ? text : text.erase(at, part.size());
+}
+
+// The manifest of version 1 from the one of this program: the mark and the
+// three lines gone, and with them the line end before the last line.
+std::string VersionOneManifest(std::string manifest) {
+    manifest = Without(manifest, "\r\n" + DefaultsVersionLine(CurrentDefaultsVersion()));
+    manifest = Without(manifest, kVersion2Lines[0] + "\r\n");
+    manifest = Without(manifest, kVersion2Lines[1] + "\r\n");
+    return Without(manifest, "\r\n" + kVersion2Lines[2]);
 }
 
 class DefaultVersions : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(WriteDefaultTemplates(), 1);  // into the template folder, entered
-        fs::remove(templates / "TYPEDEFS.H");
-        manifest = Without(test::ReadFileBytes(templates / "WIZPROJ.INF"), kTypedefsLine);
+        current = test::ReadFileBytes(templates / "WIZPROJ.INF");
+        manifest = VersionOneManifest(current);
+        for (const std::string& file : kVersion2Files) fs::remove(templates / file);
         templates.Write("WIZPROJ.INF", manifest);
     }
     std::string Memory() const { return config / "declined-defaults"; }
@@ -44,72 +56,107 @@ protected:
     test::TempFolder templates{true};
     test::TempFolder config;
     test::ScriptedPrompt prompt;
-    std::string manifest;
+    std::string current;   // the manifest the defaults of this program write
+    std::string manifest;  // the one of version 1
 };
 
 TEST_F(DefaultVersions, TheFolderRecordsItsVersionInTheManifest) {
     EXPECT_EQ(ManifestDefaultsVersion(manifest), 1) << "a manifest without a mark is of version 1";
+    EXPECT_EQ(ManifestDefaultsVersion(current), CurrentDefaultsVersion()) << "the defaults are written with the mark";
     EXPECT_EQ(ManifestDefaultsVersion("a.c a.c\r\n" + DefaultsVersionLine(2) + "\r\n" + DefaultsVersionLine(3)), 3);
-    EXPECT_EQ(CurrentDefaultsVersion(kTypedefsAdded), 2);
-    EXPECT_EQ(CurrentDefaultsVersion(), static_cast<int>(DefaultsReleases().size()) + 1);
-    const DefaultsOffer offer = NewerDefaultsOffer(templates.path(), kTypedefsAdded);
+    EXPECT_EQ(CurrentDefaultsVersion(), 2);
+    const DefaultsOffer offer = NewerDefaultsOffer(templates.path());
     EXPECT_EQ(offer.folderVersion, 1);
     EXPECT_EQ(offer.version, 2);
-    EXPECT_EQ(offer.files, std::vector<std::string>{"TYPEDEFS.H"});
-    EXPECT_EQ(offer.manifestLines, std::vector<std::string>{kTypedefsLine});
-    EXPECT_TRUE(NewerDefaultsOffer(templates.path()).Empty()) << "this program's own defaults add nothing yet";
+    EXPECT_EQ(offer.files, kVersion2Files);
+    EXPECT_EQ(offer.manifestLines, kVersion2Lines);
+
+    // Every file a release adds is a default file with a manifest line.
+    for (const DefaultsRelease& release : DefaultsReleases()) {
+        for (const std::string_view file : release.addedFiles) {
+            bool isDefault = false;
+            for (const DefaultTemplateFile& defaults : DefaultTemplateFiles()) isDefault |= defaults.name == file;
+            EXPECT_TRUE(isDefault) << file;
+        }
+    }
+}
+
+TEST_F(DefaultVersions, AFolderOfTheCurrentDefaultsIsOfferedNothing) {
+    test::TempFolder fresh{true};
+    ASSERT_EQ(WriteDefaultTemplates(), 1);
+    EXPECT_TRUE(NewerDefaultsOffer(fresh.path()).Empty());
+    // Nor is a folder of version 1 that has the files already (a user who
+    // copied them in): only what it lacks is offered.
+    templates.Write("COMPILER.H", "mine");
+    const DefaultsOffer offer = NewerDefaultsOffer(templates.path());
+    EXPECT_EQ(offer.files, (std::vector<std::string>{"REGISTERS.H", "MAKEFILE"}));
+    EXPECT_EQ(offer.manifestLines, (std::vector<std::string>{kVersion2Lines[1], kVersion2Lines[2]}));
 }
 
 TEST_F(DefaultVersions, YesAddsTheFilesAndTheirLinesAndChangesNoOtherByte) {
     const test::FolderSnapshot before = test::Snapshot(templates.path());
     prompt.AnswerYes();
-    EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory(), kTypedefsAdded), DefaultsOfferOutcome::Added);
+    EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory()), DefaultsOfferOutcome::Added);
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_THAT(prompt.shown[0].text, HasSubstr("[" + templates.path() + "]"));
-    EXPECT_THAT(prompt.shown[0].text, HasSubstr("version 2 of the defaults adds TYPEDEFS.H"));
+    EXPECT_THAT(prompt.shown[0].text,
+                HasSubstr("version 2 of the defaults adds COMPILER.H, REGISTERS.H, MAKEFILE"));
 
     test::FolderSnapshot after = test::Snapshot(templates.path());
     for (const DefaultTemplateFile& file : DefaultTemplateFiles()) {
-        if (file.name == "TYPEDEFS.H") {
-            EXPECT_EQ(after["TYPEDEFS.H"], "file " + std::string(file.bytes));
+        const std::string name(file.name);
+        if (std::find(kVersion2Files.begin(), kVersion2Files.end(), name) != kVersion2Files.end()) {
+            EXPECT_EQ(after[name], "file " + std::string(file.bytes)) << name;
+            after.erase(name);
         }
     }
+    std::string lines;
+    for (const std::string& line : kVersion2Lines) lines += line + "\r\n";
     EXPECT_EQ(test::ReadFileBytes(templates / "WIZPROJ.INF"),
-              manifest + "\r\n" + kTypedefsLine + "\r\n" + DefaultsVersionLine(2) + "\r\n")
-        << "the lines appended, the user's bytes as they were";
-    after.erase("TYPEDEFS.H");
+              manifest + "\r\n" + lines + DefaultsVersionLine(2) + "\r\n")
+        << "the last line ended, the lines appended, the user's bytes as they were";
     after.erase("WIZPROJ.INF");
     test::FolderSnapshot others = before;
     others.erase("WIZPROJ.INF");
     EXPECT_EQ(after, others) << "no other file changed";
 
     // Now of version 2: nothing more to offer.
-    EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory(), kTypedefsAdded), DefaultsOfferOutcome::Nothing);
+    EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory()), DefaultsOfferOutcome::Nothing);
     EXPECT_EQ(prompt.shown.size(), 1u);
+}
+
+TEST_F(DefaultVersions, AManifestWithALastLineEndGetsNoEmptyLine) {
+    manifest += "\r\n";
+    templates.Write("WIZPROJ.INF", manifest);
+    prompt.AnswerYes();
+    EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory()), DefaultsOfferOutcome::Added);
+    EXPECT_EQ(test::ReadFileBytes(templates / "WIZPROJ.INF").substr(0, manifest.size() + kVersion2Lines[0].size() + 2),
+              manifest + kVersion2Lines[0] + "\r\n");
 }
 
 TEST_F(DefaultVersions, NoChangesNothingAndIsNotAskedAgainForThatVersion) {
     const test::FolderSnapshot before = test::Snapshot(templates.path());
     prompt.AnswerNo();
-    EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory(), kTypedefsAdded), DefaultsOfferOutcome::Declined);
+    EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory()), DefaultsOfferOutcome::Declined);
     EXPECT_EQ(test::Snapshot(templates.path()), before);
-    EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory(), kTypedefsAdded), DefaultsOfferOutcome::Nothing);
+    EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory()), DefaultsOfferOutcome::Nothing);
     EXPECT_EQ(prompt.shown.size(), 1u) << "asked once";
     EXPECT_EQ(test::Snapshot(templates.path()), before);
     // A later version is asked about again.
-    const std::vector<DefaultsRelease> later = {{2, {"TYPEDEFS.H"}}, {3, {}}};
+    std::vector<DefaultsRelease> later = DefaultsReleases();
+    later.push_back({CurrentDefaultsVersion() + 1, {}});
     prompt.AnswerNo();
     EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory(), later), DefaultsOfferOutcome::Declined);
     EXPECT_EQ(prompt.shown.size(), 2u);
 }
 
 TEST_F(DefaultVersions, AFileInTheWayIsNotReplacedAndNothingChanges) {
-    const DefaultsOffer offer = NewerDefaultsOffer(templates.path(), kTypedefsAdded);
-    templates.Write("TYPEDEFS.H", "mine");  // appears after the offer was made
+    const DefaultsOffer offer = NewerDefaultsOffer(templates.path());
+    templates.Write("REGISTERS.H", "mine");  // appears after the offer was made
     const test::FolderSnapshot before = test::Snapshot(templates.path());
     std::string error;
     EXPECT_FALSE(AddNewerDefaults(templates.path(), offer, error));
-    EXPECT_THAT(error, HasSubstr("TYPEDEFS.H could not be added"));
+    EXPECT_THAT(error, HasSubstr("REGISTERS.H could not be added"));
     EXPECT_THAT(error, HasSubstr("Nothing was changed"));
     EXPECT_EQ(test::Snapshot(templates.path()), before);
 }

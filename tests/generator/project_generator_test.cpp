@@ -372,7 +372,7 @@ TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
               "#include \"demo.h\"\r\nUINT16 ui16_Timer0Counter;\r\nvoid on_init(void)\r\n{\r\n"
               "\tREG_OPTION_SET(0xFF);\r\n}\r\n");
     EXPECT_EQ(ReadFileBytes(projects / "demo/demo.h"), "#define OSC_FREQUENCY 4000000\r\n");
-    EXPECT_EQ(generator.writtenFiles, (std::vector<std::string>{"demo.c", "demo.h", "demo.trelvo"}));
+    EXPECT_EQ(generator.writtenFiles, (std::vector<std::string>{"demo.c", "demo.h", "demo_report.md", "demo.trelvo"}));
     // What the wizard wrote, byte for byte, in the base for a later update.
     EXPECT_EQ(test::Snapshot(projects / "demo/.trelvo"),
               (test::FolderSnapshot{{"base", "folder"},
@@ -382,7 +382,6 @@ TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
     EXPECT_EQ(settingsFile, SettingsFileText(settings));
 
     // A second run at the same place writes nothing.
-    ASSERT_TRUE(ChangeFolder(templates.path()));
     ASSERT_EQ(generator.LoadManifest(), 1);
     generator.ExpandProject();
     EXPECT_EQ(generator.WriteProjectFiles(), 0);
@@ -390,7 +389,6 @@ TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
 
     // The same choices saved another day: the same settings file.
     SetSymbolClock([] { return std::time_t{86400 * 400}; });
-    ASSERT_TRUE(ChangeFolder(templates.path()));
     generator.SetProjectPath(projects / "again/demo.dsp");
     ASSERT_EQ(generator.LoadManifest(), 1);
     generator.ExpandProject();

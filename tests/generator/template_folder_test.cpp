@@ -36,12 +36,12 @@ TEST_F(TemplateFolderTest, ANewFolderGetsTheDefaultsWithoutAQuestion) {
     ASSERT_TRUE(generator.PrepareTemplateFolder());
     EXPECT_EQ(generator.templateFolder, TemplatePath());
     EXPECT_EQ(generator.templateFolderCreated, 1);
-    EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(TemplatePath()));
+    EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(start.path())) << "the current folder stays";
     EXPECT_EQ(generator.EnsureTemplates(), 1);
     EXPECT_TRUE(prompt.shown.empty());
     EXPECT_EQ(FileCount(TemplatePath()), 17u);
-    EXPECT_TRUE(FileExistsIgnoringCase("wizproj.inf"));
-    EXPECT_TRUE(FileExistsIgnoringCase("wizpic.inf"));
+    EXPECT_TRUE(FileExistsIgnoringCase(TemplatePath() + "/wizproj.inf"));
+    EXPECT_TRUE(FileExistsIgnoringCase(TemplatePath() + "/wizpic.inf"));
 }
 
 TEST_F(TemplateFolderTest, AFolderWithBothFilesIsUsedAsItIs) {

@@ -1,37 +1,63 @@
 #include "ui/shell/project_info_dialog.h"
 
+#include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/qt_modal.h"
 
 namespace trelvo {
 namespace {
 
-TEST(ProjectInfoDialog, LaysOutItsFieldAndButtonInDialogUnits) {
-    CProjectInfoDialog dialog;
-    const DialogUnits units(dialog.font());
-    EXPECT_EQ(dialog.size(), units.Size(276, 263));
-    EXPECT_EQ(dialog.TextField()->geometry(), units.Rect(7, 7, 262, 228));
-    EXPECT_EQ(dialog.OkButton()->geometry(), units.Rect(221, 242, 48, 14));
-    EXPECT_EQ(dialog.OkButton()->text(), QStringLiteral("OK"));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Project Information"));
-}
-
-TEST(ProjectInfoDialog, ShowsTheTextUnwrappedWhenItOpensAndOkAccepts) {
+TEST(ProjectInfoDialog, ShowsTheTextWrappedWhenItOpensAndOkAccepts) {
     CProjectInfoDialog dialog;
     const std::string longLine(400, 'x');
     dialog.SetText("First line\r\n" + longLine + "\r\nlast");
     test::WhenModal<CProjectInfoDialog>([&](CProjectInfoDialog* shown) {
         EXPECT_EQ(shown->TextField()->toPlainText(), QString::fromStdString("First line\n" + longLine + "\nlast"));
         EXPECT_TRUE(shown->TextField()->isReadOnly());
-        EXPECT_GT(shown->TextField()->horizontalScrollBar()->maximum(), 0) << "long lines scroll, not wrap";
+        EXPECT_EQ(shown->TextField()->horizontalScrollBar()->maximum(), 0) << "long lines wrap";
+        EXPECT_EQ(shown->windowTitle(), QStringLiteral("Project Information"));
+        EXPECT_FALSE(shown->WarningsLabel()->isVisible()) << "no warnings, no box";
         QTest::keyClick(shown->TextField(), Qt::Key_Return);  // the default button
     });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+}
+
+TEST(ProjectInfoDialog, ListsTheFilesAndReadsOnlyTheOneChosen) {
+    CProjectInfoDialog dialog;
+    dialog.SetText("info");
+    std::map<std::string, std::string> texts = {
+        {"demo_report.md", "# demo: project report\n"}, {"demo.c", "int main;\r\n"}, {"demo.trelvo", "x = 1\n"}};
+    std::vector<std::string> asked;
+    dialog.SetFiles({"demo_report.md", "demo.c", "demo.trelvo"}, [&](const std::string& name) {
+        asked.push_back(name);
+        return texts[name];
+    });
+    dialog.SetWarnings({"warning one", "warning two"});
+    EXPECT_TRUE(asked.empty()) << "nothing is read before the dialog shows";
+    test::WhenModal<CProjectInfoDialog>([&](CProjectInfoDialog* shown) {
+        ASSERT_EQ(shown->FileList()->count(), 3);
+        EXPECT_EQ(shown->FileList()->currentRow(), 0);
+        EXPECT_EQ(shown->Preview()->toPlainText(), QStringLiteral("# demo: project report\n"));
+        EXPECT_TRUE(shown->Preview()->isReadOnly());
+        EXPECT_TRUE(shown->Preview()->font().fixedPitch());
+        EXPECT_EQ(asked, (std::vector<std::string>{"demo_report.md"}));
+        shown->FileList()->setCurrentRow(1);
+        EXPECT_EQ(shown->Preview()->toPlainText(), QStringLiteral("int main;\n"));
+        EXPECT_EQ(asked.size(), 2u);
+        EXPECT_TRUE(shown->WarningsLabel()->isVisible());
+        EXPECT_EQ(shown->WarningsLabel()->text(), QStringLiteral("Before you go on:\n  warning one\n  warning two"));
+        EXPECT_EQ(shown->Warnings(), (std::vector<std::string>{"warning one", "warning two"}));
+        QTest::mouseClick(shown->CancelButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }
 
 TEST(ProjectInfoDialog, DisplayTextKeepsUtf8AndReadsOtherBytesAsLatin1) {

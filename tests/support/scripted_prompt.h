@@ -21,6 +21,12 @@ struct ShownBox {
     std::vector<std::string> buttons;  // for Choice
 };
 
+// The question after a project was written: it names the folder and offers
+// to open it. Unscripted, it answers No.
+inline bool IsProjectWrittenQuestion(const ShownBox& box) {
+    return box.kind == ShownBox::Question && box.text.rfind("The project was written into the folder ", 0) == 0;
+}
+
 class ScriptedPrompt : public Prompt {
 public:
     // Installs itself as the current prompt; the previous one comes back

@@ -90,10 +90,12 @@ TEST(DefaultTemplates, ManifestHasLeadingEmptyLineFourteenEntriesAndNoFinalLineE
     EXPECT_TRUE(manifest.ends_with("\r\ndoc.doxygen\t\t$$PROJNAME$$.doxygen\r\n"
                                    "compiler.h\t\tcompiler.h\r\n"
                                    "registers.h\t\tregisters.h\r\n"
-                                   "makefile\t\tMakefile"));
+                                   "makefile\t\tMakefile\r\n"
+                                   "$$// trelvo-wizard-defaults = 2"))
+        << "the entries, then the version of the defaults";
     std::size_t lines = 1;
     for (char c : manifest) lines += c == '\n';
-    EXPECT_EQ(lines, 15u);
+    EXPECT_EQ(lines, 16u);
 }
 
 TEST(DefaultTemplates, InformationTextEndsEveryLineWithCrLf) {

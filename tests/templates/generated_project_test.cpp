@@ -321,7 +321,7 @@ TEST_P(GeneratedProject, LeavesNoPlaceholderButTheHelpCompilerPathAndNoGapsOfLef
                 << text.substr(gap == std::string::npos ? 0 : text.rfind("\r\n", gap - 1) + 2, 60);
         }
     }
-    EXPECT_EQ(files, 14u);
+    EXPECT_EQ(files, 15u);  // the manifest's fourteen and the report
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, GeneratedProject, ::testing::ValuesIn(Cases()),

@@ -53,6 +53,7 @@ inline std::string GenerateProject(const WizardSettings& settings, const std::st
     ExpandTemplates(generator.symbols, generator.outputNames, generator.templateTexts, generator.projectInfo);
     const std::string name = settings.projectName;
     generator.SetProjectPath(parent + "/" + name + "/" + name + ".dsp");
+    generator.PrepareGeneratedFiles();
     if (generator.WriteProjectFiles() != 1) {
         ADD_FAILURE() << "WriteProjectFiles: " << generator.LastError();
         return {};

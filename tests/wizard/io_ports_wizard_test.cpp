@@ -84,7 +84,9 @@ void RunWizardThrough(const Run& run, const test::TempFolder& start, WizardSetti
     finished = wizard.settings;
     EXPECT_TRUE(confirmed);
     for (const test::ShownBox& box : prompt.shown)
-        EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        if (!test::IsProjectWrittenQuestion(box)) {
+            EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        }
 }
 
 void HoldsGoldenAndBuilds(const Run& run, WizardSettings& finished) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "app/wizard_app.h"
 #include "ui/pages/general_page.h"
+#include "core/generate/default_versions.h"
 #include "core/generate/project_generator.h"
 #include "core/model/settings.h"
 #include "ui/shell/grid_ctrl.h"
@@ -25,30 +27,17 @@
 #include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
+#include "support/project_files.h"
+#include "support/qt_clicks.h"
+#include "templates/default_templates.h"
 
 namespace trelvo {
 namespace {
+using test::FileNames;
+using test::ClickGridCell;
+using test::PinnedDate;
 
 namespace fs = std::filesystem;
-
-std::set<std::string> FileNames(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename());
-    return names;
-}
-
-void ClickGridCell(CGridCtrl* grid, int row, int column) {
-    const QModelIndex index = grid->model()->index(row - grid->GetFixedRowCount(), column);
-    grid->scrollTo(index);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-}
-
-// The date the expected projects carry: Tuesday, December 22, 2026.
-struct PinnedDate {
-    PinnedDate() { SetSymbolClock(test::PinnedTestTime); }
-    ~PinnedDate() { SetSymbolClock({}); }
-};
 
 TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
     test::TempFolder start(true);
@@ -84,7 +73,9 @@ TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
     EXPECT_TRUE(infoSeen);
     EXPECT_EQ(result, 1);
     for (const test::ShownBox& box : prompt.shown)
-        EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        if (!test::IsProjectWrittenQuestion(box)) {
+            EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        }
 
     EXPECT_EQ(run.settings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS");
     const fs::path written = fs::path(start.path()) / "demo";
@@ -150,10 +141,80 @@ TEST(WizardEndToEnd, OkWithAFieldThatIsNotANumberShowsTheMessageOnceAndKeepsTheS
     EXPECT_TRUE(fs::is_regular_file(fs::path(start.path()) / "demo" / "demo.c"));
 }
 
+// A template folder written by the program before the build files were
+// among the defaults: its files, without COMPILER.H, REGISTERS.H and
+// MAKEFILE, their manifest lines and the version mark.
+void WriteVersionOneDefaults(const test::TempFolder& start) {
+    ASSERT_TRUE(fs::create_directory(start / "template"));
+    for (const DefaultTemplateFile& file : DefaultTemplateFiles()) {
+        const std::string name(file.name);
+        if (name == "COMPILER.H" || name == "REGISTERS.H" || name == "MAKEFILE") continue;
+        std::string bytes(file.bytes);
+        if (name == "WIZPROJ.INF") {
+            for (const std::string& part :
+                 {"\r\n" + DefaultsVersionLine(CurrentDefaultsVersion()), std::string("compiler.h\t\tcompiler.h\r\n"),
+                  std::string("registers.h\t\tregisters.h\r\n"), std::string("\r\nmakefile\t\tMakefile")}) {
+                const std::size_t at = bytes.find(part);
+                ASSERT_NE(at, std::string::npos) << part;
+                bytes.erase(at, part.size());
+            }
+        }
+        start.Write("template/" + name, bytes);
+    }
+}
+
+// The start-up of the window asks once about default files a newer program
+// added, before the sheet; Yes adds them, No is not asked again.
+TEST(WizardEndToEnd, AnOlderTemplateFolderIsOfferedTheNewDefaultsOnceAtStartUp) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        test::TempFolder start(true);
+        test::TempFolder config;  // where the No is remembered
+        const std::string previous = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        struct Restore {
+            std::string value;
+            ~Restore() { value.empty() ? unsetenv("XDG_CONFIG_HOME") : setenv("XDG_CONFIG_HOME", value.c_str(), 1); }
+        } restore{previous};
+        WriteVersionOneDefaults(start);
+        const test::FolderSnapshot before = test::Snapshot(start / "template");
+        test::ScriptedPrompt prompt;
+        if (yes) prompt.AnswerYes();
+        else prompt.AnswerNo();
+        for (int round = 0; round < 2; ++round) {
+            fs::current_path(start.path());  // the window works in its template folder
+            std::size_t boxesBeforeSheet = 0;
+            test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+                boxesBeforeSheet = prompt.shown.size();
+                QTest::mouseClick(sheet->CancelButton(), Qt::LeftButton);
+            });
+            WizardRun run;
+            EXPECT_EQ(RunWizard(run), 0);
+            EXPECT_EQ(boxesBeforeSheet, 1u) << "asked before the sheet, and only the first time";
+        }
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_NE(prompt.shown[0].text.find("version 2 of the defaults adds COMPILER.H, REGISTERS.H, MAKEFILE"),
+                  std::string::npos)
+            << prompt.shown[0].text;
+        const test::FolderSnapshot after = test::Snapshot(start / "template");
+        if (!yes) {
+            EXPECT_EQ(after, before) << "No changes nothing";
+            continue;
+        }
+        for (const char* name : {"COMPILER.H", "REGISTERS.H", "MAKEFILE"}) EXPECT_EQ(after.count(name), 1u) << name;
+        const std::string manifest = test::ReadFileBytes(start / "template/WIZPROJ.INF");
+        EXPECT_TRUE(manifest.ends_with("$$PROJNAME$$.doxygen\r\ncompiler.h\t\tcompiler.h\r\nregisters.h\t\tregisters.h\r\n"
+                                       "makefile\t\tMakefile\r\n" + DefaultsVersionLine(2) + "\r\n"))
+            << manifest;
+    }
+}
+
 TEST(WizardEndToEnd, EmptyCatalogueEndsTheWizardWithCancel) {
     test::TempFolder start(true);
     ASSERT_TRUE(fs::create_directory(start / "template"));
-    start.Write("template/wizproj.inf", "\r\nmain.c\t\t$$PROJNAME$$.c");
+    // A folder of this program's defaults (nothing newer to offer).
+    start.Write("template/wizproj.inf",
+                "\r\nmain.c\t\t$$PROJNAME$$.c\r\n" + DefaultsVersionLine(CurrentDefaultsVersion()) + "\r\n");
     start.Write("template/wizpic.inf", "");
     test::ScriptedPrompt prompt;
     WizardRun run;

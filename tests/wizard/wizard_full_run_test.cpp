@@ -1,4 +1,4 @@
-// One run through all fifteen pages of the sheet in tree order, as a user
+// One run through all sixteen pages of the sheet in tree order, as a user
 // clicks them: each page activated, something changed on it, left for the
 // next; then OK. The project is written with what every page set, and it
 // builds on the host.
@@ -26,6 +26,7 @@
 #include "ui/pages/ccp_page.h"
 #include "ui/pages/i2c_page.h"
 #include "ui/pages/io_port_page.h"
+#include "ui/pages/pin_map_page.h"
 #include "ui/pages/rs232_page.h"
 #include "ui/pages/timer0_page.h"
 #include "ui/pages/timer1_page.h"
@@ -75,6 +76,12 @@ struct Step {
 std::vector<Step> Steps() {
     using P = CIOPort;
     return {
+        {"Micro::Pin Map",
+         [](CTreePropSheet& sheet) {
+             auto* map = Show<CPinMapPage>(sheet, "Micro::Pin Map");
+             ASSERT_NE(map, nullptr);
+             EXPECT_EQ(map->View()->Map().pins.size(), 40u);  // the 16F877 just chosen, in its PDIP
+         }},
         {"ADC::ADC",
          [](CTreePropSheet& sheet) {
              auto* adc = Show<CADC>(sheet, "ADC::ADC");
@@ -195,14 +202,14 @@ TEST(WizardFullRun, EveryPageInTreeOrderThenOkWritesAProjectThatBuilds) {
     bool confirmed = false;
     std::vector<std::string> visited;
     test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
-        ASSERT_EQ(sheet->PageCount(), 15);
+        ASSERT_EQ(sheet->PageCount(), 16);
         auto* general = qobject_cast<CWizDlg1*>(sheet->ActivePage());
         ASSERT_NE(general, nullptr);
         test::ChooseDevice(*general, "16F877");
         ClickButton(general->Button(CWizDlg1::kChooseProject));
         visited.push_back(general->Caption().toStdString());
         const std::vector<Step> steps = Steps();
-        ASSERT_EQ(steps.size() + 1, 15u);
+        ASSERT_EQ(steps.size() + 1, 16u);
         for (const Step& step : steps) {
             step.change(*sheet);
             ASSERT_NE(sheet->ActivePage(), nullptr) << step.caption;
@@ -219,7 +226,9 @@ TEST(WizardFullRun, EveryPageInTreeOrderThenOkWritesAProjectThatBuilds) {
     ASSERT_EQ(RunWizard(run), 1);
     EXPECT_TRUE(confirmed);
     for (const test::ShownBox& box : prompt.shown)
-        EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        if (!test::IsProjectWrittenQuestion(box)) {
+            EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        }
 
     // tree order: the order the pages are registered in
     std::vector<std::string> treeOrder;

@@ -26,24 +26,16 @@
 #include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
+#include "support/project_files.h"
+#include "support/qt_clicks.h"
 
 namespace trelvo {
 namespace {
+using test::FileNames;
+using test::ClickGridCell;
+using test::PinnedDate;
 
 namespace fs = std::filesystem;
-
-std::set<std::string> FileNames(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename());
-    return names;
-}
-
-void ClickGridCell(CGridCtrl* grid, int row, int column) {
-    const QModelIndex index = grid->model()->index(row - grid->GetFixedRowCount(), column);
-    grid->scrollTo(index);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-}
 
 // Clicks the tree node of the page with this caption; returns the page
 // shown then.
@@ -65,11 +57,6 @@ void TypeIntoList(QComboBox* list, const QString& keys) {
     list->setFocus();
     QTest::keyClicks(list, keys);
 }
-
-struct PinnedDate {
-    PinnedDate() { SetSymbolClock(test::PinnedTestTime); }
-    ~PinnedDate() { SetSymbolClock({}); }
-};
 
 TEST(WizardPwmCapture, SixteenF877At20MHzWithAPwmOnCcp1AndACaptureOnCcp2) {
     test::TempFolder start(true);
@@ -125,7 +112,9 @@ TEST(WizardPwmCapture, SixteenF877At20MHzWithAPwmOnCcp1AndACaptureOnCcp2) {
     ASSERT_EQ(RunWizard(run), 1);
     EXPECT_TRUE(infoSeen);
     for (const test::ShownBox& box : prompt.shown)
-        EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        if (!test::IsProjectWrittenQuestion(box)) {
+            EXPECT_EQ(box.kind, test::ShownBox::FileOpen) << "unexpected box: " << box.text;
+        }
 
     const fs::path written = fs::path(start.path()) / "pwmcap";
     ASSERT_TRUE(fs::is_directory(written));

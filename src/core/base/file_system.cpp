@@ -56,10 +56,9 @@ std::string CurrentFolder() {
     return ec ? std::string() : cwd.string();
 }
 
-bool ChangeFolder(const std::string& folder) {
-    std::error_code ec;
-    fs::current_path(folder, ec);
-    return !ec;
+std::string InFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 void RemoveFolderAndContents(const std::string& folder) {

@@ -23,8 +23,9 @@ std::string FileErrorText(int error);
 // The current working folder, or empty when it cannot be read.
 std::string CurrentFolder();
 
-// Makes `folder` the current working folder; false on failure.
-bool ChangeFolder(const std::string& folder);
+// `name` inside `folder`; `name` itself when `folder` is empty (the current
+// working folder, which the program never changes).
+std::string InFolder(const std::string& folder, const std::string& name);
 
 // A new folder that this process owns while the object lives: made from a
 // pattern ending in "XXXXXX" (mkdtemp), with the permissions the umask

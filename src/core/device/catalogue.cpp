@@ -353,8 +353,8 @@ std::string CatalogueProblemsText(const std::vector<CatalogueProblem>& problems,
     return text;
 }
 
-bool ReportCatalogueProblems() {
-    const std::string name = ResolveNameIgnoringCase(kCatalogueFileName);
+bool ReportCatalogueProblems(const std::string& folder) {
+    const std::string name = ResolveNameIgnoringCase(InFolder(folder, kCatalogueFileName));
     std::ifstream in;
     if (!Unreadable(name, in).empty()) return false;
     const std::vector<CatalogueProblem> problems = CheckDeviceCatalogue(in);
@@ -363,8 +363,8 @@ bool ReportCatalogueProblems() {
     return true;
 }
 
-int LoadDeviceCatalogue(CatalogueGrid& grid) {
-    const std::string name = ResolveNameIgnoringCase(kCatalogueFileName);
+int LoadDeviceCatalogue(CatalogueGrid& grid, const std::string& folder) {
+    const std::string name = ResolveNameIgnoringCase(InFolder(folder, kCatalogueFileName));
     std::error_code ec;
     std::ifstream in;
     if (std::filesystem::is_regular_file(name, ec)) in.open(name, std::ios::in | std::ios::binary);

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "core/base/file_system.h"
-#include "core/generate/default_versions.h"
 #include "templates/default_templates.h"
 
 namespace trelvo {
@@ -22,10 +21,13 @@ namespace {
 // to, wherever that is, is never opened. False when the file cannot be
 // created, written or moved into place; nothing is left behind then.
 bool ReplaceFile(const std::string& target, std::string_view bytes) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = "." + target + ".new-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        temporary = folder + "." + leaf + ".new-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
@@ -92,19 +94,14 @@ DefaultFolderResult MakeDefaultTemplateFolder(const std::string& folder, int& er
     return DefaultFolderResult::Failed;
 }
 
-int WriteDefaultTemplates() {
+int WriteDefaultTemplates(const std::string& folder) {
     const auto& files = DefaultTemplateFiles();
     if (files.empty()) return 0;
     for (const DefaultTemplateFile& file : files) {
         // A file the user already has under another letter case ("main.c")
         // is the one the program reads, so that is the one to replace.
-        const std::string target = ResolveNameIgnoringCase(std::string(file.name));
-        // The manifest records the version of the defaults it comes with.
-        std::string bytes(file.bytes);
-        if (file.name == "WIZPROJ.INF" && ManifestDefaultsVersion(bytes) < CurrentDefaultsVersion())
-            bytes += (bytes.empty() || bytes.back() == '\n' ? "" : "\r\n") + DefaultsVersionLine(CurrentDefaultsVersion()) +
-                     "\r\n";
-        ReplaceFile(target, bytes);  // a file that cannot be written is skipped
+        const std::string target = ResolveNameIgnoringCase(InFolder(folder, std::string(file.name)));
+        ReplaceFile(target, file.bytes);  // a file that cannot be written is skipped
     }
     return 1;
 }

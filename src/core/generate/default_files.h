@@ -14,12 +14,13 @@ namespace trelvo {
 enum class DefaultFolderResult { Made, MadeByAnother, NoDefaults, Failed };
 DefaultFolderResult MakeDefaultTemplateFolder(const std::string& folder, int& error);
 
-// Writes every default file into the current folder, in alphabetical order.
+// Writes every default file into `folder` (the current folder when empty),
+// in alphabetical order.
 // A file of the same name (letter case ignored) is replaced: each default is
 // written as a new file in the folder and moved over the name, so a symbolic
 // link of that name is replaced itself and nothing outside the folder
 // changes. A file that cannot be created is skipped silently. Returns 1 when the program carries
 // the set (whatever happened to the single files), 0 when it carries none.
-int WriteDefaultTemplates();
+int WriteDefaultTemplates(const std::string& folder = {});
 
 }  // namespace trelvo

@@ -27,16 +27,16 @@ constexpr const char* kManifestName = "wizproj.inf";
 
 // Versions after the first, oldest first: one row per version that adds
 // default files.
-const std::vector<DefaultsRelease> kReleases = {};
+const std::vector<DefaultsRelease> kReleases = {
+    // The build files for Linux: the compiler header, the device's
+    // registers for SDCC and the Makefile.
+    {2, {"COMPILER.H", "REGISTERS.H", "MAKEFILE"}},
+};
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower;
-}
-
-std::string InFolder(const std::string& folder, const std::string& name) {
-    return folder.empty() ? name : (fs::path(folder) / name).string();
 }
 
 // The lines of a text, without their line ends.

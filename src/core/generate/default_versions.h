@@ -8,8 +8,10 @@
 //
 // (the manifest reader skips it; the last such line counts; a manifest
 // without one is of version 1). A version that adds default files adds one
-// row to the table in default_versions.cpp naming them; their manifest
-// lines are the default manifest's lines that name them.
+// row to the table in default_versions.cpp naming them and raises the mark
+// at the end of the default manifest (templates/files/WIZPROJ.INF) to its
+// number; their manifest lines are the default manifest's lines that name
+// them.
 #pragma once
 
 #include <string>

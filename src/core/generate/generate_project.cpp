@@ -42,11 +42,20 @@ GenerateReport TakeTheRoad(const WizardSettings& settings, const std::string& te
     generator.expansionLimit = steps.expansionLimit;
     if (!generator.LoadManifest()) return stop(GenerateReport::Step::Templates, generator);
     if (steps.templatesRead) steps.templatesRead(generator.templateNames, generator.templateTexts);
+    if (steps.reportWarnings) generator.reportWarnings = *steps.reportWarnings;
 
     generator.SetProjectPath(projectPath);
     if (!generator.ExpandProject()) return stop(GenerateReport::Step::Expansion, generator);
     const std::string information = generator.ProjectInfoText();
-    if (steps.confirm && !information.empty() && !steps.confirm(information)) {
+    bool confirmed = true;
+    if (!information.empty() && steps.confirmWithPreview) {
+        const ProjectPreview preview{generator.ProjectFiles(),
+                                     [&generator](const std::string& name) { return generator.ProjectFileText(name); }};
+        confirmed = steps.confirmWithPreview(information, preview);
+    } else if (!information.empty() && steps.confirm) {
+        confirmed = steps.confirm(information);
+    }
+    if (!confirmed) {
         report.step = GenerateReport::Step::Declined;
         return report;
     }

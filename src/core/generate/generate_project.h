@@ -21,6 +21,13 @@ namespace trelvo {
 
 struct WizardSettings;
 
+// The files a project will hold, in the order they are written, and their
+// texts, made only when asked for (the report and the pin drawing).
+struct ProjectPreview {
+    std::vector<std::string> files;
+    std::function<std::string(const std::string& name)> text;
+};
+
 // What a caller may add to the road. Every member may be left empty.
 struct GenerateSteps {
     // Called once the templates are read, before anything is expanded, with
@@ -30,6 +37,12 @@ struct GenerateSteps {
     // Shown the expanded project information text (not called when it is
     // empty); false stops the road with nothing written.
     std::function<bool(const std::string& information)> confirm;
+    // The same with the preview of every file; when set, it is called
+    // instead of confirm.
+    std::function<bool(const std::string& information, const ProjectPreview& preview)> confirmWithPreview;
+    // Lines the project report lists among the check's findings (the
+    // templates' warnings, say); read after templatesRead.
+    const std::vector<std::string>* reportWarnings = nullptr;
     // Updates a project folder that exists and holds a project of this
     // wizard (project_update.h) instead of refusing it: shown the plan, the
     // fate of every file, before anything changes; true applies it, false

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "core/generate/expander.h"
+#include "core/generate/project_report.h"
 #include "core/generate/project_update.h"
 #include "core/base/file_system.h"
 #include "core/base/interrupt.h"
@@ -277,6 +278,21 @@ OutputNameFault FaultOfOutputName(const std::string& name, const std::string& se
 
 std::vector<std::string> SplitManifestLine(const std::string& line) { return Tokens(line); }
 
+namespace {
+PinDrawing& CurrentPinDrawing() {
+    static PinDrawing drawing;
+    return drawing;
+}
+}  // namespace
+
+bool HasPinDrawing() { return static_cast<bool>(CurrentPinDrawing()); }
+
+PinDrawing SetPinDrawing(PinDrawing drawing) {
+    PinDrawing previous = std::move(CurrentPinDrawing());
+    CurrentPinDrawing() = std::move(drawing);
+    return previous;
+}
+
 const WizardSettings& CProjectGenerator::Settings() const {
     if (!record) throw std::logic_error("this project generator was made without a settings record");
     return *record;
@@ -422,6 +438,7 @@ int CProjectGenerator::ExpandProject() {
         std::vector<std::string>().swap(templateTexts);
         std::vector<std::string>().swap(outputNames);
         std::string().swap(projectInfo);
+        generatedFiles.clear();
         // Which text ran out is not known; the largest is the likely one.
         std::size_t largest = 0;
         for (std::size_t i = 1; i < templateSizes.size(); ++i)
@@ -439,6 +456,7 @@ int CProjectGenerator::ExpandLoaded() {
     templateSizes.clear();
     for (const std::string& text : templateTexts) templateSizes.push_back(text.size());
     BuildSymbols();
+    PrepareGeneratedFiles();
     const std::optional<ExpansionLimitHit> hit =
         ExpandTemplates(symbols, outputNames, templateTexts, projectInfo, expansionLimit);
     expansionFailed = hit.has_value();
@@ -569,6 +587,13 @@ int CProjectGenerator::WriteStaged() {
     };
     for (std::size_t i = 0; i < outputNames.size(); ++i)
         if (!writeOne(outputNames[i], i < templateTexts.size() ? templateTexts[i] : std::string())) return 0;
+    for (const GeneratedFile& file : generatedFiles) {
+        // A drawing that could not be made (no window program to draw it)
+        // leaves its file out.
+        const std::string& text = ProjectFileText(file.name);
+        if (text.empty()) continue;
+        if (!writeOne(file.name, text)) return 0;
+    }
     if (!writeOne(settingsName, settingsText)) return 0;
 
     // What the wizard wrote, kept byte for byte in .trelvo/base: the base of
@@ -616,6 +641,13 @@ std::string CProjectGenerator::OutputNamesProblem() const {
                        " and " + std::to_string(i + 1) + " of " + kManifestName + " both write \"" + outputNames[i] +
                        "\". Nothing was written.";
         const std::string entry = cannotWrite + std::to_string(i + 1) + " of " + kManifestName;
+        for (const GeneratedFile& file : generatedFiles)
+            if (outputNames[i] == file.name)
+                return entry + " names \"" + file.name + "\", the file the wizard writes the project's " +
+                       (file.name.size() > 4 && file.name.compare(file.name.size() - 4, 4, ".svg") == 0
+                            ? "pin drawing"
+                            : "report") +
+                       " into.";
         switch (FaultOfOutputName(outputNames[i], settingsName)) {
         case OutputNameFault::None: break;
         case OutputNameFault::Empty: return entry + " gives no output file name.";
@@ -630,6 +662,42 @@ std::string CProjectGenerator::OutputNamesProblem() const {
         }
     }
     return {};
+}
+
+void CProjectGenerator::PrepareGeneratedFiles() {
+    generatedFiles.clear();
+    // The record as it is now: the report and the drawing show the settings
+    // the project is written with.
+    const WizardSettings settings = Settings();
+    const std::string project = SettingsFileName();
+    const std::string base = project.substr(0, project.size() - std::string(kSettingsFileExtension).size());
+    const auto report = [settings, warnings = reportWarnings] { return ProjectReport(settings, {}, warnings); };
+    generatedFiles.push_back({ProjectReportName(base), report, {}});
+    if (const PinDrawing drawing = CurrentPinDrawing())
+        generatedFiles.push_back({PinDrawingName(base), [settings, drawing] { return drawing(settings); }, {}});
+}
+
+std::vector<std::string> CProjectGenerator::ProjectFiles() const {
+    std::vector<std::string> names = outputNames;
+    for (const GeneratedFile& file : generatedFiles) names.push_back(file.name);
+    names.push_back(SettingsFileName());
+    return names;
+}
+
+const std::string& CProjectGenerator::ProjectFileText(const std::string& name) const {
+    static const std::string kNone;
+    for (std::size_t i = 0; i < outputNames.size(); ++i)
+        if (outputNames[i] == name) return i < templateTexts.size() ? templateTexts[i] : kNone;
+    for (const GeneratedFile& file : generatedFiles)
+        if (file.name == name) {
+            if (!file.text) file.text = file.make();
+            return *file.text;
+        }
+    if (name == SettingsFileName()) {
+        previewSettingsText = SettingsFileText(Settings());
+        return previewSettingsText;
+    }
+    return kNone;
 }
 
 std::string CProjectGenerator::SettingsFileName() const {

@@ -3,8 +3,10 @@
 // built from the settings record, expanded files out.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +36,15 @@ bool IsPlainFileName(const std::string& name);
 enum class OutputNameFault { None, Empty, NotPlain, SettingsFile, TooLong };
 OutputNameFault FaultOfOutputName(const std::string& name, const std::string& settingsName);
 
+// Draws the pin map of a settings record as an SVG document. The core cannot
+// draw: the program sets the drawing it has (SetPinDrawing); without one a
+// project gets no drawing.
+using PinDrawing = std::function<std::string(const WizardSettings&)>;
+// Sets the drawing every generator uses; returns the one set before.
+PinDrawing SetPinDrawing(PinDrawing drawing);
+// Whether a drawing is set: the symbol PIN_DRAWING names its file then.
+bool HasPinDrawing();
+
 class CProjectGenerator {
 public:
     // A generator of the template folder only: what needs a settings record
@@ -49,13 +60,12 @@ public:
 
     // --- Template folder -------------------------------------------------
     // templateFolder (startFolder + "/template" unless chosen before); creates
-    // it (one level),
-    // remembering whether it was new, and makes it the current folder.
-    // False when the folder cannot be entered.
+    // it (one level), remembering whether it was new. The current folder of
+    // the process does not change. False when the folder cannot be read.
     bool PrepareTemplateFolder();
 
-    // 1 when "wizproj.inf" and "wizpic.inf" are in the current folder,
-    // possibly after writing the defaults with the user's consent.
+    // 1 when "wizproj.inf" and "wizpic.inf" are in templateFolder, possibly
+    // after writing the defaults with the user's consent.
     int EnsureTemplates();
     // 1 when the default templates may be written (asks unless the
     // template folder is new), 0 when the user declines.
@@ -92,7 +102,8 @@ public:
     // name>.dsp" (the record's project name).
     void SetProjectPath(const std::string& path);
     // Writes the expanded project into projectFolder, which must not exist
-    // yet: the file of each manifest entry, then the settings file
+    // yet: the file of each manifest entry, the report and the pin drawing
+    // (ProjectFiles()), then the settings file
     // SettingsFileName() with the whole record, and a copy of each
     // output in .trelvo/base (what a later update merges from). Everything is written
     // into a staging folder beside it first and moved into place whole, so a
@@ -104,6 +115,19 @@ public:
     // "<projectName>.trelvo" (the project folder's name when no project name
     // is set).
     std::string SettingsFileName() const;
+
+    // Every file the project will hold once written, in the order they are
+    // written: the manifest's outputs, the report "<project>_report.md", the
+    // pin drawing "<project>_pins.svg" (when a drawing is set) and the
+    // settings file. Valid after ExpandProject.
+    std::vector<std::string> ProjectFiles() const;
+    // The text of one of ProjectFiles(), built when first asked for (the
+    // report and the drawing are made only then); empty for another name.
+    const std::string& ProjectFileText(const std::string& name) const;
+    // Names the report and the drawing for the record as it is now
+    // (ExpandProject does it; a caller that expands by hand calls it
+    // before WriteProjectFiles).
+    void PrepareGeneratedFiles();
     // Why the expanded output names cannot be written into the project
     // folder (an empty name, a name with a folder part, the settings file's
     // name); empty when they can.
@@ -133,12 +157,23 @@ public:
     // The most an expanded text may grow to.
     std::size_t expansionLimit = kDefaultExpansionLimit;
     std::vector<std::string> writtenFiles;
+    // Lines the report lists under the check's findings besides the
+    // settings' own problems (the templates' warnings, say).
+    std::vector<std::string> reportWarnings;
 
 private:
     int WriteStaged();
     int ReadManifestAndTemplates();
     int ExpandLoaded();
 
+    // The files the writer makes itself, beside the manifest's outputs.
+    struct GeneratedFile {
+        std::string name;
+        std::function<std::string()> make;
+        mutable std::optional<std::string> text;
+    };
+    std::vector<GeneratedFile> generatedFiles;
+    mutable std::string previewSettingsText;
     const WizardSettings* record = nullptr;
     bool expansionFailed = false;
     std::vector<std::size_t> templateSizes;  // before the expansion, for a message when the memory runs out

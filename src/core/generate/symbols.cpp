@@ -16,6 +16,7 @@
 #include "core/base/delay.h"
 #include "core/generate/symbol_clock.h"
 #include "core/generate/project_generator.h"
+#include "core/generate/project_report.h"
 #include "core/model/settings.h"
 #include "core/model/settings_fields.h"
 #include "core/modules/ccp_mode.h"
@@ -252,6 +253,9 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     flag("COMPARATORS_AT_RESET", device.comparatorsAtReset);
     // the RS232 reboot command waits for the watchdog only where it is on
     if (!flag("USE_WATCHDOG", Bit(r.CONFIG, 2))) symbols["WATCHDOG_OFF"] = "YES";
+
+    // 11. The pin drawing the project gets, when the program can draw it.
+    if (HasPinDrawing()) symbols["PIN_DRAWING"] = PinDrawingName(s.projectName);
 }
 
 }  // namespace trelvo
@@ -291,6 +295,7 @@ const std::set<std::string>& CProjectGenerator::DictionaryNames() {
         WizardSettings serialOnly = nothing;
         serialOnly.registers.RCSTA = 0x90;
         add(serialOnly);
+        all.insert("PIN_DRAWING");  // with a drawing set (HasPinDrawing)
         // and the names that follow from what a device of the table has
         for (const std::string_view device : KnownDeviceNames()) {
             everything.micro = device;

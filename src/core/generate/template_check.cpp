@@ -157,12 +157,7 @@ void SortByLine(std::vector<TemplateProblem>& problems) {
                      [](const TemplateProblem& a, const TemplateProblem& b) { return a.line < b.line; });
 }
 
-// `name` of the folder `folder` as a path (the name itself for the current
-// folder), and back: the part after the folder.
-std::string InFolder(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
+// A path of the folder `folder` (InFolder) back to the part after the folder.
 std::string Inside(const std::string& folder, const std::string& path) {
     const std::string start = InFolder(folder, "");
     return !folder.empty() && path.compare(0, start.size(), start) == 0 ? path.substr(start.size()) : path;

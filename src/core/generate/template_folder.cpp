@@ -1,5 +1,6 @@
-// The template folder of a run: made below the start folder, entered, and
-// checked for the two files without which the wizard cannot run.
+// The template folder of a run: made below the start folder and checked for
+// the two files without which the wizard cannot run. The process's current
+// folder stays where it was: every file is named by its path in the folder.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,20 +34,30 @@ std::string CreateDefaultsQuestion(const std::string& folder) {
            "] with the same name as a default template will be overwritten.";
 }
 
-bool BothFilesPresent() { return FileExistsIgnoringCase(kManifestName) && FileExistsIgnoringCase(kCatalogueName); }
+bool Present(const std::string& folder, const char* name) { return FileExistsIgnoringCase(InFolder(folder, name)); }
 
-// Why `name` is not a file of the current folder after writing the defaults.
-std::string WhyMissing(const std::string& name) {
+bool BothFilesPresent(const std::string& folder) {
+    return Present(folder, kManifestName) && Present(folder, kCatalogueName);
+}
+
+// True when files can be made in `folder`: it is not on a read-only file
+// system, and its permissions let this user write.
+bool FolderWritable(const std::string& folder) { return access(folder.empty() ? "." : folder.c_str(), W_OK) == 0; }
+
+// Why `name` is not a file of `folder` after writing the defaults.
+std::string WhyMissing(const std::string& folder, const std::string& name) {
     std::error_code ec;
-    const fs::path path = ResolveNameIgnoringCase(name);
+    const fs::path path = ResolveNameIgnoringCase(InFolder(folder, name));
     if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return "something that is not a file is in the way";
-    if (access(".", W_OK) != 0) return "the folder is not writable";
+    if (!FolderWritable(folder)) return "the folder is not writable";
     return "the file could not be created";
 }
 
-// True when files can be made in the current folder: it is not on a
-// read-only file system, and its permissions let this user write.
-bool FolderWritable() { return access(".", W_OK) == 0; }
+// True when `folder` is a folder whose files this process can reach.
+bool CanEnter(const std::string& folder) {
+    std::error_code ec;
+    return fs::is_directory(folder, ec) && access(folder.c_str(), X_OK) == 0;
+}
 
 }  // namespace
 
@@ -79,7 +90,7 @@ bool CProjectGenerator::PrepareTemplateFolder() {
         }
         }
     }
-    if (!ChangeFolder(templateFolder)) {
+    if (!CanEnter(templateFolder)) {
         std::error_code why;
         if (fs::exists(templateFolder, why) && !fs::is_directory(templateFolder, why))
             lastError = "The template folder \"" + templateFolder + "\" cannot be made: a file of that name is in the way.";
@@ -99,15 +110,15 @@ int CProjectGenerator::AskCreateDefaults() {
 
 int CProjectGenerator::EnsureTemplates() {
     lastErrorShown = false;
-    if (BothFilesPresent()) return 1;
-    const std::string missing = FileExistsIgnoringCase(kManifestName) ? kCatalogueName : kManifestName;
+    if (BothFilesPresent(templateFolder)) return 1;
+    const std::string missing = Present(templateFolder, kManifestName) ? kCatalogueName : kManifestName;
     const auto fail = [&](const std::string& message) {
         lastError = message;
         ShowError(lastError);
         lastErrorShown = true;
         return 0;
     };
-    if (!FolderWritable()) {
+    if (!FolderWritable(templateFolder)) {
         // Asking to write the defaults would only lead to the same refusal.
         return fail("The file \"" + missing + "\" is missing from the template folder \"" + templateFolder +
                     "\", and the folder is not writable, so the default templates cannot be written into it. "
@@ -115,12 +126,12 @@ int CProjectGenerator::EnsureTemplates() {
                     "from another folder; then start it again.");
     }
     if (!AskCreateDefaults()) return 0;
-    if (!WriteDefaultTemplates())
+    if (!WriteDefaultTemplates(templateFolder))
         return fail("The program carries no default templates to write into \"" + templateFolder + "\".");
-    if (BothFilesPresent()) return 1;
-    const std::string still = FileExistsIgnoringCase(kManifestName) ? kCatalogueName : kManifestName;
+    if (BothFilesPresent(templateFolder)) return 1;
+    const std::string still = Present(templateFolder, kManifestName) ? kCatalogueName : kManifestName;
     return fail("The file \"" + still + "\" could not be written into the folder \"" + templateFolder +
-                "\": " + WhyMissing(still) + ". The wizard cannot run without it: put the file into the folder "
+                "\": " + WhyMissing(templateFolder, still) + ". The wizard cannot run without it: put the file into the folder "
                 "(or make room for it), then start the wizard again.");
 }
 

@@ -324,6 +324,8 @@ private:
 
 }  // namespace
 
+int BufferRamBytes(const WizardSettings& settings) { return Bank1Bytes(settings); }
+
 std::vector<SettingsProblem> CheckSettings(const WizardSettings& settings) { return Checker(settings).Run(); }
 
 std::string ProblemLines(const std::vector<SettingsProblem>& problems) {

@@ -24,6 +24,10 @@ struct SettingsProblem {
 // Who holds which pin (PinClaims) and the pages' captions are in the module
 // list.
 
+// The RAM bank 1 bytes the buffers take: the RS232 receive buffer and its
+// index, the converter's signal table.
+int BufferRamBytes(const WizardSettings& settings);
+
 // The problems of the settings for their device, grouped by page in the
 // order of the pages in the sheet; empty when the project can be generated.
 std::vector<SettingsProblem> CheckSettings(const WizardSettings& settings);

@@ -10,6 +10,14 @@
  *
  * The firmware image: <a href="..\$$PROJNAME$$.hex">$$PROJNAME$$.hex</a>
  *
+ * @section pins Pins
+ * The whole set-up, register by register and pin by pin, is in
+ * $$PROJNAME$$_report.md.
+$$IF(PIN_DRAWING)
+ *
+ * @image html $$PIN_DRAWING$$ "Pin map of the $$MICRO$$"
+$$ENDIF
+ *
  * @section structure Structure
  * The firmware is a small cooperative scheduler. Interrupt handlers do no
  * more than the hardware requires; they add a task number to the task stack

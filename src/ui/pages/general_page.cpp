@@ -116,7 +116,7 @@ void CWizDlg1::OnCreate() {
     selectedRow = 0;
     SetUpGrid();
     GridCatalogue catalogue(*Grid(kDeviceGrid));
-    if (!LoadDeviceCatalogue(catalogue)) {
+    if (!LoadDeviceCatalogue(catalogue, Run().templateFolder)) {
         ShowError(texts::kCatalogueFailed, "Error");
         EndDialog(kCancel);
     }

@@ -1,8 +1,11 @@
 #include "ui/shell/finish_flow.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QEvent>
+#include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 #include "core/base/prompt.h"
@@ -57,10 +60,19 @@ bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
         warnings.push_back(std::string(notice.kind == NoticeKind::Suggestion ? "Suggestion" : "Warning") + " (" +
                            page + "): " + notice.text);
     }
-    steps.confirm = [parent, &hold, &warnings](const std::string& information) {
+    steps.confirmWithPreview = [parent, &hold, &warnings](const std::string& information,
+                                                          const ProjectPreview& preview) {
         CProjectInfoDialog dialog(parent);
         dialog.SetText(information);
         dialog.SetWarnings(warnings);
+        // Every file the project will hold, the report first; a file's text
+        // is made or looked up only when it is chosen.
+        std::vector<std::string> files = preview.files;
+        const auto report = std::find_if(files.begin(), files.end(), [](const std::string& name) {
+            return name.size() > 10 && name.compare(name.size() - 10, 10, "_report.md") == 0;
+        });
+        if (report != files.end()) std::rotate(files.begin(), report, report + 1);
+        dialog.SetFiles(files, preview.text);
         dialog.installEventFilter(&*hold);
         return dialog.exec() == QDialog::Accepted;
     };
@@ -85,6 +97,13 @@ bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
                             " lines both you and the wizard changed, marked between \"<<<<<<< yours\", "
                             "\"=======\" and \">>>>>>> wizard\":" + names +
                             "\nKeep what each should hold and remove the marks.");
+        }
+        if (!report.updated) {
+            // The last word on a new project: where it is, with the offer
+            // to open it (an update was opened from that folder).
+            const std::string written = "The project was written into the folder " + report.projectFolder + ".";
+            if (CurrentPrompt().AskYesNo(written + "\n\nOpen the folder?", "Project Written"))
+                QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(report.projectFolder)));
         }
         return true;
     case GenerateReport::Step::Declined: return false;

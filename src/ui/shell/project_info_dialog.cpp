@@ -1,20 +1,18 @@
 #include "ui/shell/project_info_dialog.h"
 
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStringDecoder>
+#include <QVBoxLayout>
+
+#include "ui/shell/dialog_template.h"
 
 namespace trelvo {
-namespace {
-
-DialogSpec Dialog149() {
-    return {149, "Project Information", 276, 263, {
-        {1019, ControlKind::Edit, "", "", 7, 7, 262, 228, kMultiLine | kReadOnly | kHScrollBar | kAutoHScroll},
-        {1, ControlKind::PushButton, "OK", "", 221, 242, 48, 14, kDefaultButton},
-    }};
-}
-
-}  // namespace
 
 QString InfoTextForDisplay(const std::string& text) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -26,27 +24,87 @@ QString InfoTextForDisplay(const std::string& text) {
 }
 
 CProjectInfoDialog::CProjectInfoDialog(QWidget* parent) : QDialog(parent) {
-    const DialogSpec dialog = Dialog149();
     setObjectName(QStringLiteral("projectInfoDialog"));
-    setWindowTitle(dialog.caption);
-    setFont(DialogFont(dialog));
-    setFixedSize(DialogUnits(font()).Size(dialog.width, dialog.height));
-    controls = BuildDialog(this, dialog, nullptr);
-    TextField()->setAccessibleName(QStringLiteral("Project information"));
-    connect(OkButton(), &QPushButton::clicked, this, &QDialog::accept);
+    setWindowTitle(QStringLiteral("Project Information"));
+    setFont(DialogFont(DialogSpec{149, "Project Information", 0, 0, {}}));
+    setSizeGripEnabled(true);
+    const DialogUnits units(font());
+
+    auto* layout = new QVBoxLayout(this);
+    warnings = new QLabel(this);
+    warnings->setObjectName(QStringLiteral("projectInfoWarnings"));
+    warnings->setWordWrap(true);
+    warnings->setTextFormat(Qt::PlainText);
+    warnings->setStyleSheet(QStringLiteral("QLabel { color: #8a4b00; background: #fff4d6; padding: 4px; }"));
+    warnings->setAccessibleName(QStringLiteral("Warnings"));
+    warnings->hide();
+    layout->addWidget(warnings);
+
+    textField = new QPlainTextEdit(this);
+    textField->setReadOnly(true);
+    textField->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    textField->setAccessibleName(QStringLiteral("Project information"));
+    textField->setMinimumHeight(units.Size(0, 60).height());
+    layout->addWidget(textField, 1);
+
+    auto* filesLabel = new QLabel(QStringLiteral("&Files the project will hold:"), this);
+    layout->addWidget(filesLabel);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    files = new QListWidget(splitter);
+    files->setObjectName(QStringLiteral("projectFiles"));
+    files->setAccessibleName(QStringLiteral("Files the project will hold"));
+    filesLabel->setBuddy(files);
+    preview = new QPlainTextEdit(splitter);
+    preview->setObjectName(QStringLiteral("projectFilePreview"));
+    preview->setReadOnly(true);
+    preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setFixedPitch(true);
+    preview->setFont(fixed);
+    preview->setAccessibleName(QStringLiteral("Preview of the chosen file"));
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 3);
+    layout->addWidget(splitter, 3);
+
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(files, &QListWidget::currentRowChanged, this, &CProjectInfoDialog::ShowFile);
+    OkButton()->setDefault(true);
+    resize(units.Size(420, 320));
 }
 
-QPlainTextEdit* CProjectInfoDialog::TextField() const { return qobject_cast<QPlainTextEdit*>(controls[0].widget); }
-QPushButton* CProjectInfoDialog::OkButton() const { return qobject_cast<QPushButton*>(controls[1].widget); }
+QPushButton* CProjectInfoDialog::OkButton() const { return buttons->button(QDialogButtonBox::Ok); }
+QPushButton* CProjectInfoDialog::CancelButton() const { return buttons->button(QDialogButtonBox::Cancel); }
+
+void CProjectInfoDialog::SetWarnings(const std::vector<std::string>& lines) {
+    warningLines = lines;
+    QString text = QStringLiteral("Before you go on:");
+    for (const std::string& line : lines) text += QStringLiteral("\n  ") + InfoTextForDisplay(line);
+    warnings->setText(text);
+    warnings->setVisible(!lines.empty());
+}
+
+void CProjectInfoDialog::SetFiles(const std::vector<std::string>& names, FileText text) {
+    fileText = std::move(text);
+    files->clear();
+    for (const std::string& name : names) files->addItem(QString::fromStdString(name));
+}
+
+void CProjectInfoDialog::ShowFile(int row) {
+    if (row < 0 || !fileText) {
+        preview->clear();
+        return;
+    }
+    ++textsRead;
+    preview->setPlainText(InfoTextForDisplay(fileText(files->item(row)->text().toStdString())));
+}
 
 void CProjectInfoDialog::showEvent(QShowEvent* event) {
-    QString shown;
-    if (!warnings.empty()) {
-        shown = QStringLiteral("Before you go on:\n");
-        for (const std::string& line : warnings) shown += QStringLiteral("  ") + QString::fromStdString(line) + '\n';
-        shown += '\n';
-    }
-    TextField()->setPlainText(shown + InfoTextForDisplay(info));
+    textField->setPlainText(InfoTextForDisplay(info));
+    if (files->count() > 0 && files->currentRow() < 0) files->setCurrentRow(0);
     OkButton()->setFocus();
     QDialog::showEvent(event);
 }

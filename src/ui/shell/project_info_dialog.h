@@ -1,14 +1,19 @@
-// The "Project Information" dialog: the expanded information text in a
-// read-only field, confirmed with OK.
+// The "Project Information" dialog: the last look before a project is
+// written. At the top the warnings of the check (when there are any), then
+// the expanded information text (wrapping), then every file the project
+// will hold with a read-only preview of the one chosen (the report first).
+// OK writes the project; Cancel goes back to the sheet with nothing written.
 #pragma once
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "ui/shell/dialog_builder.h"
-
+class QDialogButtonBox;
+class QLabel;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -21,21 +26,41 @@ public:
 
     // The text shown when the dialog opens; nothing is read back.
     void SetText(const std::string& text) { info = text; }
-    // Lines shown above the text, for the user to read before going on.
-    void SetWarnings(std::vector<std::string> lines) { warnings = std::move(lines); }
-    const std::vector<std::string>& Warnings() const { return warnings; }
     const std::string& Text() const { return info; }
 
-    QPlainTextEdit* TextField() const;
+    // Lines shown above everything else, for the user to read before going
+    // on, one a line under "Before you go on:"; none hides the box.
+    void SetWarnings(const std::vector<std::string>& lines);
+    const std::vector<std::string>& Warnings() const { return warningLines; }
+
+    // The files of the project, in the order the list shows them, and how
+    // to get a file's text: asked only when the file is chosen.
+    using FileText = std::function<std::string(const std::string& name)>;
+    void SetFiles(const std::vector<std::string>& names, FileText text);
+
+    QPlainTextEdit* TextField() const { return textField; }
     QPushButton* OkButton() const;
+    QPushButton* CancelButton() const;
+    QLabel* WarningsLabel() const { return warnings; }
+    QListWidget* FileList() const { return files; }
+    QPlainTextEdit* Preview() const { return preview; }
+    // How often a file's text was asked for (the preview reads lazily).
+    int TextsRead() const { return textsRead; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void ShowFile(int row);
     std::string info;
-    std::vector<std::string> warnings;
-    std::vector<BuiltControl> controls;
+    std::vector<std::string> warningLines;
+    QLabel* warnings = nullptr;
+    QPlainTextEdit* textField = nullptr;
+    QListWidget* files = nullptr;
+    QPlainTextEdit* preview = nullptr;
+    QDialogButtonBox* buttons = nullptr;
+    FileText fileText;
+    int textsRead = 0;
 };
 
 // The information text as the dialog shows it: CR LF line ends become

@@ -10,6 +10,10 @@
  *
  * The firmware image: <a href="..\tpwm.hex">tpwm.hex</a>
  *
+ * @section pins Pins
+ * The whole set-up, register by register and pin by pin, is in
+ * tpwm_report.md.
+ *
  * @section structure Structure
  * The firmware is a small cooperative scheduler. Interrupt handlers do no
  * more than the hardware requires; they add a task number to the task stack

@@ -1,0 +1,232 @@
+#include "core/modules/pin_map.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/device/device_facts.h"
+#include "core/modules/port_locks.h"
+#include "core/modules/port_table.h"
+#include "core/modules/module_list.h"
+
+namespace trelvo {
+
+namespace {
+
+namespace cap = page_caption;
+
+PinOwner HolderOf(const PinClaim& claim) {
+    const std::string& page = claim.page;
+    if (page == cap::kGeneral)
+        return claim.holder == "low-voltage programming" ? PinOwner::Programming : PinOwner::Oscillator;
+    if (page == cap::kAdc) return PinOwner::Converter;
+    if (page == cap::kTimer0) return PinOwner::Timer0;
+    if (page == cap::kTimer1) return PinOwner::Timer1;
+    if (page == cap::kPortB) return PinOwner::Interrupt;
+    if (page == cap::kRs232) return PinOwner::Rs232;
+    if (page == cap::kCcp1) return PinOwner::Ccp1;
+    if (page == cap::kCcp2) return PinOwner::Ccp2;
+    if (page == cap::kI2c) return PinOwner::I2c;
+    return PinOwner::None;
+}
+
+Port PortOfLetter(char letter) {
+    switch (letter) {
+    case 'A': return Port::A;
+    case 'B': return Port::B;
+    case 'C': return Port::C;
+    case 'D': return Port::D;
+    case 'E': return Port::E;
+    default: return Port::Gpio;
+    }
+}
+
+// Every function of a port pin on the device, data-sheet style: "RC6/TX/CK".
+std::string Alternatives(const DeviceFacts& d, const PortPin& pin) {
+    std::string text = pin.Name();
+    const auto add = [&](const char* name) { (text += '/') += name; };
+    const bool forty = d.PortWidth('D') > 0;
+    if (d.portAInputOnly && pin.port == 'A' && (d.portAInputOnly & (1u << pin.bit))) add("MCLR/VPP");
+    if (pin.port == 'A' && (d.portAOscillator & (1u << pin.bit))) add(pin.bit == 7 ? "OSC1/CLKIN" : "OSC2/CLKOUT");
+    if (d.adc != AdcKind::None) {
+        static const char* const kPortA[] = {"AN0", "AN1", "AN2/VREF-", "AN3/VREF+", nullptr, "AN4"};
+        if (pin.port == 'A' && pin.bit < 6 && kPortA[pin.bit]) add(kPortA[pin.bit]);
+    }
+    if (pin == PortPin{'A', 5} && d.HasSsp()) add("SS");
+    if (pin == d.timer0Clock) add("T0CKI");
+    if (pin == PortPin{'B', 0}) add("INT");
+    if (pin == d.serialRx) add("RX/DT");
+    if (pin == d.serialTx) add("TX/CK");
+    if (pin == d.timer1Clock && d.timer1) add("T1OSO/T1CKI");
+    if (pin == d.timer1OscIn && d.timer1) add("T1OSI");
+    if (d.ccpUnits >= 2 && pin == d.ccp2) add("CCP2");
+    if (d.ccpUnits >= 1 && pin == d.ccp1) add("CCP1");
+    if (d.HasSsp() && pin == d.i2cScl) add("SCK/SCL");
+    if (d.HasSsp() && pin == d.i2cSda) add("SDI/SDA");
+    if (d.HasSsp() && pin == PortPin{'C', 5}) add("SDO");
+    if (d.lowVoltageProgramming && pin == d.lvpPin) add("PGM");
+    if (d.lowVoltageProgramming && pin == PortPin{'B', 6}) add("PGC");
+    if (d.lowVoltageProgramming && pin == PortPin{'B', 7}) add("PGD");
+    if (forty && pin.port == 'D') add(("PSP" + std::to_string(pin.bit)).c_str());
+    if (forty && pin.port == 'E') {
+        static const char* const kPortE[] = {"RD", "WR", "CS"};
+        if (pin.bit < 3) add(kPortE[pin.bit]);
+        if (d.adc != AdcKind::None && pin.bit < 3) add(("AN" + std::to_string(5 + pin.bit)).c_str());
+    }
+    return text;
+}
+
+// What a claimed pin does, short: "TX", "CCP1 PWM", "ADC TEMP", "LVP".
+std::string FunctionOf(const PinClaim& claim, const WizardSettings& s, const DeviceFacts& device) {
+    const std::string& holder = claim.holder;
+    const PortPin& pin = claim.pin;
+    const RegisterImage& r = s.registers;
+    const auto ccp = [](const char* unit, std::uint8_t control) {
+        const unsigned mode = control & 0x0Fu;
+        const char* what = (mode & 0x0C) == 0x0C ? " PWM" : mode >= 0x04 && mode <= 0x07 ? " capture" : " compare";
+        return std::string(unit) + what;
+    };
+    if (holder == "the oscillator") return pin.bit == 7 ? "OSC1" : "OSC2";
+    if (holder == "low-voltage programming") return "LVP";
+    if (holder == "the Timer 0 clock input") return "T0CKI";
+    if (holder == "the Timer 1 oscillator") return pin == device.timer1Clock ? "T1OSO" : "T1OSI";
+    if (holder == "the Timer 1 clock input") return "T1CKI";
+    if (holder == "the external interrupt") return "INT";
+    if (holder == "the RS232 transmit line") return "TX";
+    if (holder == "the RS232 receive line") return "RX";
+    if (holder == "CCP1") return ccp("CCP1", r.CCP1CON);
+    if (holder == "CCP2") return ccp("CCP2", r.CCP2CON);
+    if (holder == "the I2C module's SCL") return "SCL";
+    if (holder == "the I2C module's SDA") return "SDA";
+    if (holder == "I2C SCL") return "SCL (software)";
+    if (holder == "I2C SDA") return "SDA (software)";
+    if (holder == "the converter") {
+        const unsigned pcfg = AdcPcfg(device.adc, r.ADCON1);
+        if (pin.port == 'A' && pin.bit == 3 && AdcUsesVrefPlus(pcfg)) return "ADC VREF+";
+        if (pin.port == 'A' && pin.bit == 2 && AdcUsesVrefMinus(pcfg)) return "ADC VREF-";
+        // AN0..AN3 on RA0..RA3, AN4 on RA5, AN5..AN7 on RE0..RE2
+        const int channel = pin.port == 'E' ? 5 + pin.bit : pin.bit == 5 ? 4 : pin.bit;
+        const std::string ch = "CH" + std::to_string(channel);
+        for (std::size_t i = 0; i < kAdcSignalCount; ++i)
+            if (s.adcSignalChannels[i] == ch && !s.adcSignalNames[i].empty()) return "ADC " + s.adcSignalNames[i];
+        return "ADC AN" + std::to_string(channel);
+    }
+    return holder;
+}
+
+void Describe(PinMapPin& out, PinRole role) {
+    switch (role) {
+    case PinRole::Vdd:
+        out.function = "supply";
+        out.owner = PinOwner::Supply;
+        out.alternatives = "VDD: supply voltage";
+        break;
+    case PinRole::Vss:
+        out.function = "ground";
+        out.owner = PinOwner::Supply;
+        out.alternatives = "VSS: ground";
+        break;
+    case PinRole::Mclr:
+        out.function = "reset";
+        out.owner = PinOwner::Reset;
+        out.alternatives = "MCLR/VPP: master clear (reset) input, programming voltage";
+        break;
+    case PinRole::Osc1:
+        out.function = "oscillator in";
+        out.owner = PinOwner::Oscillator;
+        out.alternatives = "OSC1/CLKIN: crystal or external clock input";
+        break;
+    case PinRole::Osc2:
+        out.function = "oscillator out";
+        out.owner = PinOwner::Oscillator;
+        out.alternatives = "OSC2/CLKOUT: crystal output, clock output in RC mode";
+        break;
+    case PinRole::NoConnect:
+        out.function = "not connected";
+        out.alternatives = "NC: not connected";
+        break;
+    case PinRole::Port: break;
+    }
+}
+
+}  // namespace
+
+std::string PinLabel(const std::string& name, const std::string& function) {
+    return function.empty() ? name : name + " \u00B7 " + function;
+}
+
+const char* OwnerName(PinOwner holder) {
+    switch (holder) {
+    case PinOwner::None: return "I/O";
+    case PinOwner::Supply: return "supply";
+    case PinOwner::Reset: return "reset";
+    case PinOwner::Oscillator: return "oscillator";
+    case PinOwner::Programming: return "programming";
+    case PinOwner::Converter: return "converter";
+    case PinOwner::Timer0: return "Timer 0";
+    case PinOwner::Timer1: return "Timer 1";
+    case PinOwner::Interrupt: return "interrupt";
+    case PinOwner::Rs232: return "RS232";
+    case PinOwner::Ccp1: return "CCP1";
+    case PinOwner::Ccp2: return "CCP2";
+    case PinOwner::I2c: return "I2C";
+    case PinOwner::Conflict: return "conflict";
+    }
+    return "";
+}
+
+PinMap BuildPinMap(const WizardSettings& settings, std::string_view packageCode) {
+    PinMap map;
+    if (!settings.deviceSelected && settings.micro.empty()) return map;
+    const DeviceFacts device = FactsFor(settings);
+    map.device = device.name;
+    for (const PackageLayout& layout : DevicePackages(device)) map.packageCodes.push_back(layout.code);
+    map.package = DevicePackage(device, packageCode);
+    const std::vector<PinClaim> claims = PinClaims(settings);
+
+    for (const PackagePin& pin : map.package.pins) {
+        PinMapPin out;
+        out.number = pin.number;
+        out.name = pin.Name();
+        Describe(out, pin.role);
+        if (pin.port.Exists()) {
+            out.isPort = true;
+            out.alternatives = Alternatives(device, pin.port);
+            const PortInfo& row = PortRow(PortOfLetter(pin.port.port));
+            const PortLocks locks = ComputePortLocks(settings, row.port);
+            const unsigned direction = locks.ForcedDirection(settings.registers.*row.direction);
+            const unsigned output = locks.ForcedOutput(settings.registers.*row.output);
+            out.input = (direction >> pin.port.bit) & 1u;
+            out.startHigh = (output >> pin.port.bit) & 1u;
+            if (pin.role == PinRole::Port)
+                out.function = out.input ? "input" : out.startHigh ? "output high" : "output low";
+            for (const PinClaim& claim : claims) {
+                if (!(claim.pin == pin.port)) continue;
+                const PinOwner holder = HolderOf(claim);
+                // The oscillator's own pins are marked as such already.
+                if (holder == PinOwner::Oscillator && (pin.role == PinRole::Osc1 || pin.role == PinRole::Osc2)) {
+                    out.holders.push_back(claim.holder);
+                    continue;
+                }
+                if (out.holders.empty() || out.owner == PinOwner::None || out.owner == PinOwner::Reset) {
+                    out.owner = holder;
+                    out.function = FunctionOf(claim, settings, device);
+                } else if (holder != out.owner) {
+                    out.owner = PinOwner::Conflict;
+                    out.function += " + " + FunctionOf(claim, settings, device);
+                }
+                out.holders.push_back(claim.holder);
+            }
+            if (out.owner == PinOwner::Conflict) {
+                std::string line = out.name + " (pin " + std::to_string(out.number) + "): ";
+                for (std::size_t i = 0; i < out.holders.size(); ++i)
+                    line += (i == 0 ? "" : i + 1 == out.holders.size() ? " and " : ", ") + out.holders[i];
+                map.conflicts.push_back(line);
+            }
+        }
+        out.label = PinLabel(out.name, out.function);
+        map.pins.push_back(std::move(out));
+    }
+    return map;
+}
+
+}  // namespace trelvo

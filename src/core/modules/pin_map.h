@@ -1,0 +1,68 @@
+// The pin map: every pin of the chosen device's package with what it does in
+// this project. Built from the package tables (device_pins.h) and the pin
+// claims of the check before generation (PinClaims, settings_check.h), so
+// the pin map page, its drawing in the project and the project report show
+// the same owners the check judges.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/device/device_pins.h"
+#include "core/model/settings.h"
+
+namespace trelvo {
+
+// Who holds a pin; the drawing gives each its colour.
+enum class PinOwner {
+    None,        // a port pin no module takes: plain I/O
+    Supply,      // VDD, VSS
+    Reset,       // MCLR
+    Oscillator,  // OSC1, OSC2 (RA6/RA7 of the 16F62x too)
+    Programming, // low-voltage programming
+    Converter,
+    Timer0,
+    Timer1,
+    Interrupt,   // RB0/INT
+    Rs232,
+    Ccp1,
+    Ccp2,
+    I2c,
+    Conflict,    // two modules claim it
+};
+
+struct PinMapPin {
+    int number = 0;
+    std::string name;      // "RC2", "VDD", "MCLR"
+    std::string function;  // "CCP1 PWM", "output", "input", "supply", ...
+    std::string label;     // "RC2 · CCP1 PWM"
+    PinOwner owner = PinOwner::None;
+    std::vector<std::string> holders;  // every module that claims it, in words
+    std::string alternatives;          // every function the pin has on the device: "RC6/TX/CK"
+    bool isPort = false;
+    bool input = true;     // the direction the set-up gives a port pin
+    bool startHigh = false;
+};
+
+struct PinMap {
+    std::string device;  // "16F877"
+    PackageLayout package;
+    std::vector<std::string> packageCodes;  // every package of the device, for the choice
+    std::vector<PinMapPin> pins;            // by number
+    // One line per pin two modules claim: "RC1 (pin 16): CCP2 and the Timer 1 oscillator".
+    std::vector<std::string> conflicts;
+};
+
+// The map of `settings` in package `packageCode` (the device's first when
+// empty or not one of its packages). No pins when no device is chosen or
+// the table does not know the device's pins.
+PinMap BuildPinMap(const WizardSettings& settings, std::string_view packageCode = {});
+
+// "RC2 · CCP1 PWM": the middle dot between name and function, as UTF-8.
+std::string PinLabel(const std::string& name, const std::string& function);
+
+// The holder in words for the legend: "RS232", "CCP1", "converter", ...
+const char* OwnerName(PinOwner holder);
+
+}  // namespace trelvo

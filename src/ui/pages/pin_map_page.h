@@ -1,0 +1,66 @@
+// The pin map page ("Micro::Pin Map"): the chosen device's package as it
+// looks from above, each pin with its port name and what it does in this
+// project, coloured by the module that holds it. It is built again from the
+// settings each time it is shown, so it follows every other page; hovering
+// a pin lists all its functions on the device.
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+#include "core/modules/pin_map.h"
+#include "ui/drawing/pin_map_drawing.h"
+#include "ui/shell/property_page.h"
+
+namespace trelvo {
+
+// The drawing, scaled to the widget.
+class CPinMapView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CPinMapView(QWidget* parent = nullptr);
+    void SetMap(PinMap map);
+    const PinMap& Map() const { return map; }
+    // The pin under a point of the widget; -1 for none.
+    int PinAt(const QPointF& point) const;
+    // The tooltip of pin `index`: its label, holders and every function.
+    QString PinToolTip(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    PinMap map;
+    PinMapGeometry geometry;
+};
+
+class CPinMapPage : public CPropertyPage {
+    Q_OBJECT
+public:
+    explicit CPinMapPage(QWidget* parent = nullptr);
+
+    enum ControlId : int {
+        kPackageLabel = 3190,
+        kPackage = 1190,
+    };
+
+    CPinMapView* View() const { return view; }
+    // The package shown: its code ("40P").
+    const std::string& PackageCode() const { return packageCode; }
+
+protected:
+    void OnCreate() override;
+    void OnActivate(int activation) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Rebuild();
+    void PackageChosen(int index);
+    void PlaceView();
+    CPinMapView* view = nullptr;
+    std::string packageCode;
+};
+
+}  // namespace trelvo

@@ -1,0 +1,142 @@
+// The pin map page: the model it draws names each pin's holder and
+// function, follows the settings each time it is shown, marks a pin two
+// modules claim and lists it, and tells each pin's functions on hover.
+#include "ui/pages/pin_map_page.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/model/settings.h"
+#include "support/qt_page_harness.h"
+
+namespace trelvo {
+namespace {
+
+// A 16F877 at 20 MHz with CCP1 in PWM mode, RS232 on, two converter signals
+// (TEMP on CH0, LIGHT on CH1) and port B all outputs.
+constexpr const char* kMix =
+    "micro = 16F877\ndeviceSelected = 1\nhasPortA = 1\nhasPortB = 1\nhasPortC = 1\nhasPortD = 1\nhasPortE = 1\n"
+    "ioPinCount = 33\nccpCount = 2\noscFrequency = 20000000\n"
+    "registers.CCP1CON = 0x0C\nregisters.CCPR1L = 0x40\nregisters.PR2 = 0xFF\nregisters.T2CON = 0x04\n"
+    "registers.RCSTA = 0x90\nregisters.TXSTA = 0x24\nregisters.SPBRG = 129\nrs232BaudRate = 9600\n"
+    "registers.ADCON0 = 0x81\nregisters.ADCON1 = 0x84\n"
+    "adcSignalNames[0] = TEMP\nadcSignalChannels[0] = CH0\nadcSignalNames[1] = LIGHT\nadcSignalChannels[1] = CH1\n"
+    "registers.TRISB = 0x00\nregisters.PORTB = 0x05\nregisters.CONFIG = 0x3F72\n";
+
+const PinMapPin* Pin(const PinMap& map, const std::string& name) {
+    for (const PinMapPin& pin : map.pins)
+        if (pin.name == name) return &pin;
+    return nullptr;
+}
+
+class PinMapPageTest : public testing::Test {
+protected:
+    test::PageHarness<CPinMapPage> h;
+};
+
+TEST_F(PinMapPageTest, NamesEveryHolderAndFunctionOfTheMix) {
+    h.Settings(kMix);
+    h.Show();
+    const PinMap& map = h->View()->Map();
+    ASSERT_EQ(map.pins.size(), 40u);
+    struct Row {
+        const char* name;
+        int number;
+        PinOwner owner;
+        const char* label;
+    };
+    const Row rows[] = {
+        {"RC2", 17, PinOwner::Ccp1, "RC2 \u00B7 CCP1 PWM"},
+        {"RC6", 25, PinOwner::Rs232, "RC6 \u00B7 TX"},
+        {"RC7", 26, PinOwner::Rs232, "RC7 \u00B7 RX"},
+        {"RA0", 2, PinOwner::Converter, "RA0 \u00B7 ADC TEMP"},
+        {"RA1", 3, PinOwner::Converter, "RA1 \u00B7 ADC LIGHT"},
+        {"RA3", 5, PinOwner::Converter, "RA3 \u00B7 ADC AN3"},
+        {"RB0", 33, PinOwner::None, "RB0 \u00B7 output high"},
+        {"RB1", 34, PinOwner::None, "RB1 \u00B7 output low"},
+        {"RB3", 36, PinOwner::None, "RB3 \u00B7 output low"},
+        {"VDD", 11, PinOwner::Supply, "VDD \u00B7 supply"},
+        {"MCLR", 1, PinOwner::Reset, "MCLR \u00B7 reset"},
+        {"OSC1", 13, PinOwner::Oscillator, "OSC1 \u00B7 oscillator in"},
+    };
+    for (const Row& row : rows) {
+        const PinMapPin* pin = Pin(map, row.name);
+        ASSERT_NE(pin, nullptr) << row.name;
+        EXPECT_EQ(pin->number, row.number) << row.name;
+        EXPECT_EQ(pin->owner, row.owner) << row.name;
+        EXPECT_EQ(pin->label, row.label) << row.name;
+    }
+    EXPECT_TRUE(map.conflicts.empty());
+    // hovering RC6 tells its holder and every function it has
+    const int rc6 = 24;
+    const QString tip = h->View()->PinToolTip(rc6);
+    EXPECT_TRUE(tip.contains(QStringLiteral("RC6/TX/CK"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("RS232 transmit"))) << tip.toStdString();
+    // and the pin under the middle of its label is found by position
+    const QRectF at = LayOutPinMap(map).pinRects[rc6];
+    const PinMapScale scale = ScaleFor(LayOutPinMap(map), QRectF(h->View()->rect()));
+    EXPECT_EQ(h->View()->PinAt(scale.origin + at.center() * scale.factor), rc6);
+
+    if (const char* picture = std::getenv("TRELVO_PIN_MAP_PICTURE")) {
+        h->resize(760, 620);
+        h->View()->grab().save(QString::fromLocal8Bit(picture));
+    }
+}
+
+TEST_F(PinMapPageTest, FollowsTheSettingsEachTimeItIsShown) {
+    h.Settings(kMix);
+    h.Show();
+    EXPECT_EQ(Pin(h->View()->Map(), "RB3")->label, "RB3 \u00B7 output low");
+    h.Settings("registers.CONFIG = 0x3FF2\nregisters.RCSTA = 0x00");  // LVP on, RS232 off
+    h.Reactivate();
+    EXPECT_EQ(Pin(h->View()->Map(), "RB3")->label, "RB3 \u00B7 LVP");
+    EXPECT_EQ(Pin(h->View()->Map(), "RB3")->owner, PinOwner::Programming);
+    EXPECT_EQ(Pin(h->View()->Map(), "RC6")->owner, PinOwner::None);
+}
+
+TEST_F(PinMapPageTest, APinTwoModulesClaimIsRedAndListedWithBothHolders) {
+    // CCP2 in PWM mode on RC1 while the Timer 1 oscillator runs on RC0/RC1,
+    // as only a settings file edited by hand can say
+    h.Settings(std::string(kMix) + "registers.CCP2CON = 0x0C\nregisters.T1CON = 0x09\n");
+    h.Show();
+    const PinMap& map = h->View()->Map();
+    const PinMapPin* rc1 = Pin(map, "RC1");
+    ASSERT_NE(rc1, nullptr);
+    EXPECT_EQ(rc1->owner, PinOwner::Conflict);
+    EXPECT_EQ(OwnerColour(rc1->owner), QColor(0xD6, 0x20, 0x20));
+    ASSERT_EQ(map.conflicts.size(), 1u);
+    EXPECT_EQ(map.conflicts[0], "RC1 (pin 16): the Timer 1 oscillator and CCP2");
+    // the drawing shows it in red: some pixel of the conflict colour
+    const QImage image = h->View()->grab().toImage();
+    bool red = false;
+    for (int y = 0; y < image.height() && !red; ++y)
+        for (int x = 0; x < image.width() && !red; ++x) red = image.pixelColor(x, y) == QColor(0xD6, 0x20, 0x20);
+    EXPECT_TRUE(red);
+}
+
+TEST_F(PinMapPageTest, OffersThePackagesOfTheDevice) {
+    h.Settings(kMix);
+    h.Show();
+    QComboBox* packages = h->Combo(CPinMapPage::kPackage);
+    ASSERT_NE(h->Label(CPinMapPage::kPackageLabel), nullptr);
+    EXPECT_EQ(h->Label(CPinMapPage::kPackageLabel)->text(), QStringLiteral("Package:"));
+    EXPECT_TRUE(h->Label(CPinMapPage::kPackageLabel)->isVisible());
+    ASSERT_GE(packages->count(), 1);
+    EXPECT_EQ(packages->itemData(0).toString(), QStringLiteral("40P"));
+    h.Settings("micro = 16F628\nhasPortC = 0\nhasPortD = 0\nhasPortE = 0\nregisters.RCSTA = 0x00\n"
+               "registers.CCP1CON = 0\nregisters.ADCON0 = 0\n");
+    h.Reactivate();
+    EXPECT_EQ(h->View()->Map().pins.size(), 18u);
+    EXPECT_EQ(Pin(h->View()->Map(), "RA5")->owner, PinOwner::Reset);
+    EXPECT_EQ(Pin(h->View()->Map(), "RA7")->number, 16);
+}
+
+}  // namespace
+}  // namespace trelvo
