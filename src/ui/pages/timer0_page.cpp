@@ -1,20 +1,5 @@
 #include "ui/pages/timer0_page.h"
 
-#include <QPushButton>
-
-#include "ui/pages/page_notices.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QScopedValueRollback>
-#include <QRadioButton>
-#include <QSignalBlocker>
-
-#include "core/base/prompt.h"
-#include "core/model/settings.h"
-#include "ui/pages/timer_page_support.h"
 #include "core/base/texts.h"
 #include "ui/shell/string_table.h"
 
@@ -22,14 +7,9 @@ namespace trelvo {
 
 namespace {
 
-constexpr std::uint8_t kT0cs = 0x20;  // OPTION bit 5: external clock on T0CKI
-constexpr std::uint8_t kT0se = 0x10;  // OPTION bit 4: count on the high-to-low edge
 constexpr std::uint8_t kPsa = 0x08;   // OPTION bit 3: prescaler at the watchdog
 constexpr std::uint8_t kPs = 0x07;    // OPTION bits 2:0
-constexpr int kT0ieBit = 5;           // INTCON
-
-// Any number a user can mean as milliseconds; the search says what is too long.
-constexpr double kPeriodLimit = 1e15;
+constexpr std::uint8_t kT0ie = 0x20;  // INTCON bit 5
 
 DialogSpec Dialog145() {
     using K = ControlKind;
@@ -65,200 +45,45 @@ DialogSpec Dialog145() {
 
 }  // namespace
 
-CTimers::CTimers(QWidget* parent) : CPropertyPage(Dialog145(), parent) {}
-
-bool CTimers::ExternalClock() const { return (Settings().registers.OPTION & kT0cs) != 0; }
-bool CTimers::PrescalerAtTimer0() const { return (Settings().registers.OPTION & kPsa) == 0; }
-
-void CTimers::DoDataExchange(DataExchange& dx) {
-    // The field edits the external clock only: with the internal clock it
-    // shows the instruction clock, which is not the crystal on T0CKI.
-    if (ExternalClock()) dx.Unsigned(kFrequency, Settings().pageValues.tmr0ExtClockFrequency, 1, 1000000000);
-    dx.Double(kPeriod, Settings().pageValues.tmr0PeriodMs, -kPeriodLimit, kPeriodLimit);
-}
-
-void CTimers::OnCreate() {
-    UpdateData(false);
-    connect(Radio(kInternal), &QRadioButton::clicked, this, [this] { ChooseClock(kInternal); });
-    connect(Radio(kExtHighToLow), &QRadioButton::clicked, this, [this] { ChooseClock(kExtHighToLow); });
-    connect(Radio(kExtLowToHigh), &QRadioButton::clicked, this, [this] { ChooseClock(kExtLowToHigh); });
-    connect(Edit(kFrequency), &QLineEdit::textEdited, this, [this] { FrequencyChanged(); });
-    connect(CheckBox(kUsePrescaler), &QCheckBox::clicked, this, [this](bool checked) { PrescalerClicked(checked); });
-    connect(Combo(kResolution), &QComboBox::activated, this, [this](int index) { ResolutionChosen(index); });
-    connect(Combo(kWatchdogTimeOut), &QComboBox::activated, this, [this](int index) { WatchdogChosen(index); });
-    connect(Edit(kPeriod), &QLineEdit::textEdited, this, [this] { PeriodChanged(); });
-    Label(kNotice)->setWordWrap(true);
-    Label(kNotice)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    StyleSuggestionButton(Button(kSuggestion));
-    connect(Button(kSuggestion), &QPushButton::clicked, this, [this] { SuggestionClicked(); });
-    connect(Edit(kPeriod), &QLineEdit::editingFinished, this, [this] { FinishPeriodEditing(Edit(kPeriod)); });
-    // Enter in the period searches it and shows the result on the page.
-    SetEnterAction(kPeriod, [this] {
-        FinishPeriodEditing(Edit(kPeriod));
-        RecalcTimerPeriod();
-    });
-}
-
-void CTimers::OnActivate(int /*activation*/) {
-    RegisterImage& r = Settings().registers;
-    SetCheck(kEnable, (r.INTCON >> kT0ieBit) & 1);
-    SetCheck(kUsePrescaler, PrescalerAtTimer0());
-    int radio = kInternal;
-    switch (r.OPTION & (kT0cs | kT0se)) {
-        case kT0cs: radio = kExtLowToHigh; break;
-        case kT0cs | kT0se: radio = kExtHighToLow; break;
-        default: break;
-    }
-    CheckRadioButton(kInternal, kExtLowToHigh, radio);
-    if (radio == kInternal) {
-        r.OPTION &= static_cast<std::uint8_t>(~kT0cs);
-        Settings().tmr0ClockFrequency = Settings().oscFrequency >> 2;
-    } else {
-        Settings().tmr0ClockFrequency = Settings().pageValues.tmr0ExtClockFrequency;
-    }
-    ShowClockFrequency(radio != kInternal);
-    FillResolutionList();
-}
-
-void CTimers::ChooseClock(int radio) {
-    RegisterImage& r = Settings().registers;
-    if (radio == kInternal) {
-        r.OPTION &= static_cast<std::uint8_t>(~kT0cs);
-        Settings().tmr0ClockFrequency = Settings().oscFrequency >> 2;
-    } else {
-        r.OPTION |= kT0cs;
-        if (radio == kExtHighToLow) r.OPTION |= kT0se;
-        else r.OPTION &= static_cast<std::uint8_t>(~kT0se);
-        Settings().tmr0ClockFrequency = Settings().pageValues.tmr0ExtClockFrequency;
-    }
-    ShowClockFrequency(radio != kInternal);
-    FillResolutionList();
-}
-
-// The field shows the clock Timer 0 counts; only an external one is edited.
-void CTimers::ShowClockFrequency(bool enabled) {
-    QLineEdit* field = Edit(kFrequency);
-    {
-        const QSignalBlocker quiet(field);
-        field->setText(QString::number(Settings().tmr0ClockFrequency));
-    }
-    // The instruction clock is shown, not read: what was typed for an
-    // external clock no longer stands there.
-    if (!enabled) ClearMark(field);
-    field->setEnabled(enabled);
-}
-
-void CTimers::FrequencyChanged() {
-    if (!ExternalClock() || !ReadFieldsLive()) return;
-    Settings().tmr0ClockFrequency = Settings().pageValues.tmr0ExtClockFrequency;
-    FillResolutionList();
-}
-
-void CTimers::PrescalerClicked(bool checked) {
-    RegisterImage& r = Settings().registers;
-    if (checked) r.OPTION &= static_cast<std::uint8_t>(~kPsa);
-    else r.OPTION |= kPsa;
-    FillResolutionList();
-}
-
-void CTimers::ResolutionChosen(int index) {
-    RecalcTimerPeriod();
-    if (index >= 0) Settings().registers.OPTION = static_cast<std::uint8_t>((Settings().registers.OPTION & ~kPs) | index);
-}
-
-void CTimers::WatchdogChosen(int index) {
-    if (index >= 0) Settings().registers.OPTION = static_cast<std::uint8_t>((Settings().registers.OPTION & ~kPs) | index);
-}
-
-void CTimers::PeriodChanged() {
-    const QScopedValueRollback typing(typingPeriod, true);
-    if (!ReadFieldsLive()) return;
-    // The fields read again: resolutions built without them get the clock
-    // the frequency field shows (the list fill searches the period too).
-    if (resolutionsWithoutClock) FillResolutionList();
-    else RecalcTimerPeriod();
-    SetCheck(kEnable, true);
-}
-
-void CTimers::FillResolutionList() {
-    RegisterImage& r = Settings().registers;
-    const bool external = ExternalClock();
-    // An external clock is read from its field; one that is not valid gives 0.
-    const bool clockValid = !external || ReadFieldsLive();
-    resolutionsWithoutClock = !clockValid;
-    const double clockMs = Timer0ClockPeriodMs(
-        external, clockValid ? Settings().pageValues.tmr0ExtClockFrequency : 0, Settings().cycleTime);
-    const int ps = r.OPTION & kPs;
-    QComboBox* watchdog = Combo(kWatchdogTimeOut);
-    if (PrescalerAtTimer0()) {
-        {
-            const QSignalBlocker quiet(watchdog);
-            watchdog->setCurrentIndex(0);
-        }
-        watchdog->setEnabled(false);
-        FillTimerList(Combo(kResolution), Timer0ResolutionEntries(clockMs, true), ps);
-    } else {
-        watchdog->setEnabled(true);
-        FillTimerList(Combo(kResolution), Timer0ResolutionEntries(clockMs, false), 0);
-        const QSignalBlocker quiet(watchdog);
-        watchdog->setCurrentIndex(ps);
-    }
-    RecalcTimerPeriod();
-    const int chosen = Combo(kResolution)->currentIndex();
-    if (PrescalerAtTimer0() && chosen >= 0) r.OPTION = static_cast<std::uint8_t>((r.OPTION & ~kPs) | chosen);
-}
-
-void CTimers::RecalcTimerPeriod() {
-    if (!ReadFieldsLive()) return;  // the marked field says what is wrong
-    PageValues& values = Settings().pageValues;
-    lastResult = trelvo::RecalcTimerPeriod(
-        Timer0PeriodInput(values.tmr0PeriodMs, SelectedEntry(Combo(kResolution)), Settings().cycleTime,
-                          PrescalerAtTimer0()));
-    ShowSearchedPeriod(Edit(kPeriod), lastResult, typingPeriod);
-    values.tmr0PeriodMs = lastResult.periodMs;
-    Settings().tmr0Offset = static_cast<std::int32_t>(lastResult.offset);
-    Settings().tmr0CountLimit = static_cast<std::int32_t>(lastResult.countLimit);
-    Label(kResult)->setText(TimerResultLabel(lastResult, LoadString(texts::kTimerResultText).toUtf8().constData()));
-    ShowNotices();
-}
-
-// The notices for the period as typed (the record keeps it snapped to whole
-// counts) and the task as the Enable box stands.
-void CTimers::ShowNotices() {
-    WizardSettings shown = Settings();
-    bool ok = false;
-    const double typed = Edit(kPeriod)->text().toDouble(&ok);
-    if (ok) shown.pageValues.tmr0PeriodMs = typed;
-    // The resolution as the list shows it: it is stored after the search.
-    if (const int index = Combo(kResolution)->currentIndex(); PrescalerAtTimer0() && index >= 0)
-        shown.registers.OPTION = static_cast<std::uint8_t>((shown.registers.OPTION & ~kPs) | index);
-    if (IsChecked(kEnable)) shown.registers.INTCON |= 1u << kT0ieBit;
-    else shown.registers.INTCON &= static_cast<std::uint8_t>(~(1u << kT0ieBit));
-    suggestion = ShowPageNotices(Label(kNotice), Button(kSuggestion), SettingsWarnings(shown), Caption().toStdString());
-}
-
-// The suggestion chosen: as if the user had picked that resolution.
-void CTimers::SuggestionClicked() {
-    if (!suggestion || suggestion->setting != SuggestedSetting::Timer0Prescaler) return;
-    QComboBox* resolution = Combo(kResolution);
-    if (suggestion->value < 0 || suggestion->value >= resolution->count()) return;
-    resolution->setCurrentIndex(suggestion->value);
-    ResolutionChosen(suggestion->value);
-}
-
-bool CTimers::OnLeave() {
-    FinishPeriodEditing(Edit(kPeriod));
-    if (!UpdateData(true)) return false;
-    if (IsChecked(kEnable) && lastResult.status != TimerPeriodStatus::Ok) {
-        ShowError(Label(kResult)->text().toStdString());
-        return false;
-    }
-    RegisterImage& r = Settings().registers;
-    const int index = PrescalerAtTimer0() ? Combo(kResolution)->currentIndex() : Combo(kWatchdogTimeOut)->currentIndex();
-    if (index >= 0) r.OPTION = static_cast<std::uint8_t>((r.OPTION & ~kPs) | index);
-    if (IsChecked(kEnable)) r.INTCON |= 1u << kT0ieBit;
-    else r.INTCON &= static_cast<std::uint8_t>(~(1u << kT0ieBit));
-    return true;
-}
+const TimerPageTable CTimers::kTable = {
+    .dialog = Dialog145,
+    .result = kResult,
+    .resolution = kResolution,
+    .enable = kEnable,
+    .period = kPeriod,
+    .notice = kNotice,
+    .suggestion = kSuggestion,
+    .clockSources = {kInternal, kExtHighToLow, kExtLowToHigh},
+    .clockFrequency = kFrequency,
+    .sharedPrescaler = kUsePrescaler,
+    .watchdogTimeOut = kWatchdogTimeOut,
+    .runModes = {},
+    .postscaler = 0,
+    .pwmNote = 0,
+    .module = std::nullopt,
+    .resultFormat = [] { return LoadString(texts::kTimerResultText); },
+    .periodMs = &PageValues::tmr0PeriodMs,
+    .search =
+        [](const WizardSettings& s, double periodMs, const std::string& entry) {
+            return Timer0PeriodInput(periodMs, entry, s.cycleTime, (s.registers.OPTION & kPsa) == 0);
+        },
+    .storeResult =
+        [](WizardSettings& s, const TimerPeriodResult& result) {
+            s.tmr0Offset = static_cast<std::int32_t>(result.offset);
+            s.tmr0CountLimit = static_cast<std::int32_t>(result.countLimit);
+        },
+    .resolutions = nullptr,  // from the clock source and the shared prescaler
+    .prescaler = [](const RegisterImage& r) { return r.OPTION & kPs; },
+    .setPrescaler = [](RegisterImage& r, int entry) { r.OPTION = static_cast<std::uint8_t>((r.OPTION & ~kPs) | entry); },
+    .prescalerStoredLive = true,
+    .interruptOn = [](const WizardSettings& s) { return (s.registers.INTCON & kT0ie) != 0; },
+    .setInterrupt =
+        [](WizardSettings& s, bool on) {
+            if (on) s.registers.INTCON |= kT0ie;
+            else s.registers.INTCON &= static_cast<std::uint8_t>(~kT0ie);
+        },
+    .searchReadsFields = true,
+    .suggestedPrescaler = SuggestedSetting::Timer0Prescaler,
+};
 
 }  // namespace trelvo

@@ -3,20 +3,13 @@
 // Timer 0 interrupt with the period of its timer task.
 #pragma once
 
-#include <optional>
-
-#include "core/modules/settings_warnings.h"
-
-#include "core/modules/timer_period.h"
-#include "ui/shell/property_page.h"
+#include "ui/pages/timer_page.h"
 
 namespace trelvo {
 
-class CTimers : public CPropertyPage {
+class CTimers : public CTimerPage {
     Q_OBJECT
 public:
-    explicit CTimers(QWidget* parent = nullptr);
-
     // Control numbers of dialog 145.
     enum ControlId : int {
         kWdtGroup = 3045,
@@ -40,36 +33,9 @@ public:
         kSuggestion = 3095,  // the better prescaler, chosen by a click
     };
 
-    // The outcome of the last period search.
-    const TimerPeriodResult& LastResult() const { return lastResult; }
+    static const TimerPageTable kTable;
 
-protected:
-    void OnCreate() override;
-    void OnActivate(int activation) override;
-    bool OnLeave() override;
-    void DoDataExchange(DataExchange& dx) override;
-
-private:
-    bool ExternalClock() const;
-    bool PrescalerAtTimer0() const;
-    void ChooseClock(int radio);
-    void ShowClockFrequency(bool enabled);
-    void FrequencyChanged();
-    void PrescalerClicked(bool checked);
-    void ResolutionChosen(int index);
-    void WatchdogChosen(int index);
-    void PeriodChanged();
-    void FillResolutionList();
-    void RecalcTimerPeriod();
-    void ShowNotices();
-    void SuggestionClicked();
-    std::optional<SettingsNotice> suggestion;
-
-    TimerPeriodResult lastResult;
-    bool typingPeriod = false;  // the search runs for a keystroke in the period field
-    // The resolution list was built while the fields did not read, so from
-    // no external clock at all.
-    bool resolutionsWithoutClock = false;
+    explicit CTimers(QWidget* parent = nullptr) : CTimerPage(kTable, parent) {}
 };
 
 }  // namespace trelvo

@@ -2,16 +2,13 @@
 // the prescaler, and the Timer 1 interrupt with the period of its task.
 #pragma once
 
-#include "core/modules/timer_period.h"
-#include "ui/shell/property_page.h"
+#include "ui/pages/timer_page.h"
 
 namespace trelvo {
 
-class CTimer1 : public CPropertyPage {
+class CTimer1 : public CTimerPage {
     Q_OBJECT
 public:
-    explicit CTimer1(QWidget* parent = nullptr);
-
     // Control numbers of dialog 158.
     enum ControlId : int {
         kDisabled = 1037,
@@ -27,23 +24,9 @@ public:
         kNote = 1059,
     };
 
-    const TimerPeriodResult& LastResult() const { return lastResult; }
+    static const TimerPageTable kTable;
 
-protected:
-    void OnCreate() override;
-    void OnActivate(int activation) override;
-    bool OnLeave() override;
-    void DoDataExchange(DataExchange& dx) override;
-
-private:
-    void ChooseSource(int radio);
-    void PeriodChanged();
-    void RecalcTimerPeriod();
-    void ShowExternalPulses();
-    int PrescalerIndex() const;
-
-    TimerPeriodResult lastResult;
-    bool typingPeriod = false;  // the search runs for a keystroke in the period field
+    explicit CTimer1(QWidget* parent = nullptr) : CTimerPage(kTable, parent) {}
 };
 
 }  // namespace trelvo

@@ -4,16 +4,13 @@
 // searched.
 #pragma once
 
-#include "core/modules/timer_period.h"
-#include "ui/shell/property_page.h"
+#include "ui/pages/timer_page.h"
 
 namespace trelvo {
 
-class CTimer2 : public CPropertyPage {
+class CTimer2 : public CTimerPage {
     Q_OBJECT
 public:
-    explicit CTimer2(QWidget* parent = nullptr);
-
     // Control numbers of dialog 159.
     enum ControlId : int {
         kResult = 1043,
@@ -28,23 +25,9 @@ public:
         kPwmNote = 1049,
     };
 
-    const TimerPeriodResult& LastResult() const { return lastResult; }
+    static const TimerPageTable kTable;
 
-protected:
-    void OnCreate() override;
-    void OnActivate(int activation) override;
-    bool OnLeave() override;
-    void DoDataExchange(DataExchange& dx) override;
-
-private:
-    void PrescalerChosen(int index);
-    void PostscalerChosen(int index);
-    void PeriodChanged();
-    void RecalcTimerPeriod();
-    void ShowPwmNote();
-
-    TimerPeriodResult lastResult;
-    bool typingPeriod = false;  // the search runs for a keystroke in the period field
+    explicit CTimer2(QWidget* parent = nullptr) : CTimerPage(kTable, parent) {}
 };
 
 }  // namespace trelvo

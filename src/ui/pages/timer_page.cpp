@@ -1,0 +1,348 @@
+#include "ui/pages/timer_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+
+#include "core/base/prompt.h"
+#include "core/base/texts.h"
+#include "core/modules/timer2_run.h"
+#include "ui/pages/page_notices.h"
+#include "ui/pages/timer_page_support.h"
+
+namespace trelvo {
+
+namespace {
+
+// Timer 0's bits of OPTION.
+constexpr std::uint8_t kT0cs = 0x20;  // bit 5: external clock on T0CKI
+constexpr std::uint8_t kT0se = 0x10;  // bit 4: count on the high-to-low edge
+constexpr std::uint8_t kPsa = 0x08;   // bit 3: prescaler at the watchdog
+constexpr std::uint8_t kPs = 0x07;    // bits 2:0
+
+// Timer 1's bits of T1CON.
+constexpr std::uint8_t kTmr1On = 0x01;  // bit 0
+constexpr std::uint8_t kTmr1Cs = 0x02;  // bit 1: external clock
+
+// Timer 2's postscaler in T2CON.
+constexpr std::uint8_t kToutps = 0x78;  // bits 6:3
+constexpr int kToutpsShift = 3;
+
+// Any number a user can mean as milliseconds; the search says what is too long.
+constexpr double kPeriodLimit = 1e15;
+
+void SetOptionPrescaler(std::uint8_t& option, int entry) {
+    option = static_cast<std::uint8_t>((option & ~kPs) | entry);
+}
+
+}  // namespace
+
+CTimerPage::CTimerPage(const TimerPageTable& table, QWidget* parent)
+    : CPropertyPage(table.dialog(), parent), table(table) {}
+
+void CTimerPage::DoDataExchange(DataExchange& dx) {
+    // The field edits the external clock only: with the internal clock it
+    // shows the instruction clock, which is not the crystal on T0CKI.
+    if (table.clockFrequency && ExternalClock())
+        dx.Unsigned(table.clockFrequency, Settings().pageValues.tmr0ExtClockFrequency, 1, 1000000000);
+    dx.Double(table.period, Settings().pageValues.*table.periodMs, -kPeriodLimit, kPeriodLimit);
+}
+
+void CTimerPage::OnCreate() {
+    UpdateData(false);
+    for (const int radio : table.clockSources)
+        if (radio) connect(Radio(radio), &QRadioButton::clicked, this, [this, radio] { ChooseClock(radio); });
+    for (const int radio : table.runModes)
+        if (radio) connect(Radio(radio), &QRadioButton::clicked, this, [this, radio] { ChooseRunMode(radio); });
+    if (table.clockFrequency)
+        connect(Edit(table.clockFrequency), &QLineEdit::textEdited, this, [this] { FrequencyChanged(); });
+    if (table.sharedPrescaler)
+        connect(CheckBox(table.sharedPrescaler), &QCheckBox::clicked, this,
+                [this](bool checked) { SharedPrescalerClicked(checked); });
+    connect(Combo(table.resolution), &QComboBox::activated, this, [this](int index) { ResolutionChosen(index); });
+    if (table.watchdogTimeOut)
+        connect(Combo(table.watchdogTimeOut), &QComboBox::activated, this, [this](int index) { WatchdogChosen(index); });
+    if (table.postscaler)
+        connect(Combo(table.postscaler), &QComboBox::activated, this, [this](int index) { PostscalerChosen(index); });
+    connect(Edit(table.period), &QLineEdit::textEdited, this, [this] { PeriodChanged(); });
+    if (table.notice) {
+        Label(table.notice)->setWordWrap(true);
+        Label(table.notice)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    if (table.suggestion) {
+        StyleSuggestionButton(Button(table.suggestion));
+        connect(Button(table.suggestion), &QPushButton::clicked, this, [this] { SuggestionClicked(); });
+    }
+    connect(Edit(table.period), &QLineEdit::editingFinished, this, [this] { FinishPeriodEditing(Edit(table.period)); });
+    // Enter in the period searches it and shows the result on the page.
+    SetEnterAction(table.period, [this] {
+        FinishPeriodEditing(Edit(table.period));
+        RecalcTimerPeriod();
+    });
+    if (table.pwmNote) connect(CheckBox(table.enable), &QCheckBox::toggled, this, [this] { ShowPwmNote(); });
+}
+
+void CTimerPage::OnActivate(int /*activation*/) {
+    if (table.module) ShowDeviceNote(QString::fromStdString(MissingModuleNote(Settings(), *table.module)));
+    SetCheck(table.enable, table.interruptOn(Settings()));
+    RegisterImage& r = Settings().registers;
+    if (table.clockSources[0]) {
+        SetCheck(table.sharedPrescaler, PrescalerAtTimer0());
+        int radio = table.clockSources[0];
+        switch (r.OPTION & (kT0cs | kT0se)) {
+            case kT0cs: radio = table.clockSources[2]; break;
+            case kT0cs | kT0se: radio = table.clockSources[1]; break;
+            default: break;
+        }
+        CheckRadioButton(table.clockSources[0], table.clockSources[2], radio);
+        const bool internal = radio == table.clockSources[0];
+        if (internal) {
+            r.OPTION &= static_cast<std::uint8_t>(~kT0cs);
+            Settings().tmr0ClockFrequency = Settings().oscFrequency >> 2;
+        } else {
+            Settings().tmr0ClockFrequency = Settings().pageValues.tmr0ExtClockFrequency;
+        }
+        ShowClockFrequency(!internal);
+        FillClockResolutions();
+    } else if (table.runModes[0]) {
+        const int radio = !(r.T1CON & kTmr1On) ? table.runModes[0]
+                          : (r.T1CON & kTmr1Cs) ? table.runModes[2]
+                                                : table.runModes[1];
+        CheckRadioButton(table.runModes[0], table.runModes[2], radio);
+        ChooseRunMode(radio);
+    } else {
+        FillTimerList(Combo(table.resolution), table.resolutions(Settings().cycleTime), table.prescaler(r));
+        if (table.postscaler) {
+            QComboBox* postscaler = Combo(table.postscaler);
+            const QSignalBlocker quiet(postscaler);
+            postscaler->setCurrentIndex((r.T2CON & kToutps) >> kToutpsShift);
+        }
+        if (table.pwmNote) ShowPwmNote();
+        RecalcTimerPeriod();
+    }
+}
+
+void CTimerPage::ResolutionChosen(int index) {
+    if (index >= 0 && table.prescalerStoredLive) table.setPrescaler(Settings().registers, index);
+    RecalcTimerPeriod();
+}
+
+void CTimerPage::PeriodChanged() {
+    const QScopedValueRollback typing(typingPeriod, true);
+    if (!ReadFieldsLive()) return;
+    // The fields read again: resolutions built without them get the clock
+    // the frequency field shows (the list fill searches the period too).
+    if (resolutionsWithoutClock) FillClockResolutions();
+    else RecalcTimerPeriod();
+    SetCheck(table.enable, true);
+    if (table.pwmNote) ShowPwmNote();
+}
+
+void CTimerPage::RecalcTimerPeriod() {
+    if (table.searchReadsFields && !ReadFieldsLive()) return;  // the marked field says what is wrong
+    double& periodMs = Settings().pageValues.*table.periodMs;
+    lastResult = trelvo::RecalcTimerPeriod(table.search(Settings(), periodMs, SelectedEntry(Combo(table.resolution))));
+    ShowSearchedPeriod(Edit(table.period), lastResult, typingPeriod);
+    periodMs = lastResult.periodMs;
+    table.storeResult(Settings(), lastResult);
+    Label(table.result)->setText(TimerResultLabel(lastResult, table.resultFormat().toUtf8().constData()));
+    ShowNotices();
+}
+
+int CTimerPage::PrescalerEntry() const {
+    const int index = Combo(table.resolution)->currentIndex();
+    return index >= 0 ? index : table.prescaler(Settings().registers);
+}
+
+bool CTimerPage::Searched() const {
+    return !table.runModes[0] || (Settings().registers.T1CON & (kTmr1On | kTmr1Cs)) == kTmr1On;
+}
+
+// The notices for the period as typed (the record keeps it snapped to whole
+// counts), the prescaler as the list shows it (it may be stored when the
+// page is left) and the task as the Enable box stands.
+void CTimerPage::ShowNotices() {
+    if (!table.notice) return;
+    WizardSettings shown = Settings();
+    bool ok = false;
+    const double typed = Edit(table.period)->text().toDouble(&ok);
+    if (ok) shown.pageValues.*table.periodMs = typed;
+    if (const int index = Combo(table.resolution)->currentIndex();
+        index >= 0 && (!table.sharedPrescaler || PrescalerAtTimer0()))
+        table.setPrescaler(shown.registers, index);
+    table.setInterrupt(shown, IsChecked(table.enable));
+    suggestion = ShowPageNotices(Label(table.notice), Button(table.suggestion), SettingsWarnings(shown),
+                                 Caption().toStdString());
+}
+
+// The suggestion chosen: as if the user had picked that resolution.
+void CTimerPage::SuggestionClicked() {
+    if (!suggestion || suggestion->setting != table.suggestedPrescaler) return;
+    QComboBox* resolution = Combo(table.resolution);
+    if (suggestion->value < 0 || suggestion->value >= resolution->count()) return;
+    resolution->setCurrentIndex(suggestion->value);
+    ResolutionChosen(suggestion->value);
+}
+
+bool CTimerPage::OnLeave() {
+    FinishPeriodEditing(Edit(table.period));
+    if (!UpdateData(true)) return false;
+    if (Searched() && IsChecked(table.enable) && lastResult.status != TimerPeriodStatus::Ok) {
+        ShowError(Label(table.result)->text().toStdString());
+        return false;
+    }
+    RegisterImage& r = Settings().registers;
+    if (table.sharedPrescaler) {
+        const int index = PrescalerAtTimer0() ? Combo(table.resolution)->currentIndex()
+                                              : Combo(table.watchdogTimeOut)->currentIndex();
+        if (index >= 0) SetOptionPrescaler(r.OPTION, index);
+    } else if (!table.prescalerStoredLive) {
+        table.setPrescaler(r, PrescalerEntry());
+    }
+    table.setInterrupt(Settings(), IsChecked(table.enable));
+    return true;
+}
+
+// --- Timer 0: the clock source and the prescaler shared with the watchdog ---
+
+bool CTimerPage::ExternalClock() const { return (Settings().registers.OPTION & kT0cs) != 0; }
+bool CTimerPage::PrescalerAtTimer0() const { return (Settings().registers.OPTION & kPsa) == 0; }
+
+void CTimerPage::ChooseClock(int radio) {
+    RegisterImage& r = Settings().registers;
+    const bool internal = radio == table.clockSources[0];
+    if (internal) {
+        r.OPTION &= static_cast<std::uint8_t>(~kT0cs);
+        Settings().tmr0ClockFrequency = Settings().oscFrequency >> 2;
+    } else {
+        r.OPTION |= kT0cs;
+        if (radio == table.clockSources[1]) r.OPTION |= kT0se;
+        else r.OPTION &= static_cast<std::uint8_t>(~kT0se);
+        Settings().tmr0ClockFrequency = Settings().pageValues.tmr0ExtClockFrequency;
+    }
+    ShowClockFrequency(!internal);
+    FillClockResolutions();
+}
+
+// The field shows the clock Timer 0 counts; only an external one is edited.
+void CTimerPage::ShowClockFrequency(bool enabled) {
+    QLineEdit* field = Edit(table.clockFrequency);
+    {
+        const QSignalBlocker quiet(field);
+        field->setText(QString::number(Settings().tmr0ClockFrequency));
+    }
+    // The instruction clock is shown, not read: what was typed for an
+    // external clock no longer stands there.
+    if (!enabled) ClearMark(field);
+    field->setEnabled(enabled);
+}
+
+void CTimerPage::FrequencyChanged() {
+    if (!ExternalClock() || !ReadFieldsLive()) return;
+    Settings().tmr0ClockFrequency = Settings().pageValues.tmr0ExtClockFrequency;
+    FillClockResolutions();
+}
+
+void CTimerPage::SharedPrescalerClicked(bool checked) {
+    RegisterImage& r = Settings().registers;
+    if (checked) r.OPTION &= static_cast<std::uint8_t>(~kPsa);
+    else r.OPTION |= kPsa;
+    FillClockResolutions();
+}
+
+void CTimerPage::WatchdogChosen(int index) {
+    if (index >= 0) SetOptionPrescaler(Settings().registers.OPTION, index);
+}
+
+void CTimerPage::FillClockResolutions() {
+    RegisterImage& r = Settings().registers;
+    const bool external = ExternalClock();
+    // An external clock is read from its field; one that is not valid gives 0.
+    const bool clockValid = !external || ReadFieldsLive();
+    resolutionsWithoutClock = !clockValid;
+    const double clockMs = Timer0ClockPeriodMs(
+        external, clockValid ? Settings().pageValues.tmr0ExtClockFrequency : 0, Settings().cycleTime);
+    const int ps = r.OPTION & kPs;
+    QComboBox* watchdog = Combo(table.watchdogTimeOut);
+    if (PrescalerAtTimer0()) {
+        {
+            const QSignalBlocker quiet(watchdog);
+            watchdog->setCurrentIndex(0);
+        }
+        watchdog->setEnabled(false);
+        FillTimerList(Combo(table.resolution), Timer0ResolutionEntries(clockMs, true), ps);
+    } else {
+        watchdog->setEnabled(true);
+        FillTimerList(Combo(table.resolution), Timer0ResolutionEntries(clockMs, false), 0);
+        const QSignalBlocker quiet(watchdog);
+        watchdog->setCurrentIndex(ps);
+    }
+    RecalcTimerPeriod();
+    const int chosen = Combo(table.resolution)->currentIndex();
+    if (PrescalerAtTimer0() && chosen >= 0) SetOptionPrescaler(r.OPTION, chosen);
+}
+
+// --- Timer 1: off, the instruction clock or external pulses -----------------
+
+void CTimerPage::ChooseRunMode(int radio) {
+    std::uint8_t& t1con = Settings().registers.T1CON;
+    if (radio == table.runModes[0]) {
+        t1con &= static_cast<std::uint8_t>(~kTmr1On);
+    } else if (radio == table.runModes[2]) {
+        t1con |= kTmr1On | kTmr1Cs;
+    } else {
+        t1con = static_cast<std::uint8_t>((t1con & ~kTmr1Cs) | kTmr1On);
+    }
+    const bool internal = radio == table.runModes[1];
+    Combo(table.resolution)->setEnabled(internal);
+    Edit(table.period)->setEnabled(internal);
+    // a stopped timer interrupts nothing; the box keeps its state
+    CheckBox(table.enable)->setEnabled(radio != table.runModes[0]);
+    if (internal) {
+        FillTimerList(Combo(table.resolution), table.resolutions(Settings().cycleTime),
+                      table.prescaler(Settings().registers));
+        RecalcTimerPeriod();
+    } else if (radio == table.runModes[2]) {
+        ShowExternalPulses();
+    }
+}
+
+// Counting external pulses the period in milliseconds means nothing: the
+// label gives the pulses between two interrupts instead.
+void CTimerPage::ShowExternalPulses() {
+    const std::uint64_t pulses = Timer1ExternalPulses(static_cast<std::uint32_t>(Settings().tmr1Offset),
+                                                      static_cast<unsigned>(PrescalerEntry()));
+    Label(table.result)->setText(QString::fromLatin1(texts::kTimer1ExternalText)
+                                     .arg(pulses)
+                                     .arg(Settings().tmr1Offset)
+                                     .arg(Settings().tmr1CountLimit));
+}
+
+// --- Timer 2: the postscaler and the PWM that keeps it running --------------
+
+void CTimerPage::PostscalerChosen(int index) {
+    if (index < 0) return;
+    std::uint8_t& t2con = Settings().registers.T2CON;
+    t2con = static_cast<std::uint8_t>((t2con & 0x07) | (index << kToutpsShift));
+    RecalcTimerPeriod();
+}
+
+// Which unit's PWM keeps Timer 2 running while its own interrupt is off.
+void CTimerPage::ShowPwmNote() {
+    const bool unit1 = CcpUnitInPwm(Settings(), 1);
+    const bool unit2 = CcpUnitInPwm(Settings(), 2);
+    QString note;
+    if ((unit1 || unit2) && !IsChecked(table.enable)) {
+        const QString units = unit1 && unit2 ? QString::fromLatin1(texts::kTimer2PwmUnitsBoth)
+                                             : QStringLiteral("CCP%1").arg(unit1 ? 1 : 2);
+        note = QString::fromLatin1(texts::kTimer2RunsForPwm).arg(units);
+    }
+    Label(table.pwmNote)->setText(note);
+}
+
+}  // namespace trelvo
