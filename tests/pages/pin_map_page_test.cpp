@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,9 @@ TEST_F(PinMapPageTest, OffersThePackagesOfTheDevice) {
     h.Settings(kMix);
     h.Show();
     QComboBox* packages = h->Combo(CPinMapPage::kPackage);
+    ASSERT_NE(h->Label(CPinMapPage::kPackageLabel), nullptr);
+    EXPECT_EQ(h->Label(CPinMapPage::kPackageLabel)->text(), QStringLiteral("Package:"));
+    EXPECT_TRUE(h->Label(CPinMapPage::kPackageLabel)->isVisible());
     ASSERT_GE(packages->count(), 1);
     EXPECT_EQ(packages->itemData(0).toString(), QStringLiteral("40P"));
     h.Settings("micro = 16F628\nhasPortC = 0\nhasPortD = 0\nhasPortE = 0\nregisters.RCSTA = 0x00\n"

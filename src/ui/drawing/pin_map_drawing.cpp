@@ -31,6 +31,14 @@ QString Text(const std::string& text) { return QString::fromUtf8(text.data(), st
 
 double TextWidth(const QString& text) { return text.size() * kCharWidth; }
 
+// A label's background: its holder's colour, well toward white, so that pale
+// and dark colours alike keep the text readable and still tell the holder.
+QColor LabelFill(const QColor& colour) {
+    constexpr double kShare = 0.35;
+    const auto mix = [](int c) { return static_cast<int>(std::lround(c * kShare + 255 * (1 - kShare))); };
+    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
+}
+
 QFont DrawingFont(bool bold = false) {
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setStyleHint(QFont::Monospace);
@@ -217,7 +225,7 @@ void PaintPinMap(QPainter& painter, const PinMap& map, const PinMapGeometry& geo
         const QRectF box = LabelRect(f, place, label);
         const bool conflict = pin.owner == PinOwner::Conflict;
         painter.setPen(QPen(conflict ? colour : colour.darker(120), conflict ? 2 : 1));
-        painter.setBrush(pin.owner == PinOwner::None ? QColor(Qt::white) : colour.lighter(175));
+        painter.setBrush(pin.owner == PinOwner::None ? QColor(Qt::white) : LabelFill(colour));
         painter.drawRoundedRect(box, 3, 3);
         painter.setPen(conflict ? colour.darker(130) : QColor(0x20, 0x20, 0x20));
         painter.drawText(QPointF(box.left() + 5, place.y + 4), label);

@@ -8,22 +8,18 @@
 #include <QToolTip>
 
 #include "core/model/settings.h"
-#include "ui/shell/string_table.h"
 
 namespace trelvo {
 
 namespace {
 
-const StringTableEntries texts{
-    {CPinMapPage::kPackageLabel, "Package:"},
-    {CPinMapPage::kPackage, "\nThe package to draw. The pin numbers differ from package to package; the port pins "
-                            "and their functions do not."},
-};
-
 DialogSpec Dialog190() {
     return {190, "Micro::Pin Map", 332, 225, {
-        {CPinMapPage::kPackageLabel, ControlKind::Label, "", "", 7, 9, 40, 9},
-        {CPinMapPage::kPackage, ControlKind::DropDownList, "", "", 48, 7, 120, 60},
+        {CPinMapPage::kPackageLabel, ControlKind::Label, "Package:", "", 7, 9, 40, 9},
+        {CPinMapPage::kPackage, ControlKind::DropDownList, "",
+         "The package to draw. The pin numbers differ from package to package; the port pins and their functions "
+         "do not.",
+         48, 7, 120, 60},
     }};
 }
 
