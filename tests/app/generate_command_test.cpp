@@ -585,6 +585,9 @@ TEST_F(GenerateCommand, CommandsWithoutAWindowLoadNoGuiLibrary) {
         const std::set<std::string> objects = LoadedObjects(run);
         EXPECT_TRUE(objects.count("libc.so.6")) << command[0] << ": the loader's trace is not there\n" << run.err;
         EXPECT_FALSE(HasGuiLibrary(objects)) << command[0] << "\n" << run.err;
+        // libgit2 is opened by an update's first merge only
+        for (const std::string& object : objects)
+            EXPECT_EQ(object.find("libgit2"), std::string::npos) << command[0] << "\n" << run.err;
     }
     // The window program loads them, and the trace shows it.
     const std::string window = (fs::path(TRELVO_WIZARD_EXE).parent_path() / "trelvo-wizard-window").string();

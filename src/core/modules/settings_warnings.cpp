@@ -155,17 +155,23 @@ private:
         if (periodUs < kAdcMinimumPeriodUs - 1e-9 ||
             periodUs >= kAdcMinimumPeriodUs * (1 + kAdcClockMarginPercent / 100))
             return;
-        // The next slower clock the device offers.
-        unsigned slower = 0;
+        Add(cap::kAdc, ctl::kAdcClock, NoticeKind::Warning,
+            Format("Fosc/%u gives %G us per bit at ", divisor, periodUs) + Frequency(s.oscFrequency) +
+                Format(", at the edge of the converter's %G us minimum: a slightly faster oscillator spoils the "
+                       "conversions.",
+                       kAdcMinimumPeriodUs));
+        // The next slower clock the device offers, as the better choice.
+        int slower = -1;
         for (unsigned choice = 0; choice < (device.adcClockBit2 ? 8u : 4u); ++choice)
-            if (kAdcDivisor[choice] > divisor && (slower == 0 || kAdcDivisor[choice] < slower))
-                slower = kAdcDivisor[choice];
-        std::string text = Format("Fosc/%u gives %G us per bit at ", divisor, periodUs) + Frequency(s.oscFrequency) +
-                           Format(", at the edge of the converter's %G us minimum: a slightly faster oscillator "
-                                  "spoils the conversions.",
-                                  kAdcMinimumPeriodUs);
-        if (slower) text += Format(" Fosc/%u gives %G us.", slower, 1e6 / (s.oscFrequency / slower));
-        Add(cap::kAdc, ctl::kAdcClock, NoticeKind::Warning, std::move(text));
+            if (kAdcDivisor[choice] > divisor &&
+                (slower < 0 || kAdcDivisor[choice] < kAdcDivisor[static_cast<unsigned>(slower)]))
+                slower = static_cast<int>(choice);
+        if (slower >= 0) {
+            const unsigned d = kAdcDivisor[static_cast<unsigned>(slower)];
+            Add(cap::kAdc, ctl::kAdcClock, NoticeKind::Suggestion,
+                Format("Fosc/%u gives %G us per bit", d, 1e6 / (s.oscFrequency / d)), SuggestedSetting::AdcClock,
+                slower);
+        }
     }
 
     void Rs232() {

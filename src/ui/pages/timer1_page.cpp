@@ -30,7 +30,8 @@ DialogSpec Dialog158() {
                 {kPeriodLabel, K::Label, "Run timer function every:", "", 12, 86, 81, 9},
                 {kPeriod, K::Edit, "", "", 12, 98, 60, 12, kAlignRight | kAutoHScroll},
                 {0, K::Label, "ms", "", 74, 99, 12, 10},
-                {kNote, K::Label, "", "", 97, 67, 102, 34, kOwnText},
+                {kNotice, K::Label, "", "", 97, 67, 206, 28, kOwnText},
+                {kSuggestion, K::PushButton, "", "", 97, 97, 206, 14},
             }};
 }
 
@@ -42,8 +43,8 @@ const TimerPageTable CTimer1::kTable = {
     .resolution = kResolution,
     .enable = kEnable,
     .period = kPeriod,
-    .notice = 0,
-    .suggestion = 0,
+    .notice = kNotice,
+    .suggestion = kSuggestion,
     .clockSources = {},
     .clockFrequency = 0,
     .sharedPrescaler = 0,

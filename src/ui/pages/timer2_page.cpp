@@ -22,7 +22,7 @@ DialogSpec Dialog159() {
             322,
             199,
             {
-                {kResult, K::Label, "", "", 13, 99, 292, 62, kLiveResult},
+                {kResult, K::Label, "", "", 13, 99, 292, 32, kLiveResult},
                 {kResolution, K::DropDownList, "", "", 29, 20, 58, 68},
                 {kResolutionGroup, K::GroupBox, "Resolution (ms)/Prescaler", "", 7, 7, 102, 30},
                 {kInterruptGroup, K::GroupBox, "Interrupt every", "", 7, 41, 308, 151},
@@ -35,6 +35,8 @@ DialogSpec Dialog159() {
                 {kPeriod, K::Edit, "", "", 12, 81, 60, 12, kAlignRight | kAutoHScroll},
                 {0, K::Label, "ms", "", 75, 82, 12, 10},
                 {kPwmNote, K::Label, "", "", 100, 53, 155, 36},
+                {kNotice, K::Label, "", "", 13, 133, 292, 18},
+                {kSuggestion, K::PushButton, "", "", 13, 152, 292, 14},
             }};
 }
 
@@ -49,8 +51,8 @@ const TimerPageTable CTimer2::kTable = {
     .resolution = kResolution,
     .enable = kEnable,
     .period = kPeriod,
-    .notice = 0,
-    .suggestion = 0,
+    .notice = kNotice,
+    .suggestion = kSuggestion,
     .clockSources = {},
     .clockFrequency = 0,
     .sharedPrescaler = 0,
