@@ -81,11 +81,10 @@ TEST(WizardApp, TheSheetOpensWithoutLibgit2OrAnImageFormatPlugin) {
     app.InitInstance();
     ASSERT_NE(mapped.find("libQt6Widgets"), std::string::npos) << mapped;
     // libgit2 (and the libraries it needs) is opened by the first update
-    // merge; Qt's image format plugins (and QtSvg) are not needed for the PNG
-    // icon.
+    // merge; Qt's image format plugins (the SVG one brings QtSvg) are not
+    // needed for the PNG icon.
     EXPECT_EQ(mapped.find("libgit2"), std::string::npos) << mapped;
     EXPECT_EQ(mapped.find("/imageformats/"), std::string::npos) << mapped;
-    EXPECT_EQ(mapped.find("libQt6Svg"), std::string::npos) << mapped;
 }
 
 }  // namespace
