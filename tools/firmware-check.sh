@@ -53,6 +53,7 @@ install_tools() {
 # ---- one case -------------------------------------------------------------
 declare -A S
 failures=0
+delay_rows=()
 passes=0
 skips=0
 case_failed=0
@@ -338,10 +339,16 @@ check_case() {
   if [ $case_failed -eq 0 ]; then passes=$((passes + 1)); else failures=$((failures + 1)); fi
 }
 
-# delay_ms(1) and delay_ms(10) wait at least that long; a millisecond pass
-# (the time between the two, over nine) lasts at most 2 % more than a
-# millisecond, which leaves room for the count's rounding up and the
-# compiler's reload of it.
+# The delay routines, timed by a main() of the check's own
+# (tests/firmware/sdcc/delay_check.c): a mark before and after each delay.
+# The span between two marks holds the calls of the marks (the baseline,
+# marks 0 to 1: RETURN, two page selections, CALL) and loading the
+# argument (3 instructions), so a routine's own time from its CALL to the
+# cycle after its RETURN is the span less twice the baseline plus one.
+# delay_us(n) and delay_ms(n) must last at least the time asked; from 4 to
+# 20 MHz delay_us(n) at most 10 % and 20 cycles longer, and from 3.6864 MHz
+# delay_ms(n) at most 1 % longer.
+delay_marks=("us 1" "us 2" "us 10" "us 37" "us 100" "us 1000" "ms 1" "ms 2" "ms 10")
 check_delay() {
   local project=$1 hz=$2 d=$out/delay
   rm -rf "$d"
@@ -354,34 +361,45 @@ check_delay() {
          SOURCES="delay_check.c piccode.c $project.c" >"$d/make.log" 2>&1; then
     fail "delay: make does not build the timing program:"; grep -v "warning 93" "$d/make.log" | tail -n 5 | sed 's/^/       /'; return
   fi
+  local marks=$(( ${#delay_marks[@]} + 1 )) m
   {
     echo "load delay_check.cod"
     echo "frequency $hz"
-    for m in start 1ms 10ms; do echo "break e _mark_$m"; done
-    echo "break c 2000000"
-    for _ in 1 2 3; do echo "run"; echo "cycles"; done
-    echo "portc"
+    for m in $(seq 0 "$marks"); do echo "break e _mark_$m"; done
+    echo "break c $(( 40 * hz / 4000 + 200000 ))"
+    for m in $(seq 0 "$marks"); do echo "run"; echo "cycles"; done
     echo "quit"
   } >"$d/delay.stc"
-  (cd "$d" && timeout 60 gpsim -i -c delay.stc >delay.log 2>&1) || true
-  local t0 t1 t10
-  t0=$(hits_of "$d/delay.log" "$(address_of _mark_start "$d/delay_check.map")" | head -n 1)
-  t1=$(hits_of "$d/delay.log" "$(address_of _mark_1ms "$d/delay_check.map")" | head -n 1)
-  t10=$(hits_of "$d/delay.log" "$(address_of _mark_10ms "$d/delay_check.map")" | head -n 1)
-  if [ -z "$t0" ] || [ -z "$t1" ] || [ -z "$t10" ]; then
-    fail "delay: the timing program does not pass its marks"; return
-  fi
-  local one=$((t1 - t0)) ten=$((t10 - t1)) want1 want10 pass dpass
-  want1=$(awk -v f="$hz" 'BEGIN { printf "%.0f", f / 4000.0 }')
-  want10=$((want1 * 10))
-  pass=$(awk -v a="$one" -v b="$ten" 'BEGIN { printf "%.1f", (b - a) / 9.0 }')
-  dpass=$(deviation "$pass" "$want1")
-  local line="delay_ms(1) took $(ms "$one" "$hz") ms, delay_ms(10) $(ms "$ten" "$hz") ms with the calls; a millisecond pass $pass cycles, wanted $want1 ($dpass %)"
-  if [ "$one" -ge "$want1" ] && [ "$ten" -ge "$want10" ] && awk -v d="$dpass" 'BEGIN { exit !(d >= 0 && d <= 2) }'; then
-    ok "$line"
-  else
-    fail "$line"
-  fi
+  (cd "$d" && timeout 120 gpsim -i -c delay.stc >delay.log 2>&1) || true
+  local at=() c
+  for m in $(seq 0 "$marks"); do
+    c=$(hits_of "$d/delay.log" "$(address_of "_mark_$m" "$d/delay_check.map")" | head -n 1)
+    if [ -z "$c" ]; then fail "delay: the timing program does not pass mark $m"; return; fi
+    at+=("$c")
+  done
+  local baseline=$(( at[1] - at[0] )) k kind n took want line bad=0 lines=()
+  for k in "${!delay_marks[@]}"; do
+    read -r kind n <<<"${delay_marks[$k]}"
+    took=$(( at[k + 2] - at[k + 1] - 2 * baseline + 1 ))
+    if [ "$kind" = us ]; then
+      want=$(awk -v f="$hz" -v n="$n" 'BEGIN { printf "%.2f", n * f / 4000000.0 }')
+      line=$(awk -v t="$took" -v w="$want" -v f="$hz" -v n="$n" 'BEGIN {
+        most = 1.1 * w + 20; ok = t >= w && (f < 4000000 || f > 20000000 || t <= most)
+        printf "%s delay_us(%d) %d cycles, asked %.1f (%+.1f)", ok ? "ok" : "bad", n, t, w, t - w }')
+    else
+      want=$(awk -v f="$hz" -v n="$n" 'BEGIN { printf "%.2f", n * f / 4000.0 }')
+      line=$(awk -v t="$took" -v w="$want" -v f="$hz" -v n="$n" 'BEGIN {
+        ok = t >= w && (f < 3686399 || t <= 1.01 * w)
+        printf "%s delay_ms(%d) %d cycles, asked %.1f (%+.3f %%)", ok ? "ok" : "bad", n, t, w, (t - w) * 100.0 / w }')
+    fi
+    [ "${line%% *}" = ok ] || bad=1
+    lines+=("${line#* }")
+    delay_rows+=("$device ${hz} ${kind}${n} $took $want ${line%% *}")
+  done
+  local summary
+  summary=$(printf '%s; ' "${lines[@]}")
+  if [ $bad -eq 0 ]; then ok "delays (from the CALL to the return): ${summary%; }"
+  else fail "delays (from the CALL to the return): ${summary%; }"; fi
 }
 
 # ---- the compile matrix ----------------------------------------------------

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 
 #include "ui/drawing/pin_map_drawing.h"
 
@@ -126,9 +129,16 @@ bool CWizardApp::InitInstance(const WizardSettings* opened, const std::string& o
 }
 
 QIcon WizardIcon() {
+    // Read as PNG by Qt's own reader: QIcon::addFile asks every image format
+    // plugin whether it reads the file first, which loads them all (and
+    // QtSvg) at start-up.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/trelvo-wizard-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/trelvo-wizard-48.png"), QSize(48, 48));
+    for (const QString& file : {QStringLiteral(":/icons/trelvo-wizard-16.png"), QStringLiteral(":/icons/trelvo-wizard-48.png")}) {
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/project_files.h"
 
 namespace trelvo {
 namespace {
+using test::FileNames;
 
 namespace fs = std::filesystem;
 
@@ -73,14 +75,6 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     run.out = process.readAllStandardOutput().toStdString();
     run.err = process.readAllStandardError().toStdString();
     return run;
-}
-
-std::set<std::string> FileNames(const fs::path& folder) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename() != ".trelvo") names.insert(it->path().filename().string());
-    return names;
 }
 
 // What the window's 16F877 case says of its fuses: it keeps the erased
@@ -591,6 +585,9 @@ TEST_F(GenerateCommand, CommandsWithoutAWindowLoadNoGuiLibrary) {
         const std::set<std::string> objects = LoadedObjects(run);
         EXPECT_TRUE(objects.count("libc.so.6")) << command[0] << ": the loader's trace is not there\n" << run.err;
         EXPECT_FALSE(HasGuiLibrary(objects)) << command[0] << "\n" << run.err;
+        // libgit2 is opened by an update's first merge only
+        for (const std::string& object : objects)
+            EXPECT_EQ(object.find("libgit2"), std::string::npos) << command[0] << "\n" << run.err;
     }
     // The window program loads them, and the trace shows it.
     const std::string window = (fs::path(TRELVO_WIZARD_EXE).parent_path() / "trelvo-wizard-window").string();

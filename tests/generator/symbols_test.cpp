@@ -187,6 +187,17 @@ TEST_F(Symbols, ChosenDelayRoutinesKeepTheCountOfTheGeneralPage) {
     Build();
     EXPECT_EQ(Value("DELAY_MS"), "9029");  // low 16 bits of 0x12345
     EXPECT_EQ(Value("DELAY_US"), "1");
+    // the default routines' loops count from the oscillator: at 20 MHz a
+    // pass of 10 cycles counts 2 us, the call's 15 cycles make 4 us
+    EXPECT_EQ(Value("DELAY_US_FIRST"), "4");
+    EXPECT_EQ(Value("DELAY_US_STEP"), "2");
+    EXPECT_EQ(Value("DELAY_US_NOPS"), "2");
+    EXPECT_EQ(Value("DELAY_US_PASS"), "10");
+    const DelayMsLoop ms = DelayMsLoopFor(20000000, DelayUsLoopFor(20000000));
+    EXPECT_EQ(Value("DELAY_MS_FIRST"), std::to_string(ms.firstUs));
+    EXPECT_EQ(Value("DELAY_MS_FIRST_NOPS"), std::to_string(ms.firstNops));
+    EXPECT_EQ(Value("DELAY_MS_US"), std::to_string(ms.passUs));
+    EXPECT_EQ(Value("DELAY_MS_NOPS"), std::to_string(ms.passNops));
 }
 
 TEST_F(Symbols, DelayRoutinesTheConverterBringsCountForTheOscillator) {

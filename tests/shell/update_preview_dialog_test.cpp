@@ -27,17 +27,14 @@
 #include "ui/shell/finish_flow.h"
 #include "ui/shell/project_info_dialog.h"
 #include "ui/shell/wizard_run.h"
+#include "support/project_files.h"
 
 namespace trelvo {
 namespace {
+using test::PinnedDate;
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using test::ReadFileBytes;
-
-struct PinnedDate {
-    PinnedDate() { SetSymbolClock(test::PinnedTestTime); }
-    ~PinnedDate() { SetSymbolClock({}); }
-};
 
 // The demo project written by the wizard, then changed by its user (a line
 // of their own in demo.c, make-demo.bat deleted); the run holds new

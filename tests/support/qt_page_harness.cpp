@@ -16,16 +16,6 @@
 
 namespace trelvo::test {
 
-std::time_t PinnedTestTime() {
-    std::tm noon{};
-    noon.tm_year = 2026 - 1900;
-    noon.tm_mon = 11;
-    noon.tm_mday = 22;
-    noon.tm_hour = 12;
-    noon.tm_isdst = -1;
-    return std::mktime(&noon);
-}
-
 PageHarnessBase::PageHarnessBase() {
     ApplyResetValues(wizardRun.settings);
     wizardRun.startFolder = start.path();

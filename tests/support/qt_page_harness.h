@@ -23,14 +23,11 @@
 
 #include "ui/shell/property_page.h"
 #include "ui/shell/wizard_run.h"
+#include "support/project_files.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 
 namespace trelvo::test {
-
-// The moment the date symbols show in tests: Tuesday, December 22, 2026,
-// noon local time.
-std::time_t PinnedTestTime();
 
 class PageHarnessBase {
 public:

@@ -646,7 +646,7 @@ TEST_F(ProjectContents, EverythingOnSetsTheRegistersUpInOrder) {
     EXPECT_THAT(DefinedFunctions(Read(project, "piccode.c")),
                 ElementsAre("on_sleep_mode", "on_wake_up", "sleep_mode", "_EEPROMRead", "_EEPROMWrite",
                             "EEPROMRead", "EEPROMWrite", "adc_init_channels", "adc_continue", "adc_get_adres",
-                            "adc_start", "adc_read", "pwm1_dc_setup", "pwm2_dc_setup", "delay_ms", "delay_us",
+                            "adc_start", "adc_read", "pwm1_dc_setup", "pwm2_dc_setup", "delay_us", "delay_ms",
                             "putch"));
 }
 

@@ -16,9 +16,11 @@
 #include "core/device/fuses.h"
 #include "project_fixture.h"
 #include "support/settings_file.h"
+#include "support/project_files.h"
 
 namespace trelvo {
 namespace {
+using test::FileNames;
 
 namespace fs = std::filesystem;
 
@@ -28,14 +30,6 @@ std::vector<std::string> GoldenCases() {
         if (fs::is_regular_file(entry.path() / "settings.txt")) cases.push_back(entry.path().filename().string());
     std::sort(cases.begin(), cases.end());
     return cases;
-}
-
-std::set<std::string> FileNames(const fs::path& folder) {
-    std::set<std::string> names;
-    if (fs::is_directory(folder))
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename().string());
-    return names;
 }
 
 class GoldenProject : public ::testing::TestWithParam<std::string> {};

@@ -33,9 +33,11 @@
 #include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
+#include "support/project_files.h"
 
 namespace trelvo {
 namespace {
+using test::FileNames;
 
 namespace fs = std::filesystem;
 
@@ -88,13 +90,6 @@ void Picture(CPropertyPage* page, const fs::path& folder, const std::string& nam
     QApplication::processEvents();
     const QImage image = page->grab().toImage();
     EXPECT_TRUE(image.save(QString::fromStdString((folder / (name + ".png")).string()))) << name;
-}
-
-std::set<std::string> FileNames(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename());
-    return names;
 }
 
 TEST(ConverterSerialI2cProject, SixteenF877At20MHzWithTwoSignalsRs232AndHardwareI2c) {

@@ -22,6 +22,8 @@
 #include "ui/shell/tree_prop_sheet.h"
 #include "support/temp_folder.h"
 #include "templates/project_fixture.h"
+#include "support/project_files.h"
+#include "support/qt_clicks.h"
 
 namespace trelvo::test {
 
@@ -57,20 +59,10 @@ inline void ChooseDevice(CWizDlg1& page, const std::string& device) {
     CGridCtrl* grid = page.Grid(CWizDlg1::kDeviceGrid);
     for (int row = 1; row < grid->GetRowCount(); ++row) {
         if (grid->GetItemText(row, 0).toStdString() != device) continue;
-        const QModelIndex index = grid->model()->index(row - grid->GetFixedRowCount(), 0);
-        grid->scrollTo(index);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        ClickGridCell(grid, row, 0);
         return;
     }
     ADD_FAILURE() << "no device " << device << " in the catalogue";
-}
-
-inline std::set<std::string> FileNames(const fs::path& folder) {
-    std::set<std::string> names;
-    if (fs::is_directory(folder))
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename().string());
-    return names;
 }
 
 // Compares the written project with tests/data/<golden>/expected byte for

@@ -26,24 +26,16 @@
 #include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
+#include "support/project_files.h"
+#include "support/qt_clicks.h"
 
 namespace trelvo {
 namespace {
+using test::FileNames;
+using test::ClickGridCell;
+using test::PinnedDate;
 
 namespace fs = std::filesystem;
-
-std::set<std::string> FileNames(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename());
-    return names;
-}
-
-void ClickGridCell(CGridCtrl* grid, int row, int column) {
-    const QModelIndex index = grid->model()->index(row - grid->GetFixedRowCount(), column);
-    grid->scrollTo(index);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-}
 
 // Clicks the tree node of the page with this caption; returns the page
 // shown then.
@@ -65,11 +57,6 @@ void TypeIntoList(QComboBox* list, const QString& keys) {
     list->setFocus();
     QTest::keyClicks(list, keys);
 }
-
-struct PinnedDate {
-    PinnedDate() { SetSymbolClock(test::PinnedTestTime); }
-    ~PinnedDate() { SetSymbolClock({}); }
-};
 
 TEST(WizardPwmCapture, SixteenF877At20MHzWithAPwmOnCcp1AndACaptureOnCcp2) {
     test::TempFolder start(true);

@@ -33,24 +33,15 @@
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 #include "templates/default_templates.h"
+#include "support/project_files.h"
 
 namespace trelvo {
 namespace {
+using test::FileNames;
+using test::PinnedDate;
 
 namespace fs = std::filesystem;
 
-
-std::set<std::string> FileNames(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename());
-    return names;
-}
-
-struct PinnedDate {
-    PinnedDate() { SetSymbolClock(test::PinnedTestTime); }
-    ~PinnedDate() { SetSymbolClock({}); }
-};
 
 // Opens the page at `index` by clicking its node in the tree.
 CPropertyPage* OpenPage(CTreePropSheet* sheet, int index) {

@@ -32,24 +32,15 @@
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 #include "templates/project_fixture.h"
+#include "support/project_files.h"
+#include "support/qt_clicks.h"
 
 namespace trelvo {
 namespace {
+using test::FileNames;
+using test::ClickGridCell;
 
 namespace fs = std::filesystem;
-
-std::set<std::string> FileNames(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != ".trelvo") names.insert(entry.path().filename());
-    return names;
-}
-
-void ClickGridCell(CGridCtrl* grid, int row, int column) {
-    const QModelIndex index = grid->model()->index(row - grid->GetFixedRowCount(), column);
-    grid->scrollTo(index);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-}
 
 // Opens the page with `caption` by clicking its node in the tree.
 template <typename Page>

@@ -3,6 +3,7 @@
 #include "core/base/file_system.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <git2.h>
 #include <sys/stat.h>
@@ -22,10 +23,53 @@
 namespace trelvo {
 namespace {
 
-// libgit2 sets up its allocator and tables once per process.
-void InitLibGit2() {
-    static const int initialised = git_libgit2_init();
-    (void)initialised;
+// libgit2, opened the first time a text is merged or compared (not linked,
+// so that starting the window or a command does not load it and the
+// libraries it needs), and set up once per process.
+struct LibGit2 {
+    decltype(&git_libgit2_init) init = nullptr;
+    decltype(&git_merge_file_input_init) mergeFileInputInit = nullptr;
+    decltype(&git_merge_file_options_init) mergeFileOptionsInit = nullptr;
+    decltype(&git_diff_options_init) diffOptionsInit = nullptr;
+    decltype(&git_merge_file) mergeFile = nullptr;
+    decltype(&git_merge_file_result_free) mergeFileResultFree = nullptr;
+    decltype(&git_patch_from_buffers) patchFromBuffers = nullptr;
+    decltype(&git_patch_to_buf) patchToBuf = nullptr;
+    decltype(&git_patch_free) patchFree = nullptr;
+    decltype(&git_buf_dispose) bufDispose = nullptr;
+    bool usable = false;  // false when the library could not be opened
+};
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const LibGit2& Git() {
+    static const LibGit2 git = [] {
+        LibGit2 api;
+        void* library = dlopen(TRELVO_LIBGIT2_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (library && Resolve(library, "git_libgit2_init", api.init) &&
+            Resolve(library, "git_merge_file_input_init", api.mergeFileInputInit) &&
+            Resolve(library, "git_merge_file_options_init", api.mergeFileOptionsInit) &&
+            Resolve(library, "git_diff_options_init", api.diffOptionsInit) &&
+            Resolve(library, "git_merge_file", api.mergeFile) &&
+            Resolve(library, "git_merge_file_result_free", api.mergeFileResultFree) &&
+            Resolve(library, "git_patch_from_buffers", api.patchFromBuffers) &&
+            Resolve(library, "git_patch_to_buf", api.patchToBuf) && Resolve(library, "git_patch_free", api.patchFree) &&
+            Resolve(library, "git_buf_dispose", api.bufDispose)) {
+            api.usable = api.init() > 0;
+        } else {
+            // Without it no text is merged: each file both sides changed
+            // keeps the user's bytes and counts as a conflict.
+            const char* why = dlerror();
+            std::fprintf(stderr, "trelvo-wizard: cannot use %s (%s); files changed by you and by the wizard are kept as they are\n",
+                         TRELVO_LIBGIT2_SONAME, why ? why : "no such library");
+        }
+        return api;
+    }();
+    return git;
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
@@ -177,11 +221,12 @@ MergedText MergeThreeWay(const std::string& base, const std::string& yours, cons
     if (wizard == base) return {yours, false};
     if (HasNul(base) || HasNul(yours) || HasNul(wizard)) return {yours, true};
 
-    InitLibGit2();
+    const LibGit2& git = Git();
+    if (!git.usable) return {yours, true};
     git_merge_file_input ancestor, ours, theirs;
-    git_merge_file_input_init(&ancestor, GIT_MERGE_FILE_INPUT_VERSION);
-    git_merge_file_input_init(&ours, GIT_MERGE_FILE_INPUT_VERSION);
-    git_merge_file_input_init(&theirs, GIT_MERGE_FILE_INPUT_VERSION);
+    git.mergeFileInputInit(&ancestor, GIT_MERGE_FILE_INPUT_VERSION);
+    git.mergeFileInputInit(&ours, GIT_MERGE_FILE_INPUT_VERSION);
+    git.mergeFileInputInit(&theirs, GIT_MERGE_FILE_INPUT_VERSION);
     ancestor.ptr = base.data();
     ancestor.size = base.size();
     ours.ptr = yours.data();
@@ -189,37 +234,38 @@ MergedText MergeThreeWay(const std::string& base, const std::string& yours, cons
     theirs.ptr = wizard.data();
     theirs.size = wizard.size();
     git_merge_file_options options;
-    git_merge_file_options_init(&options, GIT_MERGE_FILE_OPTIONS_VERSION);
+    git.mergeFileOptionsInit(&options, GIT_MERGE_FILE_OPTIONS_VERSION);
     options.our_label = kYoursLabel;
     options.their_label = kWizardLabel;
     options.flags = GIT_MERGE_FILE_STYLE_MERGE;
     git_merge_file_result result{};
-    if (git_merge_file(&result, &ancestor, &ours, &theirs, &options) != 0) {
+    if (git.mergeFile(&result, &ancestor, &ours, &theirs, &options) != 0) {
         // Out of memory, the only way it fails on texts: keep the user's
         // bytes and let them see the conflict.
-        git_merge_file_result_free(&result);
+        git.mergeFileResultFree(&result);
         return {yours, true};
     }
     MergedText merged{std::string(result.ptr ? result.ptr : "", result.len), result.automergeable == 0};
-    git_merge_file_result_free(&result);
+    git.mergeFileResultFree(&result);
     return merged;
 }
 
 std::string UnifiedDiff(const std::string& before, const std::string& after, const std::string& name) {
     if (before == after) return {};
-    InitLibGit2();
+    const LibGit2& git = Git();
+    if (!git.usable) return std::string("The changes cannot be shown: ") + TRELVO_LIBGIT2_SONAME + " cannot be opened.\n";
     git_patch* patch = nullptr;
     git_diff_options options;
-    git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
+    git.diffOptionsInit(&options, GIT_DIFF_OPTIONS_VERSION);
     options.context_lines = 3;
-    if (git_patch_from_buffers(&patch, before.data(), before.size(), name.c_str(), after.data(), after.size(),
-                               name.c_str(), &options) != 0)
+    if (git.patchFromBuffers(&patch, before.data(), before.size(), name.c_str(), after.data(), after.size(),
+                             name.c_str(), &options) != 0)
         return {};
     git_buf buffer{};
     std::string text;
-    if (git_patch_to_buf(&buffer, patch) == 0 && buffer.ptr) text.assign(buffer.ptr, buffer.size);
-    git_buf_dispose(&buffer);
-    git_patch_free(patch);
+    if (git.patchToBuf(&buffer, patch) == 0 && buffer.ptr) text.assign(buffer.ptr, buffer.size);
+    git.bufDispose(&buffer);
+    git.patchFree(patch);
     return text;
 }
 

@@ -202,6 +202,17 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
         const std::uint32_t msCount = delayChosen ? s.delayMsCount : DelayMsCountWithin(s.oscFrequency);
         SetSymbol("DELAY_MS", msCount & 0xFFFFu, "%u");
         SetSymbol("DELAY_US", DelayUsCount(s.oscFrequency), "%u");
+        // the default routines count from the oscillator itself
+        const DelayUsLoop us = DelayUsLoopFor(s.oscFrequency);
+        const DelayMsLoop ms = DelayMsLoopFor(s.oscFrequency, us);
+        SetSymbol("DELAY_US_FIRST", us.first, "%u");
+        SetSymbol("DELAY_US_STEP", us.step, "%u");
+        SetSymbol("DELAY_US_NOPS", us.nops, "%u");
+        SetSymbol("DELAY_US_PASS", us.pass(), "%u");
+        SetSymbol("DELAY_MS_FIRST", ms.firstUs, "%u");
+        SetSymbol("DELAY_MS_FIRST_NOPS", ms.firstNops, "%u");
+        SetSymbol("DELAY_MS_US", ms.passUs, "%u");
+        SetSymbol("DELAY_MS_NOPS", ms.passNops, "%u");
     }
     interrupts |= flag("USE_TMR1", Bit(r.PIE1, 0));
     interrupts |= flag("USE_TMR2", s.useTimer2);

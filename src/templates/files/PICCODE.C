@@ -409,113 +409,92 @@ $$ENDIF
 $$IF(USE_DELAY)
 /*
  * The delay routines' counters, global so that their assembly names them
- * the same way with every compiler (_ui16_DelayCount, _ui16_DelayLeft);
- * they live in bank 0, where the PIC C compiler puts every variable without
- * a bank qualifier and where the Makefile's linker script puts them for SDCC.
+ * the same way with every compiler (_ui16_DelayLeft, _ui16_DelayMs); they
+ * live in bank 0, where the PIC C compiler puts every variable without a
+ * bank qualifier and where the Makefile's linker script puts them for SDCC.
  */
-volatile UINT16 ui16_DelayCount;    /* inner count of one pass */
-volatile UINT16 ui16_DelayLeft;     /* passes still to go */
+volatile UINT16 ui16_DelayLeft;     /* microseconds still to count */
+volatile UINT16 ui16_DelayMs;       /* milliseconds still to wait */
+
+/**
+ * Waits at least us microseconds, clearing the watchdog on the way.
+ * The count takes $$DELAY_US_FIRST$$ us for the call itself (15 instruction
+ * cycles from the CALL to the return: storing the argument, the first
+ * subtraction and the last test), then each pass of $$DELAY_US_PASS$$ cycles
+ * ($$DELAY_US_NOPS$$ NOPs, CLRWDT, the subtraction and its test) counts
+ * $$DELAY_US_STEP$$ us, until the count borrows out of its 16 bits; a borrow
+ * from the low byte into the high one costs 3 cycles more. So a call lasts
+ * at least the time asked and, from 4 to 20 MHz, at most 10 % and 20
+ * instruction cycles longer (counted from the CALL, with two instructions
+ * of bank selection). Below 4 MHz a cycle lasts longer than a microsecond:
+ * the call's 15 cycles are the shortest wait, and a pass may take longer
+ * than the microseconds it counts.
+ * Interrupts that come meanwhile make the wait longer.
+ * @param us microseconds to wait; 0 returns after the call's own cycles
+ */
+void delay_us( UINT16 us )
+{
+	/* the store leaves the bank of _ui16_DelayLeft selected for the loop */
+	ui16_DelayLeft = us;
+	ASM( "movlw   $$DELAY_US_FIRST$$" );    /* 1  the call's own microseconds */
+	ASM( "delay_us_take:" );
+	ASM( "subwf   _ui16_DelayLeft+0,f" );   /* 1  count = count - W */
+	ASM( "btfsc   3,0" );                   /* 1  no borrow from the low byte: */
+	ASM( "goto    delay_us_pass" );         /* 2  another pass */
+	ASM( "decf    _ui16_DelayLeft+1,f" );   /* 1  the borrow from the high byte */
+	ASM( "incfsz  _ui16_DelayLeft+1,w" );   /* 2  high byte 0xFF: out of 16 bits */
+	ASM( "goto    delay_us_pass" );
+	ASM( "return" );                        /* 2 */
+	ASM( "delay_us_pass:" );
+$$BEGINLOOP(DELAY_US_NOPS)
+	ASM( "nop" );
+$$ENDLOOP
+	ASM( "clrwdt" );                        /* 1 */
+	ASM( "movlw   $$DELAY_US_STEP$$" );     /* 1  the microseconds of a pass */
+	ASM( "goto    delay_us_take" );         /* 2 */
+}
 
 /**
  * Waits at least ms milliseconds, clearing the watchdog on the way.
- * Each pass of the outer loop waits one millisecond: 33 instruction cycles of
- * its own (the reload of the inner count, CLRWDT, the padding, the
- * decrement of the passes left and the jump back) and 9 cycles for each
- * pass of the inner loop, which counts ui16_DelayCount down from DELAY_MS.
+ * Each millisecond is one delay_us() and NOPs that make it up to the
+ * oscillator's millisecond: $$DELAY_MS_FIRST$$ us and $$DELAY_MS_FIRST_NOPS$$ NOPs
+ * for the first, which also pays for the call of delay_ms(), and
+ * $$DELAY_MS_US$$ us and $$DELAY_MS_NOPS$$ NOPs for each further one, with the
+ * count down around it. The counts take the cheapest code SDCC makes for
+ * the calls (one page, one instruction of bank selection); the page and
+ * bank selections of a larger device add up to 5 cycles a millisecond.
+ * Interrupts that come meanwhile make the wait longer.
  * @param ms milliseconds to wait; 0 returns at once
  */
 void delay_ms( UINT16 ms )
 {
-	if( ms == 0 )
-		return;
-	ui16_DelayLeft = ms;
-	ASM( "delay_ms_pass:" );
-	ui16_DelayCount = $$DELAY_MS$$;
-	/* _ui16_DelayCount and _ui16_DelayLeft: 16 bits, low byte first */
-	ASM( "clrwdt" );                        /* 1 cycle */
-	ASM( "bcf     3,5" );                   /* 1  bank 0: the delay counters */
-	ASM( "bcf     3,6" );                   /* 1 */
-	ASM( "delay_ms_inner:" );               /* 9 cycles a pass, 8 for the last one */
-	ASM( "movlw   1" );                     /* 1  count = count - 1 */
-	ASM( "subwf   _ui16_DelayCount+0,f" );  /* 1 */
-	ASM( "btfss   3,0" );                   /* 2  with decf: a borrow (C clear) also */
-	                                        /*    counts the high byte down */
-	ASM( "decf    _ui16_DelayCount+1,f" );
-	ASM( "movf    _ui16_DelayCount+0,w" );  /* 1  count == 0? */
-	ASM( "iorwf   _ui16_DelayCount+1,w" );  /* 1 */
-	ASM( "btfss   3,2" );                   /* 1 */
-	ASM( "goto    delay_ms_inner" );        /* 2 */
-	ASM( "goto    $+1" );                   /* 22 cycles of padding */
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "movlw   1" );                     /* 1  passes left - 1 */
-	ASM( "subwf   _ui16_DelayLeft+0,f" );   /* 1 */
-	ASM( "btfss   3,0" );                   /* 2  with decf, as above */
-	ASM( "decf    _ui16_DelayLeft+1,f" );
-	ASM( "movf    _ui16_DelayLeft+0,w" );   /* 1  none left? */
-	ASM( "iorwf   _ui16_DelayLeft+1,w" );   /* 1 */
-	ASM( "btfss   3,2" );                   /* 1 */
-	ASM( "goto    delay_ms_pass" );         /* 2  no: the next pass reloads the count */
-}
-
-/**
- * Waits at least us microseconds, clearing the watchdog on the way.
- * Each pass of the outer loop waits one microsecond: 33 instruction cycles of
- * its own (the reload of the inner count, CLRWDT, the padding, the
- * decrement of the passes left and the jump back) and 9 cycles for each
- * pass of the inner loop, which counts ui16_DelayCount down from DELAY_US.
- * One pass takes at least 42 cycles, so at a clock below 42 MHz it lasts
- * longer than a microsecond and short delays come out longer than asked.
- * @param us microseconds to wait; 0 returns at once
- */
-void delay_us( UINT16 us )
-{
-	if( us == 0 )
-		return;
-	ui16_DelayLeft = us;
-	ASM( "delay_us_pass:" );
-	ui16_DelayCount = $$DELAY_US$$;
-	/* _ui16_DelayCount and _ui16_DelayLeft: 16 bits, low byte first */
-	ASM( "clrwdt" );                        /* 1 cycle */
-	ASM( "bcf     3,5" );                   /* 1  bank 0: the delay counters */
-	ASM( "bcf     3,6" );                   /* 1 */
-	ASM( "delay_us_inner:" );               /* 9 cycles a pass, 8 for the last one */
-	ASM( "movlw   1" );                     /* 1  count = count - 1 */
-	ASM( "subwf   _ui16_DelayCount+0,f" );  /* 1 */
-	ASM( "btfss   3,0" );                   /* 2  with decf: a borrow (C clear) also */
-	                                        /*    counts the high byte down */
-	ASM( "decf    _ui16_DelayCount+1,f" );
-	ASM( "movf    _ui16_DelayCount+0,w" );  /* 1  count == 0? */
-	ASM( "iorwf   _ui16_DelayCount+1,w" );  /* 1 */
-	ASM( "btfss   3,2" );                   /* 1 */
-	ASM( "goto    delay_us_inner" );        /* 2 */
-	ASM( "goto    $+1" );                   /* 22 cycles of padding */
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "goto    $+1" );
-	ASM( "movlw   1" );                     /* 1  passes left - 1 */
-	ASM( "subwf   _ui16_DelayLeft+0,f" );   /* 1 */
-	ASM( "btfss   3,0" );                   /* 2  with decf, as above */
-	ASM( "decf    _ui16_DelayLeft+1,f" );
-	ASM( "movf    _ui16_DelayLeft+0,w" );   /* 1  none left? */
-	ASM( "iorwf   _ui16_DelayLeft+1,w" );   /* 1 */
-	ASM( "btfss   3,2" );                   /* 1 */
-	ASM( "goto    delay_us_pass" );         /* 2  no: the next pass reloads the count */
+	/* the store leaves the bank of _ui16_DelayMs selected for the test */
+	ui16_DelayMs = ms;
+	ASM( "movf    _ui16_DelayMs+0,w" );     /* 1  none? */
+	ASM( "iorwf   _ui16_DelayMs+1,w" );     /* 1 */
+	ASM( "btfsc   3,2" );                   /* 2 */
+	ASM( "return" );
+$$BEGINLOOP(DELAY_MS_FIRST_NOPS)
+	ASM( "nop" );
+$$ENDLOOP
+	delay_us( $$DELAY_MS_FIRST$$ );
+	for( ;; )
+	{
+		ASM( "bcf     3,5" );               /* 1  bank 0: the millisecond count */
+		ASM( "bcf     3,6" );               /* 1 */
+		ASM( "movlw   1" );                 /* 1  ms = ms - 1 */
+		ASM( "subwf   _ui16_DelayMs+0,f" ); /* 1 */
+		ASM( "btfss   3,0" );               /* 2  with decf: a borrow also */
+		ASM( "decf    _ui16_DelayMs+1,f" ); /*    counts the high byte down */
+		ASM( "movf    _ui16_DelayMs+0,w" ); /* 1  none left? */
+		ASM( "iorwf   _ui16_DelayMs+1,w" ); /* 1 */
+		ASM( "btfsc   3,2" );               /* 2 */
+		ASM( "return" );
+$$BEGINLOOP(DELAY_MS_NOPS)
+		ASM( "nop" );
+$$ENDLOOP
+		delay_us( $$DELAY_MS_US$$ );
+	}
 }
 
 $$ENDIF
