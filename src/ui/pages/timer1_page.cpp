@@ -56,8 +56,8 @@ const TimerPageTable CTimer1::kTable = {
     .resultFormat = [] { return LoadString(texts::kTimerResultText); },
     .periodMs = &PageValues::tmr1PeriodMs,
     .search =
-        [](const WizardSettings& s, double periodMs, const std::string& entry) {
-            return Timer1PeriodInput(periodMs, entry, s.cycleTime);
+        [](const WizardSettings& s, double periodMs, double resolutionMs) {
+            return Timer1PeriodInput(periodMs, resolutionMs, s.cycleTime);
         },
     .storeResult =
         [](WizardSettings& s, const TimerPeriodResult& result) {

@@ -64,9 +64,9 @@ const TimerPageTable CTimer2::kTable = {
     .resultFormat = [] { return QString::fromLatin1(texts::kTimer2ResultText); },
     .periodMs = &PageValues::tmr2PeriodMs,
     .search =
-        [](const WizardSettings& s, double periodMs, const std::string& entry) {
+        [](const WizardSettings& s, double periodMs, double resolutionMs) {
             const unsigned postscaler = ((s.registers.T2CON & kToutps) >> kToutpsShift) + 1u;
-            return Timer2PeriodInput(periodMs, entry, postscaler, s.cycleTime,
+            return Timer2PeriodInput(periodMs, resolutionMs, postscaler, s.cycleTime,
                                      PwmOwnsPr2(s) ? std::optional<std::uint32_t>(s.registers.PR2) : std::nullopt);
         },
     .storeResult =

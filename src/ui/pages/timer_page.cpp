@@ -148,7 +148,7 @@ void CTimerPage::PeriodChanged() {
 void CTimerPage::RecalcTimerPeriod() {
     if (table.searchReadsFields && !ReadFieldsLive()) return;  // the marked field says what is wrong
     double& periodMs = Settings().pageValues.*table.periodMs;
-    lastResult = trelvo::RecalcTimerPeriod(table.search(Settings(), periodMs, SelectedEntry(Combo(table.resolution))));
+    lastResult = trelvo::RecalcTimerPeriod(table.search(Settings(), periodMs, ParseResolution(SelectedEntry(Combo(table.resolution)))));
     ShowSearchedPeriod(Edit(table.period), lastResult, typingPeriod);
     periodMs = lastResult.periodMs;
     table.storeResult(Settings(), lastResult);
