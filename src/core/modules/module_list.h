@@ -62,6 +62,19 @@ struct PinClaim {
     PortPageLock lock;  // nothing locked when the port page leaves the pin alone
 };
 
+// What a device change turns off, shared by the modules as they turn off:
+// the settings, the new device, the lines that say what went (in the order
+// of DeviceChangeOrder) and whether a capture/compare unit was turned off
+// (Timer 2 then runs only for what still needs it).
+struct DeviceChange {
+    WizardSettings& settings;
+    const DeviceFacts& device;
+    std::vector<std::string>& notes;
+    bool ccpChanged = false;
+    // "The 16F870"
+    std::string The() const { return "The " + device.name; }
+};
+
 struct ModuleEntry {
     const char* id;    // "timer0", "usart", "ccp1", "adc", "i2c", ...
     const char* name;  // as a message names it: "Timer 0", "the USART", ...
@@ -73,7 +86,15 @@ struct ModuleEntry {
     // The pins it takes on `device` under `settings`, in the order the
     // module names them, contested or not; nothing while it is not used.
     void (*claims)(const WizardSettings& settings, const DeviceFacts& device, std::vector<PinClaim>& out);
+    // What choosing a device that lacks the module (or part of it) turns
+    // off: its flags, registers and interrupt enables, with one note for each
+    // use that was on. Null for a module every device has.
+    void (*deviceChange)(DeviceChange& change) = nullptr;
 };
+
+// The ids of the modules a device change turns off, in the order it does:
+// the capture/compare units before Timer 2, which may run for them.
+const std::vector<const char*>& DeviceChangeOrder();
 
 // Every module, in this order: the oscillator and programming pins (the
 // general page), Timer 0, Timer 1, Timer 2, the port B interrupt, the USART,
