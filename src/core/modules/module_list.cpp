@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "core/device/adc_config.h"
 #include "core/model/registers.h"
 #include "core/modules/ccp_mode.h"
 #include "core/modules/rs232.h"
+#include "core/modules/settings_check.h"
 #include "core/modules/timer2_run.h"
 
 namespace trelvo {
@@ -185,7 +187,8 @@ const std::vector<ModuleEntry> kModules = {
              lock.why = "is the low-voltage programming pin (PGM)";
              Claim(out, "oscillator", device.lvpPin, "low-voltage programming", cap::kGeneral, lock);
          }
-     }},
+     },
+     nullptr, CheckGeneral},
     {"timer0", "Timer 0", cap::kTimer0, [](const DeviceFacts&) { return true; },
      [](const WizardSettings& s) { return Timer0Interrupt(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -193,7 +196,8 @@ const std::vector<ModuleEntry> kModules = {
          PortPageLock lock = Forced(true, "is the Timer 0 clock input (T0CKI)", true);
          lock.high = true;
          Claim(out, "timer0", device.timer0Clock, "the Timer 0 clock input", cap::kTimer0, lock, Timer0Interrupt(s));
-     }},
+     },
+     nullptr, CheckTimer0},
     {"timer1", "Timer 1", cap::kTimer1, [](const DeviceFacts& device) { return device.timer1; },
      [](const WizardSettings& s) { return Timer1On(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -205,11 +209,11 @@ const std::vector<ModuleEntry> kModules = {
              Claim(out, "timer1", device.timer1Clock, "the Timer 1 clock input", cap::kTimer1);
          }
      },
-     Timer1Off},
+     Timer1Off, CheckTimer1},
     {"timer2", "Timer 2", cap::kTimer2, [](const DeviceFacts& device) { return device.timer2; },
      [](const WizardSettings& s) { return s.useTimer2 != 0 || Timer2On(s); },
      [](const WizardSettings&, const DeviceFacts&, std::vector<PinClaim>&) {},
-     Timer2Off},
+     Timer2Off, CheckTimer2},
     {"portBInterrupt", "the external interrupt", cap::kPortB, [](const DeviceFacts&) { return true; },
      [](const WizardSettings& s) { return ExternalInterrupt(s); },
      [](const WizardSettings& s, const DeviceFacts&, std::vector<PinClaim>& out) {
@@ -225,15 +229,15 @@ const std::vector<ModuleEntry> kModules = {
          Claim(out, "usart", device.serialRx, "the RS232 receive line", cap::kRs232,
                Forced(true, "is the RS232 receive pin"), device.usart);
      },
-     UsartOff},
+     UsartOff, CheckRs232},
     {"ccp1", "CCP1", cap::kCcp1, [](const DeviceFacts& device) { return device.ccpUnits >= 1; },
      [](const WizardSettings& s) { return CcpMode(s, 1) != 0; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 1, out); },
-     [](DeviceChange& c) { CcpOff(c, 1); }},
+     [](DeviceChange& c) { CcpOff(c, 1); }, CheckCcp1},
     {"ccp2", "CCP2", cap::kCcp2, [](const DeviceFacts& device) { return device.ccpUnits >= 2; },
      [](const WizardSettings& s) { return CcpMode(s, 2) != 0; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 2, out); },
-     [](DeviceChange& c) { CcpOff(c, 2); }},
+     [](DeviceChange& c) { CcpOff(c, 2); }, CheckCcp2},
     {"adc", "the converter", cap::kAdc, [](const DeviceFacts& device) { return device.adc != AdcKind::None; },
      [](const WizardSettings& s) { return ConverterOn(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -254,7 +258,7 @@ const std::vector<ModuleEntry> kModules = {
                        Forced(true, "is an input of the converter"), offered);
          }
      },
-     ConverterOff},
+     ConverterOff, CheckAdc},
     {"i2c", "I2C", cap::kI2c, [](const DeviceFacts&) { return true; },  // software I2C needs no module
      [](const WizardSettings& s) { return I2cModuleUsed(s) || s.useI2cSoftware; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -269,12 +273,23 @@ const std::vector<ModuleEntry> kModules = {
              Claim(out, "i2c", SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin), "I2C SDA", cap::kI2c);
          }
      },
-     I2cOff},
+     I2cOff, CheckI2c},
 };
 
 }  // namespace
 
 const std::vector<ModuleEntry>& ModuleList() { return kModules; }
+
+std::size_t PageRank(const std::string& page) {
+    static constexpr const char* kPageOrder[] = {
+        cap::kGeneral, cap::kAdc, cap::kCcp1, cap::kCcp2, cap::kI2c, cap::kRs232, cap::kGpio,
+        cap::kPortA, cap::kPortB, cap::kPortC, cap::kPortD, cap::kPortE,
+        cap::kTimer0, cap::kTimer1, cap::kTimer2,
+    };
+    const auto at = std::find_if(std::begin(kPageOrder), std::end(kPageOrder),
+                                 [&](const char* caption) { return page == caption; });
+    return static_cast<std::size_t>(at - std::begin(kPageOrder));
+}
 
 const std::vector<const char*>& DeviceChangeOrder() {
     static const std::vector<const char*> order = {"usart", "i2c", "ccp2", "ccp1", "timer1", "timer2", "adc"};

@@ -47,6 +47,11 @@ struct PortPageLock {
     std::string why;            // after the pin's name: "is the RS232 transmit pin"
 };
 
+// Where a page stands in the sheet's tree, for sorting what is said of the
+// pages (problems, warnings) in the order the user meets them; past the
+// end for a caption that is no page's.
+std::size_t PageRank(const std::string& page);
+
 // A pin a module takes, and the page that gives it.
 struct PinClaim {
     PortPin pin;
@@ -60,6 +65,21 @@ struct PinClaim {
     // timer raises no interrupt).
     bool contested = true;
     PortPageLock lock;  // nothing locked when the port page leaves the pin alone
+};
+
+// A problem of the check before generation.
+struct SettingsProblem {
+    std::string page;  // tree caption of the page where it is put right
+    std::string text;  // one sentence
+    friend bool operator==(const SettingsProblem&, const SettingsProblem&) = default;
+};
+
+// What a module's part of the check before generation sees, and where its
+// problems go.
+struct ModuleCheck {
+    const WizardSettings& settings;
+    const DeviceFacts& device;
+    std::vector<SettingsProblem>& problems;
 };
 
 // What a device change turns off, shared by the modules as they turn off:
@@ -90,6 +110,9 @@ struct ModuleEntry {
     // off: its flags, registers and interrupt enables, with one note for each
     // use that was on. Null for a module every device has.
     void (*deviceChange)(DeviceChange& change) = nullptr;
+    // Its part of the check before generation: what in the settings does not
+    // fit the device or itself (settings_check.h). Null when it has none.
+    void (*check)(ModuleCheck& check) = nullptr;
 };
 
 // The ids of the modules a device change turns off, in the order it does:
