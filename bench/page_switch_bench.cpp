@@ -101,7 +101,7 @@ BENCHMARK(BM_SwitchTimer2)->Unit(benchmark::kMillisecond);
 
 void BM_PeriodSearchLongest(benchmark::State& state) {
     // 65.537 ms at 1:1: 65537 counts, a prime; no n divides it.
-    const TimerPeriodInput input = Timer1PeriodInput(65.537, "0.001", 1e-6f);
+    const TimerPeriodInput input = Timer1PeriodInput(65.537, 0.001, 1e-6f);
     for (auto _ : state) benchmark::DoNotOptimize(RecalcTimerPeriod(input));
 }
 BENCHMARK(BM_PeriodSearchLongest)->Unit(benchmark::kMicrosecond);

@@ -105,11 +105,19 @@ inline bool Loops(std::string& t, const SymbolMap& symbols, std::size_t maxSize,
                         names.push_back(name);
                     u = v + 1;
                 }
+                // The longest name at each position, found once for all
+                // copies (the names tried are those starting with its byte).
+                std::vector<std::vector<const std::string*>> byFirst(256);
+                for (const std::string& name : names)
+                    byFirst[static_cast<unsigned char>(name[0])].push_back(&name);
+                std::vector<std::size_t> longestAt(body.size(), 0);
+                for (std::size_t i = 0; i < body.size(); ++i)
+                    for (const std::string* name : byFirst[static_cast<unsigned char>(body[i])])
+                        if (name->size() > longestAt[i] && body.compare(i, name->size(), *name) == 0)
+                            longestAt[i] = name->size();
                 for (long long w = 0; w < LoopCount(symbol->second); ++w) {
                     for (std::size_t i = 0; i < body.size();) {
-                        std::size_t longest = 0;
-                        for (const std::string& name : names)
-                            if (name.size() > longest && body.compare(i, name.size(), name) == 0) longest = name.size();
+                        const std::size_t longest = longestAt[i];
                         if (longest) {
                             result += body.substr(i, longest) + "_" + std::to_string(w);
                             i += longest;

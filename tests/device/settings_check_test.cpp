@@ -67,20 +67,20 @@ void UseTimers(WizardSettings& s) {
     r.INTCON |= 0x20;
     s.pageValues.tmr0PeriodMs = 10;
     TimerPeriodResult t = RecalcTimerPeriod(Timer0PeriodInput(
-        10, Timer0ResolutionEntries(Timer0ClockPeriodMs(false, 0, s.cycleTime), true)[1], s.cycleTime));
+        10, Timer0Resolutions(Timer0ClockPeriodMs(false, 0, s.cycleTime), true)[1], s.cycleTime));
     s.tmr0Offset = static_cast<std::int32_t>(t.offset);
     s.tmr0CountLimit = static_cast<std::int32_t>(t.countLimit);
     r.T1CON = 0x31;
     r.PIE1 |= 0x01;
     s.pageValues.tmr1PeriodMs = 100;
-    t = RecalcTimerPeriod(Timer1PeriodInput(100, Timer1ResolutionEntries(s.cycleTime)[3], s.cycleTime));
+    t = RecalcTimerPeriod(Timer1PeriodInput(100, Timer1Resolutions(s.cycleTime)[3], s.cycleTime));
     s.tmr1Offset = static_cast<std::int32_t>(t.offset);
     s.tmr1CountLimit = static_cast<std::int32_t>(t.countLimit);
     s.useTimer2 = 1;
     r.PIE1 |= 0x02;
     r.T2CON = 0x4E;
     s.pageValues.tmr2PeriodMs = 50;
-    t = RecalcTimerPeriod(Timer2PeriodInput(50, Timer2ResolutionEntries(s.cycleTime)[2], 10, s.cycleTime, std::nullopt));
+    t = RecalcTimerPeriod(Timer2PeriodInput(50, Timer2Resolutions(s.cycleTime)[2], 10, s.cycleTime, std::nullopt));
     s.tmr2CountLimit = static_cast<std::int32_t>(t.countLimit);
     r.PR2 = static_cast<std::uint8_t>(t.pr2);
 }

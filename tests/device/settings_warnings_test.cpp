@@ -144,6 +144,23 @@ const Case kCases[] = {
          s.adcSignalChannels[0] = "CH0";
      },
      cap::kAdc, ctl::kAdcClock, NoticeKind::Warning, "Fosc/32 gives 1.6 us per bit at 20 MHz, at the edge"},
+    {"a slower conversion clock suggested",
+     [](WizardSettings& s) {
+         At(s, 20000000, kOscHS);
+         s.registers.ADCON0 = 0x81;  // Fosc/32, on
+         s.registers.ADCON1 = 0x80;
+         s.adcSignalNames[0] = "TEMP";
+         s.adcSignalChannels[0] = "CH0";
+     },
+     cap::kAdc, ctl::kAdcClock, NoticeKind::Suggestion, "Fosc/64 gives 3.2 us per bit", "16F877A"},
+    {"Timer 2 prescaler that gives the period",
+     [](WizardSettings& s) {
+         At(s, 20000000, kOscHS);
+         s.useTimer2 = 1;
+         s.registers.T2CON = 0x06;  // 1:16, on, postscaler 1:1: 31 counts of 3.2 us
+         s.pageValues.tmr2PeriodMs = 0.1;
+     },
+     cap::kTimer2, ctl::kTimer2Resolution, NoticeKind::Suggestion, "1:4 gives exactly 0.1 ms"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

@@ -31,17 +31,17 @@ int main(int argc, char** argv) {
     const float cycle = static_cast<float>(1.0 / (osc >> 2));
     TimerPeriodInput input;
     if (timer == 0) {
-        const std::vector<std::string> entries = Timer0ResolutionEntries(cycle * 1000.0, prescaler > 1);
+        const std::vector<double> resolutions = Timer0Resolutions(cycle * 1000.0, prescaler > 1);
         unsigned index = 0;
         while (prescaler > 1 && (2u << index) < prescaler) ++index;
-        input = Timer0PeriodInput(periodMs, entries.at(index), cycle, prescaler > 1);
+        input = Timer0PeriodInput(periodMs, resolutions.at(index), cycle, prescaler > 1);
     } else if (timer == 1) {
         unsigned index = 0;
         while ((1u << index) < prescaler) ++index;
-        input = Timer1PeriodInput(periodMs, Timer1ResolutionEntries(cycle).at(index), cycle);
+        input = Timer1PeriodInput(periodMs, Timer1Resolutions(cycle).at(index), cycle);
     } else {
         const unsigned index = prescaler >= 16 ? 2 : prescaler >= 4 ? 1 : 0;
-        input = Timer2PeriodInput(periodMs, Timer2ResolutionEntries(cycle).at(index), postscaler, cycle, std::nullopt);
+        input = Timer2PeriodInput(periodMs, Timer2Resolutions(cycle).at(index), postscaler, cycle, std::nullopt);
     }
     const TimerPeriodResult r = RecalcTimerPeriod(input);
     if (r.status != TimerPeriodStatus::Ok) {

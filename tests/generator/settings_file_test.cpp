@@ -148,6 +148,14 @@ TEST(SettingsFile, RefusesABadFileNamingTheLineAndTheReasonAndAppliesNothing) {
         {"newer version", Replaced(good, "trelvo-wizard-settings = 1", "trelvo-wizard-settings = 2"),
          "f.trelvo:1: version 2 of the settings file is newer than this program reads (version 1): it was written "
          "by a newer Trelvo Wizard"},
+        {"newer version past the largest number",
+         Replaced(good, "trelvo-wizard-settings = 1", "trelvo-wizard-settings = 99999999999999999999"),
+         "f.trelvo:1: version 99999999999999999999 of the settings file is newer than this program reads (version "
+         "1): it was written by a newer Trelvo Wizard"},
+        {"newer version with line ends this program refuses",
+         CrOnly(Replaced(good, "trelvo-wizard-settings = 1", "trelvo-wizard-settings = 3")),
+         "f.trelvo:1: version 3 of the settings file is newer than this program reads (version 1): it was written "
+         "by a newer Trelvo Wizard"},
         {"other version", Replaced(good, "trelvo-wizard-settings = 1", "trelvo-wizard-settings = 0"),
          "f.trelvo:1: version 0 of the settings file is not one this program reads (1)"},
         {"version that is no number", Replaced(good, "trelvo-wizard-settings = 1", "trelvo-wizard-settings = 1b"),

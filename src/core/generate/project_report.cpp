@@ -5,6 +5,7 @@
 
 #include "core/device/device_facts.h"
 #include "core/device/device_pins.h"
+#include "core/model/registers.h"
 #include "core/modules/adc.h"
 #include "core/modules/i2c.h"
 #include "core/modules/pin_map.h"
@@ -159,21 +160,21 @@ std::string ProjectReport(const WizardSettings& s, std::string_view packageCode,
         written.push_back({"TRIS", &RegisterImage::TRIS});
         written.push_back({"GPIO", &RegisterImage::GPIO});
     }
-    const bool pwm1 = (r.CCP1CON & 0x0C) == 0x0C, pwm2 = (r.CCP2CON & 0x0C) == 0x0C;
-    if (Bit(r.ADCON0, 0)) {
+    const bool pwm1 = CcpModeIsPwm(CcpMode(s, 1)), pwm2 = CcpModeIsPwm(CcpMode(s, 2));
+    if (ConverterOn(s)) {
         written.push_back({"ADCON0", &RegisterImage::ADCON0});
         written.push_back({"ADCON1", &RegisterImage::ADCON1});
     }
-    if (Bit(r.PIE1, 0)) written.push_back({"T1CON", &RegisterImage::T1CON});
+    if (Timer1Interrupt(s)) written.push_back({"T1CON", &RegisterImage::T1CON});
     if (s.useTimer2 || pwm1 || pwm2) {
         written.push_back({"T2CON", &RegisterImage::T2CON});
         written.push_back({"PR2", &RegisterImage::PR2});
     }
-    if (r.CCP1CON & 0x0F) written.push_back({"CCP1CON", &RegisterImage::CCP1CON});
+    if (CcpMode(s, 1)) written.push_back({"CCP1CON", &RegisterImage::CCP1CON});
     if (pwm1) written.push_back({"CCPR1L", &RegisterImage::CCPR1L});
-    if (r.CCP2CON & 0x0F) written.push_back({"CCP2CON", &RegisterImage::CCP2CON});
+    if (CcpMode(s, 2)) written.push_back({"CCP2CON", &RegisterImage::CCP2CON});
     if (pwm2) written.push_back({"CCPR2L", &RegisterImage::CCPR2L});
-    if (Bit(r.RCSTA, 7)) {
+    if (SerialPortOn(s)) {
         written.push_back({"TXSTA", &RegisterImage::TXSTA});
         written.push_back({"RCSTA", &RegisterImage::RCSTA});
         written.push_back({"SPBRG", &RegisterImage::SPBRG});
@@ -208,18 +209,18 @@ std::string ProjectReport(const WizardSettings& s, std::string_view packageCode,
         out += "- " + text + "\n";
         anyTiming = true;
     };
-    if (Bit(r.INTCON, 5)) {
-        const bool external = Bit(r.OPTION, 5);
+    if (Timer0Interrupt(s)) {
+        const bool external = Timer0CountsPin(s);
         const double tick = external ? (s.tmr0ClockFrequency ? 1.0 / s.tmr0ClockFrequency : 0) : cycle;
-        const double prescale = Bit(r.OPTION, 3) ? 1 : std::ldexp(1.0, (r.OPTION & 7) + 1);
+        const double prescale = PrescalerAtTimer0(s) ? std::ldexp(1.0, static_cast<int>(OptionPrescaler(s)) + 1) : 1;
         const double every = (256 - s.tmr0Offset) * tick * prescale;
         line("Timer 0 task: asked " + Time(s.pageValues.tmr0PeriodMs / 1e3) + ", given " +
              Time(every * std::max(1, s.tmr0CountLimit)) + " (" + std::to_string(s.tmr0CountLimit) +
              " interrupts of " + Time(every) + ")");
     }
-    if (Bit(r.PIE1, 0)) {
-        const double prescale = std::ldexp(1.0, (r.T1CON >> 4) & 3);
-        const bool external = Bit(r.T1CON, 1);
+    if (Timer1Interrupt(s)) {
+        const double prescale = std::ldexp(1.0, static_cast<int>(Timer1PrescalerEntry(s)));
+        const bool external = Timer1External(s);
         const double tick = external ? 1.0 / 32768 : cycle;
         const double every = (65536 - s.tmr1Offset) * tick * prescale;
         line("Timer 1 task: asked " + Time(s.pageValues.tmr1PeriodMs / 1e3) + ", given " +
@@ -227,33 +228,33 @@ std::string ProjectReport(const WizardSettings& s, std::string_view packageCode,
              " interrupts of " + Time(every) + (external ? ", counting a 32768 Hz crystal" : "") + ")");
     }
     if (s.useTimer2) {
-        const double every = (r.PR2 + 1.0) * cycle * Timer2Prescaler(r.T2CON) * (((r.T2CON >> 3) & 0x0F) + 1);
+        const double every = (Pr2(s) + 1.0) * cycle * Timer2Prescaler(s) * Timer2Postscaler(s);
         line("Timer 2 task: asked " + Time(s.pageValues.tmr2PeriodMs / 1e3) + ", given " +
              Time(every * std::max(1, s.tmr2CountLimit)) + " (" + std::to_string(s.tmr2CountLimit) +
              " interrupts of " + Time(every) + ")");
     }
     const auto pwm = [&](const char* unit, std::uint8_t ccprl, std::uint8_t control) {
-        const double hz = PwmFrequencyHz(s.oscFrequency, r.PR2, Timer2Prescaler(r.T2CON));
+        const double hz = PwmFrequencyHz(s.oscFrequency, Pr2(s), Timer2Prescaler(s));
         const unsigned duty = PwmDutyValue(ccprl, control);
-        line(std::string(unit) + " PWM: " + Frequency(hz) + ", duty " + Format("%.4G", PwmDutyPercent(duty, r.PR2)) +
-             " % (value " + std::to_string(duty) + "), resolution " + Format("%.3G", PwmResolutionBits(r.PR2)) +
+        line(std::string(unit) + " PWM: " + Frequency(hz) + ", duty " + Format("%.4G", PwmDutyPercent(duty, Pr2(s))) +
+             " % (value " + std::to_string(duty) + "), resolution " + Format("%.3G", PwmResolutionBits(Pr2(s))) +
              " bits");
     };
     if (pwm1) pwm("CCP1", r.CCPR1L, r.CCP1CON);
     if (pwm2) pwm("CCP2", r.CCPR2L, r.CCP2CON);
-    if (Bit(r.RCSTA, 7)) {
-        const double k = Bit(r.TXSTA, 2) ? 16 : 64;
+    if (SerialPortOn(s)) {
+        const double k = HighBaudRate(s) ? 16 : 64;
         const double actual = s.oscFrequency / (k * (r.SPBRG + 1.0));
         const double error = s.rs232BaudRate ? (actual - s.rs232BaudRate) / s.rs232BaudRate * 100 : 0;
         line("RS232: asked " + std::to_string(s.rs232BaudRate) + " bit/s, given " + Format("%.6G", actual) +
-             " bit/s (SPBRG " + std::to_string(r.SPBRG) + ", BRGH " + (Bit(r.TXSTA, 2) ? "1" : "0") + "), error " +
+             " bit/s (SPBRG " + std::to_string(r.SPBRG) + ", BRGH " + (HighBaudRate(s) ? "1" : "0") + "), error " +
              Format("%+.2f", error) + " %");
     }
     if (s.useI2cHardware) {
         line("I2C clock: asked " + std::to_string(s.pageValues.i2cBusClockKHz) + " kHz, given " +
              Frequency(I2cBusClockHz(s.oscFrequency, r.SSPADD)) + " (SSPADD " + std::to_string(r.SSPADD) + ")");
     }
-    if (Bit(r.ADCON0, 0) && device.adc != AdcKind::None) {
+    if (ConverterOn(s) && device.adc != AdcKind::None) {
         const AdcClockCheck clock = CheckAdcClock(AdcClockIndex(s), s.oscFrequency);
         line("Converter: TAD " + clock.periodText + (clock.acceptable ? "" : " (below the 1.6 us minimum)") +
              "; one conversion takes " + (device.adc == AdcKind::TenBit ? "12" : "9.5") + " TAD");

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string_view>
 
@@ -82,10 +83,14 @@ std::string Shown(const std::string& text) {
 
 // The version of a first line "trelvo-wizard-settings = N" as a number; -1
 // when it is none.
+// The number of a version line's value; -1 when it is no number. A number
+// of more digits than a long long holds is still a (very) newer version.
 long long VersionNumber(std::string_view value) {
     long long number = -1;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number, 10);
-    return value.empty() || end != value.data() + value.size() || error != std::errc() ? -1 : number;
+    if (value.empty() || end != value.data() + value.size()) return -1;
+    if (error == std::errc::result_out_of_range && value.front() != '-') return std::numeric_limits<long long>::max();
+    return error != std::errc() ? -1 : number;
 }
 
 }  // namespace
@@ -110,6 +115,19 @@ std::string ReadSettingsText(const std::string& file, const std::string& fileNam
                                  "\", so it is not a settings file of this program";
     if (text.empty())
         return fail(1, "the file is empty, and a settings file starts with \"" + std::string(kSettingsVersionLine) + "\"");
+    const auto newer = [&](std::string_view value) {
+        return fail(1, "version " + std::string(value) + " of the settings file is newer than this program reads (version " +
+                           std::string(kVersion) + "): it was written by a newer Trelvo Wizard");
+    };
+    // A file of a newer program is said to be one before anything else in
+    // it is judged: that program may write what this one refuses.
+    {
+        const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
+        const std::size_t equals = first.find('=');
+        if (equals != std::string_view::npos && Trimmed(first.substr(0, equals)) == kVersionName &&
+            VersionNumber(Trimmed(first.substr(equals + 1))) > VersionNumber(kVersion))
+            return newer(Trimmed(first.substr(equals + 1)));
+    }
     // A CR that ends no CR LF: the line ends of an old Mac editor, which
     // would otherwise read as one long line cut short.
     for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1))
@@ -135,10 +153,7 @@ std::string ReadSettingsText(const std::string& file, const std::string& fileNam
         const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trimmed(line.substr(equals + 1));
         if (number == 1) {
             if (equals != std::string_view::npos && name == kVersionName && value != kVersion) {
-                if (VersionNumber(value) > VersionNumber(kVersion))
-                    return fail(1, "version " + std::string(value) + " of the settings file is newer than this program "
-                                   "reads (version " + std::string(kVersion) + "): it was written by a newer Trelvo "
-                                   "Wizard");
+                if (VersionNumber(value) > VersionNumber(kVersion)) return newer(value);
                 return fail(1, "version " + std::string(value) + " of the settings file is not one this program reads (" +
                                    std::string(kVersion) + ")");
             }

@@ -15,14 +15,6 @@ std::string Formatted(const char* format, double value) {
 
 }  // namespace
 
-double Timer2Prescaler(std::uint8_t t2con) {
-    switch (t2con & 0x03) {
-        case 0: return 1.0;
-        case 1: return 4.0;
-        default: return 16.0;
-    }
-}
-
 std::string PwmFrequencyText(double hz) {
     return hz > 1000.0 ? Formatted("%G KHz", hz * 0.001) : Formatted("%G Hz", hz);
 }

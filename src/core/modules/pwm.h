@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/model/registers.h"  // Timer2Prescaler
+
 namespace trelvo {
 
 // Largest 10-bit duty value plus one: the duty list never has more computed
@@ -20,10 +22,6 @@ inline constexpr unsigned kPwmDutyValues = 1024;
 
 // The text of the duty entry that holds the output high for the whole period.
 inline constexpr const char* kPwmFullDutyEntry = "100%";
-
-// Timer 2 prescaler factor of T2CON bits 1:0 (T2CKPS): 0 gives 1, 1 gives 4,
-// 2 and 3 give 16.
-double Timer2Prescaler(std::uint8_t t2con);
 
 // A frequency in Hz as the lists show it: "%G KHz" of the kHz above 1000 Hz,
 // otherwise "%G Hz" (1000 Hz exactly still reads in Hz).

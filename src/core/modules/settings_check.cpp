@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/device/fuses.h"
+#include "core/model/registers.h"
 #include "core/base/delay.h"
 #include "core/modules/adc.h"
 #include "core/device/adc_config.h"
@@ -21,15 +22,6 @@ namespace trelvo {
 namespace {
 
 namespace cap = page_caption;
-
-constexpr std::uint8_t kBrgh = 0x04;
-constexpr std::uint8_t kPie1Tmr1 = 0x01, kPie1Tmr2 = 0x02, kPie1Ccp1 = 0x04, kPie1Tx = 0x10, kPie1Rc = 0x20,
-                       kPie1Ad = 0x40;
-constexpr std::uint8_t kPie2Ccp2 = 0x01;
-constexpr std::uint8_t kT0ie = 0x20;
-constexpr std::uint8_t kT0cs = 0x20;
-constexpr std::uint8_t kTmr1on = 0x01, kTmr1cs = 0x02;
-constexpr std::uint8_t kAdon = 0x01, kAdfm = 0x80, kAdcs2 = 0x40;
 
 // Buffers are indexed by one byte in the generated code.
 constexpr std::uint32_t kMaxBuffer = 255;
@@ -54,8 +46,6 @@ std::string Format(const char* pattern, double value) {
 }
 
 std::string Mhz(std::uint32_t hz) { return Format("%G MHz", hz / 1e6); }
-
-bool CcpInUse(std::uint8_t control) { return (control & 0x0F) != 0; }
 
 bool I2cModuleUsed(const WizardSettings& s) { return s.useI2cHardware || s.useI2cFirmware; }
 
@@ -90,7 +80,7 @@ bool IsIdentifierTail(const std::string& text) {
 int Bank1Bytes(const WizardSettings& s) {
     int bytes = 0;
     if (Rs232Used(s)) bytes += 1 + static_cast<int>(std::min<std::uint32_t>(s.rs232BufferSize, 100000));
-    if (s.registers.ADCON0 & kAdon) bytes += 1 + 3 * static_cast<int>(UsedSignals(s).size());
+    if (ConverterOn(s)) bytes += 1 + 3 * static_cast<int>(UsedSignals(s).size());
     return bytes;
 }
 
@@ -138,9 +128,8 @@ private:
     }
 
     void Rs232() {
-        const bool interrupts = (r.PIE1 & (kPie1Rc | kPie1Tx)) != 0;
         if (!Rs232Used(s)) {
-            if (interrupts) Add(cap::kRs232, "RS232 interrupts are on while RS232 is not used.");
+            if (SerialInterrupts(s)) Add(cap::kRs232, "RS232 interrupts are on while RS232 is not used.");
             return;
         }
         if (!device.usart) {
@@ -155,7 +144,7 @@ private:
             Add(cap::kRs232, "No baud rate is chosen.");
             return;
         }
-        const bool high = (r.TXSTA & kBrgh) != 0;
+        const bool high = HighBaudRate(s);
         const std::string rate = std::to_string(s.rs232BaudRate) + " bit/s";
         const BaudRate baud = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, high);
         if (!baud.fits && !baud.possible) {
@@ -199,17 +188,16 @@ private:
     }
 
     void Adc() {
-        const bool on = (r.ADCON0 & kAdon) != 0;
-        if (!on) {
-            if (r.PIE1 & kPie1Ad) Add(cap::kAdc, "The converter interrupt is on while the converter is not used.");
+        if (!ConverterOn(s)) {
+            if (ConverterInterrupt(s)) Add(cap::kAdc, "The converter interrupt is on while the converter is not used.");
             return;
         }
         if (device.adc == AdcKind::None) {
             Add(cap::kAdc, the + " has no converter.");
             return;
         }
-        const unsigned pcfg = r.ADCON1 & 0x0F;
-        if (device.adc == AdcKind::EightBit && (r.ADCON1 & kAdfm))
+        const unsigned pcfg = AdcConfiguration(s);
+        if (device.adc == AdcKind::EightBit && AdcRightJustified(s))
             Add(cap::kAdc, the + " has no right-justified converter result: its result is the 8 bits of ADRES.");
         if (!AdcOffersConfiguration(device.adc, pcfg)) {
             Add(cap::kAdc, the + " has no converter configuration " + std::to_string(pcfg) + ".");
@@ -229,21 +217,20 @@ private:
             if (!seen.insert({signal.name, signal.channel}).second)
                 Add(cap::kAdc, "Signal " + signal.name + " on " + signal.channel + " is set up twice.");
         }
-        unsigned k = (r.ADCON0 >> 6) & 3;
-        if (device.adcClockBit2 && (r.ADCON1 & kAdcs2)) k += 4;
+        const unsigned k = AdcClockEntry(s, device.adcClockBit2);
         if (!CheckAdcClock(static_cast<int>(k), s.oscFrequency).acceptable)
             Add(cap::kAdc, std::string("The conversion clock ") + AdcClockItems(true)[k] + " is too fast for " +
                                Mhz(s.oscFrequency) + ": choose the clock again.");
     }
 
     void Ccp() {
-        if (device.ccpUnits < 1 && (CcpInUse(r.CCP1CON) || (r.PIE1 & kPie1Ccp1))) Add(cap::kCcp1, the + " has no CCP1.");
-        if (device.ccpUnits < 2 && (CcpInUse(r.CCP2CON) || (r.PIE2 & kPie2Ccp2))) Add(cap::kCcp2, the + " has no CCP2.");
+        if (device.ccpUnits < 1 && (CcpMode(s, 1) || CcpInterrupt(s, 1))) Add(cap::kCcp1, the + " has no CCP1.");
+        if (device.ccpUnits < 2 && (CcpMode(s, 2) || CcpInterrupt(s, 2))) Add(cap::kCcp2, the + " has no CCP2.");
     }
 
     void Timers() {
-        if (!device.timer1 && ((r.T1CON & kTmr1on) || (r.PIE1 & kPie1Tmr1))) Add(cap::kTimer1, the + " has no Timer 1.");
-        if (!device.timer2 && ((r.T2CON & 0x04) || (r.PIE1 & kPie1Tmr2) || s.useTimer2))
+        if (!device.timer1 && (Timer1On(s) || Timer1Interrupt(s))) Add(cap::kTimer1, the + " has no Timer 1.");
+        if (!device.timer2 && (Timer2On(s) || Timer2Interrupt(s) || s.useTimer2))
             Add(cap::kTimer2, the + " has no Timer 2.");
         // A period asked for on a timer page, worked out again for the
         // instruction clock of now, must give what the project will use.
@@ -256,37 +243,36 @@ private:
                 Add(page, std::string("The ") + timer + " values were worked out for another oscillator frequency: " +
                               "open the page again to work them out for " + Mhz(s.oscFrequency) + ".");
         };
-        if ((r.INTCON & kT0ie) && !(r.OPTION & kT0cs) && v.tmr0PeriodMs > 0) {
-            const bool prescaler = !(r.OPTION & 0x08);  // PSA clear: the prescaler is Timer 0's
-            const std::vector<std::string> entries =
-                Timer0ResolutionEntries(Timer0ClockPeriodMs(false, 0, cycle), prescaler);
+        if (Timer0Interrupt(s) && !Timer0CountsPin(s) && v.tmr0PeriodMs > 0) {
+            const bool prescaler = PrescalerAtTimer0(s);
+            const std::vector<double> resolutions = Timer0Resolutions(Timer0ClockPeriodMs(false, 0, cycle), prescaler);
             const TimerPeriodResult now = RecalcTimerPeriod(
-                Timer0PeriodInput(v.tmr0PeriodMs, entries[prescaler ? (r.OPTION & 0x07) : 0], cycle, prescaler));
+                Timer0PeriodInput(v.tmr0PeriodMs, resolutions[Timer0ResolutionEntry(s)], cycle, prescaler));
             stale(cap::kTimer0, "Timer 0", now,
                   static_cast<std::int32_t>(now.offset) != s.tmr0Offset ||
                       static_cast<std::int32_t>(now.countLimit) != s.tmr0CountLimit);
         }
-        if (device.timer1 && (r.PIE1 & kPie1Tmr1) && (r.T1CON & (kTmr1on | kTmr1cs)) == kTmr1on && v.tmr1PeriodMs > 0) {
+        if (device.timer1 && Timer1Interrupt(s) && Timer1CountsCycles(s) && v.tmr1PeriodMs > 0) {
             const TimerPeriodResult now = RecalcTimerPeriod(
-                Timer1PeriodInput(v.tmr1PeriodMs, Timer1ResolutionEntries(cycle)[(r.T1CON >> 4) & 3], cycle));
+                Timer1PeriodInput(v.tmr1PeriodMs, Timer1Resolutions(cycle)[Timer1PrescalerEntry(s)], cycle));
             stale(cap::kTimer1, "Timer 1", now,
                   static_cast<std::int32_t>(now.offset) != s.tmr1Offset ||
                       static_cast<std::int32_t>(now.countLimit) != s.tmr1CountLimit);
         }
         if (device.timer2 && s.useTimer2 && v.tmr2PeriodMs > 0) {
             const bool pwm = CcpUnitInPwm(s, 1) || CcpUnitInPwm(s, 2);
-            const unsigned prescaler = std::min(r.T2CON & 0x03, 2);
             // with PR2 searched too, or with PR2 as it stands
             const auto search = [&](std::optional<std::uint32_t> pr2) {
-                return RecalcTimerPeriod(Timer2PeriodInput(v.tmr2PeriodMs, Timer2ResolutionEntries(cycle)[prescaler],
-                                                           ((r.T2CON >> 3) & 0x0F) + 1u, cycle, pr2));
+                return RecalcTimerPeriod(Timer2PeriodInput(v.tmr2PeriodMs,
+                                                           Timer2Resolutions(cycle)[Timer2PrescalerEntry(s)],
+                                                           Timer2Postscaler(s), cycle, pr2));
             };
-            const TimerPeriodResult now = search(pwm ? std::optional<std::uint32_t>(r.PR2) : std::nullopt);
-            bool differs = static_cast<std::int32_t>(now.countLimit) != s.tmr2CountLimit || (!pwm && now.pr2 != r.PR2);
+            const TimerPeriodResult now = search(pwm ? std::optional<std::uint32_t>(Pr2(s)) : std::nullopt);
+            bool differs = static_cast<std::int32_t>(now.countLimit) != s.tmr2CountLimit || (!pwm && now.pr2 != Pr2(s));
             if (differs && !pwm) {
                 // A unit that left PWM mode leaves PR2 at its period and the
                 // task's count limit searched on it: still the task's period.
-                const TimerPeriodResult kept = search(r.PR2);
+                const TimerPeriodResult kept = search(Pr2(s));
                 differs = kept.status != TimerPeriodStatus::Ok ||
                           static_cast<std::int32_t>(kept.countLimit) != s.tmr2CountLimit;
             }

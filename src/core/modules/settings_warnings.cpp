@@ -11,6 +11,7 @@
 
 #include "core/device/device_facts.h"
 #include "core/device/fuses.h"
+#include "core/model/registers.h"
 #include "core/modules/rs232.h"
 #include "core/modules/settings_check.h"
 #include "core/modules/timer_period.h"
@@ -24,9 +25,6 @@ namespace ctl = notice_control;
 
 constexpr std::uint16_t kConfigWdte = 0x0004, kConfigPwrte = 0x0008, kConfigBoren = 0x0040, kConfigLvp = 0x0080,
                         kConfigCpd = 0x0100, kConfigCp = 0x3030;
-constexpr std::uint8_t kPsa = 0x08, kT0cs = 0x20, kT0ie = 0x20;
-constexpr std::uint8_t kTmr1on = 0x01, kTmr1cs = 0x02, kPie1Tmr1 = 0x01;
-constexpr std::uint8_t kAdon = 0x01, kAdcs2 = 0x40;
 
 // The nominal watchdog period without the prescaler, from the data sheets.
 constexpr unsigned kWatchdogNominalMs = 18;
@@ -148,10 +146,8 @@ private:
     }
 
     void Adc() {
-        if (!(r.ADCON0 & kAdon) || device.adc == AdcKind::None || s.oscFrequency == 0) return;
-        unsigned k = (r.ADCON0 >> 6) & 3;
-        if (device.adcClockBit2 && (r.ADCON1 & kAdcs2)) k += 4;
-        const unsigned divisor = kAdcDivisor[k];
+        if (!ConverterOn(s) || device.adc == AdcKind::None || s.oscFrequency == 0) return;
+        const unsigned divisor = kAdcDivisor[AdcClockEntry(s, device.adcClockBit2)];
         if (divisor == 0) return;
         const std::uint32_t q = s.oscFrequency / divisor;
         if (q == 0) return;
@@ -159,17 +155,23 @@ private:
         if (periodUs < kAdcMinimumPeriodUs - 1e-9 ||
             periodUs >= kAdcMinimumPeriodUs * (1 + kAdcClockMarginPercent / 100))
             return;
-        // The next slower clock the device offers.
-        unsigned slower = 0;
+        Add(cap::kAdc, ctl::kAdcClock, NoticeKind::Warning,
+            Format("Fosc/%u gives %G us per bit at ", divisor, periodUs) + Frequency(s.oscFrequency) +
+                Format(", at the edge of the converter's %G us minimum: a slightly faster oscillator spoils the "
+                       "conversions.",
+                       kAdcMinimumPeriodUs));
+        // The next slower clock the device offers, as the better choice.
+        int slower = -1;
         for (unsigned choice = 0; choice < (device.adcClockBit2 ? 8u : 4u); ++choice)
-            if (kAdcDivisor[choice] > divisor && (slower == 0 || kAdcDivisor[choice] < slower))
-                slower = kAdcDivisor[choice];
-        std::string text = Format("Fosc/%u gives %G us per bit at ", divisor, periodUs) + Frequency(s.oscFrequency) +
-                           Format(", at the edge of the converter's %G us minimum: a slightly faster oscillator "
-                                  "spoils the conversions.",
-                                  kAdcMinimumPeriodUs);
-        if (slower) text += Format(" Fosc/%u gives %G us.", slower, 1e6 / (s.oscFrequency / slower));
-        Add(cap::kAdc, ctl::kAdcClock, NoticeKind::Warning, std::move(text));
+            if (kAdcDivisor[choice] > divisor &&
+                (slower < 0 || kAdcDivisor[choice] < kAdcDivisor[static_cast<unsigned>(slower)]))
+                slower = static_cast<int>(choice);
+        if (slower >= 0) {
+            const unsigned d = kAdcDivisor[static_cast<unsigned>(slower)];
+            Add(cap::kAdc, ctl::kAdcClock, NoticeKind::Suggestion,
+                Format("Fosc/%u gives %G us per bit", d, 1e6 / (s.oscFrequency / d)), SuggestedSetting::AdcClock,
+                slower);
+        }
     }
 
     void Rs232() {
@@ -201,15 +203,15 @@ private:
         int resolution;
         SuggestedSetting setting;
         double periodMs;
-        std::vector<std::string> entries;
+        std::vector<double> resolutions;  // ms per count of each entry
         std::vector<const char*> ratios;
         unsigned chosen;
-        std::function<TimerPeriodInput(const std::string&)> input;
+        std::function<TimerPeriodInput(double resolutionMs)> input;
     };
 
     void Timer(const TimerTask& t) {
-        if (!(t.periodMs > 0) || t.chosen >= t.entries.size()) return;
-        const TimerPeriodResult now = RecalcTimerPeriod(t.input(t.entries[t.chosen]));
+        if (!(t.periodMs > 0) || t.chosen >= t.resolutions.size()) return;
+        const TimerPeriodResult now = RecalcTimerPeriod(t.input(t.resolutions[t.chosen]));
         if (now.status != TimerPeriodStatus::Ok) return;
         const double asked = now.raisedPeriodMs;
         const auto offPercent = [asked](const TimerPeriodResult& result) {
@@ -222,12 +224,12 @@ private:
             Add(t.page, t.result, NoticeKind::Warning,
                 Format("The %s task runs every %G ms, not %G ms (%+.2f %%).", t.name, now.totalMs, asked,
                        offPercent(now)));
-        if (exact(now) || t.ratios.size() != t.entries.size()) return;
+        if (exact(now) || t.ratios.size() != t.resolutions.size()) return;
         // The entry nearest the chosen one that gives the period exactly; the
         // slower of two as near.
         int best = -1;
-        for (int i = 0; i < static_cast<int>(t.entries.size()); ++i) {
-            if (!exact(RecalcTimerPeriod(t.input(t.entries[static_cast<std::size_t>(i)])))) continue;
+        for (int i = 0; i < static_cast<int>(t.resolutions.size()); ++i) {
+            if (!exact(RecalcTimerPeriod(t.input(t.resolutions[static_cast<std::size_t>(i)])))) continue;
             const int distance = std::abs(i - static_cast<int>(t.chosen));
             if (best < 0 || distance <= std::abs(best - static_cast<int>(t.chosen))) best = i;
         }
@@ -239,35 +241,35 @@ private:
     void Timers() {
         const PageValues& v = s.pageValues;
         const float cycle = CycleTime(s.oscFrequency);
-        if (r.INTCON & kT0ie) {
-            const bool prescaler = !(r.OPTION & kPsa);
-            const bool external = (r.OPTION & kT0cs) != 0;
+        if (Timer0Interrupt(s)) {
+            const bool prescaler = PrescalerAtTimer0(s);
+            const bool external = Timer0CountsPin(s);
             TimerTask t{cap::kTimer0, "Timer 0", ctl::kTimer0Result, ctl::kTimer0Resolution,
                         SuggestedSetting::Timer0Prescaler, v.tmr0PeriodMs,
-                        Timer0ResolutionEntries(Timer0ClockPeriodMs(external, v.tmr0ExtClockFrequency, cycle), prescaler),
-                        {}, prescaler ? r.OPTION & 0x07u : 0u,
-                        [cycle, &v, prescaler](const std::string& entry) {
-                            return Timer0PeriodInput(v.tmr0PeriodMs, entry, cycle, prescaler);
+                        Timer0Resolutions(Timer0ClockPeriodMs(external, v.tmr0ExtClockFrequency, cycle), prescaler),
+                        {}, Timer0ResolutionEntry(s),
+                        [cycle, &v, prescaler](double resolutionMs) {
+                            return Timer0PeriodInput(v.tmr0PeriodMs, resolutionMs, cycle, prescaler);
                         }};
             if (prescaler) t.ratios = {"1:2", "1:4", "1:8", "1:16", "1:32", "1:64", "1:128", "1:256"};
             Timer(t);
         }
-        if (device.timer1 && (r.PIE1 & kPie1Tmr1) && (r.T1CON & (kTmr1on | kTmr1cs)) == kTmr1on)
+        if (device.timer1 && Timer1Interrupt(s) && Timer1CountsCycles(s))
             Timer({cap::kTimer1, "Timer 1", ctl::kTimer1Result, ctl::kTimer1Resolution,
-                   SuggestedSetting::Timer1Prescaler, v.tmr1PeriodMs, Timer1ResolutionEntries(cycle),
-                   {"1:1", "1:2", "1:4", "1:8"}, (r.T1CON >> 4) & 3u,
-                   [cycle, &v](const std::string& entry) { return Timer1PeriodInput(v.tmr1PeriodMs, entry, cycle); }});
+                   SuggestedSetting::Timer1Prescaler, v.tmr1PeriodMs, Timer1Resolutions(cycle),
+                   {"1:1", "1:2", "1:4", "1:8"}, Timer1PrescalerEntry(s),
+                   [cycle, &v](double resolutionMs) { return Timer1PeriodInput(v.tmr1PeriodMs, resolutionMs, cycle); }});
         if (device.timer2 && s.useTimer2) {
             // A PWM unit fixes PR2 and the prescaler with its period: no
             // other entry is offered then.
-            const bool pwm = (r.CCP1CON & 0x0C) == 0x0C || (r.CCP2CON & 0x0C) == 0x0C;
-            const unsigned postscaler = ((r.T2CON >> 3) & 0x0Fu) + 1u;
-            const std::optional<std::uint32_t> pr2 = pwm ? std::optional<std::uint32_t>(r.PR2) : std::nullopt;
+            const bool pwm = CcpModeIsPwm(CcpMode(s, 1)) || CcpModeIsPwm(CcpMode(s, 2));
+            const unsigned postscaler = Timer2Postscaler(s);
+            const std::optional<std::uint32_t> pr2 = pwm ? std::optional<std::uint32_t>(Pr2(s)) : std::nullopt;
             TimerTask t{cap::kTimer2, "Timer 2", ctl::kTimer2Result, ctl::kTimer2Resolution,
-                        SuggestedSetting::Timer2Prescaler, v.tmr2PeriodMs, Timer2ResolutionEntries(cycle),
-                        {}, std::min(r.T2CON & 0x03u, 2u),
-                        [cycle, &v, postscaler, pr2](const std::string& entry) {
-                            return Timer2PeriodInput(v.tmr2PeriodMs, entry, postscaler, cycle, pr2);
+                        SuggestedSetting::Timer2Prescaler, v.tmr2PeriodMs, Timer2Resolutions(cycle),
+                        {}, Timer2PrescalerEntry(s),
+                        [cycle, &v, postscaler, pr2](double resolutionMs) {
+                            return Timer2PeriodInput(v.tmr2PeriodMs, resolutionMs, postscaler, cycle, pr2);
                         }};
             if (!pwm) t.ratios = {"1:1", "1:4", "1:16"};
             Timer(t);
@@ -283,8 +285,7 @@ private:
 }  // namespace
 
 unsigned WatchdogTimeOutMs(const WizardSettings& s) {
-    const bool prescaler = (s.registers.OPTION & kPsa) != 0;
-    return kWatchdogNominalMs << (prescaler ? (s.registers.OPTION & 0x07u) : 0u);
+    return kWatchdogNominalMs << (PrescalerAtTimer0(s) ? 0u : OptionPrescaler(s));
 }
 
 std::vector<SettingsNotice> SettingsWarnings(const WizardSettings& settings) { return Collector(settings).Run(); }

@@ -30,6 +30,7 @@ enum class SuggestedSetting {
     Timer0Prescaler,  // value: entry of the Timer 0 resolution list (1:2 .. 1:256)
     Timer1Prescaler,  // value: entry of the Timer 1 resolution list (1:1 .. 1:8)
     Timer2Prescaler,  // value: entry of the Timer 2 resolution list (1:1, 1:4, 1:16)
+    AdcClock,         // value: entry of the conversion clock list (ADCS2 with ADCS1:0)
 };
 
 // The control numbers of the pages' dialogs that notices point at.

@@ -1,11 +1,12 @@
 #include "core/modules/timer2_run.h"
 
+#include "core/model/registers.h"
+
 namespace trelvo {
 
 bool CcpUnitInPwm(const WizardSettings& settings, int unit) {
     if (unit < 1 || static_cast<unsigned>(unit) > settings.ccpCount) return false;
-    const std::uint8_t control = unit == 1 ? settings.registers.CCP1CON : settings.registers.CCP2CON;
-    return (control & 0x0C) == 0x0C;
+    return CcpModeIsPwm(CcpMode(settings, unit));
 }
 
 bool Timer2Needed(const WizardSettings& settings) {

@@ -46,26 +46,25 @@ std::uint64_t NearestInterrupts(std::uint64_t k, std::uint64_t nm) {
 
 }  // namespace
 
-TimerPeriodInput Timer0PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime,
-                                   bool prescalerAtTimer0) {
+TimerPeriodInput Timer0PeriodInput(double periodMs, double resolutionMs, float cycleTime, bool prescalerAtTimer0) {
     TimerPeriodInput input;
     input.writeLosesCount = prescalerAtTimer0;
     input.periodMs = periodMs;
-    input.resolutionText = resolutionText;
+    input.resolutionMs = resolutionMs;
     input.counterSize = 256;
     input.cycleTime = cycleTime;
     return input;
 }
 
-TimerPeriodInput Timer1PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime) {
-    TimerPeriodInput input = Timer0PeriodInput(periodMs, resolutionText, cycleTime);
+TimerPeriodInput Timer1PeriodInput(double periodMs, double resolutionMs, float cycleTime) {
+    TimerPeriodInput input = Timer0PeriodInput(periodMs, resolutionMs, cycleTime);
     input.counterSize = 65536;
     return input;
 }
 
-TimerPeriodInput Timer2PeriodInput(double periodMs, const std::string& resolutionText, unsigned postscaler,
-                                   float cycleTime, std::optional<std::uint32_t> pwmPr2) {
-    TimerPeriodInput input = Timer0PeriodInput(periodMs, resolutionText, cycleTime);
+TimerPeriodInput Timer2PeriodInput(double periodMs, double resolutionMs, unsigned postscaler, float cycleTime,
+                                   std::optional<std::uint32_t> pwmPr2) {
+    TimerPeriodInput input = Timer0PeriodInput(periodMs, resolutionMs, cycleTime);
     input.scale = postscaler;
     input.periodRegister = true;
     input.fixedPr2 = pwmPr2;
@@ -85,7 +84,7 @@ TimerPeriodResult RecalcTimerPeriod(const TimerPeriodInput& input) {
     if (period < 0) period = 0;  // only when the cycle time is 0
     result.raisedPeriodMs = period;
 
-    const double r = ParseResolution(input.resolutionText);
+    const double r = input.resolutionMs;
     result.resolutionMs = r;
     if (!(r > 0) || !std::isfinite(r)) return NoResult(result, TimerPeriodStatus::NoResolution);
 
@@ -188,31 +187,52 @@ double Timer0ClockPeriodMs(bool external, std::uint32_t extClockFrequency, float
     return seconds * 1000.0;
 }
 
-std::vector<std::string> Timer0ResolutionEntries(double clockPeriodMs, bool prescalerAtTimer0) {
+namespace {
+
+// A resolution as its list entry reads.
+double ShownResolution(double ms) { return ParseResolution(FormatG(ms)); }
+
+std::vector<std::string> ResolutionEntries(const std::vector<double>& resolutions) {
     std::vector<std::string> entries;
+    for (double ms : resolutions) entries.push_back(FormatG(ms));
+    return entries;
+}
+
+}  // namespace
+
+std::vector<double> Timer0Resolutions(double clockPeriodMs, bool prescalerAtTimer0) {
+    std::vector<double> resolutions;
     if (!prescalerAtTimer0) {
-        entries.push_back(FormatG(clockPeriodMs));
-        return entries;
+        resolutions.push_back(ShownResolution(clockPeriodMs));
+        return resolutions;
     }
     double t = clockPeriodMs;
     for (int i = 0; i < 8; ++i) {
         t = t + t;
-        entries.push_back(FormatG(t));
+        resolutions.push_back(ShownResolution(t));
     }
-    return entries;
+    return resolutions;
 }
 
-std::vector<std::string> Timer1ResolutionEntries(float cycleTime) {
-    std::vector<std::string> entries;
-    for (double k : {1000.0, 2000.0, 4000.0, 8000.0}) entries.push_back(FormatG(k * static_cast<double>(cycleTime)));
-    return entries;
+std::vector<double> Timer1Resolutions(float cycleTime) {
+    std::vector<double> resolutions;
+    for (double k : {1000.0, 2000.0, 4000.0, 8000.0}) resolutions.push_back(ShownResolution(k * static_cast<double>(cycleTime)));
+    return resolutions;
 }
 
-std::vector<std::string> Timer2ResolutionEntries(float cycleTime) {
-    std::vector<std::string> entries;
-    for (double i : {1.0, 4.0, 16.0}) entries.push_back(FormatG((i * static_cast<double>(cycleTime)) * 1000.0));
-    return entries;
+std::vector<double> Timer2Resolutions(float cycleTime) {
+    std::vector<double> resolutions;
+    for (double i : {1.0, 4.0, 16.0}) resolutions.push_back(ShownResolution((i * static_cast<double>(cycleTime)) * 1000.0));
+    return resolutions;
 }
+
+std::vector<std::string> Timer0ResolutionEntries(double clockPeriodMs, bool prescalerAtTimer0) {
+    return ResolutionEntries(Timer0Resolutions(clockPeriodMs, prescalerAtTimer0));
+}
+
+std::vector<std::string> Timer1ResolutionEntries(float cycleTime) { return ResolutionEntries(Timer1Resolutions(cycleTime)); }
+
+std::vector<std::string> Timer2ResolutionEntries(float cycleTime) { return ResolutionEntries(Timer2Resolutions(cycleTime)); }
 
 std::uint64_t Timer1ExternalPulses(std::uint32_t offset, unsigned prescalerIndex) {
     const std::uint64_t counts = 65536u - (offset & 0xFFFFu);

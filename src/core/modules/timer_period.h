@@ -12,8 +12,9 @@
 // and the Timer 2 page then search only the count limit:
 //
 //   TimerPeriodResult r = RecalcTimerPeriod(
-//       Timer2PeriodInput(periodMs, resolutionText, postscaler, cycleTime,
-//                         settings.registers.PR2 /* fixed by the PWM */));
+//       Timer2PeriodInput(periodMs, Timer2Resolutions(cycleTime)[entry],
+//                         Timer2Postscaler(settings), cycleTime,
+//                         Pr2(settings) /* fixed by the PWM */));
 //
 // Without a PWM unit pass std::nullopt: the search then chooses PR2.
 #pragma once
@@ -33,7 +34,7 @@ inline constexpr unsigned kTimerMinimumCycles = 50;
 
 struct TimerPeriodInput {
     double periodMs = 0;          // wanted period; 0: one interrupt per full count
-    std::string resolutionText;   // the selected resolution entry, ms per count ("%G")
+    double resolutionMs = 0;      // ms per count, as the resolution list shows it
     std::uint32_t counterSize = 256;  // N
     std::uint32_t scale = 1;          // M: Timer 2 postscaler 1..16, else 1
     float cycleTime = 0;              // seconds per instruction cycle
@@ -48,19 +49,19 @@ struct TimerPeriodInput {
 };
 
 // prescalerAtTimer0: OPTION PSA clear, the prescaler counts for Timer 0.
-TimerPeriodInput Timer0PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime,
+TimerPeriodInput Timer0PeriodInput(double periodMs, double resolutionMs, float cycleTime,
                                    bool prescalerAtTimer0 = false);
-TimerPeriodInput Timer1PeriodInput(double periodMs, const std::string& resolutionText, float cycleTime);
+TimerPeriodInput Timer1PeriodInput(double periodMs, double resolutionMs, float cycleTime);
 // pwmPr2: the PR2 of a capture/compare unit in PWM mode, or std::nullopt.
-TimerPeriodInput Timer2PeriodInput(double periodMs, const std::string& resolutionText, unsigned postscaler,
-                                   float cycleTime, std::optional<std::uint32_t> pwmPr2);
+TimerPeriodInput Timer2PeriodInput(double periodMs, double resolutionMs, unsigned postscaler, float cycleTime,
+                                   std::optional<std::uint32_t> pwmPr2);
 
 enum class TimerPeriodStatus {
     Ok,
     ShorterThanOneCount,  // above 0 but less than one count of the resolution
     TooLong,              // the count limit (or the count) does not fit its counter
     FasterThanMinimum,    // no choice keeps interrupts kTimerMinimumCycles apart
-    NoResolution,         // the resolution entry is not a positive number
+    NoResolution,         // the resolution is not a positive number
 };
 
 struct TimerPeriodResult {
@@ -68,7 +69,7 @@ struct TimerPeriodResult {
     double periodMs = 0;       // the period the page keeps: snapped to whole counts
     bool raised = false;       // raised to the minimum: the field shows raisedPeriodMs
     double raisedPeriodMs = 0;  // the period after the minimum rule, before the snap
-    double resolutionMs = 0;   // r, parsed from the entry
+    double resolutionMs = 0;   // r
     double minimumMs = 0;      // kTimerMinimumCycles instruction cycles
     std::uint64_t counts = 0;  // k: whole counts in the period
     std::uint32_t n = 0;       // counts per timer interrupt (before the postscaler)
@@ -108,14 +109,21 @@ double ParseResolution(const std::string& text);
 // clock (0 when its frequency is not valid) or the instruction clock.
 double Timer0ClockPeriodMs(bool external, std::uint32_t extClockFrequency, float cycleTime);
 
-// Timer 0 resolution list: with the prescaler at Timer 0 the eight ratios
-// 1:2 .. 1:256, else the single entry of the clock itself.
+// The resolutions of the timers in ms per count, one for each entry of the
+// page's resolution list, as the list shows them (six digits, "%G"): the
+// searches work with what the user reads. The *Entries functions give the
+// list's texts.
+// Timer 0: with the prescaler at Timer 0 the eight ratios 1:2 .. 1:256, else
+// the single entry of the clock itself.
+std::vector<double> Timer0Resolutions(double clockPeriodMs, bool prescalerAtTimer0);
 std::vector<std::string> Timer0ResolutionEntries(double clockPeriodMs, bool prescalerAtTimer0);
 
-// Timer 1 resolutions for the prescaler 1:1, 1:2, 1:4, 1:8.
+// Timer 1: the prescaler 1:1, 1:2, 1:4, 1:8.
+std::vector<double> Timer1Resolutions(float cycleTime);
 std::vector<std::string> Timer1ResolutionEntries(float cycleTime);
 
-// Timer 2 resolutions for the prescaler 1:1, 1:4, 1:16.
+// Timer 2: the prescaler 1:1, 1:4, 1:16.
+std::vector<double> Timer2Resolutions(float cycleTime);
 std::vector<std::string> Timer2ResolutionEntries(float cycleTime);
 
 // Timer 1 counting external pulses: pulses between two interrupts with the

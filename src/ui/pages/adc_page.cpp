@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
 #include "core/base/texts.h"
+#include "ui/pages/page_notices.h"
 
 namespace trelvo {
 
@@ -38,6 +40,8 @@ DialogSpec Dialog146() {
                 {-1, K::Label, "--->", "", 81, 50, 16, 8},
                 {kPeriod, K::Edit, "", "Time the converter takes for one bit with this clock.", 99, 48, 50, 12,
                  kReadOnly | kAlignCentre},
+                {kSuggestion, K::PushButton, "", "", 155, 47, 148, 14},
+                {kNotice, K::Label, "", "", 112, 7, 191, 38},
                 {kConfigurationLabel, K::Label, "Configuration:", "", 7, 66, 70, 8},
                 {kConfiguration, K::DropDownList, "",
                  "Justification of the result, the reference voltages and the analog channels of port A (and E).",
@@ -73,6 +77,8 @@ void CADC::OnCreate() {
     // Enter in the signal name adds the signal, as Add does.
     SetEnterAction(kSignalName, [this] { AddClicked(); });
     connect(Button(kRemove), &QPushButton::clicked, this, [this] { RemoveClicked(); });
+    StyleSuggestionButton(Button(kSuggestion));
+    connect(Button(kSuggestion), &QPushButton::clicked, this, [this] { SuggestionClicked(); });
 }
 
 void CADC::DoDataExchange(DataExchange& dx) {
@@ -111,6 +117,7 @@ void CADC::OnActivate(int) {
     FillChannels();
     FillSignals();
     ApplyUseAdcRule();
+    ShowNotices();
 }
 
 // The lists and the interrupt box are usable while the converter is used;
@@ -125,6 +132,7 @@ void CADC::UseAdcClicked() {
     SetUseAdc(Settings(), on);
     if (!on) SetCheck(kAdcInterrupt, false);
     ApplyUseAdcRule();
+    ShowNotices();
 }
 
 void CADC::ShowClock(const AdcClockChoice& choice) {
@@ -134,6 +142,21 @@ void CADC::ShowClock(const AdcClockChoice& choice) {
         Combo(kClock)->setCurrentIndex(choice.k);
     }
     Edit(kPeriod)->setText(Text(choice.periodText));
+    ShowNotices();
+}
+
+// The converter's warnings as the settings stand: the clock is stored as it
+// is chosen, the converter as it is switched.
+void CADC::ShowNotices() {
+    suggestion = ShowPageNotices(Label(kNotice), Button(kSuggestion), SettingsWarnings(Settings()),
+                                 Caption().toStdString());
+}
+
+// The suggestion chosen: as if the user had picked that clock.
+void CADC::SuggestionClicked() {
+    if (!suggestion || suggestion->setting != SuggestedSetting::AdcClock) return;
+    if (suggestion->value < 0 || suggestion->value >= Combo(kClock)->count()) return;
+    ClockChosen(suggestion->value);
 }
 
 void CADC::ClockChosen(int index) { ShowClock(ApplyAdcClock(Settings(), index)); }

@@ -2,7 +2,10 @@
 // the period it gives, the port configuration and the named signals.
 #pragma once
 
+#include <optional>
+
 #include "core/modules/adc.h"
+#include "core/modules/settings_warnings.h"
 #include "ui/shell/property_page.h"
 
 namespace trelvo {
@@ -30,6 +33,8 @@ public:
         kSignals = 1068,
         kAdd = 1067,
         kRemove = 1069,
+        kNotice = 3094,      // the page's warnings
+        kSuggestion = 3095,  // the better conversion clock, chosen by a click
     };
 
     // Handlers, public so that tests can reach what a user reaches.
@@ -52,7 +57,10 @@ private:
     void FillChannels();
     void FillSignals();
     bool RefuseWithoutSignals();
+    void ShowNotices();
+    void SuggestionClicked();
 
+    std::optional<SettingsNotice> suggestion;
     int clockIndex = -1;
     int configurationIndex = 0;
 };

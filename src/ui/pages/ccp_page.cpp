@@ -135,7 +135,7 @@ void CCcpPage::FillPwmFrequencyList() {
     QComboBox* list = Combo(table.frequencyList);
     const QSignalBlocker quiet(list);
     list->clear();
-    list->addItems(Entries(PwmFrequencyEntries(Settings().cycleTime, Timer2Prescaler(Settings().registers.T2CON))));
+    list->addItems(Entries(PwmFrequencyEntries(Settings().cycleTime, Timer2Prescaler(Settings()))));
 }
 
 void CCcpPage::FillDutyCycleList(unsigned pr2, unsigned stored, unsigned storedPr2) {
@@ -144,7 +144,7 @@ void CCcpPage::FillDutyCycleList(unsigned pr2, unsigned stored, unsigned storedP
         const QSignalBlocker quiet(list);
         list->clear();
         list->addItems(Entries(
-            PwmDutyEntries(pr2, Settings().cycleTime, Timer2Prescaler(Settings().registers.T2CON))));
+            PwmDutyEntries(pr2, Settings().cycleTime, Timer2Prescaler(Settings()))));
         listPr2 = pr2;
         dutyIndex = static_cast<int>(PwmDutyIndexFor(stored, storedPr2, pr2));
         list->setCurrentIndex(dutyIndex);
@@ -175,7 +175,7 @@ void CCcpPage::StoreDuty() {
 void CCcpPage::UpdateNote() {
     const int selected = Combo(table.dutyList)->currentIndex();
     PwmNote note;
-    note.prescaler = Timer2Prescaler(Settings().registers.T2CON);
+    note.prescaler = Timer2Prescaler(Settings());
     note.pr2 = listPr2;
     note.duty = selected < 0 ? 0 : static_cast<unsigned>(selected);
     note.oscFrequency = Settings().oscFrequency;

@@ -64,8 +64,8 @@ const TimerPageTable CTimers::kTable = {
     .resultFormat = [] { return LoadString(texts::kTimerResultText); },
     .periodMs = &PageValues::tmr0PeriodMs,
     .search =
-        [](const WizardSettings& s, double periodMs, const std::string& entry) {
-            return Timer0PeriodInput(periodMs, entry, s.cycleTime, (s.registers.OPTION & kPsa) == 0);
+        [](const WizardSettings& s, double periodMs, double resolutionMs) {
+            return Timer0PeriodInput(periodMs, resolutionMs, s.cycleTime, (s.registers.OPTION & kPsa) == 0);
         },
     .storeResult =
         [](WizardSettings& s, const TimerPeriodResult& result) {

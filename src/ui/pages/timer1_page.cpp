@@ -30,7 +30,8 @@ DialogSpec Dialog158() {
                 {kPeriodLabel, K::Label, "Run timer function every:", "", 12, 86, 81, 9},
                 {kPeriod, K::Edit, "", "", 12, 98, 60, 12, kAlignRight | kAutoHScroll},
                 {0, K::Label, "ms", "", 74, 99, 12, 10},
-                {kNote, K::Label, "", "", 97, 67, 102, 34, kOwnText},
+                {kNotice, K::Label, "", "", 97, 67, 206, 28, kOwnText},
+                {kSuggestion, K::PushButton, "", "", 97, 97, 206, 14},
             }};
 }
 
@@ -42,8 +43,8 @@ const TimerPageTable CTimer1::kTable = {
     .resolution = kResolution,
     .enable = kEnable,
     .period = kPeriod,
-    .notice = 0,
-    .suggestion = 0,
+    .notice = kNotice,
+    .suggestion = kSuggestion,
     .clockSources = {},
     .clockFrequency = 0,
     .sharedPrescaler = 0,
@@ -55,8 +56,8 @@ const TimerPageTable CTimer1::kTable = {
     .resultFormat = [] { return LoadString(texts::kTimerResultText); },
     .periodMs = &PageValues::tmr1PeriodMs,
     .search =
-        [](const WizardSettings& s, double periodMs, const std::string& entry) {
-            return Timer1PeriodInput(periodMs, entry, s.cycleTime);
+        [](const WizardSettings& s, double periodMs, double resolutionMs) {
+            return Timer1PeriodInput(periodMs, resolutionMs, s.cycleTime);
         },
     .storeResult =
         [](WizardSettings& s, const TimerPeriodResult& result) {

@@ -21,7 +21,8 @@ public:
         kEnable = 1035,
         kPeriodLabel = 3051,
         kPeriod = 1062,
-        kNote = 1059,
+        kNotice = 1059,      // the page's warnings
+        kSuggestion = 3095,  // the better prescaler, chosen by a click
     };
 
     static const TimerPageTable kTable;

@@ -22,7 +22,7 @@ DialogSpec Dialog159() {
             322,
             199,
             {
-                {kResult, K::Label, "", "", 13, 99, 292, 62, kLiveResult},
+                {kResult, K::Label, "", "", 13, 99, 292, 32, kLiveResult},
                 {kResolution, K::DropDownList, "", "", 29, 20, 58, 68},
                 {kResolutionGroup, K::GroupBox, "Resolution (ms)/Prescaler", "", 7, 7, 102, 30},
                 {kInterruptGroup, K::GroupBox, "Interrupt every", "", 7, 41, 308, 151},
@@ -35,6 +35,8 @@ DialogSpec Dialog159() {
                 {kPeriod, K::Edit, "", "", 12, 81, 60, 12, kAlignRight | kAutoHScroll},
                 {0, K::Label, "ms", "", 75, 82, 12, 10},
                 {kPwmNote, K::Label, "", "", 100, 53, 155, 36},
+                {kNotice, K::Label, "", "", 13, 133, 292, 18},
+                {kSuggestion, K::PushButton, "", "", 13, 152, 292, 14},
             }};
 }
 
@@ -49,8 +51,8 @@ const TimerPageTable CTimer2::kTable = {
     .resolution = kResolution,
     .enable = kEnable,
     .period = kPeriod,
-    .notice = 0,
-    .suggestion = 0,
+    .notice = kNotice,
+    .suggestion = kSuggestion,
     .clockSources = {},
     .clockFrequency = 0,
     .sharedPrescaler = 0,
@@ -62,9 +64,9 @@ const TimerPageTable CTimer2::kTable = {
     .resultFormat = [] { return QString::fromLatin1(texts::kTimer2ResultText); },
     .periodMs = &PageValues::tmr2PeriodMs,
     .search =
-        [](const WizardSettings& s, double periodMs, const std::string& entry) {
+        [](const WizardSettings& s, double periodMs, double resolutionMs) {
             const unsigned postscaler = ((s.registers.T2CON & kToutps) >> kToutpsShift) + 1u;
-            return Timer2PeriodInput(periodMs, entry, postscaler, s.cycleTime,
+            return Timer2PeriodInput(periodMs, resolutionMs, postscaler, s.cycleTime,
                                      PwmOwnsPr2(s) ? std::optional<std::uint32_t>(s.registers.PR2) : std::nullopt);
         },
     .storeResult =

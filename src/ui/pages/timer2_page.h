@@ -23,6 +23,8 @@ public:
         kPeriodLabel = 3051,
         kPeriod = 1045,
         kPwmNote = 1049,
+        kNotice = 3094,      // the page's warnings
+        kSuggestion = 3095,  // the better prescaler, chosen by a click
     };
 
     static const TimerPageTable kTable;

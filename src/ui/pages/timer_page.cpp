@@ -85,6 +85,8 @@ void CTimerPage::OnCreate() {
         RecalcTimerPeriod();
     });
     if (table.pwmNote) connect(CheckBox(table.enable), &QCheckBox::toggled, this, [this] { ShowPwmNote(); });
+    // A task switched off has no period to warn of.
+    connect(CheckBox(table.enable), &QCheckBox::toggled, this, [this] { ShowNotices(); });
 }
 
 void CTimerPage::OnActivate(int /*activation*/) {
@@ -146,7 +148,7 @@ void CTimerPage::PeriodChanged() {
 void CTimerPage::RecalcTimerPeriod() {
     if (table.searchReadsFields && !ReadFieldsLive()) return;  // the marked field says what is wrong
     double& periodMs = Settings().pageValues.*table.periodMs;
-    lastResult = trelvo::RecalcTimerPeriod(table.search(Settings(), periodMs, SelectedEntry(Combo(table.resolution))));
+    lastResult = trelvo::RecalcTimerPeriod(table.search(Settings(), periodMs, ParseResolution(SelectedEntry(Combo(table.resolution)))));
     ShowSearchedPeriod(Edit(table.period), lastResult, typingPeriod);
     periodMs = lastResult.periodMs;
     table.storeResult(Settings(), lastResult);
@@ -180,9 +182,11 @@ void CTimerPage::ShowNotices() {
                                  Caption().toStdString());
 }
 
-// The suggestion chosen: as if the user had picked that resolution.
+// The suggestion chosen: as if the user had picked that resolution for the
+// period as typed, which the suggestion was worked out for (Timer 1 searches
+// the period it holds, snapped by the last search, unless the field is read).
 void CTimerPage::SuggestionClicked() {
-    if (!suggestion || suggestion->setting != table.suggestedPrescaler) return;
+    if (!suggestion || suggestion->setting != table.suggestedPrescaler || !ReadFieldsLive()) return;
     QComboBox* resolution = Combo(table.resolution);
     if (suggestion->value < 0 || suggestion->value >= resolution->count()) return;
     resolution->setCurrentIndex(suggestion->value);
@@ -310,6 +314,7 @@ void CTimerPage::ChooseRunMode(int radio) {
     } else if (radio == table.runModes[2]) {
         ShowExternalPulses();
     }
+    ShowNotices();  // stopped or counting pulses, the task's period is not searched
 }
 
 // Counting external pulses the period in milliseconds means nothing: the

@@ -45,8 +45,8 @@ struct TimerPageTable {
     QString (*resultFormat)();
     // The period of the timer task, as the page keeps it.
     double PageValues::*periodMs;
-    // The search for the resolution entry `entry`.
-    TimerPeriodInput (*search)(const WizardSettings& settings, double periodMs, const std::string& entry);
+    // The search at the resolution of the chosen entry, in ms per count.
+    TimerPeriodInput (*search)(const WizardSettings& settings, double periodMs, double resolutionMs);
     // Stores what the search gave (offset or PR2, count limit).
     void (*storeResult)(WizardSettings& settings, const TimerPeriodResult& result);
     // Entries of the resolution list for the instruction cycle (Timer 0
