@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
@@ -67,6 +68,27 @@ TEST(PinDrawing, EveryGoldenDrawingIsXmlAndNamesEveryPin) {
         EXPECT_EQ(ProjectPinMapSvg(s), again.readAll().toStdString()) << drawing;
     }
     EXPECT_GE(cases, 5u);
+}
+
+TEST(PinDrawing, EveryPackageOfTheDeviceIsDrawnAsXmlNamingEveryPin) {
+    WizardSettings s;
+    ApplyResetValues(s);
+    ASSERT_EQ(ReadSettingsFile(std::string(TRELVO_TEST_DATA) + "/wizard-16f877-demo/expected/demo.trelvo", s), "");
+    const std::vector<std::string> codes = BuildPinMap(s).packageCodes;
+    EXPECT_EQ(codes, (std::vector<std::string>{"40P", "44L", "44PQ", "44PT"}));
+    for (const std::string& code : codes) {
+        const PinMap map = BuildPinMap(s, code);
+        std::string error;
+        const std::multiset<std::string> texts =
+            SvgTexts(QByteArray::fromStdString(PinMapSvg(map, QStringLiteral("demo: pin map"))), error);
+        EXPECT_EQ(error, "") << code;
+        std::multiset<std::string> labels;
+        for (const PinMapPin& pin : map.pins) labels.insert(pin.label);
+        for (const PinMapPin& pin : map.pins) {
+            EXPECT_EQ(texts.count(pin.label), labels.count(pin.label)) << code << ": " << pin.label;
+            EXPECT_GE(texts.count(std::to_string(pin.number)), 1u) << code << ": pin " << pin.number;
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The package pin tables against the data sheets' pinout tables (PIC16F62x
 // DS40300, PIC16F84A DS35007, PIC16F87x DS30292 tables 1-1 and 1-2,
-// PIC16F87xA DS39582 tables 1-2 and 1-3, PIC16C7x DS30390): every pin of
-// every package of every catalogue device, supply, MCLR, oscillator and
-// port pins, by number.
+// PIC16F87xA DS39582 tables 1-2 and 1-3, PIC16C7x DS30390) and, for the
+// 44-pin packages, the PIC16F87x pin diagrams (PLCC and QFP) with KiCad's
+// PIC16F871 PLCC and PIC16F874A TQFP symbols: every pin of every package of
+// every catalogue device, supply, MCLR, oscillator, NC and port pins, by
+// number.
 #include "core/device/device_pins.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/device/device_facts.h"
 
@@ -25,6 +28,14 @@ const char* const kDip28 =
 const char* const kDip40 =
     "MCLR RA0 RA1 RA2 RA3 RA4 RA5 RE0 RE1 RE2 VDD VSS OSC1 OSC2 RC0 RC1 RC2 RC3 RD0 RD1 "
     "RD2 RD3 RC4 RC5 RC6 RC7 RD4 RD5 RD6 RD7 VSS VDD RB0 RB1 RB2 RB3 RB4 RB5 RB6 RB7";
+// pin 1 in the middle of the top side
+const char* const kPlcc44 =
+    "NC MCLR RA0 RA1 RA2 RA3 RA4 RA5 RE0 RE1 RE2 VDD VSS OSC1 OSC2 RC0 NC RC1 RC2 RC3 "
+    "RD0 RD1 RD2 RD3 RC4 RC5 RC6 NC RC7 RD4 RD5 RD6 RD7 VSS VDD RB0 RB1 RB2 RB3 NC RB4 RB5 RB6 RB7";
+// pin 1 at the top of the left side
+const char* const kQfp44 =
+    "RC7 RD4 RD5 RD6 RD7 VSS VDD RB0 RB1 RB2 RB3 NC NC RB4 RB5 RB6 RB7 MCLR RA0 RA1 RA2 RA3 "
+    "RA4 RA5 RE0 RE1 RE2 VDD VSS OSC1 OSC2 RC0 NC NC RC1 RC2 RC3 RD0 RD1 RD2 RD3 RC4 RC5 RC6";
 
 std::string Describe(const PackageLayout& layout) {
     std::string text;
@@ -40,38 +51,65 @@ std::string Describe(const PackageLayout& layout) {
     return text;
 }
 
-struct Expected {
-    const char* device;
-    const char* packages;  // codes, space-separated, in catalogue order
+struct Package {
+    const char* code;
     const char* pins;
+    PackageShape shape = PackageShape::Dual;
+    int leftTopPin = 1;  // quad only
 };
 
-const Expected kDevices[] = {
-    {"16F627", "18P 18SO", kDip18F62x},   {"16F628", "18P 18SO", kDip18F62x},
-    {"16F84A", "18P 18SO", kDip18F84A},   {"16F870", "28SP 28SO 28SS", kDip28},
-    {"16F871", "40P", kDip40},            {"16F872", "28SP 28SO 28SS", kDip28},
-    {"16F873", "28SP 28SO", kDip28},      {"16F873A", "28SP 28SO 28SS", kDip28},
-    {"16F874", "40P", kDip40},            {"16F874A", "40P", kDip40},
-    {"16F876", "28SP 28SO", kDip28},      {"16F876A", "28SP 28SO 28SS", kDip28},
-    {"16F877", "40P", kDip40},            {"16F877A", "40P", kDip40},
-    {"16C73B", "28SP 28SO 28SS 28JW", kDip28}, {"16C74B", "40P 40JW", kDip40},
-    {"16C76", "28SP 28SO 28SS 28JW", kDip28},  {"16C77", "40P 40JW", kDip40},
+const Package kP18F62x[] = {{"18P", kDip18F62x}, {"18SO", kDip18F62x}};
+const Package kP18F84A[] = {{"18P", kDip18F84A}, {"18SO", kDip18F84A}};
+const Package kP28[] = {{"28SP", kDip28}, {"28SO", kDip28}, {"28SS", kDip28}};
+const Package kP28Flash[] = {{"28SP", kDip28}, {"28SO", kDip28}};
+const Package kP28C[] = {{"28SP", kDip28}, {"28SO", kDip28}, {"28SS", kDip28}, {"28JW", kDip28}};
+const Package kPlcc = {"44L", kPlcc44, PackageShape::Quad, 7};
+const Package kMqfp = {"44PQ", kQfp44, PackageShape::Quad, 1};
+const Package kTqfp = {"44PT", kQfp44, PackageShape::Quad, 1};
+const Package kP40F871[] = {{"40P", kDip40}, kPlcc, kTqfp};
+const Package kP40F[] = {{"40P", kDip40}, kPlcc, kMqfp, kTqfp};
+const Package kP40FA[] = {{"40P", kDip40}, kPlcc, kTqfp};  // not the QFN
+const Package kP40C[] = {{"40P", kDip40}, {"40JW", kDip40}, kPlcc, kMqfp, kTqfp};
+
+struct Expected {
+    const char* device;
+    std::vector<Package> packages;  // in catalogue order
+};
+
+template <std::size_t N>
+std::vector<Package> List(const Package (&packages)[N]) {
+    return {packages, packages + N};
+}
+
+const std::vector<Expected> kDevices = {
+    {"16F627", List(kP18F62x)},  {"16F628", List(kP18F62x)}, {"16F84A", List(kP18F84A)},
+    {"16F870", List(kP28)},      {"16F871", List(kP40F871)}, {"16F872", List(kP28)},
+    {"16F873", List(kP28Flash)}, {"16F873A", List(kP28)},    {"16F874", List(kP40F)},
+    {"16F874A", List(kP40FA)},   {"16F876", List(kP28Flash)}, {"16F876A", List(kP28)},
+    {"16F877", List(kP40F)},     {"16F877A", List(kP40FA)},  {"16C73B", List(kP28C)},
+    {"16C74B", List(kP40C)},     {"16C76", List(kP28C)},     {"16C77", List(kP40C)},
 };
 
 TEST(DevicePins, EveryPackageOfEveryCatalogueDeviceMatchesItsDataSheet) {
-    ASSERT_EQ(std::size(kDevices), KnownDeviceNames().size());
+    ASSERT_EQ(kDevices.size(), KnownDeviceNames().size());
     for (const Expected& e : kDevices) {
         const DeviceFacts* facts = KnownDeviceFacts(e.device);
         ASSERT_NE(facts, nullptr) << e.device;
-        std::string codes;
-        for (const PackageLayout& layout : DevicePackages(*facts)) {
-            codes += (codes.empty() ? "" : " ") + layout.code;
-            EXPECT_EQ(Describe(layout), e.pins) << e.device << " " << layout.code;
+        const std::vector<PackageLayout> layouts = DevicePackages(*facts);
+        ASSERT_EQ(layouts.size(), e.packages.size()) << e.device;
+        for (std::size_t i = 0; i < layouts.size(); ++i) {
+            const PackageLayout& layout = layouts[i];
+            const Package& expected = e.packages[i];
+            EXPECT_EQ(layout.code, expected.code) << e.device;
+            EXPECT_EQ(Describe(layout), expected.pins) << e.device << " " << layout.code;
+            EXPECT_EQ(layout.shape, expected.shape) << e.device << " " << layout.code;
+            if (expected.shape == PackageShape::Quad) {
+                EXPECT_EQ(layout.leftTopPin, expected.leftTopPin) << e.device << " " << layout.code;
+            }
             // the number in the code is the pin count; numbers run 1..N
             EXPECT_EQ(std::stoi(layout.code), layout.PinCount()) << e.device << " " << layout.code;
-            for (int i = 0; i < layout.PinCount(); ++i) EXPECT_EQ(layout.pins[i].number, i + 1);
+            for (int n = 0; n < layout.PinCount(); ++n) EXPECT_EQ(layout.pins[n].number, n + 1);
         }
-        EXPECT_EQ(codes, e.packages) << e.device;
     }
 }
 

@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "core/model/settings.h"
+#include "core/model/settings_file.h"
+#include "support/settings_file.h"
+#include "support/temp_folder.h"
 #include "support/qt_page_harness.h"
 
 namespace trelvo {
@@ -103,8 +107,17 @@ TEST_F(PinMapPageTest, FollowsTheSettingsEachTimeItIsShown) {
 
 TEST_F(PinMapPageTest, APinTwoModulesClaimIsRedAndListedWithBothHolders) {
     // CCP2 in PWM mode on RC1 while the Timer 1 oscillator runs on RC0/RC1,
-    // as only a settings file edited by hand can say
-    h.Settings(std::string(kMix) + "registers.CCP2CON = 0x0C\nregisters.T1CON = 0x09\n");
+    // as only a settings file edited by hand can say: the file is written and
+    // read as the program does
+    WizardSettings edited;
+    ApplyResetValues(edited);
+    ASSERT_EQ(test::ApplySettingsText(std::string(kMix) + "registers.CCP2CON = 0x0C\nregisters.T1CON = 0x09\n", edited),
+              "");
+    const test::TempFolder folder;
+    const std::string file = folder.path() + "/edited.trelvo";
+    ASSERT_EQ(WriteSettingsFile(file, edited), "");
+    ApplyResetValues(h.settings());
+    ASSERT_EQ(ReadSettingsFile(file, h.settings()), "");
     h.Show();
     const PinMap& map = h->View()->Map();
     const PinMapPin* rc1 = Pin(map, "RC1");
@@ -136,6 +149,56 @@ TEST_F(PinMapPageTest, OffersThePackagesOfTheDevice) {
     EXPECT_EQ(h->View()->Map().pins.size(), 18u);
     EXPECT_EQ(Pin(h->View()->Map(), "RA5")->owner, PinOwner::Reset);
     EXPECT_EQ(Pin(h->View()->Map(), "RA7")->number, 16);
+}
+
+TEST_F(PinMapPageTest, TheSquarePackagesPutEveryPinOnItsSide) {
+    h.Settings(kMix);
+    h.Show();
+    QComboBox* packages = h->Combo(CPinMapPage::kPackage);
+    ASSERT_EQ(packages->count(), 4);  // 40P, 44L, 44PQ, 44PT
+    EXPECT_TRUE(packages->isEnabled());
+    struct Case {
+        const char* code;
+        int rc2, rc6, rc7, mclr;
+    };
+    for (const Case& c : {Case{"44L", 19, 27, 29, 2}, Case{"44PT", 36, 44, 1, 18}}) {
+        h.Pick(CPinMapPage::kPackage, packages->findData(QString::fromLatin1(c.code)));
+        EXPECT_EQ(h->PackageCode(), c.code);
+        const PinMap& map = h->View()->Map();
+        ASSERT_EQ(map.pins.size(), 44u) << c.code;
+        EXPECT_EQ(Pin(map, "RC2")->number, c.rc2) << c.code;
+        EXPECT_EQ(Pin(map, "RC2")->label, "RC2 \u00B7 CCP1 PWM") << c.code;
+        EXPECT_EQ(Pin(map, "RC6")->number, c.rc6) << c.code;
+        EXPECT_EQ(Pin(map, "RC7")->number, c.rc7) << c.code;
+        EXPECT_EQ(Pin(map, "RC7")->owner, PinOwner::Rs232) << c.code;
+        EXPECT_EQ(Pin(map, "MCLR")->number, c.mclr) << c.code;
+        EXPECT_EQ(std::count_if(map.pins.begin(), map.pins.end(),
+                                [](const PinMapPin& pin) { return pin.label == "NC"; }),
+                  4)
+            << c.code;
+        // eleven pins a side, none on another's place, each found where it is
+        const PinMapGeometry geometry = LayOutPinMap(map);
+        ASSERT_EQ(geometry.pinRects.size(), 44u);
+        for (std::size_t i = 0; i < 44; ++i)
+            for (std::size_t j = i + 1; j < 44; ++j)
+                EXPECT_FALSE(geometry.pinRects[i].intersects(geometry.pinRects[j])) << c.code << ": " << i << ", " << j;
+        const PinMapScale scale = ScaleFor(geometry, QRectF(h->View()->rect()));
+        for (int i = 0; i < 44; ++i)
+            EXPECT_EQ(h->View()->PinAt(scale.origin + geometry.pinRects[i].center() * scale.factor), i) << c.code;
+        // a square: as many upright labels (top and bottom) as level ones
+        int top = 0, left = 0;
+        for (const QRectF& r : geometry.pinRects) {
+            if (r.width() < r.height()) ++top;  // upright: top and bottom rows
+            else ++left;  // level: the left and right columns
+        }
+        EXPECT_EQ(top, 22) << c.code;
+        EXPECT_EQ(left, 22) << c.code;
+        if (const char* folder = std::getenv("TRELVO_PIN_MAP_QUAD_PICTURES")) {
+            h->resize(760, 760);
+            h->View()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/pin-map-") +
+                                   QString::fromLatin1(c.code) + QStringLiteral(".png"));
+        }
+    }
 }
 
 }  // namespace

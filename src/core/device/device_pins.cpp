@@ -75,6 +75,59 @@ std::vector<PackagePin> Dip40() {
     return pins;
 }
 
+// 44-pin PLCC of the same devices: pin 1 in the middle of the top side, the
+// four NC pins 1, 17, 28 and 40.
+std::vector<PackagePin> Plcc44() {
+    std::vector<PackagePin> pins = {S(1, PinRole::NoConnect), S(2, PinRole::Mclr)};
+    AddPort(pins, 3, 'A', 0, 5);   // 3..8
+    AddPort(pins, 9, 'E', 0, 2);   // 9..11
+    pins.push_back(S(12, PinRole::Vdd));
+    pins.push_back(S(13, PinRole::Vss));
+    pins.push_back(S(14, PinRole::Osc1));
+    pins.push_back(S(15, PinRole::Osc2));
+    pins.push_back(P(16, 'C', 0));
+    pins.push_back(S(17, PinRole::NoConnect));
+    AddPort(pins, 18, 'C', 1, 3);  // 18..20
+    AddPort(pins, 21, 'D', 0, 3);  // 21..24
+    AddPort(pins, 25, 'C', 4, 6);  // 25..27
+    pins.push_back(S(28, PinRole::NoConnect));
+    pins.push_back(P(29, 'C', 7));
+    AddPort(pins, 30, 'D', 4, 7);  // 30..33
+    pins.push_back(S(34, PinRole::Vss));
+    pins.push_back(S(35, PinRole::Vdd));
+    AddPort(pins, 36, 'B', 0, 3);  // 36..39
+    pins.push_back(S(40, PinRole::NoConnect));
+    AddPort(pins, 41, 'B', 4, 7);  // 41..44
+    return pins;
+}
+
+// 44-pin QFP (TQFP, MQFP) of the same devices: pin 1 at the top of the left
+// side, the four NC pins 12, 13, 33 and 34.
+std::vector<PackagePin> Qfp44() {
+    std::vector<PackagePin> pins = {P(1, 'C', 7)};
+    AddPort(pins, 2, 'D', 4, 7);   // 2..5
+    pins.push_back(S(6, PinRole::Vss));
+    pins.push_back(S(7, PinRole::Vdd));
+    AddPort(pins, 8, 'B', 0, 3);   // 8..11
+    pins.push_back(S(12, PinRole::NoConnect));
+    pins.push_back(S(13, PinRole::NoConnect));
+    AddPort(pins, 14, 'B', 4, 7);  // 14..17
+    pins.push_back(S(18, PinRole::Mclr));
+    AddPort(pins, 19, 'A', 0, 5);  // 19..24
+    AddPort(pins, 25, 'E', 0, 2);  // 25..27
+    pins.push_back(S(28, PinRole::Vdd));
+    pins.push_back(S(29, PinRole::Vss));
+    pins.push_back(S(30, PinRole::Osc1));
+    pins.push_back(S(31, PinRole::Osc2));
+    pins.push_back(P(32, 'C', 0));
+    pins.push_back(S(33, PinRole::NoConnect));
+    pins.push_back(S(34, PinRole::NoConnect));
+    AddPort(pins, 35, 'C', 1, 3);  // 35..37
+    AddPort(pins, 38, 'D', 0, 3);  // 38..41
+    AddPort(pins, 42, 'C', 4, 6);  // 42..44
+    return pins;
+}
+
 PackageLayout Layout(std::string code, std::string title, PackageShape shape, std::vector<PackagePin> pins) {
     return PackageLayout{std::move(code), std::move(title), shape, std::move(pins)};
 }
@@ -118,9 +171,24 @@ std::vector<PackageLayout> DevicePackages(const DeviceFacts& d) {
         return DualPackages({{"18P", "18-pin PDIP"}, {"18SO", "18-pin SOIC"}}, Dip18F62x());
     if (Is(d, "16F84A")) return DualPackages({{"18P", "18-pin PDIP"}, {"18SO", "18-pin SOIC"}}, Dip18F84A());
     if (forty) {
+        // The catalogue's order. The 44-pin QFN of the 16F874A/877A (44ML)
+        // numbers its pins otherwise and is not drawn.
+        const bool c7x = d.name.rfind("16C", 0) == 0;
+        const bool fa = d.name.size() > 6 && d.name.back() == 'A';
         std::vector<std::pair<const char*, const char*>> codes = {{"40P", "40-pin PDIP"}};
-        if (d.name.rfind("16C", 0) == 0) codes.push_back({"40JW", "40-pin CERDIP (windowed)"});
-        return DualPackages(codes, Dip40());
+        if (c7x) codes.push_back({"40JW", "40-pin CERDIP (windowed)"});
+        std::vector<PackageLayout> list = DualPackages(codes, Dip40());
+        PackageLayout plcc = Layout("44L", "44-pin PLCC", PackageShape::Quad, Plcc44());
+        plcc.leftTopPin = 7;
+        list.push_back(std::move(plcc));
+        const auto qfp = [](const char* code, const char* title) {
+            PackageLayout layout = Layout(code, title, PackageShape::Quad, Qfp44());
+            layout.leftTopPin = 1;
+            return layout;
+        };
+        if (!Is(d, "16F871") && !fa) list.push_back(qfp("44PQ", "44-pin MQFP"));
+        list.push_back(qfp("44PT", "44-pin TQFP"));
+        return list;
     }
     std::vector<std::pair<const char*, const char*>> codes = {{"28SP", "28-pin SPDIP"}, {"28SO", "28-pin SOIC"}};
     if (!Is(d, "16F873") && !Is(d, "16F876")) codes.push_back({"28SS", "28-pin SSOP"});

@@ -1,8 +1,13 @@
 // The packages of each device and where its pins sit in them: physical pin
 // numbers per package, from the devices' data sheets (the pinout tables of
 // the PIC16F62x, PIC16F84A, PIC16F87x, PIC16F87xA and PIC16C7x data sheets;
-// the port pins also agree with gpsim's package models). The pin map page
-// draws them and the project report lists them.
+// the port pins of the dual packages also agree with gpsim's package
+// models). The 44-pin PLCC and QFP of the 40-pin devices follow the
+// PIC16F87X data sheet's pin diagrams (DS30292, which calls the 16F87x
+// "pinout compatible" with the 16C74B/77 and serves the MQFP and TQFP with
+// one QFP diagram); KiCad's symbols of the PIC16F871 PLCC and the
+// PIC16F874A TQFP give the same number for every pin both show. The pin
+// map page draws them and the project report lists them.
 #pragma once
 
 #include <string>
@@ -42,6 +47,10 @@ struct PackageLayout {
     std::string title;  // "40-pin PDIP"
     PackageShape shape = PackageShape::Dual;
     std::vector<PackagePin> pins;  // by number: pins[i].number == i + 1
+    // Quad: the pin at the top of the left side; the numbers run from it
+    // down the left side, along the bottom, up the right side and back
+    // along the top (counter-clockwise seen from above).
+    int leftTopPin = 1;
 
     int PinCount() const { return static_cast<int>(pins.size()); }
     // The package pin carrying `port`; null when the package has none.

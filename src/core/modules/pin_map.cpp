@@ -141,7 +141,6 @@ void Describe(PinMapPin& out, PinRole role) {
         out.alternatives = "OSC2/CLKOUT: crystal output, clock output in RC mode";
         break;
     case PinRole::NoConnect:
-        out.function = "not connected";
         out.alternatives = "NC: not connected";
         break;
     case PinRole::Port: break;

@@ -63,26 +63,80 @@ std::vector<PinOwner> OwnersInUse(const PinMap& map) {
 double LegendEntryWidth(PinOwner owner) { return 16 + TextWidth(QString::fromLatin1(OwnerName(owner))) + 14; }
 
 struct Frame {
-    double labelWidth = 0;
+    bool quad = false;
+    int perSide = 0;      // pins on one side (quad) or one row (dual)
+    double corner = 6;    // the body's margin before its first pin and after its last
+    double labelWidth = 0;   // the left and right labels' room
+    double topHeight = 0;    // a quad package's upright labels' room above and below
+    double bottomHeight = 0;
     double bodyLeft = 0;
     double bodyTop = 0;
+    double bodyWidth = 0;
     double bodyHeight = 0;
     double legendTop = 0;
     int legendRows = 0;
     double width = 0;
 };
 
+// Where the lead of a pin sits: its side of the body and the centre line of
+// the lead across that side.
+enum class Side { Left, Bottom, Right, Top };
+
+struct PinPlace {
+    Side side = Side::Left;
+    double at = 0;  // y on the left and right, x on the top and bottom
+};
+
+bool Upright(const PinPlace& place) { return place.side == Side::Top || place.side == Side::Bottom; }
+
+// The side of pin `index` (number - 1) and its slot along that side, counted
+// top-down on the left and right, left to right on the top and bottom.
+struct Slot {
+    Side side = Side::Left;
+    int fromStart = 0;
+};
+
+Slot SlotOf(const PinMap& map, bool quad, int perSide, int index) {
+    const int n = map.package.PinCount();
+    // counter-clockwise from the top of the left side
+    const int first = quad ? map.package.leftTopPin - 1 : 0;
+    const int k = ((index - first) % n + n) % n;
+    const int side = k / perSide;
+    const int slot = k % perSide;
+    Slot out;
+    if (!quad) out.side = side == 0 ? Side::Left : Side::Right;
+    else out.side = side == 0 ? Side::Left : side == 1 ? Side::Bottom : side == 2 ? Side::Right : Side::Top;
+    // the right side and the top run backwards
+    const bool forwards = quad ? side < 2 : side == 0;
+    out.fromStart = forwards ? slot : perSide - 1 - slot;
+    return out;
+}
+
 Frame FrameOf(const PinMap& map) {
     Frame f;
-    std::size_t longest = 0;
-    for (const PinMapPin& pin : map.pins) longest = std::max<std::size_t>(longest, Text(pin.label).size());
-    f.labelWidth = static_cast<double>(longest) * kCharWidth + 10;
+    f.quad = map.package.shape == PackageShape::Quad;
+    const int n = map.package.PinCount();
+    f.perSide = f.quad ? n / 4 : n / 2;
+    f.corner = f.quad ? 24 : 6;  // room at a quad body's corners for two rows of numbers
+    std::size_t level = 0, top = 0, bottom = 0;
+    for (int i = 0; i < static_cast<int>(map.pins.size()); ++i) {
+        const std::size_t length = static_cast<std::size_t>(Text(map.pins[i].label).size());
+        const Side side = f.perSide > 0 ? SlotOf(map, f.quad, f.perSide, i).side : Side::Left;
+        std::size_t& longest = side == Side::Top ? top : side == Side::Bottom ? bottom : level;
+        longest = std::max(longest, length);
+    }
+    const auto room = [](std::size_t characters) { return static_cast<double>(characters) * kCharWidth + 10; };
+    f.labelWidth = room(level);
+    if (f.quad) {
+        f.topHeight = room(top) + kGap + kLead;
+        f.bottomHeight = room(bottom) + kGap + kLead;
+    }
     f.bodyLeft = kMargin + f.labelWidth + kGap + kLead;
-    f.bodyTop = kMargin + kTitle;
-    const int half = map.package.PinCount() / 2;
-    f.bodyHeight = half * kPitch + 12;
-    f.width = std::max(2 * f.bodyLeft + kBody, 2 * kMargin + TextWidth(Title(map)));
-    f.legendTop = f.bodyTop + f.bodyHeight + 20;
+    f.bodyTop = kMargin + kTitle + f.topHeight;
+    f.bodyHeight = f.perSide * kPitch + 2 * f.corner;
+    f.bodyWidth = f.quad ? f.bodyHeight : kBody;
+    f.width = std::max(2 * f.bodyLeft + f.bodyWidth, 2 * kMargin + TextWidth(Title(map)));
+    f.legendTop = f.bodyTop + f.bodyHeight + f.bottomHeight + 20;
     double x = kMargin;
     f.legendRows = map.pins.empty() ? 0 : 1;
     for (PinOwner owner : OwnersInUse(map)) {
@@ -98,31 +152,48 @@ Frame FrameOf(const PinMap& map) {
     return f;
 }
 
-// The lead and label of pin i (0-based number - 1) of a dual package.
-struct PinPlace {
-    bool left = true;
-    double y = 0;  // centre line
-};
-
 PinPlace PlaceOf(const PinMap& map, const Frame& f, int index) {
-    const int n = map.package.PinCount();
-    const int half = n / 2;
+    const Slot slot = SlotOf(map, f.quad, f.perSide, index);
     PinPlace place;
-    place.left = index < half;
-    const int row = place.left ? index : n - 1 - index;
-    place.y = f.bodyTop + 6 + row * kPitch + kPitch / 2;
+    place.side = slot.side;
+    const double start = Upright(place) ? f.bodyLeft : f.bodyTop;
+    place.at = start + f.corner + slot.fromStart * kPitch + kPitch / 2;
     return place;
 }
 
 QRectF LabelRect(const Frame& f, const PinPlace& place, const QString& label) {
     const double w = TextWidth(label) + 10;
-    const double x = place.left ? f.bodyLeft - kLead - kGap - w : f.bodyLeft + kBody + kLead + kGap;
-    return {x, place.y - kLabelHeight / 2, w, kLabelHeight};
+    switch (place.side) {
+    case Side::Left: return {f.bodyLeft - kLead - kGap - w, place.at - kLabelHeight / 2, w, kLabelHeight};
+    case Side::Right:
+        return {f.bodyLeft + f.bodyWidth + kLead + kGap, place.at - kLabelHeight / 2, w, kLabelHeight};
+    case Side::Top: return {place.at - kLabelHeight / 2, f.bodyTop - kLead - kGap - w, kLabelHeight, w};
+    case Side::Bottom:
+        return {place.at - kLabelHeight / 2, f.bodyTop + f.bodyHeight + kLead + kGap, kLabelHeight, w};
+    }
+    return {};
 }
 
 QRectF LeadRect(const Frame& f, const PinPlace& place) {
-    const double x = place.left ? f.bodyLeft - kLead : f.bodyLeft + kBody;
-    return {x, place.y - kLeadThickness / 2, kLead, kLeadThickness};
+    switch (place.side) {
+    case Side::Left: return {f.bodyLeft - kLead, place.at - kLeadThickness / 2, kLead, kLeadThickness};
+    case Side::Right: return {f.bodyLeft + f.bodyWidth, place.at - kLeadThickness / 2, kLead, kLeadThickness};
+    case Side::Top: return {place.at - kLeadThickness / 2, f.bodyTop - kLead, kLeadThickness, kLead};
+    case Side::Bottom: return {place.at - kLeadThickness / 2, f.bodyTop + f.bodyHeight, kLeadThickness, kLead};
+    }
+    return {};
+}
+
+// The baseline start of a pin's number, inside the body by its lead.
+QPointF NumberAt(const Frame& f, const PinPlace& place, const QString& number) {
+    const double w = TextWidth(number);
+    switch (place.side) {
+    case Side::Left: return {f.bodyLeft + 5, place.at + 4};
+    case Side::Right: return {f.bodyLeft + f.bodyWidth - 5 - w, place.at + 4};
+    case Side::Top: return {place.at - w / 2, f.bodyTop + 14};
+    case Side::Bottom: return {place.at - w / 2, f.bodyTop + f.bodyHeight - 6};
+    }
+    return {};
 }
 
 }  // namespace
@@ -197,15 +268,46 @@ void PaintPinMap(QPainter& painter, const PinMap& map, const PinMapGeometry& geo
     }
     const Frame f = FrameOf(map);
 
-    // The body, with the notch and the dot that mark pin 1.
-    const QRectF body(f.bodyLeft, f.bodyTop, kBody, f.bodyHeight);
+    // The body with the mark of pin 1: a notch and a dot on a dual package,
+    // a dot by pin 1 and a bevelled corner on a quad one.
+    const QRectF body(f.bodyLeft, f.bodyTop, f.bodyWidth, f.bodyHeight);
     painter.setPen(QPen(QColor(0x1B, 0x26, 0x31), 1.5));
     painter.setBrush(QColor(0x2C, 0x3E, 0x50));
-    painter.drawRoundedRect(body, 4, 4);
-    painter.setBrush(Qt::white);
-    painter.drawPie(QRectF(body.center().x() - 10, body.top() - 10, 20, 20), 180 * 16, 180 * 16);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(body.left() + 24, body.top() + 10, 6, 6));
+    if (!f.quad) {
+        painter.drawRoundedRect(body, 4, 4);
+        painter.setBrush(Qt::white);
+        painter.drawPie(QRectF(body.center().x() - 10, body.top() - 10, 20, 20), 180 * 16, 180 * 16);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(body.left() + 24, body.top() + 10, 6, 6));
+    } else {
+        const double bevel = 14;
+        QPainterPath outline;
+        outline.moveTo(body.left() + bevel, body.top());
+        outline.lineTo(body.right(), body.top());
+        outline.lineTo(body.right(), body.bottom());
+        outline.lineTo(body.left(), body.bottom());
+        outline.lineTo(body.left(), body.top() + bevel);
+        outline.closeSubpath();
+        painter.drawPath(outline);
+        // the dot sits inward of pin 1, clear of the numbers
+        const PinPlace first = PlaceOf(map, f, 0);
+        const QRectF lead = LeadRect(f, first);
+        QPointF dot = lead.center();
+        switch (first.side) {
+        case Side::Left: dot = {body.left() + 34, dot.y()}; break;
+        case Side::Right: dot = {body.right() - 34, dot.y()}; break;
+        case Side::Top: dot = {dot.x(), body.top() + 30}; break;
+        case Side::Bottom: dot = {dot.x(), body.bottom() - 30}; break;
+        }
+        painter.setBrush(Qt::white);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(dot, 3, 3);
+        painter.setPen(Qt::white);
+        painter.setFont(DrawingFont(true));
+        const QString name = QStringLiteral("PIC") + Text(map.device);
+        painter.drawText(QPointF(body.center().x() - TextWidth(name) / 2, body.center().y() + 4), name);
+        painter.setFont(DrawingFont());
+    }
 
     for (int i = 0; i < static_cast<int>(map.pins.size()); ++i) {
         const PinMapPin& pin = map.pins[i];
@@ -218,8 +320,7 @@ void PaintPinMap(QPainter& painter, const PinMap& map, const PinMapGeometry& geo
         // number, inside the body by its lead
         painter.setPen(Qt::white);
         const QString number = QString::number(pin.number);
-        const double nx = place.left ? body.left() + 5 : body.right() - 5 - TextWidth(number);
-        painter.drawText(QPointF(nx, place.y + 4), number);
+        painter.drawText(NumberAt(f, place, number), number);
         // label
         const QString label = Text(pin.label);
         const QRectF box = LabelRect(f, place, label);
@@ -228,7 +329,17 @@ void PaintPinMap(QPainter& painter, const PinMap& map, const PinMapGeometry& geo
         painter.setBrush(pin.owner == PinOwner::None ? QColor(Qt::white) : LabelFill(colour));
         painter.drawRoundedRect(box, 3, 3);
         painter.setPen(conflict ? colour.darker(130) : QColor(0x20, 0x20, 0x20));
-        painter.drawText(QPointF(box.left() + 5, place.y + 4), label);
+        if (!Upright(place)) {
+            painter.drawText(QPointF(box.left() + 5, place.at + 4), label);
+        } else {
+            // read from the bottom up, as the labels of a drawn chip's top
+            // and bottom rows are
+            painter.save();
+            painter.translate(place.at + 4, box.bottom() - 5);
+            painter.rotate(-90);
+            painter.drawText(QPointF(0, 0), label);
+            painter.restore();
+        }
     }
 
     // Legend: one swatch per owner in use.

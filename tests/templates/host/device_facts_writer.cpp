@@ -323,6 +323,17 @@ std::string SdccRegisters(const std::vector<DeviceFacts>& facts) {
            "#define PIC_SFR(name, address) extern __at(address) volatile unsigned char name; \\\n"
            "                               extern __at(address) volatile pic_bits name##_bits;\n"
            "#endif\n"
+           "/* SDCC takes a byte declared at 0x05 of the 16F84A (PORTA) for a\n"
+           " * register of both banks and selects no bank before it: after a bank 1\n"
+           " * access, a write of PORTA would land in TRISA. Declared as an array of\n"
+           " * one byte it gets its bank selection; its name stands for the byte. */\n"
+           "#ifdef PIC_DEFINE_REGISTERS\n"
+           "#define PIC_SFR_ARRAY(name, address) __at(address) volatile unsigned char name##_byte[1]; \\\n"
+           "                                     __at(address) volatile pic_bits name##_bits;\n"
+           "#else\n"
+           "#define PIC_SFR_ARRAY(name, address) extern __at(address) volatile unsigned char name##_byte[1]; \\\n"
+           "                                     extern __at(address) volatile pic_bits name##_bits;\n"
+           "#endif\n"
            "#define PIC_BIT(name, n)    name##_bits.b##n\n"
            "\n";
     for (std::size_t i = 0; i < facts.size(); ++i) {
@@ -332,7 +343,14 @@ std::string SdccRegisters(const std::vector<DeviceFacts>& facts) {
         // the PIC C compiler's name of the device, which the sources test too
         out << "#ifndef _" << d.name << "\n#define _" << d.name << "\n#endif\n";
         out << "#define PIC_CONFIG_ADDRESS " << Hex(d.configAddress, 4) << "\n";
-        for (const auto& [name, address] : names.registers) out << "PIC_SFR(" << name << ", " << Hex(address, 3) << ")\n";
+        for (const auto& [name, address] : names.registers) {
+            if (d.name == "16F84A" && address == 0x05) {
+                out << "PIC_SFR_ARRAY(" << name << ", " << Hex(address, 3) << ")\n";
+                out << "#define " << name << " (" << name << "_byte[0])\n";
+            } else {
+                out << "PIC_SFR(" << name << ", " << Hex(address, 3) << ")\n";
+            }
+        }
         for (const auto& [bit, reg, position] : names.bits)
             out << "#define " << bit << " PIC_BIT(" << reg << ", " << position << ")\n";
         for (const auto& [word, value] : names.fuses) out << "#define " << word << " " << Hex(value, 4) << "\n";

@@ -37,6 +37,17 @@ typedef struct {
 #define PIC_SFR(name, address) extern __at(address) volatile unsigned char name; \
                                extern __at(address) volatile pic_bits name##_bits;
 #endif
+/* SDCC takes a byte declared at 0x05 of the 16F84A (PORTA) for a
+ * register of both banks and selects no bank before it: after a bank 1
+ * access, a write of PORTA would land in TRISA. Declared as an array of
+ * one byte it gets its bank selection; its name stands for the byte. */
+#ifdef PIC_DEFINE_REGISTERS
+#define PIC_SFR_ARRAY(name, address) __at(address) volatile unsigned char name##_byte[1]; \
+                                     __at(address) volatile pic_bits name##_bits;
+#else
+#define PIC_SFR_ARRAY(name, address) extern __at(address) volatile unsigned char name##_byte[1]; \
+                                     extern __at(address) volatile pic_bits name##_bits;
+#endif
 #define PIC_BIT(name, n)    name##_bits.b##n
 
 #if defined(__SDCC_PIC16F627)
@@ -377,7 +388,8 @@ PIC_SFR(TMR0, 0x001)
 PIC_SFR(PCL, 0x002)
 PIC_SFR(STATUS, 0x003)
 PIC_SFR(FSR, 0x004)
-PIC_SFR(PORTA, 0x005)
+PIC_SFR_ARRAY(PORTA, 0x005)
+#define PORTA (PORTA_byte[0])
 PIC_SFR(PORTB, 0x006)
 PIC_SFR(PCLATH, 0x00A)
 PIC_SFR(INTCON, 0x00B)
