@@ -248,26 +248,23 @@ std::vector<std::pair<std::string, std::size_t>> StagingFolders(const std::strin
     return found;
 }
 
-// generate of a large project, stopped as soon as its first file is staged,
-// then sent `signal`: 1 when it ended by that signal, -1 when it could not
-// be caught in the middle of the write.
-int SignalDuringTheWrite(Scene& s, int signal) {
+// A child generate, stopped as soon as `staged` says a file of it is staged
+// and sent `signal` while `staging` says it has not moved anything into
+// place: 1 when it ended by that signal, -1 when it could not be caught in
+// the middle of the write.
+int SignalWhileStaging(Scene& s, int signal, const Child& how, const std::function<bool()>& staged,
+                       const std::function<bool()>& staging) {
     int err[2];
     if (pipe(err) != 0) return -1;
-    Child how;
-    how.arguments = {"generate", "--settings", kSettings, "--output", s.projects + "/demo.dsp", "--templates",
-                     s.templates};
     const pid_t child = Start(how, err[1]);
     close(err[1]);
     bool stopped = false;
     for (int wait = 0; wait < 20000 && !stopped; ++wait) {
-        const auto staged = StagingFolders(s.projects);
-        if (!staged.empty() && staged[0].second > 0) {
+        if (staged()) {
             kill(child, SIGSTOP);
             int status = 0;
             if (waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status)) break;
-            // Stopped before it moved the project into place?
-            stopped = !fs::exists(s.projects + "/demo") && !StagingFolders(s.projects).empty();
+            stopped = staging();  // stopped before it moved anything into place?
             if (!stopped) break;
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -286,6 +283,66 @@ int SignalDuringTheWrite(Scene& s, int signal) {
     waitpid(child, &status, 0);
     if (!stopped) return -1;
     return WIFSIGNALED(status) && WTERMSIG(status) == signal ? 1 : 0;
+}
+
+// generate of a large project, sent `signal` once its first file is staged.
+int SignalDuringTheWrite(Scene& s, int signal) {
+    Child how;
+    how.arguments = {"generate", "--settings", kSettings, "--output", s.projects + "/demo.dsp", "--templates",
+                     s.templates};
+    return SignalWhileStaging(
+        s, signal, how,
+        [&] {
+            const auto staged = StagingFolders(s.projects);
+            return !staged.empty() && staged[0].second > 0;
+        },
+        [&] { return !fs::exists(s.projects + "/demo") && !StagingFolders(s.projects).empty(); });
+}
+
+// The update's staging folders in the project projects/demo, and the files
+// staged in them so far.
+std::vector<std::string> UpdateStagingFolders(const Scene& s) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(s.projects + "/demo/.trelvo", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind("update.partial-", 0) == 0) found.push_back(it->path().string());
+    return found;
+}
+std::size_t UpdateFilesStaged(const Scene& s) {
+    std::size_t files = 0;
+    std::error_code ec;
+    for (const std::string& folder : UpdateStagingFolders(s))
+        for (fs::directory_iterator it(folder + "/files", ec), end; !ec && it != end; it.increment(ec)) ++files;
+    return files;
+}
+
+// generate --update of a large project whose templates changed, sent
+// `signal` once its first file is staged; the staging folder is gone after.
+int SignalDuringTheUpdate(Scene& s, int signal) {
+    Child how;
+    how.arguments = {"generate", "--update", "--settings", s.projects + "/demo/demo.trelvo", "--templates",
+                     s.templates};
+    const std::string before = test::ReadFileBytes(s.projects + "/demo/big0.c");
+    const int result = SignalWhileStaging(
+        s, signal, how, [&] { return UpdateFilesStaged(s) > 0; },
+        [&] { return test::ReadFileBytes(s.projects + "/demo/big0.c") == before; });
+    EXPECT_THAT(UpdateStagingFolders(s), testing::IsEmpty()) << "the staging folder is removed";
+    return result;
+}
+
+// A project of 32 files of 2 MB, written from the scene's templates by
+// generate; then the templates change every file, so that an update
+// replaces them all.
+void LargeProjectToUpdate(Scene& s) {
+    std::string manifest;
+    for (int i = 0; i < 32; ++i) manifest += "big.c big" + std::to_string(i) + ".c\r\n";
+    s.Template("wizproj.inf", manifest);
+    s.Template("big.c", std::string(2 << 20, 'x'));
+    s.Template("wizinfo.inf", "");
+    s.Template("wizpic.inf", "PRODUCT 16F877\r\n");
+    if (Generate(s) != 0) ADD_FAILURE() << "the project to update could not be written: " << s.childMessage;
+    s.childMessage.clear();
+    s.Template("big.c", std::string(2 << 20, 'y'));
 }
 
 // A template folder whose project is large: 48 files of 4 MB.
@@ -620,6 +677,36 @@ const Case kCases[] = {
      LargeProject, [](Scene& s) { return SignalDuringTheWrite(s, SIGTERM); }, 1, {}, {"template", "projects"}},
     {"generate: an interrupt during the write",
      LargeProject, [](Scene& s) { return SignalDuringTheWrite(s, SIGINT); }, 1, {}, {"template", "projects"}},
+    {"generate: a signal during an update's write",
+     LargeProjectToUpdate, [](Scene& s) { return SignalDuringTheUpdate(s, SIGTERM); }, 1, {},
+     {"template", "projects"}},
+    {"generate: an interrupt during an update's write",
+     LargeProjectToUpdate, [](Scene& s) { return SignalDuringTheUpdate(s, SIGINT); }, 1, {},
+     {"template", "projects"}},
+    {"generate: update staging folders a killed update left behind",
+     [](Scene& s) {
+         s.Template("wizproj.inf", "a.c a.c\r\n");
+         s.Template("a.c", "a");
+         s.Template("wizinfo.inf", "");
+         s.Template("wizpic.inf", "PRODUCT 16F877\r\n");
+         if (Generate(s) != 0) ADD_FAILURE() << "the project to update could not be written: " << s.childMessage;
+         s.childMessage.clear();
+         s.Template("a.c", "b");
+         s.root.Write("projects/demo/.trelvo/update.partial-Ab3dE9/files/a.c", "half");  // its update was killed
+         s.root.Write("projects/demo/.trelvo/update.partial-Live01/files/a.c", "being written");
+     },
+     [](Scene& s) {
+         // An update still writing holds the lock of its folder.
+         const int live = open((s.projects + "/demo/.trelvo/update.partial-Live01").c_str(), O_RDONLY | O_DIRECTORY);
+         EXPECT_EQ(flock(live, LOCK_EX), 0);
+         const int code = Generate(s, Arguments({"generate", "--update", "--settings", s.projects + "/demo/demo.trelvo",
+                                                 "--templates", s.templates}));
+         close(live);
+         EXPECT_EQ(UpdateStagingFolders(s), std::vector<std::string>{s.projects + "/demo/.trelvo/update.partial-Live01"});
+         EXPECT_EQ(test::ReadFileBytes(s.projects + "/demo/a.c"), "b") << "the update went through";
+         return code == 0 ? 1 : 0;
+     },
+     1, {}, {"template", "outside"}},
     {"staging folders a killed run left behind",
      [](Scene& s) {
          s.Template("wizproj.inf", "a.c a.c\r\n");

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(SuggestionLine, Timer1OffersThePrescalerAndTheWarningFollowsTheTask) {
 }
 
 // Timer 2 at 1:16 counts 3.2 us: 0.1 ms is 31.25 counts, and 1:4 gives it exactly.
-TEST(SuggestionLine, Timer2OffersThePrescalerAndAClickPicksIt) {
+TEST(SuggestionLine, Timer2OffersThePrescalerAndTheKeyPicksIt) {
     test::PageHarness<CTimer2> h;
     h.Settings("micro = 16F877\ndeviceSelected = 1\noscFrequency = 20000000\ncycleTime = 0.0000002\n"
                "registers.T2CON = 0x06");  // 1:16, on
@@ -110,7 +111,9 @@ TEST(SuggestionLine, Timer2OffersThePrescalerAndAClickPicksIt) {
     EXPECT_EQ(notice->text(), "The Timer 2 task runs every 0.0992 ms, not 0.1 ms (-0.80 %).");
     ASSERT_TRUE(suggestion->isVisible());
     EXPECT_EQ(suggestion->text(), "1:4 gives exactly 0.1 ms");
-    h.Click(CTimer2::kSuggestion);
+    // The key chooses it as the click does.
+    suggestion->setFocus();
+    QTest::keyClick(suggestion, Qt::Key_Space);
     EXPECT_EQ(h->Combo(CTimer2::kResolution)->currentIndex(), 1);  // 1:1, 1:4, 1:16
     EXPECT_EQ(h.settings().registers.T2CON & 0x03, 0x01);
     EXPECT_EQ(notice->text(), "");

@@ -1,6 +1,7 @@
 #include "core/generate/project_update.h"
 
 #include "core/base/file_system.h"
+#include "core/base/interrupt.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -146,26 +147,6 @@ std::vector<std::string> RegularFilesOf(const std::string& folder) {
     return names;
 }
 
-// Removes a folder this update made, with everything in it.
-void RemoveTree(const std::string& path) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) return;
-    if (S_ISDIR(info.st_mode)) {
-        if (DIR* dir = opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (const dirent* entry = readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") names.push_back(name);
-            }
-            closedir(dir);
-            for (const std::string& name : names) RemoveTree(Join(path, name));
-        }
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
-    }
-}
-
 // Writes `bytes` into the new file `path` with the permissions `mode` (the
 // umask applied when `keepMode` is false) and flushes it to the disk.
 bool WriteStagedFile(const std::string& path, const std::string& bytes, mode_t mode, bool keepMode, int& error) {
@@ -174,10 +155,16 @@ bool WriteStagedFile(const std::string& path, const std::string& bytes, mode_t m
         error = errno;
         return false;
     }
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t written = write(fd, data, left);
+        if (InterruptGuard::Caught()) {
+            close(fd);
+            error = EINTR;
+            return false;
+        }
+        const ssize_t written = write(fd, data, std::min(left, kPiece));
         if (written < 0) {
             if (errno == EINTR) continue;
             error = errno;
@@ -502,23 +489,35 @@ bool ApplyUpdate(const UpdatePlan& plan, std::string& error) {
         }
     }
 
+    // A signal that asks the program to end is held back while the update is
+    // staged: the staging folder goes first, then the signal does what it
+    // would have done. Once the first file is moved, the moves (renames, a
+    // moment) are finished first.
+    const InterruptGuard interruptible;
+    const std::string interrupted = cannotUpdate + "the program was asked to end." + notChanged;
+
     // Staging inside the project's own folder: the same file system, so every
-    // file moves into place by a rename.
+    // file moves into place by a rename. Staging folders a killed update
+    // left behind go first.
     const std::string dataFolder = Join(folder, kProjectDataFolder);
-    std::string staging = Join(dataFolder, "update.partial-XXXXXX");
-    if (!mkdtemp(staging.data())) {
-        error = cannotUpdate + "the folder " + std::string(kProjectDataFolder) + " " + Reason(errno) + "." + notChanged;
-        return false;
+    RemoveAbandonedFolders(dataFolder, kUpdateStagingPrefix);
+    OwnedFolder owned;
+    {
+        int code = 0;
+        if (!owned.Make(Join(dataFolder, std::string(kUpdateStagingPrefix) + "XXXXXX"), code)) {
+            error = cannotUpdate + "the folder " + std::string(kProjectDataFolder) + " " + Reason(code) + "." + notChanged;
+            return false;
+        }
     }
+    const std::string& staging = owned.Path();
     const mode_t mask = umask(0);
     umask(mask);
     const std::string stagedFiles = Join(staging, "files");
     const std::string stagedBase = Join(staging, kBaseFolderName);
     const std::string oldFiles = Join(staging, "old");
     auto fail = [&](const std::string& text) {
-        RemoveTree(staging);
-        error = text;
-        return false;
+        error = InterruptGuard::Caught() ? interrupted : text;
+        return false;  // the staging folder goes with `owned`
     };
     if (mkdir(stagedFiles.c_str(), 0700) != 0 || mkdir(stagedBase.c_str(), 0777 & ~mask) != 0 ||
         mkdir(oldFiles.c_str(), 0700) != 0)
@@ -541,6 +540,8 @@ bool ApplyUpdate(const UpdatePlan& plan, std::string& error) {
                         kBaseFolderName + " could not be written: " + Reason(code) + "." + notChanged);
     }
 
+    if (InterruptGuard::Caught()) return fail(interrupted);
+
     // The move: one rename a file, the base last; any failure takes every
     // step back, newest first.
     std::vector<Move> done;
@@ -562,8 +563,8 @@ bool ApplyUpdate(const UpdatePlan& plan, std::string& error) {
                            done, code))
             return rollBack(std::string("the folder ") + kProjectDataFolder + "/" + kBaseFolderName, code);
     }
-    // The staging folder now holds the old files and the old base.
-    RemoveTree(staging);
+    // The staging folder now holds the old files and the old base; it goes
+    // with `owned`.
     return true;
 }
 

@@ -20,6 +20,8 @@ struct WizardSettings;
 
 // The project's own folder and the base inside it, relative to the project.
 inline constexpr const char* kProjectDataFolder = ".trelvo";
+// The start of the names of an update's staging folders in kProjectDataFolder.
+inline constexpr const char* kUpdateStagingPrefix = "update.partial-";
 inline constexpr const char* kBaseFolderName = "base";
 
 // The marks around lines both sides changed.
