@@ -2,14 +2,20 @@
 """The wizard's window timed as a whole process, side by side with a bare Qt
 dialog of the same size, on the offscreen platform and under Xvfb.
 
-    python3 bench/window_timing.py [--build build/default] [--runs 15] [--no-xvfb]
+    python3 bench/window_timing.py [--build build/default] [--runs 31] [--no-xvfb]
 
 For each platform: start to first paint and peak memory of the wizard
 (trelvo_window_probe start) against the bare dialog (trelvo_bare_dialog_probe,
-sized like the sheet), the two run in turn; then the first visit of every
-page (visits) and OK to the project written (ok). Medians over the runs;
-wall times are from the spawn to the end of the process, the in-process
-times from main() to the first paint.
+a tree, a stacked widget and a page of 30 controls, sized like the sheet),
+run in pairs, one after the other, the order swapped at each pair so that
+neither always runs second. Each pair gives a ratio; the ratios' median is
+the figure to quote (the machine may be shared: the pairs see the same
+load, and the load average is printed with the figures). Then the first visit
+of every page (visits) and OK to the project written (ok). Wall times are
+from the spawn to the end of the process, the in-process times from main()
+to the first paint. The probes run in a folder of their own, with a
+configuration folder of their own (XDG_CONFIG_HOME), so that a size kept by
+an earlier run of the wizard does not change the sheet's size.
 """
 import argparse
 import os
@@ -43,31 +49,50 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
+def load_text():
+    one, five, _ = os.getloadavg()
+    return f"load average {one:.1f} (5 min {five:.1f}) on {os.cpu_count()} CPUs"
+
+
 def measure(build, platform, env, runs):
     window = os.path.join(build, "bench", "trelvo_window_probe")
     bare = os.path.join(build, "bench", "trelvo_bare_dialog_probe")
     folder = tempfile.mkdtemp(prefix="trelvo-window-timing-")
+    env = dict(env, XDG_CONFIG_HOME=os.path.join(folder, "config"))
     try:
         first, _, _ = run([window, "start"], env, folder)  # writes the template folder
         width, height = first["sheet_size"][0].split("x")
         rows = {k: [] for k in ("wiz_wall", "bare_wall", "wiz_paint", "bare_paint", "wiz_rss", "bare_rss")}
-        for _ in range(runs):
-            values, wall, rss = run([window, "start"], env, folder)
-            rows["wiz_wall"].append(wall)
-            rows["wiz_paint"].append(float(values["start_to_first_paint"][0]))
-            rows["wiz_rss"].append(rss)
-            values, wall, rss = run([bare, width, height], env, folder)
-            rows["bare_wall"].append(wall)
-            rows["bare_paint"].append(float(values["start_to_first_paint"][0]))
-            rows["bare_rss"].append(rss)
+        ratios = {k: [] for k in ("wall", "paint", "rss")}
+        before = load_text()
+        for pair in range(runs):
+            def wizard():
+                values, wall, rss = run([window, "start"], env, folder)
+                return wall, float(values["start_to_first_paint"][0]), rss
+
+            def dialog():
+                values, wall, rss = run([bare, width, height], env, folder)
+                return wall, float(values["start_to_first_paint"][0]), rss
+
+            if pair % 2 == 0:
+                w = wizard()
+                b = dialog()
+            else:
+                b = dialog()
+                w = wizard()
+            for key, wv, bv in zip(("wall", "paint", "rss"), w, b):
+                rows["wiz_" + key].append(wv)
+                rows["bare_" + key].append(bv)
+                ratios[key].append(wv / bv)
         m = {k: median(v) for k, v in rows.items()}
-        print(f"[{platform}] sheet {width}x{height}, {runs} runs each, medians")
+        r = {k: median(v) for k, v in ratios.items()}
+        print(f"[{platform}] sheet {width}x{height}, {runs} pairs, medians; {before}, after: {load_text()}")
         print(f"  start to exit after first paint: wizard {m['wiz_wall']:.1f} ms, bare dialog {m['bare_wall']:.1f} ms,"
-              f" ratio {m['wiz_wall'] / m['bare_wall']:.3f}")
+              f" ratio of the pairs {r['wall']:.3f}")
         print(f"  main() to first paint:           wizard {m['wiz_paint']:.1f} ms, bare dialog {m['bare_paint']:.1f} ms,"
-              f" ratio {m['wiz_paint'] / m['bare_paint']:.3f}")
+              f" ratio of the pairs {r['paint']:.3f}")
         print(f"  peak memory:                     wizard {m['wiz_rss']:.1f} MB, bare dialog {m['bare_rss']:.1f} MB,"
-              f" ratio {m['wiz_rss'] / m['bare_rss']:.3f}")
+              f" ratio of the pairs {r['rss']:.3f}")
 
         visits = {}
         longest = []
@@ -100,7 +125,7 @@ def measure(build, platform, env, runs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build/default")
-    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--no-xvfb", action="store_true")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)

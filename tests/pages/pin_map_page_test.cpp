@@ -15,6 +15,9 @@
 #include <string>
 
 #include "core/model/settings.h"
+#include "core/model/settings_file.h"
+#include "support/settings_file.h"
+#include "support/temp_folder.h"
 #include "support/qt_page_harness.h"
 
 namespace trelvo {
@@ -104,8 +107,17 @@ TEST_F(PinMapPageTest, FollowsTheSettingsEachTimeItIsShown) {
 
 TEST_F(PinMapPageTest, APinTwoModulesClaimIsRedAndListedWithBothHolders) {
     // CCP2 in PWM mode on RC1 while the Timer 1 oscillator runs on RC0/RC1,
-    // as only a settings file edited by hand can say
-    h.Settings(std::string(kMix) + "registers.CCP2CON = 0x0C\nregisters.T1CON = 0x09\n");
+    // as only a settings file edited by hand can say: the file is written and
+    // read as the program does
+    WizardSettings edited;
+    ApplyResetValues(edited);
+    ASSERT_EQ(test::ApplySettingsText(std::string(kMix) + "registers.CCP2CON = 0x0C\nregisters.T1CON = 0x09\n", edited),
+              "");
+    const test::TempFolder folder;
+    const std::string file = folder.path() + "/edited.trelvo";
+    ASSERT_EQ(WriteSettingsFile(file, edited), "");
+    ApplyResetValues(h.settings());
+    ASSERT_EQ(ReadSettingsFile(file, h.settings()), "");
     h.Show();
     const PinMap& map = h->View()->Map();
     const PinMapPin* rc1 = Pin(map, "RC1");

@@ -1,8 +1,10 @@
 #include "ui/shell/grid_ctrl.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -74,6 +76,60 @@ TEST_F(GridTest, ColoursSetAndTheDefaultRestoresTheGridsOwn) {
     EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
     EXPECT_FALSE(cell.data(Qt::ForegroundRole).isValid());
     EXPECT_FALSE(grid.SetItemBkColour(9, 9, highlight));
+}
+
+TEST_F(GridTest, CellsAreSizedAndDrawnAsTheStylesOwnDelegateWouldWithTheirColours) {
+    // The same cells under Qt's own delegate: the same column widths (to a
+    // pixel, fractions of a text width round apart) and row height.
+    CGridCtrl plain;
+    plain.setItemDelegate(new QStyledItemDelegate(&plain));
+    plain.resize(500, 300);
+    plain.SetColumnCount(3);
+    plain.SetRowCount(1);
+    plain.SetFixedRowCount(1);
+    for (int c = 0; c < 3; ++c) plain.SetItemText(0, c, grid.GetItemText(0, c));
+    for (int r = 1; r < grid.GetRowCount(); ++r) {
+        const int row = plain.InsertRow();
+        for (int c = 0; c < 3; ++c) plain.SetItemText(row, c, grid.GetItemText(r, c));
+    }
+    const QString texts[] = {QStringLiteral("16F877A"), QStringLiteral("28SP,28SO,28SS,28ML"), QStringLiteral("W")};
+    for (CGridCtrl* g : {&grid, &plain}) {
+        const int row = g->InsertRow();
+        for (int c = 0; c < 3; ++c) g->SetItemText(row, c, texts[c]);
+        g->AutoSize();
+    }
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(grid.columnWidth(c), plain.columnWidth(c), 1) << c;
+    EXPECT_EQ(grid.rowHeight(0), plain.rowHeight(0));
+
+    const QColor background(102, 102, 255), foreground(255, 255, 0);
+    grid.SetItemBkColour(5, 1, background);
+    grid.SetItemFgColour(5, 1, foreground);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QImage shot = grid.viewport()->grab().toImage();
+    const QRect cell = grid.visualRect(grid.model()->index(4, 1)).adjusted(1, 1, -2, -2);
+    int backgroundPixels = 0, textPixels = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            if (pixel == background) ++backgroundPixels;
+            // text antialiased over the background: more red, less blue
+            if (pixel.red() > 200 && pixel.blue() < 160) ++textPixels;
+        }
+    EXPECT_GT(backgroundPixels, cell.width() * cell.height() / 2);
+    EXPECT_GT(textPixels, 20) << "the text in its own colour";
+    // A column narrower than its text shows the text cut short with an ellipsis,
+    // its first letters still in place.
+    grid.setColumnWidth(1, grid.columnWidth(1) / 3);
+    QApplication::processEvents();
+    const QImage narrow = grid.viewport()->grab().toImage();
+    const QRect cut = grid.visualRect(grid.model()->index(4, 1)).adjusted(1, 1, -2, -2);
+    int inked = 0;
+    for (int x = cut.left(); x <= cut.right(); ++x)
+        for (int y = cut.top(); y <= cut.bottom(); ++y)
+            if (narrow.pixelColor(x, y).red() > 200 && narrow.pixelColor(x, y).blue() < 160) ++inked;
+    EXPECT_GT(inked, 10);
+    grid.hide();
 }
 
 TEST_F(GridTest, FocusCellLeavesTheFixedPartWithoutANotification) {

@@ -2,9 +2,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -260,6 +263,28 @@ TEST_F(TreePropSheetTest, TheSheetResizesAndOpensAgainAtTheSizeItLastHad) {
     CTreePropSheet again{LoadString(3056)};
     again.AddPage(new TestPage("Micro::General Settings"));
     RunSheet(again, [&](CTreePropSheet* s) { EXPECT_EQ(s->size(), grown) << "the next start"; });
+}
+
+TEST_F(TreePropSheetTest, ASheetClosedAtTheSizeItOpenedAtLeavesTheSettingsFileAlone) {
+    test::TempFolder config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(config.path()));
+    const std::string file = config / "trelvo-wizard/trelvo-wizard.conf";
+    const auto inode = [&file] {
+        struct stat info;
+        return stat(file.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    AddWizardLikePages();
+    RunSheet(sheet, [](CTreePropSheet* s) { s->resize(s->size() + QSize(60, 40)); });
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t{0}) << "a new size is kept";
+    CTreePropSheet again{LoadString(3056)};
+    again.AddPage(new TestPage("Micro::General Settings"));
+    RunSheet(again, [](CTreePropSheet*) {});
+    EXPECT_EQ(inode(), written) << "the same size is not written again (each write makes a new file)";
+    CTreePropSheet third{LoadString(3056)};
+    third.AddPage(new TestPage("Micro::General Settings"));
+    RunSheet(third, [](CTreePropSheet* s) { s->resize(s->size() + QSize(10, 0)); });
+    EXPECT_NE(inode(), written) << "a changed size is";
 }
 
 TEST_F(TreePropSheetTest, TheStartPageFinishesLastAndAPageRefusingOkIsShown) {

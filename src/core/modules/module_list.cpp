@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "core/device/adc_config.h"
+#include "core/model/registers.h"
+#include "core/modules/ccp_mode.h"
 #include "core/modules/rs232.h"
 
 namespace trelvo {
@@ -11,97 +13,147 @@ namespace {
 
 namespace cap = page_caption;
 
-constexpr std::uint8_t kT0ie = 0x20, kInte = 0x10;
-constexpr std::uint8_t kT0cs = 0x20;
-constexpr std::uint8_t kTmr1on = 0x01, kTmr1cs = 0x02, kT1oscen = 0x08;
-constexpr std::uint8_t kTmr2on = 0x04;
-constexpr std::uint8_t kAdon = 0x01;
-constexpr std::uint16_t kConfigLvp = 0x0080;
-
-bool CcpInUse(std::uint8_t control) { return (control & 0x0F) != 0; }
 bool I2cModuleUsed(const WizardSettings& s) { return s.useI2cHardware || s.useI2cFirmware; }
 
+// The lock of a pin forced to a direction (true: input); `output` locks the
+// output box too.
+PortPageLock Forced(bool input, std::string why, bool output = false) {
+    PortPageLock lock;
+    lock.direction = true;
+    lock.output = output;
+    lock.input = input;
+    lock.why = std::move(why);
+    return lock;
+}
+
 // Adds the claim of an existing pin.
-void Claim(std::vector<PinClaim>& out, const PortPin& pin, std::string holder, const char* page) {
-    if (pin.Exists()) out.push_back({pin, std::move(holder), page});
+void Claim(std::vector<PinClaim>& out, const char* module, const PortPin& pin, std::string holder, const char* page,
+           PortPageLock lock = {}, bool contested = true) {
+    if (pin.Exists()) out.push_back({pin, std::move(holder), page, module, contested, std::move(lock)});
+}
+
+// The pin of a capture/compare unit (`mode` = CCPxCON bits 3:0, not 0): an
+// output where the unit drives it, else an input (capture reads it; the
+// other compare modes leave it alone but still hold it).
+PortPageLock CcpLock(int unit, unsigned mode) {
+    const std::string name = "CCP" + std::to_string(unit);
+    const bool output = CcpModeDrivesPin(mode);
+    std::string why;
+    if ((mode & 0x0C) == 0x0C) why = "is the " + name + " output (PWM)";
+    else if (output) why = "is the " + name + " output (compare)";
+    else if (mode >= 0x04 && mode <= 0x07) why = "is the " + name + " input (capture)";
+    else if (mode >= 0x0A) why = "is held by " + name + " (compare)";
+    else why = "is held by " + name;
+    return Forced(!output, why, true);
+}
+
+void CcpClaim(const WizardSettings& s, const DeviceFacts& device, int unit, std::vector<PinClaim>& out) {
+    const unsigned mode = CcpMode(s, unit);
+    if (!mode) return;
+    const char* id = unit == 1 ? "ccp1" : "ccp2";
+    Claim(out, id, unit == 1 ? device.ccp1 : device.ccp2, unit == 1 ? "CCP1" : "CCP2", unit == 1 ? cap::kCcp1 : cap::kCcp2,
+          CcpLock(unit, mode), device.ccpUnits >= unit);
 }
 
 const std::vector<ModuleEntry> kModules = {
     {"oscillator", "the oscillator", cap::kGeneral, [](const DeviceFacts&) { return true; },
      [](const WizardSettings&) { return true; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
+         for (int bit = 0; bit < 8; ++bit)
+             if (device.portAInputOnly & (1u << bit))
+                 Claim(out, "oscillator", PortPin{'A', bit}, "the MCLR pin", cap::kGeneral,
+                       Forced(true, "is the MCLR pin and only reads"), false);
          // Both oscillator pins, in every mode the general page offers (RC
          // mode has its clock output on OSC2).
          for (int bit = 0; bit < 8; ++bit)
-             if (device.portAOscillator & (1u << bit)) Claim(out, PortPin{'A', bit}, "the oscillator", cap::kGeneral);
-         if (device.lowVoltageProgramming && (s.registers.CONFIG & kConfigLvp))
-             Claim(out, device.lvpPin, "low-voltage programming", cap::kGeneral);
+             if (device.portAOscillator & (1u << bit)) {
+                 PortPageLock lock;
+                 lock.direction = lock.output = true;
+                 lock.why = bit == 7 ? "is the oscillator input (OSC1)" : "is the oscillator output (OSC2/CLKOUT)";
+                 Claim(out, "oscillator", PortPin{'A', bit}, "the oscillator", cap::kGeneral, lock);
+             }
+         if (device.lowVoltageProgramming && LowVoltageProgrammingBit(s)) {
+             PortPageLock lock;
+             lock.direction = true;  // the direction box keeps its state
+             lock.why = "is the low-voltage programming pin (PGM)";
+             Claim(out, "oscillator", device.lvpPin, "low-voltage programming", cap::kGeneral, lock);
+         }
      }},
     {"timer0", "Timer 0", cap::kTimer0, [](const DeviceFacts&) { return true; },
-     [](const WizardSettings& s) { return (s.registers.INTCON & kT0ie) != 0; },
+     [](const WizardSettings& s) { return Timer0Interrupt(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
-         if ((s.registers.OPTION & kT0cs) && (s.registers.INTCON & kT0ie))
-             Claim(out, device.timer0Clock, "the Timer 0 clock input", cap::kTimer0);
+         if (!Timer0CountsPin(s)) return;
+         PortPageLock lock = Forced(true, "is the Timer 0 clock input (T0CKI)", true);
+         lock.high = true;
+         Claim(out, "timer0", device.timer0Clock, "the Timer 0 clock input", cap::kTimer0, lock, Timer0Interrupt(s));
      }},
     {"timer1", "Timer 1", cap::kTimer1, [](const DeviceFacts& device) { return device.timer1; },
-     [](const WizardSettings& s) { return (s.registers.T1CON & kTmr1on) != 0; },
+     [](const WizardSettings& s) { return Timer1On(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
          if (!device.timer1) return;
-         const std::uint8_t t1con = s.registers.T1CON;
-         if (t1con & kT1oscen) {
-             Claim(out, device.timer1Clock, "the Timer 1 oscillator", cap::kTimer1);
-             Claim(out, device.timer1OscIn, "the Timer 1 oscillator", cap::kTimer1);
-         } else if ((t1con & (kTmr1on | kTmr1cs)) == (kTmr1on | kTmr1cs)) {
-             Claim(out, device.timer1Clock, "the Timer 1 clock input", cap::kTimer1);
+         if (Timer1Oscillator(s)) {
+             Claim(out, "timer1", device.timer1Clock, "the Timer 1 oscillator", cap::kTimer1);
+             Claim(out, "timer1", device.timer1OscIn, "the Timer 1 oscillator", cap::kTimer1);
+         } else if (Timer1On(s) && Timer1External(s)) {
+             Claim(out, "timer1", device.timer1Clock, "the Timer 1 clock input", cap::kTimer1);
          }
      }},
     {"timer2", "Timer 2", cap::kTimer2, [](const DeviceFacts& device) { return device.timer2; },
-     [](const WizardSettings& s) { return s.useTimer2 != 0 || (s.registers.T2CON & kTmr2on) != 0; },
+     [](const WizardSettings& s) { return s.useTimer2 != 0 || Timer2On(s); },
      [](const WizardSettings&, const DeviceFacts&, std::vector<PinClaim>&) {}},
     {"portBInterrupt", "the external interrupt", cap::kPortB, [](const DeviceFacts&) { return true; },
-     [](const WizardSettings& s) { return (s.registers.INTCON & kInte) != 0; },
+     [](const WizardSettings& s) { return ExternalInterrupt(s); },
      [](const WizardSettings& s, const DeviceFacts&, std::vector<PinClaim>& out) {
-         if (s.registers.INTCON & kInte) Claim(out, PortPin{'B', 0}, "the external interrupt", cap::kPortB);
+         if (ExternalInterrupt(s)) Claim(out, "portBInterrupt", PortPin{'B', 0}, "the external interrupt", cap::kPortB);
      }},
     {"usart", "the USART", cap::kRs232, [](const DeviceFacts& device) { return device.usart; },
      [](const WizardSettings& s) { return Rs232Used(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
-         if (!device.usart || !Rs232Used(s)) return;
-         Claim(out, device.serialTx, "the RS232 transmit line", cap::kRs232);
-         Claim(out, device.serialRx, "the RS232 receive line", cap::kRs232);
+         if (!Rs232Used(s)) return;
+         // Both inputs, as the USART needs them.
+         Claim(out, "usart", device.serialTx, "the RS232 transmit line", cap::kRs232,
+               Forced(true, "is the RS232 transmit pin"), device.usart);
+         Claim(out, "usart", device.serialRx, "the RS232 receive line", cap::kRs232,
+               Forced(true, "is the RS232 receive pin"), device.usart);
      }},
     {"ccp1", "CCP1", cap::kCcp1, [](const DeviceFacts& device) { return device.ccpUnits >= 1; },
-     [](const WizardSettings& s) { return CcpInUse(s.registers.CCP1CON); },
-     [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
-         if (device.ccpUnits >= 1 && CcpInUse(s.registers.CCP1CON)) Claim(out, device.ccp1, "CCP1", cap::kCcp1);
-     }},
+     [](const WizardSettings& s) { return CcpMode(s, 1) != 0; },
+     [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 1, out); }},
     {"ccp2", "CCP2", cap::kCcp2, [](const DeviceFacts& device) { return device.ccpUnits >= 2; },
-     [](const WizardSettings& s) { return CcpInUse(s.registers.CCP2CON); },
-     [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
-         if (device.ccpUnits >= 2 && CcpInUse(s.registers.CCP2CON)) Claim(out, device.ccp2, "CCP2", cap::kCcp2);
-     }},
+     [](const WizardSettings& s) { return CcpMode(s, 2) != 0; },
+     [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 2, out); }},
     {"adc", "the converter", cap::kAdc, [](const DeviceFacts& device) { return device.adc != AdcKind::None; },
-     [](const WizardSettings& s) { return (s.registers.ADCON0 & kAdon) != 0; },
+     [](const WizardSettings& s) { return ConverterOn(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
-         const RegisterImage& r = s.registers;
-         if (device.adc == AdcKind::None || !(r.ADCON0 & kAdon) || !AdcOffersConfiguration(device.adc, r.ADCON1))
-             return;
-         const AdcPins pins = AdcAnalogPins(AdcPcfg(device.adc, r.ADCON1), device.adcChannels > 5);
+         if (device.adc == AdcKind::None || !ConverterOn(s)) return;
+         // A configuration the converter lacks is the check's own problem.
+         const bool offered = AdcOffersConfiguration(device.adc, s.registers.ADCON1);
+         const unsigned pcfg = AdcPcfg(device.adc, s.registers.ADCON1);
+         const AdcPins pins = AdcAnalogPins(pcfg, device.adcChannels > 5);
          for (int bit = 0; bit < 8; ++bit) {
-             if (pins.portA & (1u << bit)) Claim(out, PortPin{'A', bit}, "the converter", cap::kAdc);
-             if (pins.portE & (1u << bit)) Claim(out, PortPin{'E', bit}, "the converter", cap::kAdc);
+             if (pins.portA & (1u << bit)) {
+                 std::string why = "is an input of the converter";
+                 if (bit == 3 && AdcUsesVrefPlus(pcfg)) why = "is the converter's Vref+ input";
+                 if (bit == 2 && AdcUsesVrefMinus(pcfg)) why = "is the converter's Vref- input";
+                 Claim(out, "adc", PortPin{'A', bit}, "the converter", cap::kAdc, Forced(true, why), offered);
+             }
+             if (pins.portE & (1u << bit))
+                 Claim(out, "adc", PortPin{'E', bit}, "the converter", cap::kAdc,
+                       Forced(true, "is an input of the converter"), offered);
          }
      }},
     {"i2c", "I2C", cap::kI2c, [](const DeviceFacts&) { return true; },  // software I2C needs no module
      [](const WizardSettings& s) { return I2cModuleUsed(s) || s.useI2cSoftware; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
-         if (device.HasSsp() && I2cModuleUsed(s)) {
-             Claim(out, device.i2cScl, "the I2C module's SCL", cap::kI2c);
-             Claim(out, device.i2cSda, "the I2C module's SDA", cap::kI2c);
+         if (I2cModuleUsed(s)) {
+             Claim(out, "i2c", device.i2cScl, "the I2C module's SCL", cap::kI2c,
+                   Forced(true, "is the I2C clock pin (SCL)", true), device.HasSsp());
+             Claim(out, "i2c", device.i2cSda, "the I2C module's SDA", cap::kI2c,
+                   Forced(true, "is the I2C data pin (SDA)", true), device.HasSsp());
          }
          if (s.useI2cSoftware) {
-             Claim(out, SoftwareI2cPin(s.i2cSclPort, s.i2cSclPin), "I2C SCL", cap::kI2c);
-             Claim(out, SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin), "I2C SDA", cap::kI2c);
+             Claim(out, "i2c", SoftwareI2cPin(s.i2cSclPort, s.i2cSclPin), "I2C SCL", cap::kI2c);
+             Claim(out, "i2c", SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin), "I2C SDA", cap::kI2c);
          }
      }},
 };
@@ -115,10 +167,16 @@ const ModuleEntry* FindModule(const std::string& id) {
     return at == kModules.end() ? nullptr : &*at;
 }
 
-std::vector<PinClaim> PinClaims(const WizardSettings& settings) {
+std::vector<PinClaim> AllPinClaims(const WizardSettings& settings) {
     const DeviceFacts device = FactsFor(settings);
     std::vector<PinClaim> claims;
     for (const ModuleEntry& module : kModules) module.claims(settings, device, claims);
+    return claims;
+}
+
+std::vector<PinClaim> PinClaims(const WizardSettings& settings) {
+    std::vector<PinClaim> claims = AllPinClaims(settings);
+    std::erase_if(claims, [](const PinClaim& claim) { return !claim.contested; });
     return claims;
 }
 

@@ -1,13 +1,16 @@
 // The one list of the peripheral modules: for each, its page (the tree
 // caption), whether the chosen device has it, whether the settings use it,
-// and the pins it claims. The check before generation finds two holders of
-// one pin by walking these claims, and so do the pin map and the warnings:
-// who holds a pin is decided here and nowhere else.
+// and the pins it claims with what the port page does to them. The check
+// before generation finds two holders of one pin by walking these claims,
+// the port pages lock their boxes from them (port_locks.h), and the pin map
+// and the warnings read them: who holds a pin is decided here and nowhere
+// else.
 //
 // A new module adds one entry to the list in module_list.cpp (and its page
 // to the sheet's list of pages).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,11 +38,28 @@ inline constexpr const char* kTimer1 = "Timers::Timer 1 [16 bits]";
 inline constexpr const char* kTimer2 = "Timers::Timer 2 [8 bits]";
 }  // namespace page_caption
 
+// What a claim does to its pin's boxes on the port page.
+struct PortPageLock {
+    bool direction = false;     // the direction box is locked
+    bool output = false;        // the output box is locked
+    std::optional<bool> input;  // the direction it is forced to (true: input)
+    std::optional<bool> high;   // the output value it is forced to
+    std::string why;            // after the pin's name: "is the RS232 transmit pin"
+};
+
 // A pin a module takes, and the page that gives it.
 struct PinClaim {
     PortPin pin;
     std::string holder;  // "the RS232 transmit line", "CCP2", ...
     std::string page;
+    const char* module = "";  // the id of the module's entry
+    // Whether the check counts it: two contested claims of one pin are
+    // refused. The port page also locks pins a module holds where the check
+    // has its own words (a module the device lacks, an unused converter
+    // configuration) or nothing to refuse (the MCLR pin, a clock input whose
+    // timer raises no interrupt).
+    bool contested = true;
+    PortPageLock lock;  // nothing locked when the port page leaves the pin alone
 };
 
 struct ModuleEntry {
@@ -51,7 +71,7 @@ struct ModuleEntry {
     // Whether the settings use it.
     bool (*used)(const WizardSettings& settings);
     // The pins it takes on `device` under `settings`, in the order the
-    // module names them; nothing while it is not used.
+    // module names them, contested or not; nothing while it is not used.
     void (*claims)(const WizardSettings& settings, const DeviceFacts& device, std::vector<PinClaim>& out);
 };
 
@@ -65,9 +85,12 @@ const std::vector<ModuleEntry>& ModuleList();
 const ModuleEntry* FindModule(const std::string& id);
 
 // The pins the settings give to modules on their device, every module's
-// claims in the order of the list. A pin named twice is one the check
-// refuses.
+// contested claims in the order of the list. A pin named twice is one the
+// check refuses.
 std::vector<PinClaim> PinClaims(const WizardSettings& settings);
+
+// Every claim, contested or not, in the order of the list.
+std::vector<PinClaim> AllPinClaims(const WizardSettings& settings);
 
 // The software I2C line of `port` and `pin` texts as a pin; no pin when the
 // texts are not one port letter and one digit.

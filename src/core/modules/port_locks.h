@@ -1,8 +1,8 @@
 // The pins of a port that another peripheral has taken: which boxes of the
 // port page are locked, the state a locked box is forced to, and the text
-// that names the holder. Computed from the settings record and the chosen
-// device's pins (device_facts.h; the 16F87x pins below, the 16F62x's in
-// brackets):
+// that names the holder. Read from the claims of the module list
+// (module_list.h), which decides who holds a pin; on the 16F87x (the
+// 16F62x's pins in brackets) they are:
 //  - converter pins (ports A and E) while "Use ADC" is on (ADCON0 ADON),
 //    from the converter's own pin table, forced to input;
 //  - RA4 while Timer 0 counts the T0CKI pin (OPTION T0CS): both boxes

@@ -1,11 +1,17 @@
 #include "ui/shell/grid_ctrl.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QBrush>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTimer>
+
+#include <cmath>
 
 #include <cstdint>
 #include <string>
@@ -272,8 +278,93 @@ private:
     std::string scratch;
 };
 
+// Draws and measures the grid's cells as one line of plain text each, in
+// one text layout per cell drawn (the item view's own delegate lays each
+// cell's text out twice to draw it, and once more to measure it). The looks
+// are the style's: its text margin, the cell's colours, the elision at the
+// right edge and the focus frame.
+class GridCellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        if (const QVariant background = index.data(Qt::BackgroundRole); background.canConvert<QBrush>())
+            painter->fillRect(option.rect, background.value<QBrush>());
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : !(option.state & QStyle::State_Active)  ? QPalette::Inactive
+                                                                                     : QPalette::Normal;
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        const QColor colour = foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color()
+                                                              : option.palette.color(group, QPalette::Text);
+        const int margin = TextMargin(style, option, widget);
+        const QRect text = option.rect.adjusted(margin, 0, -margin, 0);
+        const QString shown = index.data(Qt::DisplayRole).toString();
+        if (!shown.isEmpty() && text.width() > 0) {
+            const QFontMetrics& metrics = option.fontMetrics;
+            const QString line =
+                Width(shown, option.font) <= text.width() ? shown : metrics.elidedText(shown, Qt::ElideRight, text.width());
+            painter->save();
+            painter->setFont(option.font);
+            painter->setPen(colour);
+            painter->setClipRect(option.rect, Qt::IntersectClip);
+            const int baseline = text.top() + (text.height() - metrics.height()) / 2 + metrics.ascent();
+            painter->drawText(QPoint(text.left(), baseline), line);
+            painter->restore();
+        }
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = option.rect;
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = option.palette.color(
+                option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled, QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        if (rowHeightFont != option.font.key()) {
+            // The style's height of a line of text, measured once per font.
+            rowHeightFont = option.font.key();
+            rowHeight = QStyledItemDelegate::sizeHint(option, index).height();
+        }
+        const QString shown = index.data(Qt::DisplayRole).toString();
+        return QSize(Width(shown, option.font) + 2 * TextMargin(style, option, widget), rowHeight);
+    }
+
+private:
+    static int TextMargin(const QStyle* style, const QStyleOptionViewItem& option, const QWidget* widget) {
+        return style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, widget) + 1;
+    }
+
+    // The width of a cell's text; measured once per text and font (a
+    // catalogue repeats most of its texts, and sizing a column measures what
+    // drawing it needs again).
+    int Width(const QString& text, const QFont& font) const {
+        if (widthsFont != font.key()) {
+            widths.clear();
+            widthsFont = font.key();
+        }
+        if (const auto found = widths.constFind(text); found != widths.constEnd()) return *found;
+        if (widths.size() > 65536) widths.clear();
+        const int width = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+        widths.insert(text, width);
+        return width;
+    }
+
+    mutable QHash<QString, int> widths;
+    mutable QString widthsFont;
+    mutable QString rowHeightFont;
+    mutable int rowHeight = 0;
+};
+
 CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent), cells(new GridCells(this)) {
     setModel(cells);
+    setItemDelegate(new GridCellDelegate(this));
     verticalHeader()->hide();
     // Every row as high as the first: no row is measured on its own.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

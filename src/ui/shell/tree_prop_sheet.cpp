@@ -444,7 +444,12 @@ QSettings WindowSettings() { return QSettings(QStringLiteral("trelvo-wizard"), Q
 QSize CTreePropSheet::RememberedSize() { return WindowSettings().value(QLatin1String(kSizeKey)).toSize(); }
 
 void CTreePropSheet::done(int result) {
-    if (isVisible()) WindowSettings().setValue(QLatin1String(kSizeKey), size());
+    // Written when it changed only: QSettings writes the file anew and syncs
+    // it to the disk.
+    if (isVisible() && size() != keptSize) {
+        WindowSettings().setValue(QLatin1String(kSizeKey), size());
+        keptSize = size();
+    }
     QDialog::done(result);
 }
 
@@ -452,7 +457,8 @@ int CTreePropSheet::exec() {
     endRequested = false;
     Start();
     if (endRequested) return endResult;
-    if (const QSize kept = RememberedSize(); kept.isValid()) resize(kept.expandedTo(minimumSizeHint()));
+    keptSize = RememberedSize();
+    if (keptSize.isValid()) resize(keptSize.expandedTo(minimumSizeHint()));
     running = true;
     startSettings = SettingsFileText(Run().settings);
     edited = false;

@@ -132,6 +132,7 @@ private:
     bool pageRequested = false;  // a page asked for a page to be shown since accept() began asking
     bool pageAreaFitted = false;  // the page area is as large as the largest page
     int endResult = Rejected;
+    QSize keptSize;  // the size remembered when the sheet started (none unless exec() started it)
     std::string startSettings;  // the settings file text when the sheet started or was saved
     bool edited = false;        // the user typed or clicked in a page since then
 

@@ -12,6 +12,8 @@
 #ifndef _TYPEDEFS_H_
 #define _TYPEDEFS_H_
 
+#include "compiler.h"
+
 /** @name Fixed-width types (widths of the PIC C compiler) */
 /*@{*/
 typedef unsigned char   UBYTE;      /**<  8 bits, unsigned */
@@ -23,7 +25,7 @@ typedef signed int      SINT16;     /**< 16 bits, signed */
 typedef unsigned long   UINT32;     /**< 32 bits, unsigned */
 typedef signed long     SINT32;     /**< 32 bits, signed */
 typedef float           DOUBLE24;   /**< 24-bit floating point */
-typedef double          DOUBLE32;   /**< 32-bit floating point */
+typedef FLOAT32         DOUBLE32;   /**< 32-bit floating point */
 /*@}*/
 
 /** @name Answers of on_wake_up() */

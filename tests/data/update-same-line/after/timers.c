@@ -10,6 +10,12 @@
  *
  * The firmware image: <a href="..\timers.hex">timers.hex</a>
  *
+ * @section pins Pins
+ * The whole set-up, register by register and pin by pin, is in
+ * timers_report.md.
+ *
+ * @image html timers_pins.svg "Pin map of the 16F877"
+ *
  * @section structure Structure
  * The firmware is a small cooperative scheduler. Interrupt handlers do no
  * more than the hardware requires; they add a task number to the task stack

@@ -12,6 +12,7 @@
  * | CONFIG_WORD(fuses)       | __CONFIG(fuses)            | the word at its address       |
  * | CLRWDT(), SLEEP(), NOP() | the instructions           | the instructions              |
  * | ASM("instruction")       | asm("instruction")         | __asm__("instruction")        |
+ * | FLOAT32                  | double                     | float: SDCC has no double     |
  *
  * A line of inline assembly is one ASM() statement; labels are lines too.
  * The registers and bit names are those of the PIC C compiler's "pic.h";
@@ -39,6 +40,7 @@
 #define NOP()                       __asm__("nop")
 /* the line end lets SDCC take a label ("loop:") as one */
 #define ASM(text)                   __asm__(text "\n")
+#define FLOAT32                     float
 
 #else
 
@@ -60,6 +62,7 @@
 #define NOP()                       asm("nop")
 #endif
 #define ASM(text)                   asm(text)
+#define FLOAT32                     double
 
 #endif
 
