@@ -179,7 +179,8 @@ PinMap BuildPinMap(const WizardSettings& settings, std::string_view packageCode)
     const DeviceFacts device = FactsFor(settings);
     map.device = device.name;
     for (const PackageLayout& layout : DevicePackages(device)) map.packageCodes.push_back(layout.code);
-    map.package = DevicePackage(device, packageCode);
+    map.package = DevicePackage(device, packageCode.empty() ? std::string_view(settings.pageValues.pinMapPackage)
+                                                            : packageCode);
     const std::vector<PinClaim> claims = PinClaims(settings);
 
     for (const PackagePin& pin : map.package.pins) {
