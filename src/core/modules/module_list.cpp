@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "core/device/adc_config.h"
 #include "core/model/registers.h"
 #include "core/modules/ccp_mode.h"
 #include "core/modules/rs232.h"
+#include "core/modules/settings_check.h"
+#include "core/modules/timer2_run.h"
 
 namespace trelvo {
 namespace {
@@ -55,6 +58,112 @@ void CcpClaim(const WizardSettings& s, const DeviceFacts& device, int unit, std:
           CcpLock(unit, mode), device.ccpUnits >= unit);
 }
 
+void Clear(std::uint8_t& reg, std::uint8_t bits) { reg = static_cast<std::uint8_t>(reg & ~bits); }
+
+constexpr std::uint8_t kPie1Tmr1 = 0x01, kPie1Tmr2 = 0x02, kPie1Ccp1 = 0x04, kPie1Ssp = 0x08, kPie1Tx = 0x10,
+                       kPie1Rc = 0x20, kPie1Ad = 0x40;
+constexpr std::uint8_t kPie2Ccp2 = 0x01;
+constexpr std::uint8_t kAdon = 0x01, kAdfm = 0x80, kAdcs2 = 0x40, kPcfg = 0x0F;
+
+// No USART: RCSTA, SPBRG and the baud rate, TXSTA back to its reset value,
+// PIE1 RCIE and TXIE.
+void UsartOff(DeviceChange& c) {
+    if (c.device.usart) return;
+    WizardSettings& s = c.settings;
+    RegisterImage& r = s.registers;
+    if (SerialPortOn(s) || SerialInterrupts(s)) c.notes.push_back(c.The() + " has no USART: RS232 is off.");
+    r.RCSTA = 0;
+    r.TXSTA = 0x02;
+    r.SPBRG = 0;
+    s.rs232BaudRate = 0;
+    Clear(r.PIE1, kPie1Rc | kPie1Tx);
+}
+
+// No master SSP: I2C [Hardware]; no SSP at all: I2C [Firmware] too, and
+// SSPCON and PIE1 SSPIE once no way through the module is left.
+void I2cOff(DeviceChange& c) {
+    WizardSettings& s = c.settings;
+    RegisterImage& r = s.registers;
+    if (c.device.ssp == SspModule::None) {
+        if (s.useI2cHardware || s.useI2cFirmware) c.notes.push_back(c.The() + " has no I2C module: I2C is off.");
+        s.useI2cHardware = s.useI2cFirmware = 0;
+        r.SSPCON = 0;
+        Clear(r.PIE1, kPie1Ssp);
+    } else if (c.device.ssp == SspModule::Slave && s.useI2cHardware) {
+        c.notes.push_back(c.The() + " has no I2C master module: I2C [Hardware] is off.");
+        s.useI2cHardware = 0;
+        if (!s.useI2cFirmware) r.SSPCON = 0;
+    }
+}
+
+// Fewer CCP units: CCPxCON, CCPRxL and the unit's interrupt enable.
+void CcpOff(DeviceChange& c, int unit) {
+    if (c.device.ccpUnits >= unit) return;
+    WizardSettings& s = c.settings;
+    RegisterImage& r = s.registers;
+    if (CcpMode(s, unit) || CcpInterrupt(s, unit)) {
+        const char* units = unit == 2 && c.device.ccpUnits == 1 ? " has one CCP unit" : " has no CCP unit";
+        c.notes.push_back(c.The() + units + ": CCP" + std::to_string(unit) + " is off.");
+    }
+    std::uint8_t& control = unit == 1 ? r.CCP1CON : r.CCP2CON;
+    c.ccpChanged = c.ccpChanged || control != 0;
+    control = 0;
+    (unit == 1 ? r.CCPR1L : r.CCPR2L) = 0;
+    if (unit == 1) Clear(r.PIE1, kPie1Ccp1);
+    else Clear(r.PIE2, kPie2Ccp2);
+}
+
+// No Timer 1: T1CON and PIE1 TMR1IE.
+void Timer1Off(DeviceChange& c) {
+    if (c.device.timer1) return;
+    WizardSettings& s = c.settings;
+    if (Timer1On(s) || Timer1Interrupt(s)) c.notes.push_back(c.The() + " has no Timer 1: Timer 1 is off.");
+    s.registers.T1CON = 0;
+    Clear(s.registers.PIE1, kPie1Tmr1);
+}
+
+// No Timer 2: T2CON, PR2, PIE1 TMR2IE and the Timer 2 task; else Timer 2
+// runs only for what still needs it once a unit went.
+void Timer2Off(DeviceChange& c) {
+    WizardSettings& s = c.settings;
+    if (c.device.timer2) {
+        if (c.ccpChanged) ApplyTimer2Run(s);
+        return;
+    }
+    if (Timer2On(s) || Timer2Interrupt(s) || s.useTimer2) c.notes.push_back(c.The() + " has no Timer 2: Timer 2 is off.");
+    s.registers.T2CON = 0;
+    s.registers.PR2 = 0xFF;
+    s.useTimer2 = 0;
+    Clear(s.registers.PIE1, kPie1Tmr2);
+}
+
+// No converter: ADCON0, ADCON1 and PIE1 ADIE. The 8-bit converter has no
+// ADFM, so ADCON1 bit 7 goes, and a configuration it lacks (PCFG 8..15)
+// turns the converter off and goes back to configuration 0; without ADCS2
+// (not an A revision) ADCON1 bit 6 goes.
+void ConverterOff(DeviceChange& c) {
+    WizardSettings& s = c.settings;
+    RegisterImage& r = s.registers;
+    const bool adcOn = ConverterOn(s) || ConverterInterrupt(s);
+    if (c.device.adc == AdcKind::None) {
+        if (adcOn) c.notes.push_back(c.The() + " has no converter: ADC is off.");
+        r.ADCON0 = 0;
+        r.ADCON1 = 0;
+        Clear(r.PIE1, kPie1Ad);
+        return;
+    }
+    if (c.device.adc == AdcKind::EightBit) Clear(r.ADCON1, kAdfm);
+    if (!AdcOffersConfiguration(c.device.adc, r.ADCON1)) {
+        if (adcOn)
+            c.notes.push_back(c.The() + " has no converter configuration " + std::to_string(AdcConfiguration(s)) +
+                              ": ADC is off.");
+        Clear(r.ADCON0, kAdon);
+        Clear(r.PIE1, kPie1Ad);
+        Clear(r.ADCON1, kPcfg);
+    }
+    if (!c.device.adcClockBit2) Clear(r.ADCON1, kAdcs2);
+}
+
 const std::vector<ModuleEntry> kModules = {
     {"oscillator", "the oscillator", cap::kGeneral, [](const DeviceFacts&) { return true; },
      [](const WizardSettings&) { return true; },
@@ -78,7 +187,8 @@ const std::vector<ModuleEntry> kModules = {
              lock.why = "is the low-voltage programming pin (PGM)";
              Claim(out, "oscillator", device.lvpPin, "low-voltage programming", cap::kGeneral, lock);
          }
-     }},
+     },
+     nullptr, CheckGeneral},
     {"timer0", "Timer 0", cap::kTimer0, [](const DeviceFacts&) { return true; },
      [](const WizardSettings& s) { return Timer0Interrupt(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -86,7 +196,8 @@ const std::vector<ModuleEntry> kModules = {
          PortPageLock lock = Forced(true, "is the Timer 0 clock input (T0CKI)", true);
          lock.high = true;
          Claim(out, "timer0", device.timer0Clock, "the Timer 0 clock input", cap::kTimer0, lock, Timer0Interrupt(s));
-     }},
+     },
+     nullptr, CheckTimer0},
     {"timer1", "Timer 1", cap::kTimer1, [](const DeviceFacts& device) { return device.timer1; },
      [](const WizardSettings& s) { return Timer1On(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -97,10 +208,12 @@ const std::vector<ModuleEntry> kModules = {
          } else if (Timer1On(s) && Timer1External(s)) {
              Claim(out, "timer1", device.timer1Clock, "the Timer 1 clock input", cap::kTimer1);
          }
-     }},
+     },
+     Timer1Off, CheckTimer1},
     {"timer2", "Timer 2", cap::kTimer2, [](const DeviceFacts& device) { return device.timer2; },
      [](const WizardSettings& s) { return s.useTimer2 != 0 || Timer2On(s); },
-     [](const WizardSettings&, const DeviceFacts&, std::vector<PinClaim>&) {}},
+     [](const WizardSettings&, const DeviceFacts&, std::vector<PinClaim>&) {},
+     Timer2Off, CheckTimer2},
     {"portBInterrupt", "the external interrupt", cap::kPortB, [](const DeviceFacts&) { return true; },
      [](const WizardSettings& s) { return ExternalInterrupt(s); },
      [](const WizardSettings& s, const DeviceFacts&, std::vector<PinClaim>& out) {
@@ -115,13 +228,16 @@ const std::vector<ModuleEntry> kModules = {
                Forced(true, "is the RS232 transmit pin"), device.usart);
          Claim(out, "usart", device.serialRx, "the RS232 receive line", cap::kRs232,
                Forced(true, "is the RS232 receive pin"), device.usart);
-     }},
+     },
+     UsartOff, CheckRs232},
     {"ccp1", "CCP1", cap::kCcp1, [](const DeviceFacts& device) { return device.ccpUnits >= 1; },
      [](const WizardSettings& s) { return CcpMode(s, 1) != 0; },
-     [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 1, out); }},
+     [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 1, out); },
+     [](DeviceChange& c) { CcpOff(c, 1); }, CheckCcp1},
     {"ccp2", "CCP2", cap::kCcp2, [](const DeviceFacts& device) { return device.ccpUnits >= 2; },
      [](const WizardSettings& s) { return CcpMode(s, 2) != 0; },
-     [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 2, out); }},
+     [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 2, out); },
+     [](DeviceChange& c) { CcpOff(c, 2); }, CheckCcp2},
     {"adc", "the converter", cap::kAdc, [](const DeviceFacts& device) { return device.adc != AdcKind::None; },
      [](const WizardSettings& s) { return ConverterOn(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -141,7 +257,8 @@ const std::vector<ModuleEntry> kModules = {
                  Claim(out, "adc", PortPin{'E', bit}, "the converter", cap::kAdc,
                        Forced(true, "is an input of the converter"), offered);
          }
-     }},
+     },
+     ConverterOff, CheckAdc},
     {"i2c", "I2C", cap::kI2c, [](const DeviceFacts&) { return true; },  // software I2C needs no module
      [](const WizardSettings& s) { return I2cModuleUsed(s) || s.useI2cSoftware; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -155,12 +272,29 @@ const std::vector<ModuleEntry> kModules = {
              Claim(out, "i2c", SoftwareI2cPin(s.i2cSclPort, s.i2cSclPin), "I2C SCL", cap::kI2c);
              Claim(out, "i2c", SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin), "I2C SDA", cap::kI2c);
          }
-     }},
+     },
+     I2cOff, CheckI2c},
 };
 
 }  // namespace
 
 const std::vector<ModuleEntry>& ModuleList() { return kModules; }
+
+std::size_t PageRank(const std::string& page) {
+    static constexpr const char* kPageOrder[] = {
+        cap::kGeneral, cap::kAdc, cap::kCcp1, cap::kCcp2, cap::kI2c, cap::kRs232, cap::kGpio,
+        cap::kPortA, cap::kPortB, cap::kPortC, cap::kPortD, cap::kPortE,
+        cap::kTimer0, cap::kTimer1, cap::kTimer2,
+    };
+    const auto at = std::find_if(std::begin(kPageOrder), std::end(kPageOrder),
+                                 [&](const char* caption) { return page == caption; });
+    return static_cast<std::size_t>(at - std::begin(kPageOrder));
+}
+
+const std::vector<const char*>& DeviceChangeOrder() {
+    static const std::vector<const char*> order = {"usart", "i2c", "ccp2", "ccp1", "timer1", "timer2", "adc"};
+    return order;
+}
 
 const ModuleEntry* FindModule(const std::string& id) {
     const auto at = std::find_if(kModules.begin(), kModules.end(), [&](const ModuleEntry& m) { return id == m.id; });
