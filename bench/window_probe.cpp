@@ -74,6 +74,9 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() != QEvent::Paint || !object->isWidgetType()) return false;
         QWidget* window = static_cast<QWidget*>(object)->window();
+        // Nothing of the sheet should be painted from the confirmation to
+        // the write.
+        if (confirmed && !prompt.asked && qobject_cast<CTreePropSheet*>(window)) ++paintsAfterConfirm;
         if (auto* sheet = qobject_cast<CTreePropSheet*>(window); sheet && !painted) {
             painted = true;
             QTimer::singleShot(0, sheet, [this, sheet] { Painted(sheet); });
@@ -135,6 +138,7 @@ private:
         Say("confirmed_to_written", ms(done - confirmedAt));
         Say("ok_to_written", ms(dialogPainted - at) + ms(done - confirmedAt));
         std::printf("written %d\n", std::filesystem::exists(path) ? 1 : 0);
+        std::printf("sheet_paints_before_written %d\n", paintsAfterConfirm);
         if (sheet->isVisible()) sheet->reject();
     }
 
@@ -143,6 +147,7 @@ private:
     NotingPrompt& prompt;
     bool painted = false;
     bool confirmed = false;
+    int paintsAfterConfirm = 0;
     Clock::time_point dialogPainted, confirmedAt;
 };
 
