@@ -30,9 +30,23 @@ PortPageLock Forced(bool input, std::string why, bool output = false) {
 }
 
 // Adds the claim of an existing pin.
-void Claim(std::vector<PinClaim>& out, const char* module, const PortPin& pin, std::string holder, const char* page,
-           PortPageLock lock = {}, bool contested = true) {
-    if (pin.Exists()) out.push_back({pin, std::move(holder), page, module, contested, std::move(lock)});
+void Claim(std::vector<PinClaim>& out, const char* module, const PortPin& pin, std::string holder,
+           std::string function, const char* page, PortPageLock lock = {}, bool contested = true) {
+    if (pin.Exists())
+        out.push_back({pin, std::move(holder), std::move(function), page, module, contested, std::move(lock)});
+}
+
+// What a converter pin does, short: "ADC VREF+", the signal on its
+// channel ("ADC TEMP"), else its channel ("ADC AN3").
+std::string ConverterFunction(const WizardSettings& s, unsigned pcfg, const PortPin& pin) {
+    if (pin.port == 'A' && pin.bit == 3 && AdcUsesVrefPlus(pcfg)) return "ADC VREF+";
+    if (pin.port == 'A' && pin.bit == 2 && AdcUsesVrefMinus(pcfg)) return "ADC VREF-";
+    // AN0..AN3 on RA0..RA3, AN4 on RA5, AN5..AN7 on RE0..RE2
+    const int channel = pin.port == 'E' ? 5 + pin.bit : pin.bit == 5 ? 4 : pin.bit;
+    const std::string ch = "CH" + std::to_string(channel);
+    for (std::size_t i = 0; i < kAdcSignalCount; ++i)
+        if (s.adcSignalChannels[i] == ch && !s.adcSignalNames[i].empty()) return "ADC " + s.adcSignalNames[i];
+    return "ADC AN" + std::to_string(channel);
 }
 
 // The pin of a capture/compare unit (`mode` = CCPxCON bits 3:0, not 0): an
@@ -54,7 +68,9 @@ void CcpClaim(const WizardSettings& s, const DeviceFacts& device, int unit, std:
     const unsigned mode = CcpMode(s, unit);
     if (!mode) return;
     const char* id = unit == 1 ? "ccp1" : "ccp2";
-    Claim(out, id, unit == 1 ? device.ccp1 : device.ccp2, unit == 1 ? "CCP1" : "CCP2", unit == 1 ? cap::kCcp1 : cap::kCcp2,
+    const char* name = unit == 1 ? "CCP1" : "CCP2";
+    const char* what = CcpModeIsPwm(mode) ? " PWM" : mode >= 0x04 && mode <= 0x07 ? " capture" : " compare";
+    Claim(out, id, unit == 1 ? device.ccp1 : device.ccp2, name, std::string(name) + what, unit == 1 ? cap::kCcp1 : cap::kCcp2,
           CcpLock(unit, mode), device.ccpUnits >= unit);
 }
 
@@ -170,7 +186,7 @@ const std::vector<ModuleEntry> kModules = {
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
          for (int bit = 0; bit < 8; ++bit)
              if (device.portAInputOnly & (1u << bit))
-                 Claim(out, "oscillator", PortPin{'A', bit}, "the MCLR pin", cap::kGeneral,
+                 Claim(out, "oscillator", PortPin{'A', bit}, "the MCLR pin", "MCLR", cap::kGeneral,
                        Forced(true, "is the MCLR pin and only reads"), false);
          // Both oscillator pins, in every mode the general page offers (RC
          // mode has its clock output on OSC2).
@@ -179,13 +195,13 @@ const std::vector<ModuleEntry> kModules = {
                  PortPageLock lock;
                  lock.direction = lock.output = true;
                  lock.why = bit == 7 ? "is the oscillator input (OSC1)" : "is the oscillator output (OSC2/CLKOUT)";
-                 Claim(out, "oscillator", PortPin{'A', bit}, "the oscillator", cap::kGeneral, lock);
+                 Claim(out, "oscillator", PortPin{'A', bit}, "the oscillator", bit == 7 ? "OSC1" : "OSC2", cap::kGeneral, lock);
              }
          if (device.lowVoltageProgramming && LowVoltageProgrammingBit(s)) {
              PortPageLock lock;
              lock.direction = true;  // the direction box keeps its state
              lock.why = "is the low-voltage programming pin (PGM)";
-             Claim(out, "oscillator", device.lvpPin, "low-voltage programming", cap::kGeneral, lock);
+             Claim(out, "oscillator", device.lvpPin, "low-voltage programming", "LVP", cap::kGeneral, lock);
          }
      },
      nullptr, CheckGeneral},
@@ -195,7 +211,7 @@ const std::vector<ModuleEntry> kModules = {
          if (!Timer0CountsPin(s)) return;
          PortPageLock lock = Forced(true, "is the Timer 0 clock input (T0CKI)", true);
          lock.high = true;
-         Claim(out, "timer0", device.timer0Clock, "the Timer 0 clock input", cap::kTimer0, lock, Timer0Interrupt(s));
+         Claim(out, "timer0", device.timer0Clock, "the Timer 0 clock input", "T0CKI", cap::kTimer0, lock, Timer0Interrupt(s));
      },
      nullptr, CheckTimer0},
     {"timer1", "Timer 1", cap::kTimer1, [](const DeviceFacts& device) { return device.timer1; },
@@ -203,10 +219,10 @@ const std::vector<ModuleEntry> kModules = {
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
          if (!device.timer1) return;
          if (Timer1Oscillator(s)) {
-             Claim(out, "timer1", device.timer1Clock, "the Timer 1 oscillator", cap::kTimer1);
-             Claim(out, "timer1", device.timer1OscIn, "the Timer 1 oscillator", cap::kTimer1);
+             Claim(out, "timer1", device.timer1Clock, "the Timer 1 oscillator", "T1OSO", cap::kTimer1);
+             Claim(out, "timer1", device.timer1OscIn, "the Timer 1 oscillator", "T1OSI", cap::kTimer1);
          } else if (Timer1On(s) && Timer1External(s)) {
-             Claim(out, "timer1", device.timer1Clock, "the Timer 1 clock input", cap::kTimer1);
+             Claim(out, "timer1", device.timer1Clock, "the Timer 1 clock input", "T1CKI", cap::kTimer1);
          }
      },
      Timer1Off, CheckTimer1},
@@ -217,16 +233,16 @@ const std::vector<ModuleEntry> kModules = {
     {"portBInterrupt", "the external interrupt", cap::kPortB, [](const DeviceFacts&) { return true; },
      [](const WizardSettings& s) { return ExternalInterrupt(s); },
      [](const WizardSettings& s, const DeviceFacts&, std::vector<PinClaim>& out) {
-         if (ExternalInterrupt(s)) Claim(out, "portBInterrupt", PortPin{'B', 0}, "the external interrupt", cap::kPortB);
+         if (ExternalInterrupt(s)) Claim(out, "portBInterrupt", PortPin{'B', 0}, "the external interrupt", "INT", cap::kPortB);
      }},
     {"usart", "the USART", cap::kRs232, [](const DeviceFacts& device) { return device.usart; },
      [](const WizardSettings& s) { return Rs232Used(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
          if (!Rs232Used(s)) return;
          // Both inputs, as the USART needs them.
-         Claim(out, "usart", device.serialTx, "the RS232 transmit line", cap::kRs232,
+         Claim(out, "usart", device.serialTx, "the RS232 transmit line", "TX", cap::kRs232,
                Forced(true, "is the RS232 transmit pin"), device.usart);
-         Claim(out, "usart", device.serialRx, "the RS232 receive line", cap::kRs232,
+         Claim(out, "usart", device.serialRx, "the RS232 receive line", "RX", cap::kRs232,
                Forced(true, "is the RS232 receive pin"), device.usart);
      },
      UsartOff, CheckRs232},
@@ -251,10 +267,12 @@ const std::vector<ModuleEntry> kModules = {
                  std::string why = "is an input of the converter";
                  if (bit == 3 && AdcUsesVrefPlus(pcfg)) why = "is the converter's Vref+ input";
                  if (bit == 2 && AdcUsesVrefMinus(pcfg)) why = "is the converter's Vref- input";
-                 Claim(out, "adc", PortPin{'A', bit}, "the converter", cap::kAdc, Forced(true, why), offered);
+                 Claim(out, "adc", PortPin{'A', bit}, "the converter", ConverterFunction(s, pcfg, PortPin{'A', bit}),
+                       cap::kAdc, Forced(true, why), offered);
              }
              if (pins.portE & (1u << bit))
-                 Claim(out, "adc", PortPin{'E', bit}, "the converter", cap::kAdc,
+                 Claim(out, "adc", PortPin{'E', bit}, "the converter", ConverterFunction(s, pcfg, PortPin{'E', bit}),
+                       cap::kAdc,
                        Forced(true, "is an input of the converter"), offered);
          }
      },
@@ -263,14 +281,14 @@ const std::vector<ModuleEntry> kModules = {
      [](const WizardSettings& s) { return I2cModuleUsed(s) || s.useI2cSoftware; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
          if (I2cModuleUsed(s)) {
-             Claim(out, "i2c", device.i2cScl, "the I2C module's SCL", cap::kI2c,
+             Claim(out, "i2c", device.i2cScl, "the I2C module's SCL", "SCL", cap::kI2c,
                    Forced(true, "is the I2C clock pin (SCL)", true), device.HasSsp());
-             Claim(out, "i2c", device.i2cSda, "the I2C module's SDA", cap::kI2c,
+             Claim(out, "i2c", device.i2cSda, "the I2C module's SDA", "SDA", cap::kI2c,
                    Forced(true, "is the I2C data pin (SDA)", true), device.HasSsp());
          }
          if (s.useI2cSoftware) {
-             Claim(out, "i2c", SoftwareI2cPin(s.i2cSclPort, s.i2cSclPin), "I2C SCL", cap::kI2c);
-             Claim(out, "i2c", SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin), "I2C SDA", cap::kI2c);
+             Claim(out, "i2c", SoftwareI2cPin(s.i2cSclPort, s.i2cSclPin), "I2C SCL", "SCL (software)", cap::kI2c);
+             Claim(out, "i2c", SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin), "I2C SDA", "SDA (software)", cap::kI2c);
          }
      },
      I2cOff, CheckI2c},

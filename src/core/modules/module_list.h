@@ -55,7 +55,8 @@ std::size_t PageRank(const std::string& page);
 // A pin a module takes, and the page that gives it.
 struct PinClaim {
     PortPin pin;
-    std::string holder;  // "the RS232 transmit line", "CCP2", ...
+    std::string holder;    // "the RS232 transmit line", "CCP2", ...
+    std::string function;  // what the pin does, short, as the pin map labels it: "TX", "CCP1 PWM", "ADC TEMP"
     std::string page;
     const char* module = "";  // the id of the module's entry
     // Whether the check counts it: two contested claims of one pin are
