@@ -469,7 +469,7 @@ const Case kCases[] = {
          EXPECT_THAT(s.childMessage, ::testing::Not(HasSubstr("line ends")));
          return code;
      },
-     1, {"/bin/ls: is not a settings file: it holds NUL bytes"}, {"template", "projects"}},
+     1, {"/bin/ls:1: is not a settings file: it holds NUL bytes"}, {"template", "projects"}},
 
     // --- the manifest and the templates --------------------------------------
     {"a NUL byte in the manifest",

@@ -135,7 +135,7 @@ std::string ReadSettingsText(const std::string& file, const std::string& fileNam
         const std::string_view first = Trimmed(text.substr(0, text.find('\n')));
         const bool versionFirst = first.substr(0, kVersionName.size()) == kVersionName;
         if (!versionFirst && text.find('\0') != std::string_view::npos)
-            return fileName + ": is not a settings file: it holds NUL bytes, as a program or another binary file does";
+            return fail(1, "is not a settings file: it holds NUL bytes, as a program or another binary file does");
     }
     // A CR that ends no CR LF: the line ends of an old Mac editor, which
     // would otherwise read as one long line cut short.
