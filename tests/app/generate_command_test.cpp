@@ -9,12 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/model/settings.h"
 #include "support/temp_folder.h"
 #include "support/project_files.h"
 
@@ -132,6 +134,16 @@ TEST_F(GenerateCommand, WritesTheSameProjectAsTheWindowAndListsItsFiles) {
     EXPECT_EQ(FileNames(start.path()), (std::set<std::string>{"out", "template"})) << "no staging left behind";
 }
 
+// The longest project name the command takes writes every file of the
+// default set: none of their names grows past what a file name may have.
+TEST_F(GenerateCommand, TheLongestProjectNameWritesEveryFile) {
+    const std::string name(kProjectNameUsableMax, 'n');
+    const Outcome run = RunProgram({"generate", "--settings", Settings(), "--output", name + ".dsp"}, start.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(fs::exists(start / (name + "/" + name + "_doc_header.htm")));
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 17) << run.out;
+}
+
 // Settings naming a device the catalogue lacks are refused by both commands,
 // and nothing is written.
 TEST_F(GenerateCommand, ADeviceTheCatalogueLacksIsRefused) {
@@ -214,6 +226,28 @@ TEST_F(GenerateCommand, CheckPrintsTheSettingsWarningsAndSuggestions) {
                            "(-1.36 %): beyond 1 % the link loses bytes when the other end is off as well.\n"
                            "suggestion: Communications::RS232 (Asynchronous): High Speed gives 9615 bit/s (+0.16 %)\n");
     EXPECT_EQ(run.err, "");
+}
+
+// A pin map package the device does not come in is said by both commands,
+// naming the device's packages; the project is written with the first.
+TEST_F(GenerateCommand, APackageTheDeviceLacksIsAWarningOfBothCommands) {
+    DefaultTemplates();
+    std::string settings = test::ReadFileBytes(Settings());
+    const std::string package = "pageValues.pinMapPackage = \"\"";
+    ASSERT_NE(settings.find(package), std::string::npos);
+    settings.replace(settings.find(package), package.size(), "pageValues.pinMapPackage = \"28SP\"");
+    start.Write("package.trelvo", settings);
+    const std::string warning = "warning: Micro::Pin Map: The settings name the package 28SP, which the 16F877 does "
+                                "not come in (40P, 44L, 44PQ, 44PT): the pin map and the project's drawing show the "
+                                "40P.\n";
+    Outcome run = RunProgram({"check", "--settings", "package.trelvo"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, kDemoWarnings + warning);
+    fs::create_directory(start / "out");
+    run = RunProgram({"generate", "--settings", "package.trelvo", "--output", "out/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, kDemoWarnings + warning);
+    EXPECT_NE(test::ReadFileBytes(start / "out/demo/demo_pins.svg").find("40-pin PDIP"), std::string::npos);
 }
 
 // Every project written through the pages, generated again from the
@@ -305,6 +339,16 @@ TEST_F(GenerateCommand, EachFailureHasItsExitCodeAndReason) {
         {"project name that does not build", {"generate", "--settings", settings, "--output", "x/my-demo.dsp"}, {}, 1,
          "trelvo-wizard: The project name \"my-demo\" cannot be used: it becomes the name of C files and symbols. "
          "Use only letters (A-Z, a-z), digits (0-9) and underscores (_), beginning with a letter or an underscore.\n"},
+        {"project name too long", {"generate", "--settings", settings, "--output", "x/" + std::string(300, 'n') + ".dsp"},
+         {}, 1,
+         "trelvo-wizard: The project name cannot be used: it is 300 characters long, and a project name may have at "
+         "most 240, so that the project's longest file name (<name>_doc_header.htm, 15 more) stays within the 255 "
+         "bytes a file name may have.\n"},
+        {"project name one too long", {"generate", "--settings", settings, "--output", std::string(241, 'n') + ".dsp"},
+         {}, 1,
+         "trelvo-wizard: The project name cannot be used: it is 241 characters long, and a project name may have at "
+         "most 240, so that the project's longest file name (<name>_doc_header.htm, 15 more) stays within the 255 "
+         "bytes a file name may have.\n"},
         {"bad SOURCE_DATE_EPOCH", {"generate", "--settings", settings, "--output", "x/demo.dsp"},
          {{QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("yesterday")}}, 1,
          "trelvo-wizard: SOURCE_DATE_EPOCH is not a count of seconds since 1970: \"yesterday\"\n"},

@@ -17,6 +17,8 @@
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
 #include "core/generate/project_report.h"
+#include "core/modules/port_locks.h"
+#include "core/modules/port_table.h"
 #include "support/settings_file.h"
 #include "support/temp_folder.h"
 #include "support/qt_page_harness.h"
@@ -95,6 +97,66 @@ TEST_F(PinMapPageTest, NamesEveryHolderAndFunctionOfTheMix) {
     }
 }
 
+// A device just chosen, every register at its reset value: Timer 0 counts
+// RA4/T0CKI and the oscillator is RC, its OSC2 giving out the clock. The map
+// names what the port pages lock, pin by pin.
+TEST_F(PinMapPageTest, AFreshDeviceShowsWhatThePortPagesLock) {
+    struct Case {
+        const char* device;
+        const char* pin;
+        PinOwner owner;
+        const char* label;
+    };
+    const std::string f877 = "micro = 16F877\ndeviceSelected = 1\nhasPortA = 1\nhasPortB = 1\nhasPortC = 1\n"
+                             "hasPortD = 1\nhasPortE = 1\nioPinCount = 33\nccpCount = 2\n";
+    const std::string f628 = "micro = 16F628\ndeviceSelected = 1\nhasPortA = 1\nhasPortB = 1\nioPinCount = 16\n"
+                             "ccpCount = 1\n";
+    const struct {
+        std::string settings;
+        std::vector<Case> pins;
+    } cases[] = {
+        {f877,
+         {{"16F877", "RA4", PinOwner::Timer0, "RA4 \u00B7 T0CKI"},
+          {"16F877", "OSC2", PinOwner::Oscillator, "OSC2 \u00B7 CLKOUT"},
+          {"16F877", "OSC1", PinOwner::Oscillator, "OSC1 \u00B7 oscillator in"}}},
+        {f877 + "registers.CONFIG = 0x3F72\nregisters.OPTION = 0xDF\n",  // HS; Timer 0 on the instruction clock
+         {{"16F877", "RA4", PinOwner::None, "RA4 \u00B7 input"},
+          {"16F877", "OSC2", PinOwner::Oscillator, "OSC2 \u00B7 oscillator out"}}},
+        {f628,
+         {{"16F628", "RA4", PinOwner::Timer0, "RA4 \u00B7 T0CKI"},
+          {"16F628", "RA6", PinOwner::Oscillator, "RA6 \u00B7 CLKOUT"},
+          {"16F628", "RA5", PinOwner::Reset, "RA5 \u00B7 reset"}}},
+        {f628 + "registers.CONFIG = 0x3F72\n",  // HS
+         {{"16F628", "RA6", PinOwner::Oscillator, "RA6 \u00B7 oscillator out"}}},
+    };
+    for (const auto& c : cases) {
+        ApplyResetValues(h.settings());
+        h.Settings(c.settings);
+        h.Show();
+        const PinMap& map = h->View()->Map();
+        for (const Case& pin : c.pins) {
+            const PinMapPin* at = Pin(map, pin.pin);
+            ASSERT_NE(at, nullptr) << pin.device << " " << pin.pin;
+            EXPECT_EQ(at->owner, pin.owner) << pin.device << " " << pin.pin;
+            EXPECT_EQ(at->label, pin.label) << pin.device << " " << pin.pin;
+        }
+        EXPECT_TRUE(map.conflicts.empty());
+        // every pin a port page locks has its holder on the map
+        for (Port port : {Port::A, Port::B, Port::C, Port::D, Port::E}) {
+            const PortInfo& row = PortRow(port);
+            const PortLocks locks = ComputePortLocks(h.settings(), port);
+            for (int bit = 0; bit < 8; ++bit) {
+                if (!locks.pins[static_cast<std::size_t>(bit)].direction) continue;
+                const PinMapPin* at = Pin(map, row.pinPrefix + std::to_string(bit));
+                if (!at) continue;  // a pin of the port the package lacks
+                EXPECT_NE(at->owner, PinOwner::None)
+                    << at->name << " is locked: " << locks.pins[static_cast<std::size_t>(bit)].holder;
+            }
+        }
+        h->hide();
+    }
+}
+
 TEST_F(PinMapPageTest, FollowsTheSettingsEachTimeItIsShown) {
     h.Settings(kMix);
     h.Show();
@@ -150,6 +212,27 @@ TEST_F(PinMapPageTest, OffersThePackagesOfTheDevice) {
     EXPECT_EQ(h->View()->Map().pins.size(), 18u);
     EXPECT_EQ(Pin(h->View()->Map(), "RA5")->owner, PinOwner::Reset);
     EXPECT_EQ(Pin(h->View()->Map(), "RA7")->number, 16);
+}
+
+// Settings naming a package the device does not come in: the first is
+// drawn, and a note under the list says so until a package is chosen.
+TEST_F(PinMapPageTest, APackageTheDeviceLacksShowsTheFirstAndSaysSo) {
+    h.Settings(std::string(kMix) + "pageValues.pinMapPackage = 28SP\n");
+    h.Show();
+    EXPECT_EQ(h->PackageCode(), "40P");
+    QComboBox* packages = h->Combo(CPinMapPage::kPackage);
+    EXPECT_EQ(packages->currentData().toString(), QStringLiteral("40P"));
+    QLabel* note = h->Label(CPinMapPage::kPackageNote);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text().toStdString(), "The settings name the package 28SP, which the 16F877 does not come in "
+                                          "(40P, 44L, 44PQ, 44PT): the pin map and the project's drawing show the "
+                                          "40P.");
+    EXPECT_GT(h->View()->y(), note->geometry().bottom()) << "the drawing starts under the note";
+    h.Pick(CPinMapPage::kPackage, packages->findData(QStringLiteral("44L")));
+    EXPECT_EQ(h.settings().pageValues.pinMapPackage, "44L");
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_LT(h->View()->y(), note->geometry().bottom()) << "the drawing takes the note's place";
 }
 
 TEST_F(PinMapPageTest, TheSquarePackagesPutEveryPinOnItsSide) {

@@ -171,7 +171,7 @@ void ConverterOff(DeviceChange& c) {
     if (c.device.adc == AdcKind::EightBit) Clear(r.ADCON1, kAdfm);
     if (!AdcOffersConfiguration(c.device.adc, r.ADCON1)) {
         if (adcOn)
-            c.notes.push_back(c.The() + " has no converter configuration " + std::to_string(AdcConfiguration(s)) +
+            c.notes.push_back(c.The() + " has no converter configuration " + std::to_string(AdcPortConfiguration(s)) +
                               ": ADC is off.");
         Clear(r.ADCON0, kAdon);
         Clear(r.PIE1, kPie1Ad);
@@ -300,7 +300,7 @@ const std::vector<ModuleEntry>& ModuleList() { return kModules; }
 
 std::size_t PageRank(const std::string& page) {
     static constexpr const char* kPageOrder[] = {
-        cap::kGeneral, cap::kAdc, cap::kCcp1, cap::kCcp2, cap::kI2c, cap::kRs232, cap::kGpio,
+        cap::kGeneral, cap::kPinMap, cap::kAdc, cap::kCcp1, cap::kCcp2, cap::kI2c, cap::kRs232, cap::kGpio,
         cap::kPortA, cap::kPortB, cap::kPortC, cap::kPortD, cap::kPortE,
         cap::kTimer0, cap::kTimer1, cap::kTimer2,
     };

@@ -200,8 +200,14 @@ void CWizDlg1::ChooseProjectFile() {
     FileOpenRequest request;
     request.defaultExtension = "dsp";
     request.filter = "Project Files(*.dsp)|*.dsp|All Files(*.*)|*.*|";
-    request.initialFolder = Run().startFolder;
-    request.initialName.clear();
+    // The project chosen before, where it was chosen; or the name opened
+    // settings hold, in the folder of their file; the start folder otherwise.
+    request.initialFolder = !Run().projectPath.empty()
+                                ? std::filesystem::path(Run().projectPath).parent_path().parent_path().string()
+                            : Run().offeredFolder.empty() ? Run().startFolder
+                                                          : Run().offeredFolder;
+    const std::string& shownName = Settings().projectName.empty() ? Run().offeredName : Settings().projectName;
+    request.initialName = shownName.empty() ? std::string() : shownName + ".dsp";
     request.allowNewFile = true;
     request.newFile = true;
     std::string path;
@@ -213,7 +219,7 @@ void CWizDlg1::ChooseProjectFile() {
         name = std::filesystem::path(path).stem().string();
         if (IsUsableProjectName(name)) break;
         // The name becomes C file names, an include guard and symbols.
-        ShowError(QString::fromLatin1(texts::kBadProjectName).arg(QString::fromStdString(name)).toStdString());
+        ShowError(ProjectNameRefusal(name));
         request.initialFolder = std::filesystem::path(path).parent_path().string();
     }
 
