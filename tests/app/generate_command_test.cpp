@@ -532,6 +532,36 @@ TEST_F(GenerateCommand, UpdateWithoutOutputUpdatesTheProjectThatHoldsTheSettings
     EXPECT_NE(elsewhere.err.find("DIR/NAME/NAME.trelvo"), std::string::npos) << elsewhere.err;
 }
 
+// The report and the pin drawing follow the settings through an update, and
+// a project that lacks them gets them.
+TEST_F(GenerateCommand, UpdateRewritesTheReportAndTheDrawingAndAddsThemWhereMissing) {
+    fs::create_directory(start / "out");
+    ASSERT_EQ(RunProgram({"generate", "--settings", Settings(), "--output", "out/demo.dsp"}, start.path()).code, 0);
+    std::string settings = test::ReadFileBytes(start / "out/demo/demo.trelvo");
+    ASSERT_NE(settings.find("registers.PORTB = 0x00"), std::string::npos);
+    settings.replace(settings.find("registers.PORTB = 0x00"), 22, "registers.PORTB = 0x01");
+    start.Write("out/demo/demo.trelvo", settings);
+
+    Outcome run = RunProgram({"generate", "--update", "--settings", "out/demo/demo.trelvo"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("replaced  out/demo/demo_report.md\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("unchanged out/demo/demo_pins.svg\n"), std::string::npos) << run.out;
+    const std::string report = test::ReadFileBytes(start / "out/demo/demo_report.md");
+    EXPECT_NE(report.find("| PORTB | 0x01 |"), std::string::npos) << report;
+    EXPECT_EQ(test::ReadFileBytes(start / "out/demo/.trelvo/base/demo_report.md"), report);
+
+    for (const char* file : {"demo_report.md", "demo_pins.svg"}) {
+        fs::remove(fs::path(start / "out/demo") / file);
+        fs::remove(fs::path(start / "out/demo/.trelvo/base") / file);
+    }
+    run = RunProgram({"generate", "--update", "--settings", "out/demo/demo.trelvo"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("added     out/demo/demo_report.md\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("added     out/demo/demo_pins.svg\n"), std::string::npos) << run.out;
+    EXPECT_EQ(test::ReadFileBytes(start / "out/demo/demo_report.md"), report);
+    EXPECT_NE(test::ReadFileBytes(start / "out/demo/demo_pins.svg").find("<svg"), std::string::npos);
+}
+
 TEST_F(GenerateCommand, UpdateRefusesAFolderWithoutABaseAndSaysWhyAndWhatToDo) {
     fs::create_directory(start / "out");
     ASSERT_EQ(RunProgram({"generate", "--settings", Settings(), "--output", "out/demo.dsp"}, start.path()).code, 0);

@@ -97,12 +97,16 @@ TEST_P(UpdateCase, ListsEachFilesFateAndLeavesTheMergedProject) {
     generator.symbols["DATE_YEAR"] = test::kPinnedYear;
     ExpandTemplates(generator.symbols, generator.outputNames, generator.templateTexts, generator.projectInfo);
     generator.SetProjectPath(project + "/" + name + ".dsp");
+    generator.PrepareGeneratedFiles();
     UpdatePlan plan;
     std::string error;
     ASSERT_TRUE(PlanProjectUpdate(generator, changed, plan, error)) << error;
     std::vector<std::string> list;
     for (const PlannedFile& file : plan.files) list.push_back(UpdateListLine(file, name));
-    EXPECT_EQ(list, Lines(ReadFileBytes((data / "list.txt").string())));
+    // The core alone draws no pin map: the list without the drawing's line.
+    std::vector<std::string> expected = Lines(ReadFileBytes((data / "list.txt").string()));
+    std::erase_if(expected, [](const std::string& line) { return line.ends_with("_pins.svg"); });
+    EXPECT_EQ(list, expected);
     ASSERT_TRUE(ApplyUpdate(plan, error)) << error;
 
     for (const std::string& file : FilesOf(data / "after"))
@@ -117,7 +121,7 @@ TEST_P(UpdateCase, ListsEachFilesFateAndLeavesTheMergedProject) {
     }
     // The base is what the wizard writes now, whatever the user did.
     const std::vector<std::string> outputs = FilesOf(fs::path(project) / ".trelvo/base");
-    EXPECT_EQ(outputs.size(), generator.outputNames.size());
+    EXPECT_EQ(outputs.size(), generator.ProjectFiles().size() - 1);
     for (const std::string& file : outputs)
         EXPECT_EQ(ReadFileBytes(project + "/.trelvo/base/" + file), ReadFileBytes(wizardNow + "/" + file)) << file;
 

@@ -614,6 +614,15 @@ int CProjectGenerator::WriteStaged() {
                 return failedWith(name, error);
             written.push_back(name);
         }
+        for (const GeneratedFile& file : generatedFiles) {
+            const std::string& text = ProjectFileText(file.name);
+            if (text.empty()) continue;
+            const std::string name = base + "/" + file.name;
+            int error = 0;
+            bool created = false;
+            if (!WriteNewFile(dir, name, text, error, created)) return failedWith(name, error);
+            written.push_back(name);
+        }
     }
     if (InterruptGuard::Caught()) {
         lastError = interrupted;

@@ -303,7 +303,7 @@ std::string NotUpdatableMessage(const std::string& folder, const std::string& se
 }
 
 bool PlanUpdate(const std::string& folder, const std::vector<NamedText>& outputs, const NamedText& settings,
-                UpdatePlan& plan, std::string& error) {
+                UpdatePlan& plan, std::string& error, const std::set<std::string>& generated) {
     plan = UpdatePlan{};
     plan.folder = folder;
     error.clear();
@@ -343,6 +343,9 @@ bool PlanUpdate(const std::string& folder, const std::vector<NamedText>& outputs
         if (!read(Join(baseFolder, output.name), std::string(kProjectDataFolder) + "/" + kBaseFolderName + "/" +
                                                       output.name, base))
             return false;
+        // A project written before the base kept the report and the drawing
+        // has them as the wizard wrote them: they are their own base.
+        if (!base && file.now && generated.count(output.name)) base = file.now;
         if (!file.now) {
             // Gone though we wrote it: the user deleted it, and it stays so.
             file.fate = base ? FileFate::Deleted : FileFate::Added;
@@ -393,9 +396,19 @@ bool PlanProjectUpdate(const CProjectGenerator& generator, const WizardSettings&
     for (std::size_t i = 0; i < generator.outputNames.size(); ++i)
         outputs.push_back({generator.outputNames[i],
                            i < generator.templateTexts.size() ? generator.templateTexts[i] : std::string()});
+    // The report and the drawing, made anew like every output; a drawing
+    // that could not be made is left out, as a new project leaves it out.
+    std::set<std::string> generated;
+    const std::vector<std::string> names = generator.ProjectFiles();
+    for (std::size_t i = generator.outputNames.size(); i + 1 < names.size(); ++i) {
+        const std::string& text = generator.ProjectFileText(names[i]);
+        if (text.empty()) continue;
+        outputs.push_back({names[i], text});
+        generated.insert(names[i]);
+    }
     std::string folder = generator.projectFolder;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return PlanUpdate(folder, outputs, {generator.SettingsFileName(), SettingsFileText(settings)}, plan, error);
+    return PlanUpdate(folder, outputs, {generator.SettingsFileName(), SettingsFileText(settings)}, plan, error, generated);
 }
 
 namespace {

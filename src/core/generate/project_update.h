@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,13 +107,15 @@ std::string NotUpdatableMessage(const std::string& folder, const std::string& se
 // bytes of every file. `outputs` are the new outputs (plain, distinct file
 // names), `settings` the new settings file. Changes nothing on disk. False,
 // with the reason in `error`, when the folder cannot be updated or a file
-// cannot be read.
+// cannot be read. `generated` names the outputs the wizard makes itself (the
+// report, the drawing): one the base lacks while the project has it counts
+// as unchanged by the user, so it is replaced.
 bool PlanUpdate(const std::string& folder, const std::vector<NamedText>& outputs, const NamedText& settings,
-                UpdatePlan& plan, std::string& error);
+                UpdatePlan& plan, std::string& error, const std::set<std::string>& generated = {});
 
 // The same for the expanded project of `generator` into its projectFolder,
 // with the settings file of `settings`: the outputs are checked as the
-// writer checks them first.
+// writer checks them first; the report and the pin drawing are outputs too.
 bool PlanProjectUpdate(const CProjectGenerator& generator, const WizardSettings& settings, UpdatePlan& plan,
                        std::string& error);
 
