@@ -103,6 +103,7 @@ DeviceFacts F84A() {
     d.portWidth = {5, 8, 0, 0, 0};
     d.dataEeprom = true;
     d.bank1Bytes = 68;
+    d.singleBankRamBytes = 68;
     d.timer0Clock = Pin('A', 4);
     return d;
 }

@@ -81,6 +81,10 @@ struct DeviceFacts {
     // RAM at 0x70..0x7F that every bank reaches (bank 1 sees it at
     // 0xF0..0xFF), not counted in bank1Bytes.
     int commonRamBytes = 0;
+    // All of the general purpose RAM where every variable of the program
+    // shares one bank (the 16F84A: 0x0C..0x4F of 16f84a_g.lkr); 0 where
+    // the variables have a bank of their own besides the buffers' bank 1.
+    int singleBankRamBytes = 0;
 
     // Pins.
     PortPin serialTx;      // USART TX/CK

@@ -62,6 +62,7 @@ public:
         Adc();
         Rs232();
         Timers();
+        Ram();
         std::stable_sort(notices.begin(), notices.end(), [](const SettingsNotice& a, const SettingsNotice& b) {
             return std::pair(PageRank(a.page), static_cast<int>(a.kind)) <
                    std::pair(PageRank(b.page), static_cast<int>(b.kind));
@@ -280,6 +281,20 @@ private:
             if (!pwm) t.ratios = {"1:1", "1:4", "1:16"};
             Timer(t);
         }
+    }
+
+    // More RAM than the device has: the build stops at the link.
+    void Ram() {
+        if (device.singleBankRamBytes == 0) return;
+        const int needed = ProgramRamBytes(s);
+        if (needed <= device.singleBankRamBytes) return;
+        const bool i2c = s.useI2cSoftware || s.useI2cHardware || s.useI2cFirmware;
+        Add(i2c ? cap::kI2c : cap::kGeneral, i2c ? ctl::kI2cBufferSize : 0, NoticeKind::Warning,
+            "The program takes about " + std::to_string(needed) + " bytes of RAM (its variables and buffers" +
+                (i2c ? ", the I2C buffer " + std::to_string(s.i2cBufferSize) + " of them" : std::string()) +
+                "); the " + device.name + " has " + std::to_string(device.singleBankRamBytes) +
+                ": the build stops at the link (\"No target memory available\"). Make the buffer smaller or leave "
+                "out routines the program does not use (EEPROM, delays).");
     }
 
     const WizardSettings& s;

@@ -54,6 +54,7 @@ inline constexpr int kTimer1Resolution = 1046;
 inline constexpr int kTimer2Result = 1043;
 inline constexpr int kTimer2Resolution = 1038;
 inline constexpr int kAdcClock = 220;
+inline constexpr int kI2cBufferSize = 3058;
 }  // namespace notice_control
 
 struct SettingsNotice {
