@@ -135,6 +135,9 @@ const Case kCases[] = {
      cap::kRs232, ctl::kBaudRate, NoticeKind::Warning, "9600 bit/s comes out at 9470 bit/s (-1.36 %)"},
     {"High Speed suggested", [](WizardSettings& s) { At(s, 20000000, kOscHS), UseRs232(s, 9600, false); },
      cap::kRs232, ctl::kHighSpeed, NoticeKind::Suggestion, "High Speed gives 9615 bit/s (+0.16 %)"},
+    // 9600 bit/s at 4 MHz without High Speed is -6.99 %, refused: the way out is offered all the same
+    {"High Speed suggested for a refused rate", [](WizardSettings& s) { At(s, 4000000, kOscXT), UseRs232(s, 9600, false); },
+     cap::kRs232, ctl::kHighSpeed, NoticeKind::Suggestion, "High Speed gives 9615 bit/s (+0.16 %)"},
     {"conversion clock at its minimum",
      [](WizardSettings& s) {
          At(s, 20000000, kOscHS);

@@ -178,14 +178,15 @@ private:
         if (!Rs232Used(s) || !device.usart || s.rs232BaudRate == 0) return;
         const bool high = Rs232HighSpeed(s);
         const BaudRate now = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, high);
-        if (!now.possible) return;  // the check before generation refuses it
-        const double error = std::fabs(now.errorPercent);
-        if (error > kBaudWarningPercent)
+        const BaudRate other = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, !high);
+        // A rate the check before generation refuses gets no warning of its
+        // own, but the other speed is offered when it can make the rate.
+        const double error = now.possible ? std::fabs(now.errorPercent) : HUGE_VAL;
+        if (now.possible && error > kBaudWarningPercent)
             Add(cap::kRs232, ctl::kBaudRate, NoticeKind::Warning,
                 Format("%u bit/s comes out at %.0f bit/s (%+.2f %%): beyond 1 %% the link loses bytes when the "
                        "other end is off as well.",
                        static_cast<unsigned>(s.rs232BaudRate), now.actualRate, now.errorPercent));
-        const BaudRate other = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, !high);
         if (error > 0.5 && other.possible && std::fabs(other.errorPercent) < error)
             Add(cap::kRs232, ctl::kHighSpeed, NoticeKind::Suggestion,
                 Format(high ? "Without High Speed: %.0f bit/s (%+.2f %%)" : "High Speed gives %.0f bit/s (%+.2f %%)",

@@ -140,6 +140,7 @@ void CIOPort::OnActivate(int /*activation*/) {
     UpdateData(false);
 
     const bool present = Settings().*info.present != 0;
+    ShowDeviceNote(QString::fromStdString(MissingPortNote(info, Settings())));
     ShowPins(PortPinCount(info, Settings()));
     EnableFromWindow(FirstControl(), present);
     for (int bit = 0; bit < pins; ++bit) {
