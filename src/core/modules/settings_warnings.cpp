@@ -32,6 +32,9 @@ constexpr unsigned kWatchdogNominalMs = 18;
 // The oscillator ranges of the data sheets' external clock tables: LP up to
 // 200 kHz, XT 0.1 to 4 MHz, HS from 4 MHz, RC up to 4 MHz.
 constexpr std::uint32_t kLpMaxHz = 200000, kXtMaxHz = 4000000, kHsMinHz = 4000000, kRcMaxHz = 4000000;
+// The fastest clock of the fastest parts of every device of the catalogue
+// (the -20 parts of the 16F84A, 16F62x, 16F87x(A) and 16C7x).
+constexpr std::uint32_t kDeviceMaxHz = 20000000;
 
 // The shortest conversion clock period the converters take, in us.
 constexpr double kAdcMinimumPeriodUs = 1.6;
@@ -105,6 +108,10 @@ private:
         if (mode == kOscRC && f > kRcMaxHz)
             Add(cap::kGeneral, control, NoticeKind::Warning,
                 "The RC oscillator runs up to 4 MHz only: " + at + " needs a crystal (HS).");
+        if (f > kDeviceMaxHz)
+            Add(cap::kGeneral, ctl::kFrequency, NoticeKind::Warning,
+                "The " + device.name + " runs at up to " + Frequency(kDeviceMaxHz) + ": " + at +
+                    " is beyond its fastest part.");
     }
 
     void Fuses() {
