@@ -8,7 +8,9 @@
 //                               and the paint it causes
 //   trelvo_window_probe ok      then OK to the project written, without the
 //                               time the Project Information dialog waits
-//                               for its confirmation
+//                               for its confirmation; written is when the
+//                               wizard asks whether to open the new
+//                               project's folder (answered No)
 //
 // Each line of output is "name value" (milliseconds unless named otherwise).
 #include <QApplication>
@@ -19,11 +21,13 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <string>
 
 #include "app/wizard_app.h"
 #include "app/wizard_pages.h"
+#include "core/base/prompt.h"
 #include "core/model/settings.h"
 #include "ui/pages/general_page.h"
 #include "ui/shell/grid_ctrl.h"
@@ -43,16 +47,36 @@ double Since(Clock::time_point from) { return std::chrono::duration<double, std:
 
 void Say(const char* name, double value) { std::printf("%s %.3f\n", name, value); }
 
+// Answers the wizard's questions as a user who has seen enough would: No,
+// and notes when the first question came (the project is written by then).
+class NotingPrompt final : public Prompt {
+public:
+    void Message(PromptIcon, const std::string& text, const std::string&) override {
+        std::printf("message %s\n", text.c_str());
+    }
+    bool AskYesNo(const std::string&, const std::string&) override {
+        if (!asked) askedAt = Clock::now();
+        asked = true;
+        return false;
+    }
+    std::optional<std::string> OpenFile(const FileOpenRequest&) override { return std::nullopt; }
+    bool asked = false;
+    Clock::time_point askedAt;
+};
+
 // Shows the pages and events the wizard sees; acts once the sheet has been
 // painted, and confirms the Project Information dialog once it has been.
 class Probe : public QObject {
 public:
-    Probe(std::string mode, WizardRun& run) : mode(std::move(mode)), run(run) {}
+    Probe(std::string mode, WizardRun& run, NotingPrompt& prompt) : mode(std::move(mode)), run(run), prompt(prompt) {}
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() != QEvent::Paint || !object->isWidgetType()) return false;
         QWidget* window = static_cast<QWidget*>(object)->window();
+        // Nothing of the sheet should be painted from the confirmation to
+        // the write.
+        if (confirmed && !prompt.asked && qobject_cast<CTreePropSheet*>(window)) ++paintsAfterConfirm;
         if (auto* sheet = qobject_cast<CTreePropSheet*>(window); sheet && !painted) {
             painted = true;
             QTimer::singleShot(0, sheet, [this, sheet] { Painted(sheet); });
@@ -103,7 +127,7 @@ private:
         }
         const Clock::time_point at = Clock::now();
         sheet->OkButton()->click();
-        const Clock::time_point done = Clock::now();
+        const Clock::time_point done = prompt.asked ? prompt.askedAt : Clock::now();
         if (!confirmed) {
             std::printf("error the sheet did not confirm a project\n");
             sheet->reject();
@@ -114,13 +138,16 @@ private:
         Say("confirmed_to_written", ms(done - confirmedAt));
         Say("ok_to_written", ms(dialogPainted - at) + ms(done - confirmedAt));
         std::printf("written %d\n", std::filesystem::exists(path) ? 1 : 0);
+        std::printf("sheet_paints_before_written %d\n", paintsAfterConfirm);
         if (sheet->isVisible()) sheet->reject();
     }
 
     std::string mode;
     WizardRun& run;
+    NotingPrompt& prompt;
     bool painted = false;
     bool confirmed = false;
+    int paintsAfterConfirm = 0;
     Clock::time_point dialogPainted, confirmedAt;
 };
 
@@ -138,9 +165,12 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(WizardIcon());
     std::setlocale(LC_NUMERIC, "C");
     WizardRun run;
-    Probe probe(mode, run);
+    NotingPrompt prompt;
+    SetPrompt(&prompt);
+    Probe probe(mode, run, prompt);
     application.installEventFilter(&probe);
     RunWizard(run);
+    SetPrompt(nullptr);
     std::fflush(stdout);
     return 0;
 }

@@ -104,20 +104,23 @@ def measure(build, platform, env, runs):
             longest.append(float(values["visit_longest"][0]))
         worst = max(visits, key=lambda page: median(visits[page]))
         print(f"  first visit of a page: median of the longest {median(longest):.1f} ms;"
-              f" slowest page {worst} {median(visits[worst]):.1f} ms")
+              f" slowest page {worst} {median(visits[worst]):.1f} ms; {load_text()}")
         for page in visits:
             print(f"    {median(visits[page]):6.1f} ms  {page}")
 
         oks = {k: [] for k in ("ok_to_written", "ok_to_dialog_painted", "confirmed_to_written")}
+        repaints = []
         for _ in range(runs):
             values, _, _ = run([window, "ok"], env, folder)
             if values.get("written") != ["1"]:
                 raise SystemExit("the ok run wrote no project")
             for k in oks:
                 oks[k].append(float(values[k][0]))
+            repaints.append(int(values["sheet_paints_before_written"][0]))
         print(f"  OK to written (confirmation excluded): {median(oks['ok_to_written']):.1f} ms"
               f" (OK to dialog painted {median(oks['ok_to_dialog_painted']):.1f} ms,"
-              f" confirmed to written {median(oks['confirmed_to_written']):.1f} ms)")
+              f" confirmed to written {median(oks['confirmed_to_written']):.1f} ms);"
+              f" sheet paints between the confirmation and the write: {max(repaints)} at most; {load_text()}")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

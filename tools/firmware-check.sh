@@ -22,7 +22,10 @@
 # period within 0.5 % of what the page showed, printed as a table.
 #
 # Usage: bash tools/firmware-check.sh [case folder ...]
-#        SWEEP=1 bash tools/firmware-check.sh     (the timer sweep alone)
+#        SWEEP=1 bash tools/firmware-check.sh     (the timer sweep alone;
+#          SWEEP_ONLY='^0 ' keeps the points of Timer 0, see check_timer_sweep)
+#        DEVICES=1 bash tools/firmware-check.sh   (every device gpsim models;
+#          DEVICES='16F84A|16C74B' those devices alone)
 #   (default: every folder of tests/data with an "expected" project)
 #
 # The compiler comes from tools/install-sdcc-pic14.sh, which builds it once
@@ -434,7 +437,7 @@ check_matrix() {
   # the host matrix, one device a process
   local tests=$here/build/default/tests/templates/trelvo_templates_tests
   if ! "$tests" --gtest_list_tests --gtest_filter='Devices/CompileMatrix.*' | sed -n 's/^  \([^ ]*\).*/\1/p' |
-       TRELVO_MATRIX_OUT=$work/matrix xargs -P "$(nproc)" -I{} \
+       TRELVO_MATRIX_OUT=$work/matrix xargs -P "$jobs" -I{} \
          "$tests" --gtest_filter='Devices/CompileMatrix.{}' >"$work/matrix.log" 2>&1; then
     fail "the host compile matrix fails: see $work/matrix.log (KEEP=1 keeps it)"; failures=$((failures + 1)); return
   fi
@@ -442,7 +445,7 @@ check_matrix() {
   export -f build_for_chip
   export sdcc work
   find "$work/matrix" -mindepth 2 -maxdepth 2 -type d | sort |
-    xargs -r -P "$(nproc)" -n 1 bash -c 'build_for_chip "$0"' >"$work/chip.log"
+    xargs -r -P "$jobs" -n 1 bash -c 'build_for_chip "$0"' >"$work/chip.log"
   local built full skipped failed
   built=$(grep -c "^ok" "$work/chip.log" || true)
   full=$(grep -c "^full" "$work/chip.log" || true)
@@ -452,6 +455,166 @@ check_matrix() {
   echo "  $built projects built for their chip, $full too big for the device with SDCC's code," \
        "$skipped for devices SDCC lacks, $failed failed ($((SECONDS - started)) s)"
   if [ "$failed" -eq 0 ]; then passes=$((passes + 1)); else failures=$((failures + 1)); fi
+}
+
+# ---- every device gpsim models ---------------------------------------------
+# The compile matrix's projects of every catalogue device that gpsim has a
+# model of (the 16F84A on gpsim's 16F84, the 16C73B and 16C74B on its 16C73
+# and 16C74, whose registers agree), each built by its own Makefile and run
+# to its first on_idle(), after on_init(): it must get there, and the
+# set-up's registers must hold what the settings (the .trelvo beside the
+# project) give: TRIS of each port, OPTION, INTCON's enables, ADCON1 (the
+# settings' with the converter, all pins digital without), CMCON (off on the
+# 16F62x), SSPSTAT's slew-rate bit for the bus clock, PIE1 and the timer,
+# CCP and UART registers. A row a project, printed as a table.
+
+# gpsim's model of a catalogue device, or nothing
+gpsim_model() {
+  case $1 in
+    16F84A) echo p16f84 ;;
+    16C73B) echo p16c73 ;;
+    16C74B) echo p16c74 ;;
+    16F627|16F628|16F871|16F873|16F873A|16F874|16F874A|16F876|16F876A|16F877|16F877A) echo "p${1,,}" ;;
+  esac
+}
+
+# device_run <project folder .../<DEVICE>/<mix>>: one line "DEVICE MIX
+# STATUS CYCLES CHECKED MISMATCHES..." (STATUS ok, FAIL, skip or full)
+device_run() {
+  local project=$1 micro mix out model
+  micro=$(basename "$(dirname "$project")"); mix=$(basename "$project")
+  model=$(gpsim_model "$micro")
+  out=$(mktemp -d "$work/device.XXXXXX")
+  cp -R "$project"/. "$out"/
+  if ! make -C "$out" SDCC="$sdcc" >"$out/make.log" 2>&1; then
+    if grep -q "No target memory available" "$out/make.log"; then echo "$micro $mix full - 0 SDCC's code does not fit"
+    else echo "$micro $mix FAIL - 0 make: $(grep -v "warning 93" "$out/make.log" | grep -m2 -i "error" | tr '\n' ' ')"; fi
+    return
+  fi
+  local cod settings
+  cod=$(ls "$out"/*.cod | head -n 1); settings=$(ls "$out"/*.trelvo | head -n 1)
+  local regs=(TRISA TRISB TRISC TRISD TRISE OPTION INTCON ADCON1 CMCON SSPSTAT PIE1 T1CON T2CON PR2 CCP1CON SPBRG TXSTA RCSTA)
+  {
+    echo "processor $model"
+    echo "load $(basename "$cod")"
+    echo "break e _on_idle"
+    echo "break c 400000"
+    echo "run"
+    echo "cycles"
+    # by address, from the map: gpsim's own names differ between models,
+    # and a name it does not know stops the script
+    local a
+    for r in "${regs[@]}"; do
+      a=$(awk -v r="_$r" '($1 == r || $1 == r "_bits" || $1 == r "_byte") && $3 == "data" { print $2; exit }' "$out"/*.map)
+      [ -n "$a" ] && echo "reg($a)"
+    done
+    echo "quit"
+  } >"$out/device.stc"
+  (cd "$out" && timeout 120 gpsim -i -c device.stc >device.log 2>&1 </dev/null) || true
+  local reached
+  reached=$(awk '/^\*\*gpsim> [0-9]+ = 0x/ { print $2; exit }' "$out/device.log")
+  if [ -z "$reached" ] || [ "$reached" -ge 400000 ]; then
+    echo "$micro $mix FAIL - 0 on_idle() is not reached within 400000 cycles"; return
+  fi
+  # the settings' value of a register, as a number, or nothing
+  want() { local v; v=$(sed -n "s/^registers\.$1 = \(0x[0-9A-Fa-f]*\).*/\1/p" "$settings" | tr -d '\r'); [ -n "$v" ] && echo $((v)); }
+  got() {
+    local a v
+    a=$(awk -v r="_$1" '($1 == r || $1 == r "_bits" || $1 == r "_byte") && $3 == "data" { print $2; exit }' "$out"/*.map)
+    [ -n "$a" ] || return 0
+    # "_TRISA_bits[FIXME-ui.cc($85)] = $ff = 0b11111111"
+    v=$(awk -v a="$(printf '%02x' $((a)))" 'index($0, "($" a ")] = $") { sub(/.*\)\] = \$/, ""); print $1; exit }' "$out/device.log")
+    [ -n "$v" ] && echo $((16#$v))
+  }
+  setting() { sed -n "s/^$1 = \(.*\)/\1/p" "$settings" | tr -d '\r"' | head -n 1; }
+  local porta=0x3F ports="A B C" adcon1_mask=0 family
+  case $micro in
+    16F627|16F628) porta=0xDF; ports="A B"; family=f62x ;;
+    16F84A) porta=0x1F; ports="A B"; family=f84 ;;
+    16F871|16F874|16F877|16F874A|16F877A|16C74B) ports="A B C D E" ;;
+  esac
+  case $micro in
+    16F87?) adcon1_mask=0x8F ;; 16F87?A) adcon1_mask=0xCF ;; 16C7*) adcon1_mask=0x07 ;;
+  esac
+  local checked=0 bad=() r w g m
+  compare() {  # register, wanted value, mask
+    local r=$1 w=$2 m=$3 g
+    g=$(got "$r")
+    if [ -z "$g" ]; then bad+=("$r:absent"); return; fi
+    checked=$((checked + 1))
+    [ $((g & m)) -eq $((w & m)) ] || bad+=("$r:$(printf 0x%02X "$g")/$(printf 0x%02X $((w & m)))")
+  }
+  local adc=0 adc0
+  adc0=$(want ADCON0); [ -n "$adc0" ] && [ $((adc0 & 1)) -ne 0 ] && adc=1
+  # a PWM output drives its pin: the set-up clears its TRIS bit (CCP1 on
+  # RC2, CCP2 on RC1; on the 16F62x CCP1 on RB3)
+  local pwm1=0 pwm2=0 ccp
+  ccp=$(want CCP1CON); [ -n "$ccp" ] && [ $((ccp & 0x0C)) -eq 12 ] && pwm1=1
+  ccp=$(want CCP2CON); [ -n "$ccp" ] && [ $((ccp & 0x0C)) -eq 12 ] && pwm2=1
+  for p in $ports; do
+    w=$(want "TRIS$p") || continue
+    m=0xFF; [ "$p" = A ] && m=$porta; [ "$p" = E ] && m=0x07
+    if [ "$family" = f62x ]; then [ "$p" = B ] && [ $pwm1 -eq 1 ] && w=$((w & ~0x08))
+    elif [ "$p" = C ]; then [ $pwm1 -eq 1 ] && w=$((w & ~0x04)); [ $pwm2 -eq 1 ] && w=$((w & ~0x02)); fi
+    compare "TRIS$p" "$w" "$m"
+  done
+  compare OPTION "$(want OPTION)" 0xFF
+  compare INTCON "$(want INTCON)" 0x38  # PEIE and GIE follow the interrupts in use
+  if [ "$adcon1_mask" != 0 ]; then
+    if [ $adc -eq 1 ]; then compare ADCON1 "$(want ADCON1)" "$adcon1_mask"; else compare ADCON1 0x06 0x07; fi
+  fi
+  [ "$family" = f62x ] && compare CMCON 0x07 0x07
+  if [ "$(setting useI2cHardware)" = 1 ]; then
+    local smp=0x80
+    [ "$(setting i2cBusClockKHz)" -gt 100 ] 2>/dev/null && smp=0x00
+    compare SSPSTAT "$smp" 0x80
+  fi
+  if [ "$family" != f84 ]; then
+    compare PIE1 "$(want PIE1)" 0xEF  # TXIE follows the transmit buffer
+    for r in T1CON T2CON PR2; do w=$(want $r) && compare $r "$w" 0xFF; done
+    w=$(want CCP1CON) && compare CCP1CON "$w" 0x3F
+    w=$(want RCSTA)
+    if [ -n "$w" ] && [ $((w & 0x80)) -ne 0 ]; then
+      compare SPBRG "$(want SPBRG)" 0xFF; compare TXSTA "$(want TXSTA)" 0xFD; compare RCSTA "$w" 0xF0
+    fi
+  fi
+  local status=ok
+  [ ${#bad[@]} -eq 0 ] || status=FAIL
+  echo "$micro $mix $status $reached $checked ${bad[*]}"
+  [ -n "${KEEP:-}" ] || rm -rf "$out"
+}
+
+check_devices() {
+  echo "== every device gpsim models (the compile matrix's projects, run to on_idle())"
+  local started=$SECONDS
+  if [ ! -d "$work/matrix" ]; then
+    (cd "$here" && cmake --preset default >/dev/null && cmake --build --preset default --target trelvo_templates_tests >/dev/null)
+    local tests=$here/build/default/tests/templates/trelvo_templates_tests
+    "$tests" --gtest_list_tests --gtest_filter='Devices/CompileMatrix.*' | sed -n 's/^  \([^ ]*\).*/\1/p' |
+      TRELVO_MATRIX_OUT=$work/matrix xargs -P "$jobs" -I{} "$tests" --gtest_filter='Devices/CompileMatrix.{}' \
+        >"$work/matrix.log" 2>&1 || true
+  fi
+  export -f device_run gpsim_model
+  export sdcc work
+  local d
+  for d in "$work"/matrix/*/; do
+    d=${d%/}
+    if [ -z "$(gpsim_model "$(basename "$d")")" ]; then echo "  skip $(basename "$d"): gpsim has no model of it"; continue; fi
+    # DEVICES=16F84A (a pattern of device names) keeps those devices
+    [ "${DEVICES:-1}" = 1 ] || [[ $(basename "$d") =~ ^(${DEVICES})$ ]] || continue
+    find "$d" -mindepth 1 -maxdepth 1 -type d
+  done | grep -v "^  skip" | sort | xargs -r -P "$jobs" -n 1 bash -c 'device_run "$0"' | sort >"$work/devices.log"
+  for d in "$work"/matrix/*/; do
+    [ -n "$(gpsim_model "$(basename "${d%/}")")" ] || echo "  skip $(basename "${d%/}"): gpsim has no model of it"
+  done
+  printf '  %-8s %-26s %-5s %9s %8s  %s\n' device mix "" "on_idle" checked "registers that differ (got/wanted)"
+  awk '{ printf "  %-8s %-26s %-5s %9s %8s ", $1, $2, $3, $4, $5; for (i = 6; i <= NF; i++) printf " %s", $i; print "" }' "$work/devices.log"
+  local failed runs
+  failed=$(grep -c " FAIL " "$work/devices.log" || true)
+  runs=$(grep -c " ok " "$work/devices.log" || true)
+  echo "  $runs projects reach on_idle() with their registers, $failed failed ($((SECONDS - started)) s)"
+  if [ "$failed" -eq 0 ]; then ok "every device gpsim models"; passes=$((passes + 1))
+  else fail "$failed projects"; failures=$((failures + 1)); fi
 }
 
 # ---- the timer sweep --------------------------------------------------------
@@ -521,8 +684,9 @@ sweep_point() {
 check_timer_sweep() {
   echo "== timer sweep (16F877, each timer alone)"
   local started=$SECONDS
-  (cd "$here" && cmake --preset default >/dev/null && cmake --build --preset default --target trelvo-wizard >/dev/null)
-  wizard=$here/build/default/src/app/trelvo-wizard
+  # TRELVO_WIZARD: a wizard of its own (an earlier build, to compare with)
+  wizard=${TRELVO_WIZARD:-$here/build/default/src/app/trelvo-wizard}
+  [ -n "${TRELVO_WIZARD:-}" ] || (cd "$here" && cmake --preset default >/dev/null && cmake --build --preset default --target trelvo-wizard >/dev/null)
   g++ -std=c++20 -O1 -I"$here/src" -o "$work/period_search" "$here/tests/firmware/period_search.cpp" \
     "$here/src/core/modules/timer_period.cpp"
   mkdir -p "$work/sweep"
@@ -532,9 +696,13 @@ check_timer_sweep() {
     for p in 1 2 4 8; do echo "1 $osc $p $period"; done
     for p in 1 4 16; do echo "2 $osc $p $period"; done
   done; done >"$work/sweep/points"
+  # SWEEP_ONLY: an extended regular expression on the points' lines
+  # ("TIMER OSC PRESCALER PERIOD"), e.g. SWEEP_ONLY='^0 ' for Timer 0 alone
+  if [ -n "${SWEEP_ONLY:-}" ]; then grep -E "$SWEEP_ONLY" "$work/sweep/points" >"$work/sweep/only" || true
+    mv "$work/sweep/only" "$work/sweep/points"; fi
   export -f sweep_point
   export work here sdcc wizard
-  xargs -P "$(nproc)" -L 1 bash -c 'sweep_point "$0" "$1" "$2" "$3"' <"$work/sweep/points" | sort -n -k1 -k2 -k3 -k4 \
+  xargs -P "$jobs" -L 1 bash -c 'sweep_point "$0" "$1" "$2" "$3"' <"$work/sweep/points" | sort -n -k1 -k2 -k3 -k4 \
     >"$work/sweep/results"
   # the table: one row per timer and prescaler, the worst run of each period
   printf '  %-5s %-9s' "timer" "prescaler"
@@ -572,6 +740,8 @@ check_timer_sweep() {
 install_tools
 sdcc=$(bash "$here/tools/install-sdcc-pic14.sh" | tail -n 1)
 work=$(mktemp -d)
+# the simulator runs share the machine: at most 6 at a time
+jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 # KEEP=1 keeps the builds, gpsim scripts and logs for a look afterwards
 if [ -n "${KEEP:-}" ]; then echo "firmware-check: working in $work"; else trap 'rm -rf "$work"' EXIT; fi
 
@@ -579,7 +749,10 @@ cases=("$@")
 if [ ${#cases[@]} -eq 0 ]; then
   for d in "$here"/tests/data/*/; do [ -d "$d/expected" ] && cases+=("${d%/}"); done
 fi
-if [ -n "${SWEEP:-}" ]; then
+if [ -n "${DEVICES:-}" ]; then
+  # DEVICES=1: every device gpsim models, alone
+  check_devices
+elif [ -n "${SWEEP:-}" ]; then
   # SWEEP=1: the timer sweep alone
   check_timer_sweep
 else

@@ -130,6 +130,18 @@ TEST(DeviceCatalogue, LineEndIsNotPartOfTheLastValue) {
     EXPECT_EQ(grid.rows[1][1], "2");
 }
 
+TEST(DeviceCatalogue, LinesEndingInCrCrLfReadAsCrLf) {
+    std::string doubled;
+    for (const char c : DefaultCatalogue()) {
+        if (c == '\n') doubled += '\r';
+        doubled += c;
+    }
+    const MemoryGrid grid = Read(doubled);
+    EXPECT_EQ(grid.rows, Read(DefaultCatalogue()).rows) << "no device name or value ends in a CR";
+    std::istringstream in(doubled);
+    EXPECT_THAT(CheckDeviceCatalogue(in), testing::IsEmpty());
+}
+
 TEST(DeviceCatalogue, OnlyCommentsGiveNoRows) {
     const MemoryGrid grid = Read("// first\r\n\r\n// second\r\nNOT_A_KEY 12\r\n");
     EXPECT_EQ(grid.DeviceCount(), 0);
@@ -176,8 +188,8 @@ TEST(DeviceCatalogue, LongNamesAndLinesAreKeptWhole) {
     EXPECT_EQ(grid.rows[1][kColProduct], name);
 }
 
-// Rows an arbitrary text should give: lines (LF-separated, one CR before the
-// LF dropped) whose first word is PRODUCT.
+// Rows an arbitrary text should give: lines (LF-separated; a CR is white
+// space) whose first word is PRODUCT.
 int ProductLines(const std::string& text) {
     int products = 0;
     std::size_t start = 0;
@@ -186,9 +198,9 @@ int ProductLines(const std::string& text) {
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t first = line.find_first_not_of(" ,\t");
+        const std::size_t first = line.find_first_not_of(" ,\t\r");
         if (first != std::string::npos && line.compare(first, 7, "PRODUCT") == 0 &&
-            (first + 7 == line.size() || std::string(" ,\t").find(line[first + 7]) != std::string::npos))
+            (first + 7 == line.size() || std::string(" ,\t\r").find(line[first + 7]) != std::string::npos))
             ++products;
         start = end + 1;
     }

@@ -126,6 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"USE_INT_EXT", "USE_INT_PORTB", "USE_INTERRUPTS"}},
         FlagCase{"timer 1 interrupt", [](WizardSettings& s) { s.registers.PIE1 = 0x01; },
                  {"USE_TMR1", "USE_INTERRUPTS"}},
+        FlagCase{"timer 1 on without its interrupt", [](WizardSettings& s) { s.registers.T1CON = 0x31; },
+                 {"USE_TMR1_WITHOUT_INT"}},
+        FlagCase{"timer 1 on with its interrupt", [](WizardSettings& s) {
+                     s.registers.T1CON = 0x01;
+                     s.registers.PIE1 = 0x01;
+                 },
+                 {"USE_TMR1", "USE_INTERRUPTS"}},
         FlagCase{"capture/compare interrupts", [](WizardSettings& s) {
                      s.registers.PIE1 = 0x04;
                      s.registers.PIE2 = 0x01;

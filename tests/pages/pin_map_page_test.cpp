@@ -16,6 +16,7 @@
 
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
+#include "core/generate/project_report.h"
 #include "support/settings_file.h"
 #include "support/temp_folder.h"
 #include "support/qt_page_harness.h"
@@ -164,6 +165,11 @@ TEST_F(PinMapPageTest, TheSquarePackagesPutEveryPinOnItsSide) {
     for (const Case& c : {Case{"44L", 19, 27, 29, 2}, Case{"44PT", 36, 44, 1, 18}}) {
         h.Pick(CPinMapPage::kPackage, packages->findData(QString::fromLatin1(c.code)));
         EXPECT_EQ(h->PackageCode(), c.code);
+        // the choice is the settings': the project's report and drawing show it
+        EXPECT_EQ(h.settings().pageValues.pinMapPackage, c.code);
+        EXPECT_NE(ProjectReport(h.settings(), {}, {}).find(std::string("(") + c.code + ")"), std::string::npos) << c.code;
+        EXPECT_NE(ProjectPinMapSvg(h.settings()).find(c.code[2] == 'L' ? "44-pin PLCC" : "44-pin TQFP"), std::string::npos)
+            << c.code;
         const PinMap& map = h->View()->Map();
         ASSERT_EQ(map.pins.size(), 44u) << c.code;
         EXPECT_EQ(Pin(map, "RC2")->number, c.rc2) << c.code;
@@ -193,6 +199,9 @@ TEST_F(PinMapPageTest, TheSquarePackagesPutEveryPinOnItsSide) {
         }
         EXPECT_EQ(top, 22) << c.code;
         EXPECT_EQ(left, 22) << c.code;
+        // shown again, the page keeps the package
+        h.Reactivate();
+        EXPECT_EQ(h->PackageCode(), c.code);
         if (const char* folder = std::getenv("TRELVO_PIN_MAP_QUAD_PICTURES")) {
             h->resize(760, 760);
             h->View()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/pin-map-") +

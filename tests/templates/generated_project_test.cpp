@@ -692,11 +692,12 @@ TEST_F(ProjectContents, TimerReloadsAddTheOffsetAndTheWriteDelayToTheRunningCoun
         int tmr1, delay1;
     };
     // Timer 0 delay: the 2 cycles of the write and what the prescaler holds
-    // 20 cycles after the overflow, in counts (1:1 2, 1:2 and 1:4 1, 1:256
-    // 0); Timer 1: 42 cycles standing still and what the prescaler holds 30
+    // 20 cycles after the overflow, in counts (1:1 2, 1:2 1); with the
+    // prescaler from 1:4 the pause brings the write 2 cycles before its next
+    // count, which the 2 cycles make (1:4 and 1:256 1); Timer 1: 42 cycles standing still and what the prescaler holds 30
     // cycles after the overflow (1:1 42, 1:2 21, 1:4 11, 1:8 6).
     for (const Reload& c : {Reload{0xC8, 0x01, 3, 2, 0x0120, 42}, Reload{0xC0, 0x11, 3, 1, 0x00F0, 21},
-                            Reload{0xC1, 0x21, 9, 1, 0x0102, 11}, Reload{0xC7, 0x31, 1, 0, 0x0001, 6}}) {
+                            Reload{0xC1, 0x21, 9, 1, 0x0102, 11}, Reload{0xC7, 0x31, 1, 1, 0x0001, 6}}) {
         WizardSettings s = EverythingOn("reload" + std::to_string(c.option));
         s.registers.OPTION = c.option;
         s.registers.T1CON = c.t1con;
@@ -705,7 +706,7 @@ TEST_F(ProjectContents, TimerReloadsAddTheOffsetAndTheWriteDelayToTheRunningCoun
         ASSERT_FALSE(project.empty());
         char program[1024];
         std::snprintf(program, sizeof program,
-                      "#define PIC_HOST_DEFINE\n#include \"pic.h\"\n#include \"typedefs.h\"\n"
+                      "#define PIC_HOST_DEFINE\n#include \"pic.h\"\n#include \"compiler.h\"\n#include \"typedefs.h\"\n"
                       "UINT16 timer1_clone;\n#undef main\n"
                       "int main(void)\n{\n"
                       "\tTMR0 = %d; TIMER0_RELOAD( TIMER0_OFFSET );\n"

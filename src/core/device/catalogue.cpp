@@ -27,7 +27,9 @@ const std::array<const char*, kCatalogueColumns> kCatalogueKeys = {
 
 namespace {
 
-bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n'; }
+// A CR is white space too: a file whose lines end in CR CR LF (a CR LF
+// file that went through a conversion once more) reads as the CR LF file.
+bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The column of a known key, -1 for any other word. Most lines of a file
 // carry a known key, and every line is looked up once: the length decides
@@ -247,9 +249,9 @@ int ReadCatalogue(std::istream& in, CatalogueGrid* grid, std::vector<CataloguePr
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // Comments and unknown keys leave no trace: only the first word is
         // looked at before the line is split.
-        const std::size_t first = line.find_first_not_of(" ,\t\n");
+        const std::size_t first = line.find_first_not_of(" ,\t\n\r");
         if (first == std::string::npos) continue;
-        const std::size_t firstEnd = std::min(line.find_first_of(" ,\t\n", first), line.size());
+        const std::size_t firstEnd = std::min(line.find_first_of(" ,\t\n\r", first), line.size());
         if (KeyColumn(std::string_view(line).substr(first, firstEnd - first)) < 0) continue;
         const std::vector<std::string> tokens = SplitCatalogueLine(line);
         const std::optional<std::string> cell = CatalogueCellText(tokens);

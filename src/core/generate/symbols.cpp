@@ -215,6 +215,9 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
         SetSymbol("DELAY_MS_NOPS", ms.passNops, "%u");
     }
     interrupts |= flag("USE_TMR1", Bit(r.PIE1, 0));
+    // Timer 1 running without its interrupt (counted or polled by the
+    // user, or the capture/compare time base): the set-up still starts it
+    flag("USE_TMR1_WITHOUT_INT", Bit(r.T1CON, 0) && !Bit(r.PIE1, 0));
     interrupts |= flag("USE_TMR2", s.useTimer2);
     if ((r.CCP1CON & 0x0C) == 0x0C) {
         flag("USE_PWM", true);
@@ -295,6 +298,10 @@ const std::set<std::string>& CProjectGenerator::DictionaryNames() {
         WizardSettings serialOnly = nothing;
         serialOnly.registers.RCSTA = 0x90;
         add(serialOnly);
+        // Timer 1 running without its interrupt
+        WizardSettings timer1Only = nothing;
+        timer1Only.registers.T1CON = 0x01;
+        add(timer1Only);
         all.insert("PIN_DRAWING");  // with a drawing set (HasPinDrawing)
         // and the names that follow from what a device of the table has
         for (const std::string_view device : KnownDeviceNames()) {

@@ -77,6 +77,7 @@ inline constexpr std::size_t kHhcPathMax = 259;
 inline constexpr std::size_t kAdcSignalNameMax = 29;
 inline constexpr std::size_t kAdcSignalChannelMax = 4;
 inline constexpr std::size_t kAdcSignalCount = 16;
+inline constexpr std::size_t kPackageCodeMax = 15;
 
 // Values the pages keep beside the register image: what the user typed or
 // chose that no register holds. They feed no symbol; the saved settings of a
@@ -87,6 +88,10 @@ struct PageValues {
     double tmr2PeriodMs = 0;                      // Timer 2 wanted period
     std::uint32_t tmr0ExtClockFrequency = 32768;  // last external Timer 0 clock typed, Hz
     std::uint32_t i2cBusClockKHz = 100;           // hardware I2C master bus clock
+    // The package the pin map page shows, and so the project's pin drawing
+    // and report: its code ("44PT"); the device's first when empty or not
+    // one of the device's.
+    std::string pinMapPackage;
 };
 
 // Flags are 32-bit integers: 0 is false, anything else true; pages store 1.

@@ -15,8 +15,8 @@ namespace trelvo {
 // structures changes its size and stops the build here until its row is
 // added (and this size updated).
 static_assert(sizeof(RegisterImage) == 56, "a register was added to RegisterImage: add its row to SettingsFields");
-static_assert(sizeof(PageValues) == 32, "a page value was added to PageValues: add its row to SettingsFields");
-static_assert(sizeof(WizardSettings) == 1536, "a field was added to WizardSettings: add its row to SettingsFields");
+static_assert(sizeof(PageValues) == 64, "a page value was added to PageValues: add its row to SettingsFields");
+static_assert(sizeof(WizardSettings) == 1568, "a field was added to WizardSettings: add its row to SettingsFields");
 
 namespace {
 
@@ -157,6 +157,7 @@ std::vector<SettingsField> BuildFields() {
     PAGE(tmr2PeriodMs, Double, "0");
     PAGE(tmr0ExtClockFrequency, UInt32, "32768");
     PAGE(i2cBusClockKHz, UInt32, "100");
+    f.push_back({"pageValues.pinMapPackage", T::Text, kPackageCodeMax, "\"\"", &Page<&PageValues::pinMapPackage>, 0});
 #undef TEXT
 #undef FIELD
 #undef REG

@@ -12,7 +12,8 @@ namespace trelvo {
 
 // Run after SelectDevice has copied the device row into the settings.
 // Clears, for each module the device (FactsFor) lacks, the flags, registers
-// and interrupt enables that use it:
+// and interrupt enables that use it, as the module's entry in the module
+// list says (module_list.h), in DeviceChangeOrder:
 //  - no USART: RCSTA, SPBRG and the baud rate, TXSTA back to its reset
 //    value, PIE1 RCIE and TXIE;
 //  - no master SSP: I2C [Hardware]; no SSP at all: I2C [Firmware] too, and

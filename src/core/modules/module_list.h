@@ -47,10 +47,16 @@ struct PortPageLock {
     std::string why;            // after the pin's name: "is the RS232 transmit pin"
 };
 
+// Where a page stands in the sheet's tree, for sorting what is said of the
+// pages (problems, warnings) in the order the user meets them; past the
+// end for a caption that is no page's.
+std::size_t PageRank(const std::string& page);
+
 // A pin a module takes, and the page that gives it.
 struct PinClaim {
     PortPin pin;
-    std::string holder;  // "the RS232 transmit line", "CCP2", ...
+    std::string holder;    // "the RS232 transmit line", "CCP2", ...
+    std::string function;  // what the pin does, short, as the pin map labels it: "TX", "CCP1 PWM", "ADC TEMP"
     std::string page;
     const char* module = "";  // the id of the module's entry
     // Whether the check counts it: two contested claims of one pin are
@@ -60,6 +66,34 @@ struct PinClaim {
     // timer raises no interrupt).
     bool contested = true;
     PortPageLock lock;  // nothing locked when the port page leaves the pin alone
+};
+
+// A problem of the check before generation.
+struct SettingsProblem {
+    std::string page;  // tree caption of the page where it is put right
+    std::string text;  // one sentence
+    friend bool operator==(const SettingsProblem&, const SettingsProblem&) = default;
+};
+
+// What a module's part of the check before generation sees, and where its
+// problems go.
+struct ModuleCheck {
+    const WizardSettings& settings;
+    const DeviceFacts& device;
+    std::vector<SettingsProblem>& problems;
+};
+
+// What a device change turns off, shared by the modules as they turn off:
+// the settings, the new device, the lines that say what went (in the order
+// of DeviceChangeOrder) and whether a capture/compare unit was turned off
+// (Timer 2 then runs only for what still needs it).
+struct DeviceChange {
+    WizardSettings& settings;
+    const DeviceFacts& device;
+    std::vector<std::string>& notes;
+    bool ccpChanged = false;
+    // "The 16F870"
+    std::string The() const { return "The " + device.name; }
 };
 
 struct ModuleEntry {
@@ -73,7 +107,18 @@ struct ModuleEntry {
     // The pins it takes on `device` under `settings`, in the order the
     // module names them, contested or not; nothing while it is not used.
     void (*claims)(const WizardSettings& settings, const DeviceFacts& device, std::vector<PinClaim>& out);
+    // What choosing a device that lacks the module (or part of it) turns
+    // off: its flags, registers and interrupt enables, with one note for each
+    // use that was on. Null for a module every device has.
+    void (*deviceChange)(DeviceChange& change) = nullptr;
+    // Its part of the check before generation: what in the settings does not
+    // fit the device or itself (settings_check.h). Null when it has none.
+    void (*check)(ModuleCheck& check) = nullptr;
 };
+
+// The ids of the modules a device change turns off, in the order it does:
+// the capture/compare units before Timer 2, which may run for them.
+const std::vector<const char*>& DeviceChangeOrder();
 
 // Every module, in this order: the oscillator and programming pins (the
 // general page), Timer 0, Timer 1, Timer 2, the port B interrupt, the USART,

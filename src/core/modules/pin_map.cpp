@@ -75,44 +75,6 @@ std::string Alternatives(const DeviceFacts& d, const PortPin& pin) {
     return text;
 }
 
-// What a claimed pin does, short: "TX", "CCP1 PWM", "ADC TEMP", "LVP".
-std::string FunctionOf(const PinClaim& claim, const WizardSettings& s, const DeviceFacts& device) {
-    const std::string& holder = claim.holder;
-    const PortPin& pin = claim.pin;
-    const RegisterImage& r = s.registers;
-    const auto ccp = [](const char* unit, std::uint8_t control) {
-        const unsigned mode = control & 0x0Fu;
-        const char* what = (mode & 0x0C) == 0x0C ? " PWM" : mode >= 0x04 && mode <= 0x07 ? " capture" : " compare";
-        return std::string(unit) + what;
-    };
-    if (holder == "the oscillator") return pin.bit == 7 ? "OSC1" : "OSC2";
-    if (holder == "low-voltage programming") return "LVP";
-    if (holder == "the Timer 0 clock input") return "T0CKI";
-    if (holder == "the Timer 1 oscillator") return pin == device.timer1Clock ? "T1OSO" : "T1OSI";
-    if (holder == "the Timer 1 clock input") return "T1CKI";
-    if (holder == "the external interrupt") return "INT";
-    if (holder == "the RS232 transmit line") return "TX";
-    if (holder == "the RS232 receive line") return "RX";
-    if (holder == "CCP1") return ccp("CCP1", r.CCP1CON);
-    if (holder == "CCP2") return ccp("CCP2", r.CCP2CON);
-    if (holder == "the I2C module's SCL") return "SCL";
-    if (holder == "the I2C module's SDA") return "SDA";
-    if (holder == "I2C SCL") return "SCL (software)";
-    if (holder == "I2C SDA") return "SDA (software)";
-    if (holder == "the converter") {
-        const unsigned pcfg = AdcPcfg(device.adc, r.ADCON1);
-        if (pin.port == 'A' && pin.bit == 3 && AdcUsesVrefPlus(pcfg)) return "ADC VREF+";
-        if (pin.port == 'A' && pin.bit == 2 && AdcUsesVrefMinus(pcfg)) return "ADC VREF-";
-        // AN0..AN3 on RA0..RA3, AN4 on RA5, AN5..AN7 on RE0..RE2
-        const int channel = pin.port == 'E' ? 5 + pin.bit : pin.bit == 5 ? 4 : pin.bit;
-        const std::string ch = "CH" + std::to_string(channel);
-        for (std::size_t i = 0; i < kAdcSignalCount; ++i)
-            if (s.adcSignalChannels[i] == ch && !s.adcSignalNames[i].empty()) return "ADC " + s.adcSignalNames[i];
-        return "ADC AN" + std::to_string(channel);
-    }
-    return holder;
-}
-
 void Describe(PinMapPin& out, PinRole role) {
     switch (role) {
     case PinRole::Vdd:
@@ -179,7 +141,8 @@ PinMap BuildPinMap(const WizardSettings& settings, std::string_view packageCode)
     const DeviceFacts device = FactsFor(settings);
     map.device = device.name;
     for (const PackageLayout& layout : DevicePackages(device)) map.packageCodes.push_back(layout.code);
-    map.package = DevicePackage(device, packageCode);
+    map.package = DevicePackage(device, packageCode.empty() ? std::string_view(settings.pageValues.pinMapPackage)
+                                                            : packageCode);
     const std::vector<PinClaim> claims = PinClaims(settings);
 
     for (const PackagePin& pin : map.package.pins) {
@@ -208,10 +171,10 @@ PinMap BuildPinMap(const WizardSettings& settings, std::string_view packageCode)
                 }
                 if (out.holders.empty() || out.owner == PinOwner::None || out.owner == PinOwner::Reset) {
                     out.owner = holder;
-                    out.function = FunctionOf(claim, settings, device);
+                    out.function = claim.function;
                 } else if (holder != out.owner) {
                     out.owner = PinOwner::Conflict;
-                    out.function += " + " + FunctionOf(claim, settings, device);
+                    out.function += " + " + claim.function;
                 }
                 out.holders.push_back(claim.holder);
             }

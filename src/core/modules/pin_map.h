@@ -54,8 +54,9 @@ struct PinMap {
     std::vector<std::string> conflicts;
 };
 
-// The map of `settings` in package `packageCode` (the device's first when
-// empty or not one of its packages). No pins when no device is chosen or
+// The map of `settings` in package `packageCode`: the one the settings name
+// (pageValues.pinMapPackage) when empty, the device's first when that is
+// empty or not one of its packages. No pins when no device is chosen or
 // the table does not know the device's pins.
 PinMap BuildPinMap(const WizardSettings& settings, std::string_view packageCode = {});
 

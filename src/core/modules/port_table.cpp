@@ -1,5 +1,6 @@
 #include "core/modules/port_table.h"
 
+#include "core/modules/module_list.h"
 #include "core/device/device_facts.h"
 
 namespace trelvo {
@@ -7,24 +8,24 @@ namespace trelvo {
 namespace {
 
 constexpr PortInfo kPorts[] = {
-    {Port::Gpio, 179, "I/O Ports::GPIO", "GP", 6, 6, &RegisterImage::TRIS, &RegisterImage::GPIO,
+    {Port::Gpio, 179, page_caption::kGpio, "GP", 6, 6, &RegisterImage::TRIS, &RegisterImage::GPIO,
      &WizardSettings::hasGpio, false,
      {3001, 3002, 3003, 3004, 3005, 3006}, {3007, 3008, 3009, 3010, 3011, 3012}},
     // Port A's output boxes skip 1099: box 1100 is bit 2. RA6 and RA7, which
     // only the 16F62x have, take 3090 to 3093.
-    {Port::A, 164, "I/O Ports::Port A", "RA", 6, 8, &RegisterImage::TRISA, &RegisterImage::PORTA,
+    {Port::A, 164, page_caption::kPortA, "RA", 6, 8, &RegisterImage::TRISA, &RegisterImage::PORTA,
      &WizardSettings::hasPortA, false,
      {1091, 1092, 1093, 1094, 1095, 1096, 3090, 3091}, {1097, 1098, 1100, 1101, 1102, 1103, 3092, 3093}},
-    {Port::B, 166, "I/O Ports::Port B", "RB", 8, 8, &RegisterImage::TRISB, &RegisterImage::PORTB,
+    {Port::B, 166, page_caption::kPortB, "RB", 8, 8, &RegisterImage::TRISB, &RegisterImage::PORTB,
      &WizardSettings::hasPortB, false,
      {1071, 1072, 1073, 1074, 1075, 1076, 1077, 1078}, {1079, 1080, 1081, 1082, 1083, 1084, 1085, 1086}},
-    {Port::C, 167, "I/O Ports::Port C", "RC", 8, 8, &RegisterImage::TRISC, &RegisterImage::PORTC,
+    {Port::C, 167, page_caption::kPortC, "RC", 8, 8, &RegisterImage::TRISC, &RegisterImage::PORTC,
      &WizardSettings::hasPortC, false,
      {1107, 1108, 1109, 1110, 1111, 1112, 1113, 1114}, {1115, 1116, 1117, 1118, 1119, 1120, 1121, 1122}},
-    {Port::D, 168, "I/O Ports::Port D", "RD", 8, 8, &RegisterImage::TRISD, &RegisterImage::PORTD,
+    {Port::D, 168, page_caption::kPortD, "RD", 8, 8, &RegisterImage::TRISD, &RegisterImage::PORTD,
      &WizardSettings::hasPortD, false,
      {1123, 1124, 1125, 1126, 1127, 1128, 1129, 1130}, {1131, 1132, 1133, 1134, 1135, 1136, 1137, 1138}},
-    {Port::E, 169, "I/O Ports::Port E", "RE", 3, 3, &RegisterImage::TRISE, &RegisterImage::PORTE,
+    {Port::E, 169, page_caption::kPortE, "RE", 3, 3, &RegisterImage::TRISE, &RegisterImage::PORTE,
      &WizardSettings::hasPortE, true,
      {1140, 1141, 1142}, {1143, 1144, 1145}},
 };

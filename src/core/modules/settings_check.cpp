@@ -26,19 +26,6 @@ namespace cap = page_caption;
 // Buffers are indexed by one byte in the generated code.
 constexpr std::uint32_t kMaxBuffer = 255;
 
-// The sheet's page order, for sorting the problems.
-constexpr const char* kPageOrder[] = {
-    cap::kGeneral, cap::kAdc, cap::kCcp1, cap::kCcp2, cap::kI2c, cap::kRs232, cap::kGpio,
-    cap::kPortA, cap::kPortB, cap::kPortC, cap::kPortD, cap::kPortE,
-    cap::kTimer0, cap::kTimer1, cap::kTimer2,
-};
-
-std::size_t PageRank(const std::string& page) {
-    const auto at = std::find_if(std::begin(kPageOrder), std::end(kPageOrder),
-                                 [&](const char* caption) { return page == caption; });
-    return static_cast<std::size_t>(at - std::begin(kPageOrder));
-}
-
 std::string Format(const char* pattern, double value) {
     char text[64];
     std::snprintf(text, sizeof text, pattern, value);
@@ -84,31 +71,13 @@ int Bank1Bytes(const WizardSettings& s) {
     return bytes;
 }
 
+// One module's part of the check, or the parts no single module makes.
 class Checker {
 public:
-    explicit Checker(const WizardSettings& s) : s(s), r(s.registers), device(FactsFor(s)), the("The " + device.name) {}
+    explicit Checker(ModuleCheck& check)
+        : check(check), s(check.settings), r(s.registers), device(check.device), the("The " + device.name) {}
 
-    std::vector<SettingsProblem> Run() {
-        if (!s.deviceSelected) {
-            Add(cap::kGeneral, "No device is chosen.");
-            return problems;
-        }
-        General();
-        Rs232();
-        I2c();
-        Adc();
-        Ccp();
-        Timers();
-        Ram();
-        Pins();
-        std::stable_sort(problems.begin(), problems.end(), [](const SettingsProblem& a, const SettingsProblem& b) {
-            return PageRank(a.page) < PageRank(b.page);
-        });
-        return problems;
-    }
-
-private:
-    void Add(const char* page, std::string text) { problems.push_back({page, std::move(text)}); }
+    void Add(const char* page, std::string text) { check.problems.push_back({page, std::move(text)}); }
 
     void BufferSize(const char* page, const char* what, std::uint32_t size) {
         if (size < 1 || size > kMaxBuffer)
@@ -223,42 +192,53 @@ private:
                                Mhz(s.oscFrequency) + ": choose the clock again.");
     }
 
-    void Ccp() {
-        if (device.ccpUnits < 1 && (CcpMode(s, 1) || CcpInterrupt(s, 1))) Add(cap::kCcp1, the + " has no CCP1.");
-        if (device.ccpUnits < 2 && (CcpMode(s, 2) || CcpInterrupt(s, 2))) Add(cap::kCcp2, the + " has no CCP2.");
+    void Ccp(int unit) {
+        if (device.ccpUnits < unit && (CcpMode(s, unit) || CcpInterrupt(s, unit)))
+            Add(unit == 1 ? cap::kCcp1 : cap::kCcp2, the + " has no CCP" + std::to_string(unit) + ".");
     }
 
-    void Timers() {
-        if (!device.timer1 && (Timer1On(s) || Timer1Interrupt(s))) Add(cap::kTimer1, the + " has no Timer 1.");
-        if (!device.timer2 && (Timer2On(s) || Timer2Interrupt(s) || s.useTimer2))
-            Add(cap::kTimer2, the + " has no Timer 2.");
-        // A period asked for on a timer page, worked out again for the
-        // instruction clock of now, must give what the project will use.
+    // A period asked for on a timer page, worked out again for the
+    // instruction clock of now, must give what the project will use. The
+    // cycle time of the oscillator as it is now: the one stored beside the
+    // values may be as old as they are (a settings file edited by hand).
+    void Stale(const char* page, const char* timer, const TimerPeriodResult& now, bool differs) {
+        if (now.status == TimerPeriodStatus::Ok && differs)
+            Add(page, std::string("The ") + timer + " values were worked out for another oscillator frequency: " +
+                          "open the page again to work them out for " + Mhz(s.oscFrequency) + ".");
+    }
+
+    void Timer0() {
         const PageValues& v = s.pageValues;
-        // The cycle time of the oscillator as it is now: the one stored beside
-        // the values may be as old as they are (a settings file edited by hand).
         const float cycle = CycleTime(s.oscFrequency);
-        const auto stale = [this](const char* page, const char* timer, const TimerPeriodResult& now, bool differs) {
-            if (now.status == TimerPeriodStatus::Ok && differs)
-                Add(page, std::string("The ") + timer + " values were worked out for another oscillator frequency: " +
-                              "open the page again to work them out for " + Mhz(s.oscFrequency) + ".");
-        };
         if (Timer0Interrupt(s) && !Timer0CountsPin(s) && v.tmr0PeriodMs > 0) {
             const bool prescaler = PrescalerAtTimer0(s);
             const std::vector<double> resolutions = Timer0Resolutions(Timer0ClockPeriodMs(false, 0, cycle), prescaler);
             const TimerPeriodResult now = RecalcTimerPeriod(
                 Timer0PeriodInput(v.tmr0PeriodMs, resolutions[Timer0ResolutionEntry(s)], cycle, prescaler));
-            stale(cap::kTimer0, "Timer 0", now,
+            Stale(cap::kTimer0, "Timer 0", now,
                   static_cast<std::int32_t>(now.offset) != s.tmr0Offset ||
                       static_cast<std::int32_t>(now.countLimit) != s.tmr0CountLimit);
         }
+    }
+
+    void Timer1() {
+        if (!device.timer1 && (Timer1On(s) || Timer1Interrupt(s))) Add(cap::kTimer1, the + " has no Timer 1.");
+        const PageValues& v = s.pageValues;
+        const float cycle = CycleTime(s.oscFrequency);
         if (device.timer1 && Timer1Interrupt(s) && Timer1CountsCycles(s) && v.tmr1PeriodMs > 0) {
             const TimerPeriodResult now = RecalcTimerPeriod(
                 Timer1PeriodInput(v.tmr1PeriodMs, Timer1Resolutions(cycle)[Timer1PrescalerEntry(s)], cycle));
-            stale(cap::kTimer1, "Timer 1", now,
+            Stale(cap::kTimer1, "Timer 1", now,
                   static_cast<std::int32_t>(now.offset) != s.tmr1Offset ||
                       static_cast<std::int32_t>(now.countLimit) != s.tmr1CountLimit);
         }
+    }
+
+    void Timer2() {
+        if (!device.timer2 && (Timer2On(s) || Timer2Interrupt(s) || s.useTimer2))
+            Add(cap::kTimer2, the + " has no Timer 2.");
+        const PageValues& v = s.pageValues;
+        const float cycle = CycleTime(s.oscFrequency);
         if (device.timer2 && s.useTimer2 && v.tmr2PeriodMs > 0) {
             const bool pwm = CcpUnitInPwm(s, 1) || CcpUnitInPwm(s, 2);
             // with PR2 searched too, or with PR2 as it stands
@@ -276,7 +256,7 @@ private:
                 differs = kept.status != TimerPeriodStatus::Ok ||
                           static_cast<std::int32_t>(kept.countLimit) != s.tmr2CountLimit;
             }
-            stale(cap::kTimer2, "Timer 2", now, differs);
+            Stale(cap::kTimer2, "Timer 2", now, differs);
         }
     }
 
@@ -294,25 +274,53 @@ private:
         for (std::size_t later = 1; later < claims.size(); ++later)
             for (std::size_t earlier = 0; earlier < later; ++earlier)
                 if (claims[earlier].pin == claims[later].pin) {
-                    problems.push_back({claims[later].page, claims[later].pin.Name() + " is taken by both " +
+                    check.problems.push_back({claims[later].page, claims[later].pin.Name() + " is taken by both " +
                                                                 claims[earlier].holder + " and " +
                                                                 claims[later].holder + "."});
                     break;
                 }
     }
 
+    ModuleCheck& check;
     const WizardSettings& s;
     const RegisterImage& r;
-    const DeviceFacts device;
+    const DeviceFacts& device;
     const std::string the;
-    std::vector<SettingsProblem> problems;
 };
 
 }  // namespace
 
 int BufferRamBytes(const WizardSettings& settings) { return Bank1Bytes(settings); }
 
-std::vector<SettingsProblem> CheckSettings(const WizardSettings& settings) { return Checker(settings).Run(); }
+void CheckGeneral(ModuleCheck& check) { Checker(check).General(); }
+void CheckTimer0(ModuleCheck& check) { Checker(check).Timer0(); }
+void CheckTimer1(ModuleCheck& check) { Checker(check).Timer1(); }
+void CheckTimer2(ModuleCheck& check) { Checker(check).Timer2(); }
+void CheckRs232(ModuleCheck& check) { Checker(check).Rs232(); }
+void CheckCcp1(ModuleCheck& check) { Checker(check).Ccp(1); }
+void CheckCcp2(ModuleCheck& check) { Checker(check).Ccp(2); }
+void CheckAdc(ModuleCheck& check) { Checker(check).Adc(); }
+void CheckI2c(ModuleCheck& check) { Checker(check).I2c(); }
+
+std::vector<SettingsProblem> CheckSettings(const WizardSettings& settings) {
+    const DeviceFacts device = FactsFor(settings);
+    std::vector<SettingsProblem> problems;
+    ModuleCheck check{settings, device, problems};
+    if (!settings.deviceSelected) {
+        Checker(check).Add(cap::kGeneral, "No device is chosen.");
+        return problems;
+    }
+    // Each module's part (its entry in the module list), then what no single
+    // module sees: the RAM they share and the pins two of them take.
+    for (const ModuleEntry& module : ModuleList())
+        if (module.check) module.check(check);
+    Checker(check).Ram();
+    Checker(check).Pins();
+    std::stable_sort(problems.begin(), problems.end(), [](const SettingsProblem& a, const SettingsProblem& b) {
+        return PageRank(a.page) < PageRank(b.page);
+    });
+    return problems;
+}
 
 std::string ProblemLines(const std::vector<SettingsProblem>& problems) {
     std::string lines;

@@ -15,12 +15,6 @@
 namespace trelvo {
 
 
-struct SettingsProblem {
-    std::string page;  // tree caption of the page where it is put right
-    std::string text;  // one sentence
-    friend bool operator==(const SettingsProblem&, const SettingsProblem&) = default;
-};
-
 // Who holds which pin (PinClaims) and the pages' captions are in the module
 // list.
 
@@ -31,6 +25,17 @@ int BufferRamBytes(const WizardSettings& settings);
 // The problems of the settings for their device, grouped by page in the
 // order of the pages in the sheet; empty when the project can be generated.
 std::vector<SettingsProblem> CheckSettings(const WizardSettings& settings);
+
+// The parts of the check the modules' entries name (module_list.cpp).
+void CheckGeneral(ModuleCheck& check);
+void CheckTimer0(ModuleCheck& check);
+void CheckTimer1(ModuleCheck& check);
+void CheckTimer2(ModuleCheck& check);
+void CheckRs232(ModuleCheck& check);
+void CheckCcp1(ModuleCheck& check);
+void CheckCcp2(ModuleCheck& check);
+void CheckAdc(ModuleCheck& check);
+void CheckI2c(ModuleCheck& check);
 
 // The problems one to a line, each after its page's caption and ": ".
 std::string ProblemLines(const std::vector<SettingsProblem>& problems);

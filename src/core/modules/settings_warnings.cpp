@@ -41,18 +41,6 @@ constexpr double kAdcMinimumPeriodUs = 1.6;
 // Divisor of the oscillator for each conversion clock choice; 0 for the RC clock.
 constexpr unsigned kAdcDivisor[8] = {2, 8, 32, 0, 4, 16, 64, 0};
 
-constexpr const char* kPageOrder[] = {
-    cap::kGeneral, cap::kAdc, cap::kCcp1, cap::kCcp2, cap::kI2c, cap::kRs232, "I/O Ports::GPIO",
-    "I/O Ports::Port A", cap::kPortB, "I/O Ports::Port C", "I/O Ports::Port D", "I/O Ports::Port E",
-    cap::kTimer0, cap::kTimer1, cap::kTimer2,
-};
-
-std::size_t PageRank(const std::string& page) {
-    const auto at = std::find_if(std::begin(kPageOrder), std::end(kPageOrder),
-                                 [&](const char* caption) { return page == caption; });
-    return static_cast<std::size_t>(at - std::begin(kPageOrder));
-}
-
 template <typename... Args>
 std::string Format(const char* pattern, Args... args) {
     char text[160];

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "core/modules/module_list.h"
 #include "core/device/device_facts.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
@@ -21,7 +22,7 @@ DialogSpec Dialog146() {
     using K = ControlKind;
     using enum CADC::ControlId;
     return {146,
-            "ADC::ADC",
+            page_caption::kAdc,
             310,
             218,
             {

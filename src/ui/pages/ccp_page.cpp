@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/device/device_facts.h"
+#include "core/modules/module_list.h"
 #include "core/modules/ccp_mode.h"
 #include "core/modules/pwm.h"
 #include "core/modules/pwm_timer2.h"
@@ -20,14 +21,14 @@
 namespace trelvo {
 
 const CcpUnitTable CCcpPage::kCcp1 = {
-    1, 162, "Capture Compare PWM::CCP1", 286, 142,
+    1, 162, page_caption::kCcp1, 286, 142,
     kCcp1Mode, kCcp1Frequency, kCcp1Duty, kCcp1Note,
     &RegisterImage::CCP1CON, &RegisterImage::CCPR1L, &RegisterImage::PIE1, 2,
     1,
 };
 
 const CcpUnitTable CCcpPage::kCcp2 = {
-    2, 165, "Capture Compare PWM::CCP2", 272, 145,
+    2, 165, page_caption::kCcp2, 272, 145,
     kCcp2Mode, kCcp2Frequency, kCcp2Duty, kCcp2Note,
     &RegisterImage::CCP2CON, &RegisterImage::CCPR2L, &RegisterImage::PIE2, 0,
     2,

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 
+#include "core/modules/module_list.h"
 #include "core/modules/settings_warnings.h"
 
 #include <QCheckBox>
@@ -41,7 +42,7 @@ DialogSpec Dialog129() {
     using K = ControlKind;
     using enum CWizDlg1::ControlId;
     return {129,
-            "Micro::General Settings",
+            page_caption::kGeneral,
             332,
             225,
             {

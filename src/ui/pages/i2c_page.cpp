@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/modules/module_list.h"
 #include "core/base/prompt.h"
 #include "core/device/device_facts.h"
 #include "core/model/settings.h"
@@ -22,7 +23,7 @@ DialogSpec Dialog160() {
     const QStringList ports = {"A", "B", "C", "D", "E"};
     const QStringList pins = {"0", "1", "2", "3", "4", "5", "6", "7"};
     return {160,
-            "Communications::I2C",
+            page_caption::kI2c,
             310,
             218,
             {

@@ -87,7 +87,7 @@ void CPinMapPage::OnCreate() {
 void CPinMapPage::OnActivate(int) { Rebuild(); }
 
 void CPinMapPage::Rebuild() {
-    PinMap map = BuildPinMap(Settings(), packageCode);
+    PinMap map = BuildPinMap(Settings());
     QComboBox* combo = Combo(kPackage);
     {
         const QSignalBlocker block(combo);
@@ -102,7 +102,9 @@ void CPinMapPage::Rebuild() {
 }
 
 void CPinMapPage::PackageChosen(int index) {
-    packageCode = Combo(kPackage)->itemData(index).toString().toStdString();
+    // kept in the settings: the project's drawing and report show it too
+    Settings().pageValues.pinMapPackage =
+        Truncated(Combo(kPackage)->itemData(index).toString().toStdString(), kPackageCodeMax);
     Rebuild();
 }
 

@@ -2,7 +2,9 @@
 // looks from above, each pin with its port name and what it does in this
 // project, coloured by the module that holds it. It is built again from the
 // settings each time it is shown, so it follows every other page; hovering
-// a pin lists all its functions on the device.
+// a pin lists all its functions on the device. The package chosen in its
+// list is kept in the settings (pageValues.pinMapPackage): the project's
+// pin drawing and report show the same package.
 #pragma once
 
 #include <QWidget>
@@ -48,7 +50,7 @@ public:
 
     CPinMapView* View() const { return view; }
     // The package shown: its code ("40P").
-    const std::string& PackageCode() const { return packageCode; }
+    const std::string& PackageCode() const { return view->Map().package.code; }
 
 protected:
     void OnCreate() override;
@@ -60,7 +62,6 @@ private:
     void PackageChosen(int index);
     void PlaceView();
     CPinMapView* view = nullptr;
-    std::string packageCode;
 };
 
 }  // namespace trelvo

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "core/modules/module_list.h"
 #include "ui/pages/page_notices.h"
 
 #include <QCheckBox>
@@ -25,7 +26,7 @@ DialogSpec Dialog144() {
     QStringList rates;
     for (const std::uint32_t rate : kBaudRates) rates << QString::number(rate);
     return {144,
-            "Communications::RS232 (Asynchronous)",
+            page_caption::kRs232,
             310,
             218,
             {

@@ -1,13 +1,13 @@
 #include "ui/pages/timer0_page.h"
 
 #include "core/base/texts.h"
+#include "core/model/registers.h"
 #include "ui/shell/string_table.h"
 
 namespace trelvo {
 
 namespace {
 
-constexpr std::uint8_t kPsa = 0x08;   // OPTION bit 3: prescaler at the watchdog
 constexpr std::uint8_t kPs = 0x07;    // OPTION bits 2:0
 constexpr std::uint8_t kT0ie = 0x20;  // INTCON bit 5
 
@@ -65,7 +65,7 @@ const TimerPageTable CTimers::kTable = {
     .periodMs = &PageValues::tmr0PeriodMs,
     .search =
         [](const WizardSettings& s, double periodMs, double resolutionMs) {
-            return Timer0PeriodInput(periodMs, resolutionMs, s.cycleTime, (s.registers.OPTION & kPsa) == 0);
+            return Timer0PeriodInput(periodMs, resolutionMs, s.cycleTime, trelvo::PrescalerAtTimer0(s));
         },
     .storeResult =
         [](WizardSettings& s, const TimerPeriodResult& result) {
@@ -73,10 +73,10 @@ const TimerPageTable CTimers::kTable = {
             s.tmr0CountLimit = static_cast<std::int32_t>(result.countLimit);
         },
     .resolutions = nullptr,  // from the clock source and the shared prescaler
-    .prescaler = [](const RegisterImage& r) { return r.OPTION & kPs; },
+    .prescaler = OptionPrescaler,
     .setPrescaler = [](RegisterImage& r, int entry) { r.OPTION = static_cast<std::uint8_t>((r.OPTION & ~kPs) | entry); },
     .prescalerStoredLive = true,
-    .interruptOn = [](const WizardSettings& s) { return (s.registers.INTCON & kT0ie) != 0; },
+    .interruptOn = Timer0Interrupt,
     .setInterrupt =
         [](WizardSettings& s, bool on) {
             if (on) s.registers.INTCON |= kT0ie;

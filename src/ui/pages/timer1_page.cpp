@@ -1,6 +1,7 @@
 #include "ui/pages/timer1_page.h"
 
 #include "core/base/texts.h"
+#include "core/model/registers.h"
 #include "ui/shell/string_table.h"
 
 namespace trelvo {
@@ -65,13 +66,13 @@ const TimerPageTable CTimer1::kTable = {
             s.tmr1CountLimit = static_cast<std::int32_t>(result.countLimit);
         },
     .resolutions = Timer1ResolutionEntries,
-    .prescaler = [](const RegisterImage& r) { return (r.T1CON & kT1ckps) >> kT1ckpsShift; },
+    .prescaler = Timer1PrescalerEntry,
     .setPrescaler =
         [](RegisterImage& r, int entry) {
             r.T1CON = static_cast<std::uint8_t>((r.T1CON & ~kT1ckps) | (entry << kT1ckpsShift));
         },
     .prescalerStoredLive = false,
-    .interruptOn = [](const WizardSettings& s) { return (s.registers.PIE1 & kTmr1Ie) != 0; },
+    .interruptOn = Timer1Interrupt,
     .setInterrupt =
         [](WizardSettings& s, bool on) {
             if (on) s.registers.PIE1 |= kTmr1Ie;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/base/texts.h"
+#include "core/model/registers.h"
 #include "core/modules/timer2_run.h"
 
 namespace trelvo {
@@ -10,8 +11,6 @@ namespace trelvo {
 namespace {
 
 constexpr std::uint8_t kT2ckps = 0x03;  // T2CON bits 1:0
-constexpr std::uint8_t kToutps = 0x78;  // T2CON bits 6:3
-constexpr int kToutpsShift = 3;
 constexpr std::uint8_t kTmr2Ie = 0x02;  // PIE1 bit 1
 
 DialogSpec Dialog159() {
@@ -65,9 +64,8 @@ const TimerPageTable CTimer2::kTable = {
     .periodMs = &PageValues::tmr2PeriodMs,
     .search =
         [](const WizardSettings& s, double periodMs, double resolutionMs) {
-            const unsigned postscaler = ((s.registers.T2CON & kToutps) >> kToutpsShift) + 1u;
-            return Timer2PeriodInput(periodMs, resolutionMs, postscaler, s.cycleTime,
-                                     PwmOwnsPr2(s) ? std::optional<std::uint32_t>(s.registers.PR2) : std::nullopt);
+            return Timer2PeriodInput(periodMs, resolutionMs, Timer2Postscaler(s), s.cycleTime,
+                                     PwmOwnsPr2(s) ? std::optional<std::uint32_t>(Pr2(s)) : std::nullopt);
         },
     .storeResult =
         [](WizardSettings& s, const TimerPeriodResult& result) {
@@ -77,8 +75,7 @@ const TimerPageTable CTimer2::kTable = {
                 s.registers.PR2 = static_cast<std::uint8_t>(result.pr2);
         },
     .resolutions = Timer2ResolutionEntries,
-    // T2CKPS 1x is 1:16.
-    .prescaler = [](const RegisterImage& r) { return (r.T2CON & kT2ckps) >= 2 ? 2 : r.T2CON & kT2ckps; },
+    .prescaler = Timer2PrescalerEntry,
     .setPrescaler =
         [](RegisterImage& r, int entry) { r.T2CON = static_cast<std::uint8_t>((r.T2CON & ~kT2ckps) | entry); },
     .prescalerStoredLive = true,

@@ -11,6 +11,7 @@
 
 #include "core/base/prompt.h"
 #include "core/base/texts.h"
+#include "core/model/registers.h"
 #include "core/modules/timer2_run.h"
 #include "ui/pages/page_notices.h"
 #include "ui/pages/timer_page_support.h"
@@ -29,8 +30,7 @@ constexpr std::uint8_t kPs = 0x07;    // bits 2:0
 constexpr std::uint8_t kTmr1On = 0x01;  // bit 0
 constexpr std::uint8_t kTmr1Cs = 0x02;  // bit 1: external clock
 
-// Timer 2's postscaler in T2CON.
-constexpr std::uint8_t kToutps = 0x78;  // bits 6:3
+// Timer 2: T2CON bits 6:3 hold the postscaler.
 constexpr int kToutpsShift = 3;
 
 // Any number a user can mean as milliseconds; the search says what is too long.
@@ -112,17 +112,18 @@ void CTimerPage::OnActivate(int /*activation*/) {
         ShowClockFrequency(!internal);
         FillClockResolutions();
     } else if (table.runModes[0]) {
-        const int radio = !(r.T1CON & kTmr1On) ? table.runModes[0]
-                          : (r.T1CON & kTmr1Cs) ? table.runModes[2]
-                                                : table.runModes[1];
+        const int radio = !Timer1On(Settings())      ? table.runModes[0]
+                          : Timer1External(Settings()) ? table.runModes[2]
+                                                       : table.runModes[1];
         CheckRadioButton(table.runModes[0], table.runModes[2], radio);
         ChooseRunMode(radio);
     } else {
-        FillTimerList(Combo(table.resolution), table.resolutions(Settings().cycleTime), table.prescaler(r));
+        FillTimerList(Combo(table.resolution), table.resolutions(Settings().cycleTime),
+                      static_cast<int>(table.prescaler(Settings())));
         if (table.postscaler) {
             QComboBox* postscaler = Combo(table.postscaler);
             const QSignalBlocker quiet(postscaler);
-            postscaler->setCurrentIndex((r.T2CON & kToutps) >> kToutpsShift);
+            postscaler->setCurrentIndex(static_cast<int>(Timer2Postscaler(Settings())) - 1);
         }
         if (table.pwmNote) ShowPwmNote();
         RecalcTimerPeriod();
@@ -158,11 +159,11 @@ void CTimerPage::RecalcTimerPeriod() {
 
 int CTimerPage::PrescalerEntry() const {
     const int index = Combo(table.resolution)->currentIndex();
-    return index >= 0 ? index : table.prescaler(Settings().registers);
+    return index >= 0 ? index : static_cast<int>(table.prescaler(Settings()));
 }
 
 bool CTimerPage::Searched() const {
-    return !table.runModes[0] || (Settings().registers.T1CON & (kTmr1On | kTmr1Cs)) == kTmr1On;
+    return !table.runModes[0] || Timer1CountsCycles(Settings());
 }
 
 // The notices for the period as typed (the record keeps it snapped to whole
@@ -214,8 +215,8 @@ bool CTimerPage::OnLeave() {
 
 // --- Timer 0: the clock source and the prescaler shared with the watchdog ---
 
-bool CTimerPage::ExternalClock() const { return (Settings().registers.OPTION & kT0cs) != 0; }
-bool CTimerPage::PrescalerAtTimer0() const { return (Settings().registers.OPTION & kPsa) == 0; }
+bool CTimerPage::ExternalClock() const { return Timer0CountsPin(Settings()); }
+bool CTimerPage::PrescalerAtTimer0() const { return trelvo::PrescalerAtTimer0(Settings()); }
 
 void CTimerPage::ChooseClock(int radio) {
     RegisterImage& r = Settings().registers;
@@ -309,7 +310,7 @@ void CTimerPage::ChooseRunMode(int radio) {
     CheckBox(table.enable)->setEnabled(radio != table.runModes[0]);
     if (internal) {
         FillTimerList(Combo(table.resolution), table.resolutions(Settings().cycleTime),
-                      table.prescaler(Settings().registers));
+                      static_cast<int>(table.prescaler(Settings())));
         RecalcTimerPeriod();
     } else if (radio == table.runModes[2]) {
         ShowExternalPulses();

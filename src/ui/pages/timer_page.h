@@ -53,7 +53,7 @@ struct TimerPageTable {
     // builds its own from the clock source and the shared prescaler).
     std::vector<std::string> (*resolutions)(float cycleTime);
     // The prescaler field: read as a resolution list entry, and written.
-    int (*prescaler)(const RegisterImage& registers);
+    unsigned (*prescaler)(const WizardSettings& settings);
     void (*setPrescaler)(RegisterImage& registers, int entry);
     // The prescaler is stored as it is chosen (else when the page is left).
     bool prescalerStoredLive;

@@ -69,10 +69,18 @@ QFont DialogFont(const DialogSpec& dialog) {
 }
 
 DialogUnits::DialogUnits(const QFont& font) {
-    const QFontMetricsF metrics(font);
-    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    baseX = std::round(metrics.horizontalAdvance(alphabet) / 52.0);
-    baseY = std::ceil(metrics.height());
+    // Measured once per font: every page and the sheet ask for the same one.
+    static QString measuredKey;
+    static double measuredX = 0, measuredY = 0;
+    if (const QString key = font.key(); key != measuredKey) {
+        const QFontMetricsF metrics(font);
+        static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        measuredX = std::round(metrics.horizontalAdvance(alphabet) / 52.0);
+        measuredY = std::ceil(metrics.height());
+        measuredKey = key;
+    }
+    baseX = measuredX;
+    baseY = measuredY;
     if (baseX < 1) baseX = 1;
     if (baseY < 1) baseY = 1;
 }

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPalette>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,7 +36,14 @@ CProjectInfoDialog::CProjectInfoDialog(QWidget* parent) : QDialog(parent) {
     warnings->setObjectName(QStringLiteral("projectInfoWarnings"));
     warnings->setWordWrap(true);
     warnings->setTextFormat(Qt::PlainText);
-    warnings->setStyleSheet(QStringLiteral("QLabel { color: #8a4b00; background: #fff4d6; padding: 4px; }"));
+    // Brown on pale yellow, from the palette (no style sheet to set up while
+    // the dialog opens).
+    QPalette warningColours = warnings->palette();
+    warningColours.setColor(QPalette::WindowText, QColor(0x8a, 0x4b, 0x00));
+    warningColours.setColor(QPalette::Window, QColor(0xff, 0xf4, 0xd6));
+    warnings->setPalette(warningColours);
+    warnings->setAutoFillBackground(true);
+    warnings->setMargin(4);
     warnings->setAccessibleName(QStringLiteral("Warnings"));
     warnings->hide();
     layout->addWidget(warnings);

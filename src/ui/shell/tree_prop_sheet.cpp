@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -128,9 +130,19 @@ CTreePropSheet::CTreePropSheet(const QString& title, QWidget* parent) : QDialog(
     captionFont.setBold(true);
     captionFont.setPointSizeF(captionFont.pointSizeF() * 1.15);
     captionBar->setFont(captionFont);
-    captionBar->setStyleSheet(QStringLiteral(
-        "QLabel#captionBar { color: white; padding: 4px 8px;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3a5f9a, stop:1 #a9c3e8); }"));
+    // White on a blue shading to the right, drawn from the palette (a style
+    // sheet would put the whole style sheet machinery in front of the sheet's
+    // first paint).
+    QLinearGradient shading(0, 0, 1, 0);
+    shading.setCoordinateMode(QGradient::ObjectMode);
+    shading.setColorAt(0, QColor(0x3a, 0x5f, 0x9a));
+    shading.setColorAt(1, QColor(0xa9, 0xc3, 0xe8));
+    QPalette captionColours = captionBar->palette();
+    captionColours.setBrush(QPalette::Window, shading);
+    captionColours.setColor(QPalette::WindowText, Qt::white);
+    captionBar->setPalette(captionColours);
+    captionBar->setAutoFillBackground(true);
+    captionBar->setContentsMargins(8, 4, 8, 4);
 
     stack = new QStackedWidget(this);
     stack->setObjectName(QStringLiteral("pageArea"));

@@ -349,11 +349,18 @@ typedef FLOAT32         DOUBLE32;   /**< 32-bit floating point */
  * since the overflow stay. A write to TMR0 holds the count for two
  * instruction cycles and clears the prescaler (OPTION PSA clear), which by
  * then has counted the cycles from the overflow to the write
- * (TIMER0_RELOAD_LATENCY) beyond its last whole count: the reload adds the
- * two cycles and those, in counts of the prescaler, rounded. With the
- * offset 0 the timer runs free and is not written: the period search
- * prefers that with the prescaler, whose part of a count no reload can
- * make up.
+ * (TIMER0_RELOAD_LATENCY) beyond its last whole count. So that none of
+ * them is lost, with the prescaler from 1:4 TIMER0_PAUSE() first waits
+ * TIMER0_PAUSE_CYCLES, until the write comes three cycles before the
+ * prescaler's next count: the two cycles the write holds the timer and one
+ * make that count, which the reload adds (TIMER0_RELOAD_DELAY), and the
+ * cycle to spare keeps the write before the count when the interrupt comes
+ * a cycle late (during a two-cycle instruction). After the pause SDCC
+ * selects the bank of TMR0 again (TIMER0_PAUSE_BANK: two instructions on a
+ * device of four banks, one on a device of two, which makes the period a
+ * cycle shorter there). The pause is of whole instruction cycles (W counts
+ * down, the rest NOPs) and shorter than one count of the prescaler; with
+ * the offset 0 the timer runs free and is not written.
  *
  * TIMER0_RELOAD_LATENCY is what SDCC's code of the interrupt handler takes
  * (measured in gpsim); for another compiler, measure it with the
@@ -366,8 +373,62 @@ typedef FLOAT32         DOUBLE32;   /**< 32-bit floating point */
 #ifndef TIMER0_RELOAD_LATENCY
 #define TIMER0_RELOAD_LATENCY               20
 #endif
-#define TIMER0_RELOAD_DELAY                 ((2 + TIMER0_RELOAD_LATENCY % TIMER0_PRESCALE + TIMER0_PRESCALE / 2) / TIMER0_PRESCALE)
-#define TIMER0_RELOAD(x)                    do { if( (x) != 0 ) TMR0 += (UBYTE)((x) + TIMER0_RELOAD_DELAY); } while( 0 )
+#ifndef TIMER0_PAUSE_BANK
+#define TIMER0_PAUSE_BANK                   2
+#endif
+#define TIMER0_PAUSE_CYCLES                 (TIMER0_PRESCALE < 4 ? 0 : (2 * TIMER0_PRESCALE - 3 - (TIMER0_RELOAD_LATENCY + TIMER0_PAUSE_BANK) % TIMER0_PRESCALE) % TIMER0_PRESCALE)
+#define TIMER0_RELOAD_WRITE                 (TIMER0_RELOAD_LATENCY + (TIMER0_PAUSE_CYCLES ? TIMER0_PAUSE_CYCLES + TIMER0_PAUSE_BANK : 0))
+#define TIMER0_RELOAD_DELAY                 ((2 + TIMER0_RELOAD_WRITE % TIMER0_PRESCALE + TIMER0_PRESCALE / 2) / TIMER0_PRESCALE)
+/* the pause, of its binary digits: 1 and 2 cycles of NOPs, 4 to 128 of a
+ * countdown of W (4 cycles a pass) */
+#if TIMER0_PAUSE_CYCLES & 1
+#define TIMER0_PAUSE_1()                    ASM( "nop" )
+#else
+#define TIMER0_PAUSE_1()
+#endif
+#if TIMER0_PAUSE_CYCLES & 2
+#define TIMER0_PAUSE_2()                    ASM( "goto    $+1" )
+#else
+#define TIMER0_PAUSE_2()
+#endif
+#if TIMER0_PAUSE_CYCLES & 4
+#define TIMER0_PAUSE_4()                    TIMER0_PAUSE_W( "1" )
+#else
+#define TIMER0_PAUSE_4()
+#endif
+#if TIMER0_PAUSE_CYCLES & 8
+#define TIMER0_PAUSE_8()                    TIMER0_PAUSE_W( "2" )
+#else
+#define TIMER0_PAUSE_8()
+#endif
+#if TIMER0_PAUSE_CYCLES & 16
+#define TIMER0_PAUSE_16()                   TIMER0_PAUSE_W( "4" )
+#else
+#define TIMER0_PAUSE_16()
+#endif
+#if TIMER0_PAUSE_CYCLES & 32
+#define TIMER0_PAUSE_32()                   TIMER0_PAUSE_W( "8" )
+#else
+#define TIMER0_PAUSE_32()
+#endif
+#if TIMER0_PAUSE_CYCLES & 64
+#define TIMER0_PAUSE_64()                   TIMER0_PAUSE_W( "16" )
+#else
+#define TIMER0_PAUSE_64()
+#endif
+#if TIMER0_PAUSE_CYCLES & 128
+#define TIMER0_PAUSE_128()                  TIMER0_PAUSE_W( "32" )
+#else
+#define TIMER0_PAUSE_128()
+#endif
+/* 4 x passes cycles: MOVLW, then ADDLW 0xFF, BTFSS Z and GOTO back until W is 0 */
+#define TIMER0_PAUSE_W(passes)              do { ASM( "movlw   " passes ); ASM( "addlw   0xFF" ); \
+                                                 ASM( "btfss   3,2" ); ASM( "goto    $-2" ); } while( 0 )
+#define TIMER0_PAUSE()                      do { TIMER0_PAUSE_1(); TIMER0_PAUSE_2(); TIMER0_PAUSE_4(); \
+                                                 TIMER0_PAUSE_8(); TIMER0_PAUSE_16(); TIMER0_PAUSE_32(); \
+                                                 TIMER0_PAUSE_64(); TIMER0_PAUSE_128(); } while( 0 )
+#define TIMER0_RELOAD(x)                    do { if( (x) != 0 ) { TIMER0_PAUSE(); \
+                                                 TMR0 += (UBYTE)((x) + TIMER0_RELOAD_DELAY); } } while( 0 )
 /*@}*/
 
 /** @name Timer 0 interrupt */
