@@ -77,6 +77,11 @@ int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* op
         if (!openedName.empty() && file.parent_path().filename() == name && IsUsableProjectName(name)) {
             run.settings.projectName = name;
             run.projectPath = (file.parent_path() / (name + ".dsp")).string();
+        } else if (IsUsableProjectName(opened->projectName)) {
+            // The user saved these settings beside where the project is meant
+            // to go: the name they hold is offered there.
+            run.offeredName = opened->projectName;
+            if (!openedName.empty()) run.offeredFolder = file.parent_path().string();
         }
     }
     if (!generator.PrepareTemplateFolder()) {

@@ -216,6 +216,28 @@ TEST_F(GenerateCommand, CheckPrintsTheSettingsWarningsAndSuggestions) {
     EXPECT_EQ(run.err, "");
 }
 
+// A pin map package the device does not come in is said by both commands,
+// naming the device's packages; the project is written with the first.
+TEST_F(GenerateCommand, APackageTheDeviceLacksIsAWarningOfBothCommands) {
+    DefaultTemplates();
+    std::string settings = test::ReadFileBytes(Settings());
+    const std::string package = "pageValues.pinMapPackage = \"\"";
+    ASSERT_NE(settings.find(package), std::string::npos);
+    settings.replace(settings.find(package), package.size(), "pageValues.pinMapPackage = \"28SP\"");
+    start.Write("package.trelvo", settings);
+    const std::string warning = "warning: Micro::Pin Map: The settings name the package 28SP, which the 16F877 does "
+                                "not come in (40P, 44L, 44PQ, 44PT): the pin map and the project's drawing show the "
+                                "40P.\n";
+    Outcome run = RunProgram({"check", "--settings", "package.trelvo"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, kDemoWarnings + warning);
+    fs::create_directory(start / "out");
+    run = RunProgram({"generate", "--settings", "package.trelvo", "--output", "out/demo.dsp"}, start.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, kDemoWarnings + warning);
+    EXPECT_NE(test::ReadFileBytes(start / "out/demo/demo_pins.svg").find("40-pin PDIP"), std::string::npos);
+}
+
 // Every project written through the pages, generated again from the
 // settings file it saved: the same bytes.
 TEST_F(GenerateCommand, EveryWindowCaseComesOutByteForByte) {

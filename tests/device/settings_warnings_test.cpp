@@ -120,6 +120,10 @@ const Case kCases[] = {
      NoticeKind::Warning, "cannot be read back"},
     {"data protection", [](WizardSettings& s) { s.registers.CONFIG &= ~0x0100; }, cap::kGeneral,
      ctl::kDataCodeProtect, NoticeKind::Warning, "cannot read the data EEPROM back"},
+    {"a pin map package the device lacks", [](WizardSettings& s) { s.pageValues.pinMapPackage = "44L"; },
+     cap::kPinMap, ctl::kPinMapPackage, NoticeKind::Warning,
+     "The settings name the package 44L, which the 16F84A does not come in (18P, 18SO): the pin map and the "
+     "project's drawing show the 18P.", "16F84A"},
     {"Timer 0 total off", [](WizardSettings& s) { At(s, 20000000, kOscHS), UseTimer0(s, 10, 7); }, cap::kTimer0,
      ctl::kTimer0Result, NoticeKind::Warning, "The Timer 0 task runs every 9.984 ms, not 10 ms (-0.16 %)."},
     {"Timer 0 prescaler that gives the period",
@@ -204,6 +208,14 @@ TEST(SettingsWarnings, NothingBeforeADeviceIsChosen) {
     WizardSettings s;
     ApplyResetValues(s);
     EXPECT_THAT(SettingsWarnings(s), IsEmpty());
+}
+
+TEST(SettingsWarnings, APackageTheDeviceComesInSaysNothing) {
+    WizardSettings s = Clean();
+    for (const char* code : {"40P", "44L", "44PQ", "44PT"}) {
+        s.pageValues.pinMapPackage = code;
+        EXPECT_THAT(SettingsWarnings(s), IsEmpty()) << code;
+    }
 }
 
 TEST(SettingsWarnings, TheDeviceChoiceResetValuesAreSaid) {

@@ -152,6 +152,27 @@ TEST_F(PinMapPageTest, OffersThePackagesOfTheDevice) {
     EXPECT_EQ(Pin(h->View()->Map(), "RA7")->number, 16);
 }
 
+// Settings naming a package the device does not come in: the first is
+// drawn, and a note under the list says so until a package is chosen.
+TEST_F(PinMapPageTest, APackageTheDeviceLacksShowsTheFirstAndSaysSo) {
+    h.Settings(std::string(kMix) + "pageValues.pinMapPackage = 28SP\n");
+    h.Show();
+    EXPECT_EQ(h->PackageCode(), "40P");
+    QComboBox* packages = h->Combo(CPinMapPage::kPackage);
+    EXPECT_EQ(packages->currentData().toString(), QStringLiteral("40P"));
+    QLabel* note = h->Label(CPinMapPage::kPackageNote);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text().toStdString(), "The settings name the package 28SP, which the 16F877 does not come in "
+                                          "(40P, 44L, 44PQ, 44PT): the pin map and the project's drawing show the "
+                                          "40P.");
+    EXPECT_GT(h->View()->y(), note->geometry().bottom()) << "the drawing starts under the note";
+    h.Pick(CPinMapPage::kPackage, packages->findData(QStringLiteral("44L")));
+    EXPECT_EQ(h.settings().pageValues.pinMapPackage, "44L");
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_LT(h->View()->y(), note->geometry().bottom()) << "the drawing takes the note's place";
+}
+
 TEST_F(PinMapPageTest, TheSquarePackagesPutEveryPinOnItsSide) {
     h.Settings(kMix);
     h.Show();

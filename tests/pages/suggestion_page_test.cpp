@@ -19,6 +19,16 @@
 namespace trelvo {
 namespace {
 
+// The window active and the keys on the line, as when the user clicks or
+// tabs to it: once chosen it hides, and the keys must go on with the
+// control it set, not with whatever follows it.
+void FocusLine(QWidget* page, QPushButton* line) {
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+    line->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(line->hasFocus());
+}
+
 TEST(SuggestionLine, Rs232OffersHighSpeedAndAClickChecksIt) {
     test::PageHarness<CCommRS232> h;
     h.Settings("micro = 16F877\ndeviceSelected = 1\noscFrequency = 20000000\ncycleTime = 0.0000002");
@@ -31,8 +41,10 @@ TEST(SuggestionLine, Rs232OffersHighSpeedAndAClickChecksIt) {
     EXPECT_EQ(suggestion->text(), "High Speed gives 9615 bit/s (+0.16 %)");
     EXPECT_EQ(suggestion->accessibleName(), suggestion->text());
     EXPECT_TRUE(h->Label(CCommRS232::kNotice)->text().startsWith("9600 bit/s comes out at 9470 bit/s (-1.36 %)"));
+    FocusLine(h->window(), suggestion);
     h.Click(CCommRS232::kSuggestion);
     EXPECT_TRUE(h->CheckBox(CCommRS232::kHighSpeed)->isChecked());
+    EXPECT_TRUE(h->CheckBox(CCommRS232::kHighSpeed)->hasFocus());
     EXPECT_EQ(h.settings().registers.TXSTA & 0x04, 0x04);
     EXPECT_EQ(h.settings().registers.SPBRG, 129);
     EXPECT_FALSE(suggestion->isVisible()) << "nothing better is left";
@@ -50,7 +62,9 @@ TEST(SuggestionLine, Timer0OffersThePrescalerThatGivesThePeriodAndAClickPicksIt)
     EXPECT_TRUE(suggestion->text().endsWith(" gives exactly 10 ms")) << suggestion->text().toStdString();
     EXPECT_EQ(h->Label(CTimers::kNotice)->text(), "The Timer 0 task runs every 9.984 ms, not 10 ms (-0.16 %).");
     const QString ratio = suggestion->text().section(' ', 0, 0);  // "1:8"
+    FocusLine(h->window(), suggestion);
     h.Click(CTimers::kSuggestion);
+    EXPECT_TRUE(h->Combo(CTimers::kResolution)->hasFocus());
     const int index = h->Combo(CTimers::kResolution)->currentIndex();
     static const char* const kRatios[] = {"1:2", "1:4", "1:8", "1:16", "1:32", "1:64", "1:128", "1:256"};
     ASSERT_GE(index, 0);
@@ -88,8 +102,10 @@ TEST(SuggestionLine, Timer1OffersThePrescalerAndTheWarningFollowsTheTask) {
     h.Click(CTimer1::kInternal);
     ASSERT_TRUE(suggestion->isVisible());
 
+    FocusLine(h->window(), suggestion);
     h.Click(CTimer1::kSuggestion);
     EXPECT_EQ(h->Combo(CTimer1::kResolution)->currentIndex(), 2);  // 1:1, 1:2, 1:4, 1:8
+    EXPECT_TRUE(h->Combo(CTimer1::kResolution)->hasFocus());
     EXPECT_NE(h->Label(CTimer1::kResult)->text().indexOf("0.500000ms"), -1)
         << h->Label(CTimer1::kResult)->text().toStdString();
     EXPECT_EQ(notice->text(), "");
@@ -112,9 +128,10 @@ TEST(SuggestionLine, Timer2OffersThePrescalerAndTheKeyPicksIt) {
     ASSERT_TRUE(suggestion->isVisible());
     EXPECT_EQ(suggestion->text(), "1:4 gives exactly 0.1 ms");
     // The key chooses it as the click does.
-    suggestion->setFocus();
+    FocusLine(h->window(), suggestion);
     QTest::keyClick(suggestion, Qt::Key_Space);
     EXPECT_EQ(h->Combo(CTimer2::kResolution)->currentIndex(), 1);  // 1:1, 1:4, 1:16
+    EXPECT_TRUE(h->Combo(CTimer2::kResolution)->hasFocus());
     EXPECT_EQ(h.settings().registers.T2CON & 0x03, 0x01);
     EXPECT_EQ(notice->text(), "");
     EXPECT_FALSE(suggestion->isVisible());
@@ -148,8 +165,10 @@ TEST(SuggestionLine, ConverterClockAtItsMinimumIsSaidAndTheSlowerClockOffered) {
         }
         ASSERT_TRUE(suggestion->isVisible());
         EXPECT_EQ(suggestion->text(), "Fosc/64 gives 3.2 us per bit");
+        FocusLine(h->window(), suggestion);
         h.Click(CADC::kSuggestion);
         EXPECT_EQ(h->Combo(CADC::kClock)->currentText(), "Fosc/64");
+        EXPECT_TRUE(h->Combo(CADC::kClock)->hasFocus());
         EXPECT_EQ(h->Edit(CADC::kPeriod)->text(), "3.2 us");
         EXPECT_EQ(h.settings().registers.ADCON0 & 0xC0, 0x80);
         EXPECT_EQ(h.settings().registers.ADCON1 & 0x40, 0x40);

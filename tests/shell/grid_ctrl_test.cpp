@@ -132,6 +132,17 @@ TEST_F(GridTest, CellsAreSizedAndDrawnAsTheStylesOwnDelegateWouldWithTheirColour
     grid.hide();
 }
 
+TEST_F(GridTest, HeaderSectionsAreSizedToTheirTextInTheHeadersOwnFont) {
+    // Qt's header measures in bold; this one never draws bold.
+    const QString text = QStringLiteral("A header far longer than its cells");
+    grid.SetItemText(0, 0, text);
+    grid.AutoSize();
+    QFont bold = grid.horizontalHeader()->font();
+    bold.setBold(true);
+    EXPECT_GE(grid.columnWidth(0), QFontMetrics(grid.horizontalHeader()->font()).horizontalAdvance(text));
+    EXPECT_LT(grid.columnWidth(0), QFontMetrics(bold).horizontalAdvance(text));
+}
+
 TEST_F(GridTest, FocusCellLeavesTheFixedPartWithoutANotification) {
     QSignalSpy changed(&grid, &CGridCtrl::focusCellChanged);
     EXPECT_TRUE(grid.SetFocusCell(0, 0));

@@ -233,6 +233,53 @@ TEST(WizardReopen, SettingsFromTheProjectsOwnFolderChooseItAndOkUpdatesIt) {
     EXPECT_TRUE(prompt.shown.empty()) << prompt.shown.front().text;
 }
 
+// Settings saved outside a project folder (Save Settings...) hold the
+// project's name: the project file dialog offers it in the folder of the
+// file, and saving the settings again keeps it.
+TEST(WizardReopen, SettingsSavedOutsideAProjectOfferTheirNameInTheFolderOfTheFile) {
+    test::TempFolder start(true);
+    test::ScriptedPrompt prompt;
+    const PinnedDate date;
+    WizardSettings saved;
+    ASSERT_EQ(ReadSettingsFile(std::string(TRELVO_TEST_DATA) + "/demo_16f877/expected/demo.trelvo", saved), "");
+    saved.projectName = "demo877";
+    fs::create_directory(start / "designs");
+    const std::string file = start / "designs/board.trelvo";
+    ASSERT_EQ(WriteSettingsFile(file, saved), "");
+    WizardSettings opened;
+    ASSERT_EQ(ReadSettingsFile(file, opened), "");
+    prompt.ChooseFile(start / "designs/again.trelvo");  // Save Settings...
+    prompt.ChooseFile(start / "designs/demo877.dsp");   // the project file dialog, as offered
+
+    WizardRun run;
+    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+        auto* page = qobject_cast<CWizDlg1*>(sheet->ActivePage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Edit(CWizDlg1::kProjectPath)->text(), "") << "the place is still to be chosen";
+        QTest::mouseClick(sheet->SaveSettingsButton(), Qt::LeftButton);
+        test::WhenModal<CProjectInfoDialog>(
+            [](CProjectInfoDialog* info) { QTest::mouseClick(info->OkButton(), Qt::LeftButton); });
+        for (int press = 0; press < 2 && sheet->isVisible(); ++press)
+            QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+        if (sheet->isVisible()) sheet->reject();
+    });
+    EXPECT_EQ(RunWizard(run, CreateWizardPages, &opened, file), 1);
+
+    std::vector<FileOpenRequest> dialogs;
+    for (const test::ShownBox& box : prompt.shown)
+        if (box.kind == test::ShownBox::FileOpen) dialogs.push_back(box.request);
+    ASSERT_EQ(dialogs.size(), 2u) << ::testing::PrintToString(prompt.Texts());
+    EXPECT_EQ(dialogs[0].initialName, "demo877.trelvo");
+    EXPECT_EQ(dialogs[0].initialFolder, start / "designs");
+    EXPECT_EQ(dialogs[1].initialName, "demo877.dsp");
+    EXPECT_EQ(dialogs[1].initialFolder, start / "designs");
+    WizardSettings again;
+    ASSERT_EQ(ReadSettingsFile(start / "designs/again.trelvo", again), "");
+    EXPECT_EQ(again.projectName, "demo877");
+    EXPECT_TRUE(fs::exists(start / "designs/demo877/demo877.c"));
+    EXPECT_EQ(run.settings.projectName, "demo877");
+}
+
 TEST(WizardReopen, BadSettingsFileIsShownInAnErrorBoxAndNoSheetOpens) {
     test::TempFolder start(true);
     test::ScriptedPrompt prompt;

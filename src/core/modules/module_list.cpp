@@ -300,7 +300,7 @@ const std::vector<ModuleEntry>& ModuleList() { return kModules; }
 
 std::size_t PageRank(const std::string& page) {
     static constexpr const char* kPageOrder[] = {
-        cap::kGeneral, cap::kAdc, cap::kCcp1, cap::kCcp2, cap::kI2c, cap::kRs232, cap::kGpio,
+        cap::kGeneral, cap::kPinMap, cap::kAdc, cap::kCcp1, cap::kCcp2, cap::kI2c, cap::kRs232, cap::kGpio,
         cap::kPortA, cap::kPortB, cap::kPortC, cap::kPortD, cap::kPortE,
         cap::kTimer0, cap::kTimer1, cap::kTimer2,
     };

@@ -22,6 +22,7 @@ namespace trelvo {
 // Tree captions of the pages, as the sheet shows them.
 namespace page_caption {
 inline constexpr const char* kGeneral = "Micro::General Settings";
+inline constexpr const char* kPinMap = "Micro::Pin Map";
 inline constexpr const char* kAdc = "ADC::ADC";
 inline constexpr const char* kCcp1 = "Capture Compare PWM::CCP1";
 inline constexpr const char* kCcp2 = "Capture Compare PWM::CCP2";

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/device/device_facts.h"
+#include "core/device/device_pins.h"
 #include "core/device/fuses.h"
 #include "core/model/registers.h"
 #include "core/modules/rs232.h"
@@ -60,6 +61,7 @@ public:
         if (!s.deviceSelected) return {};
         Oscillator();
         Fuses();
+        PinMapPackage();
         Adc();
         Rs232();
         Timers();
@@ -138,6 +140,22 @@ private:
         if (device.dataProtectFuse && !(c & kConfigCpd))
             Add(cap::kGeneral, ctl::kDataCodeProtect, NoticeKind::Warning,
                 "Data Code Protect is on: a programmer cannot read the data EEPROM back.");
+    }
+
+    // A package the device does not come in (a settings file edited, or
+    // written for another device): the drawing falls back to the first.
+    void PinMapPackage() {
+        const std::string& code = s.pageValues.pinMapPackage;
+        const std::vector<PackageLayout> packages = DevicePackages(device);
+        if (code.empty() || packages.empty()) return;
+        std::string codes;
+        for (const PackageLayout& layout : packages) {
+            if (layout.code == code) return;
+            codes += (codes.empty() ? "" : ", ") + layout.code;
+        }
+        Add(cap::kPinMap, ctl::kPinMapPackage, NoticeKind::Warning,
+            "The settings name the package " + code + ", which the " + device.name + " does not come in (" + codes +
+                "): the pin map and the project's drawing show the " + packages.front().code + ".");
     }
 
     void Adc() {

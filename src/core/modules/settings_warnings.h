@@ -37,6 +37,7 @@ enum class SuggestedSetting {
 namespace notice_control {
 inline constexpr int kDeviceGrid = 1018;
 inline constexpr int kFrequency = 1005;
+inline constexpr int kPinMapPackage = 1190;
 inline constexpr int kOscillatorLp = 1008;  // + the mode: LP, XT, HS, RC
 inline constexpr int kPowerUpTimer = 1002;
 inline constexpr int kBrownOut = 1006;

@@ -157,6 +157,8 @@ void CADC::ShowNotices() {
 void CADC::SuggestionClicked() {
     if (!suggestion || suggestion->setting != SuggestedSetting::AdcClock) return;
     if (suggestion->value < 0 || suggestion->value >= Combo(kClock)->count()) return;
+    // the line hides once chosen; the keys go on with the list it set
+    Combo(kClock)->setFocus(Qt::OtherFocusReason);
     ClockChosen(suggestion->value);
 }
 

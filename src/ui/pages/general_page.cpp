@@ -201,8 +201,14 @@ void CWizDlg1::ChooseProjectFile() {
     FileOpenRequest request;
     request.defaultExtension = "dsp";
     request.filter = "Project Files(*.dsp)|*.dsp|All Files(*.*)|*.*|";
-    request.initialFolder = Run().startFolder;
-    request.initialName.clear();
+    // The project chosen before, where it was chosen; or the name opened
+    // settings hold, in the folder of their file; the start folder otherwise.
+    request.initialFolder = !Run().projectPath.empty()
+                                ? std::filesystem::path(Run().projectPath).parent_path().parent_path().string()
+                            : Run().offeredFolder.empty() ? Run().startFolder
+                                                          : Run().offeredFolder;
+    const std::string& shownName = Settings().projectName.empty() ? Run().offeredName : Settings().projectName;
+    request.initialName = shownName.empty() ? std::string() : shownName + ".dsp";
     request.allowNewFile = true;
     request.newFile = true;
     std::string path;

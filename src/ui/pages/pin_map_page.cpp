@@ -8,6 +8,8 @@
 #include <QToolTip>
 
 #include "core/model/settings.h"
+#include "core/modules/module_list.h"
+#include "core/modules/settings_warnings.h"
 
 namespace trelvo {
 
@@ -20,6 +22,7 @@ DialogSpec Dialog190() {
          "The package to draw. The pin numbers differ from package to package; the port pins and their functions "
          "do not.",
          48, 7, 120, 60},
+        {CPinMapPage::kPackageNote, ControlKind::Label, "", "", 7, 23, 318, 18},
     }};
 }
 
@@ -78,6 +81,8 @@ bool CPinMapView::event(QEvent* event) {
 CPinMapPage::CPinMapPage(QWidget* parent) : CPropertyPage(Dialog190(), parent) {}
 
 void CPinMapPage::OnCreate() {
+    Label(kPackageNote)->setWordWrap(true);
+    Label(kPackageNote)->hide();
     view = new CPinMapView(this);
     view->show();
     PlaceView();
@@ -98,7 +103,15 @@ void CPinMapPage::Rebuild() {
         combo->setCurrentIndex(combo->findData(Text(map.package.code)));
     }
     combo->setEnabled(combo->count() > 1);
+    std::string note;
+    for (const SettingsNotice& notice : PageWarnings(SettingsWarnings(Settings()), page_caption::kPinMap))
+        note += (note.empty() ? "" : " ") + notice.text;
+    QLabel* label = Label(kPackageNote);
+    label->setText(Text(note));
+    label->setAccessibleName(Text(note));
+    label->setVisible(!note.empty());
     view->SetMap(std::move(map));
+    PlaceView();
 }
 
 void CPinMapPage::PackageChosen(int index) {
@@ -110,8 +123,9 @@ void CPinMapPage::PackageChosen(int index) {
 
 void CPinMapPage::PlaceView() {
     if (!view) return;
-    const QWidget* combo = Combo(kPackage);
-    const int top = combo->geometry().bottom() + 6;
+    const QWidget* note = Label(kPackageNote);
+    const QWidget* above = note->isVisibleTo(this) ? note : Combo(kPackage);
+    const int top = above->geometry().bottom() + 6;
     view->setGeometry(6, top, width() - 12, height() - top - 6);
 }
 

@@ -46,6 +46,7 @@ public:
     enum ControlId : int {
         kPackageLabel = 3190,
         kPackage = 1190,
+        kPackageNote = 3191,  // the package the settings named, when the device lacks it
     };
 
     CPinMapView* View() const { return view; }

@@ -184,6 +184,8 @@ void CCommRS232::ShowBaudRate() {
 // The suggestion chosen: as if the user had set High Speed so.
 void CCommRS232::SuggestionClicked() {
     if (!suggestion || suggestion->setting != SuggestedSetting::Rs232HighSpeed) return;
+    // the line hides once chosen; the keys go on with the box it set
+    CheckBox(kHighSpeed)->setFocus(Qt::OtherFocusReason);
     SetCheck(kHighSpeed, suggestion->value != 0);
     HighSpeedClicked();
 }

@@ -190,6 +190,8 @@ void CTimerPage::SuggestionClicked() {
     if (!suggestion || suggestion->setting != table.suggestedPrescaler || !ReadFieldsLive()) return;
     QComboBox* resolution = Combo(table.resolution);
     if (suggestion->value < 0 || suggestion->value >= resolution->count()) return;
+    // the line hides once chosen; the keys go on with the list it set
+    resolution->setFocus(Qt::OtherFocusReason);
     resolution->setCurrentIndex(suggestion->value);
     ResolutionChosen(suggestion->value);
 }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -362,7 +363,32 @@ private:
     mutable int rowHeight = 0;
 };
 
+// The header row, measured in its own font: QHeaderView measures every
+// section in bold (for sections that highlight), which loads a font the
+// grid never draws with; this header never highlights.
+class GridHeader final : public QHeaderView {
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        if (!model()) return {};
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        option.fontMetrics = fontMetrics();
+        QSize size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+        if (isSortIndicatorShown()) {
+            const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+            size.rwidth() += size.height() + margin;
+        }
+        return size;
+    }
+};
+
 CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent), cells(new GridCells(this)) {
+    setHorizontalHeader(new GridHeader(this));
     setModel(cells);
     setItemDelegate(new GridCellDelegate(this));
     verticalHeader()->hide();

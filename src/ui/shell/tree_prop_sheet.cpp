@@ -366,8 +366,12 @@ bool CTreePropSheet::SaveSettings() {
     FileOpenRequest request;
     request.defaultExtension = "trelvo";
     request.filter = "Settings Files(*.trelvo)|*.trelvo|All Files(*.*)|*.*|";
-    request.initialFolder = Run().startFolder;
-    request.initialName = Run().settings.projectName.empty() ? std::string() : Run().settings.projectName + kSettingsFileExtension;
+    // Settings opened from a file outside their project keep the project
+    // name they hold, and are offered back to that file's folder.
+    WizardSettings saved = Run().settings;
+    if (saved.projectName.empty()) saved.projectName = Run().offeredName;
+    request.initialFolder = Run().offeredFolder.empty() ? Run().startFolder : Run().offeredFolder;
+    request.initialName = saved.projectName.empty() ? std::string() : saved.projectName + kSettingsFileExtension;
     request.allowNewFile = true;
     request.newFile = true;
     const std::optional<std::string> chosen = CurrentPrompt().OpenFile(request);
@@ -376,7 +380,7 @@ bool CTreePropSheet::SaveSettings() {
     if (stat(chosen->c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
         !CurrentPrompt().AskYesNo("The file " + *chosen + " exists. Replace it with these settings?"))
         return false;
-    if (const std::string problem = WriteSettingsFile(*chosen, Run().settings); !problem.empty()) {
+    if (const std::string problem = WriteSettingsFile(*chosen, saved); !problem.empty()) {
         ShowError(problem);
         return false;
     }

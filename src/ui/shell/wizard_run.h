@@ -17,6 +17,11 @@ struct WizardRun {
     std::string templateFolder;
     // The project file chosen on the general page (".../<name>/<name>.dsp").
     std::string projectPath;
+    // Settings opened from a file outside their project's folder: the project
+    // name they hold and the folder of that file. The project file dialog
+    // offers the name there until a project is chosen; Save Settings... too.
+    std::string offeredName;
+    std::string offeredFolder;
 };
 
 }  // namespace trelvo
