@@ -215,11 +215,6 @@ void PrintNotices(const WizardSettings& record, std::ostream& out) {
     for (const SettingsNotice& notice : SettingsWarnings(record)) out << NoticeLine(notice) << "\n";
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
 int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, const PinDrawing& drawing);
 int Check(const CommandLine& line, std::ostream& out, std::ostream& err);
 
@@ -283,7 +278,7 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
     const fs::path output = fs::absolute(*line.output, ec).lexically_normal();
     const std::string name = output.stem().string();
     if (!IsUsableProjectName(name)) {
-        err << kProgram << Replaced(texts::kBadProjectName, "%1", name) << "\n";
+        err << kProgram << ProjectNameRefusal(name) << "\n";
         return kExitBadArguments;
     }
     // The check the window's OK runs: settings that do not fit their device

@@ -9,12 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/model/settings.h"
 #include "support/temp_folder.h"
 #include "support/project_files.h"
 
@@ -130,6 +132,16 @@ TEST_F(GenerateCommand, WritesTheSameProjectAsTheWindowAndListsItsFiles) {
               "trelvo-wizard: The template folder \"template\" did not exist: it was created with the default "
               "templates, without a question.\n" + kDemoWarnings);
     EXPECT_EQ(FileNames(start.path()), (std::set<std::string>{"out", "template"})) << "no staging left behind";
+}
+
+// The longest project name the command takes writes every file of the
+// default set: none of their names grows past what a file name may have.
+TEST_F(GenerateCommand, TheLongestProjectNameWritesEveryFile) {
+    const std::string name(kProjectNameUsableMax, 'n');
+    const Outcome run = RunProgram({"generate", "--settings", Settings(), "--output", name + ".dsp"}, start.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(fs::exists(start / (name + "/" + name + "_doc_header.htm")));
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 17) << run.out;
 }
 
 // Settings naming a device the catalogue lacks are refused by both commands,
@@ -327,6 +339,16 @@ TEST_F(GenerateCommand, EachFailureHasItsExitCodeAndReason) {
         {"project name that does not build", {"generate", "--settings", settings, "--output", "x/my-demo.dsp"}, {}, 1,
          "trelvo-wizard: The project name \"my-demo\" cannot be used: it becomes the name of C files and symbols. "
          "Use only letters (A-Z, a-z), digits (0-9) and underscores (_), beginning with a letter or an underscore.\n"},
+        {"project name too long", {"generate", "--settings", settings, "--output", "x/" + std::string(300, 'n') + ".dsp"},
+         {}, 1,
+         "trelvo-wizard: The project name cannot be used: it is 300 characters long, and a project name may have at "
+         "most 240, so that the project's longest file name (<name>_doc_header.htm, 15 more) stays within the 255 "
+         "bytes a file name may have.\n"},
+        {"project name one too long", {"generate", "--settings", settings, "--output", std::string(241, 'n') + ".dsp"},
+         {}, 1,
+         "trelvo-wizard: The project name cannot be used: it is 241 characters long, and a project name may have at "
+         "most 240, so that the project's longest file name (<name>_doc_header.htm, 15 more) stays within the 255 "
+         "bytes a file name may have.\n"},
         {"bad SOURCE_DATE_EPOCH", {"generate", "--settings", settings, "--output", "x/demo.dsp"},
          {{QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("yesterday")}}, 1,
          "trelvo-wizard: SOURCE_DATE_EPOCH is not a count of seconds since 1970: \"yesterday\"\n"},

@@ -460,6 +460,17 @@ const Case kCases[] = {
      },
      1, {}, {"template"}},
 
+    {"generate: a program given as the settings file",
+     [](Scene&) {},
+     [](Scene& s) {
+         // /bin/ls holds NUL bytes and, somewhere, a CR alone
+         const int code = Generate(s, Arguments({"generate", "--settings", "/bin/ls", "--output", s.projects + "/demo.dsp",
+                                                 "--templates", s.templates}));
+         EXPECT_THAT(s.childMessage, ::testing::Not(HasSubstr("line ends")));
+         return code;
+     },
+     1, {"/bin/ls:1: is not a settings file: it holds NUL bytes"}, {"template", "projects"}},
+
     // --- the manifest and the templates --------------------------------------
     {"a NUL byte in the manifest",
      [](Scene& s) {

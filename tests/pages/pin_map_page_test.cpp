@@ -17,6 +17,8 @@
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
 #include "core/generate/project_report.h"
+#include "core/modules/port_locks.h"
+#include "core/modules/port_table.h"
 #include "support/settings_file.h"
 #include "support/temp_folder.h"
 #include "support/qt_page_harness.h"
@@ -92,6 +94,66 @@ TEST_F(PinMapPageTest, NamesEveryHolderAndFunctionOfTheMix) {
     if (const char* picture = std::getenv("TRELVO_PIN_MAP_PICTURE")) {
         h->resize(760, 620);
         h->View()->grab().save(QString::fromLocal8Bit(picture));
+    }
+}
+
+// A device just chosen, every register at its reset value: Timer 0 counts
+// RA4/T0CKI and the oscillator is RC, its OSC2 giving out the clock. The map
+// names what the port pages lock, pin by pin.
+TEST_F(PinMapPageTest, AFreshDeviceShowsWhatThePortPagesLock) {
+    struct Case {
+        const char* device;
+        const char* pin;
+        PinOwner owner;
+        const char* label;
+    };
+    const std::string f877 = "micro = 16F877\ndeviceSelected = 1\nhasPortA = 1\nhasPortB = 1\nhasPortC = 1\n"
+                             "hasPortD = 1\nhasPortE = 1\nioPinCount = 33\nccpCount = 2\n";
+    const std::string f628 = "micro = 16F628\ndeviceSelected = 1\nhasPortA = 1\nhasPortB = 1\nioPinCount = 16\n"
+                             "ccpCount = 1\n";
+    const struct {
+        std::string settings;
+        std::vector<Case> pins;
+    } cases[] = {
+        {f877,
+         {{"16F877", "RA4", PinOwner::Timer0, "RA4 \u00B7 T0CKI"},
+          {"16F877", "OSC2", PinOwner::Oscillator, "OSC2 \u00B7 CLKOUT"},
+          {"16F877", "OSC1", PinOwner::Oscillator, "OSC1 \u00B7 oscillator in"}}},
+        {f877 + "registers.CONFIG = 0x3F72\nregisters.OPTION = 0xDF\n",  // HS; Timer 0 on the instruction clock
+         {{"16F877", "RA4", PinOwner::None, "RA4 \u00B7 input"},
+          {"16F877", "OSC2", PinOwner::Oscillator, "OSC2 \u00B7 oscillator out"}}},
+        {f628,
+         {{"16F628", "RA4", PinOwner::Timer0, "RA4 \u00B7 T0CKI"},
+          {"16F628", "RA6", PinOwner::Oscillator, "RA6 \u00B7 CLKOUT"},
+          {"16F628", "RA5", PinOwner::Reset, "RA5 \u00B7 reset"}}},
+        {f628 + "registers.CONFIG = 0x3F72\n",  // HS
+         {{"16F628", "RA6", PinOwner::Oscillator, "RA6 \u00B7 oscillator out"}}},
+    };
+    for (const auto& c : cases) {
+        ApplyResetValues(h.settings());
+        h.Settings(c.settings);
+        h.Show();
+        const PinMap& map = h->View()->Map();
+        for (const Case& pin : c.pins) {
+            const PinMapPin* at = Pin(map, pin.pin);
+            ASSERT_NE(at, nullptr) << pin.device << " " << pin.pin;
+            EXPECT_EQ(at->owner, pin.owner) << pin.device << " " << pin.pin;
+            EXPECT_EQ(at->label, pin.label) << pin.device << " " << pin.pin;
+        }
+        EXPECT_TRUE(map.conflicts.empty());
+        // every pin a port page locks has its holder on the map
+        for (Port port : {Port::A, Port::B, Port::C, Port::D, Port::E}) {
+            const PortInfo& row = PortRow(port);
+            const PortLocks locks = ComputePortLocks(h.settings(), port);
+            for (int bit = 0; bit < 8; ++bit) {
+                if (!locks.pins[static_cast<std::size_t>(bit)].direction) continue;
+                const PinMapPin* at = Pin(map, row.pinPrefix + std::to_string(bit));
+                if (!at) continue;  // a pin of the port the package lacks
+                EXPECT_NE(at->owner, PinOwner::None)
+                    << at->name << " is locked: " << locks.pins[static_cast<std::size_t>(bit)].holder;
+            }
+        }
+        h->hide();
     }
 }
 

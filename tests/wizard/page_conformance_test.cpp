@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,7 @@
 #include "core/generate/symbol_clock.h"
 #include "ui/shell/dialog_builder.h"
 #include "ui/shell/grid_ctrl.h"
+#include "ui/shell/tree_prop_sheet.h"
 #include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
@@ -78,7 +82,8 @@ protected:
         ASSERT_TRUE(general->RequestLeave());
     }
     void TearDown() override {
-        for (auto& page : pages) page->hide();
+        for (auto& page : pages)
+            if (page) page->hide();
         pages.clear();
         SetSymbolClock({});
     }
@@ -248,6 +253,32 @@ TEST_F(PageConformance, NoControlShowsTheCaptionOfAnotherPagesControl) {
                     << "\" from " << other;
         }
     }
+}
+
+// At the smallest size the sheet takes, every entry of its tree is seen
+// whole, the tree expanded as the sheet starts: nothing is cut at the bottom
+// and nothing scrolls.
+TEST_F(PageConformance, TheSheetAtItsSmallestSizeShowsEveryTreeEntry) {
+    CTreePropSheet sheet(QStringLiteral("Trelvo Wizard"));
+    sheet.SetRun(run);
+    for (auto& page : pages) sheet.AddPage(page.release());
+    sheet.show();
+    QTreeWidget* tree = sheet.Tree();
+    tree->expandAll();
+    sheet.resize(sheet.minimumSize());
+    QApplication::processEvents();
+    EXPECT_EQ(sheet.size(), sheet.minimumSize());
+    int entries = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it, ++entries) {
+        const QRect at = tree->visualItemRect(*it);
+        EXPECT_TRUE(tree->viewport()->rect().contains(at)) << (*it)->text(0).toStdString() << " at y " << at.top()
+                                                          << ".." << at.bottom() << " of "
+                                                          << tree->viewport()->height();
+    }
+    EXPECT_GE(entries, 20);
+    EXPECT_EQ(tree->verticalScrollBar()->maximum(), 0) << "the tree scrolls";
+    if (const char* picture = std::getenv("TRELVO_SHEET_PICTURE")) sheet.grab().save(QString::fromLocal8Bit(picture));
+    sheet.close();
 }
 
 TEST_F(PageConformance, EveryPageIsDrawnAsAPicture) {

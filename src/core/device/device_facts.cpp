@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "core/model/registers.h"
+
 namespace trelvo {
 
 namespace {
@@ -163,7 +165,7 @@ bool DeviceFacts::HasPin(const PortPin& pin) const { return pin.Exists() && pin.
 
 AdcPins ConverterPins(const WizardSettings& settings) {
     const DeviceFacts device = FactsFor(settings);
-    if (!(settings.registers.ADCON0 & 0x01u) || device.adc == AdcKind::None) return {};
+    if (!ConverterOn(settings) || device.adc == AdcKind::None) return {};
     return AdcAnalogPins(AdcPcfg(device.adc, settings.registers.ADCON1), device.adcChannels > 5);
 }
 

@@ -72,6 +72,12 @@ struct RegisterImage {
 // cut what they store to these lengths.
 inline constexpr std::size_t kProjectNameMax = 259;
 inline constexpr std::size_t kConfigFusesMax = 79;
+// The longest name a file may have (NAME_MAX), and the longest project name
+// that leaves room in it for what the project's file names add to it: the
+// default template set's longest is "<name>_doc_header.htm", 15 more.
+inline constexpr std::size_t kFileNameMax = 255;
+inline constexpr std::size_t kProjectNameLongestSuffix = 15;
+inline constexpr std::size_t kProjectNameUsableMax = kFileNameMax - kProjectNameLongestSuffix;
 inline constexpr std::size_t kMicroMax = 275;
 inline constexpr std::size_t kHhcPathMax = 259;
 inline constexpr std::size_t kAdcSignalNameMax = 29;
@@ -161,6 +167,9 @@ void ApplyResetValues(WizardSettings& settings);
 // must be a C identifier of ASCII letters, digits and underscores, beginning
 // with a letter or an underscore, and fit the record.
 bool IsUsableProjectName(const std::string& name);
+// Why `name` cannot name a project, as the message a user reads (its length,
+// or the letters it may hold); empty when it can.
+std::string ProjectNameRefusal(const std::string& name);
 
 // Cuts text to at most max bytes.
 std::string Truncated(const std::string& text, std::size_t max);

@@ -128,6 +128,15 @@ std::string ReadSettingsText(const std::string& file, const std::string& fileNam
             VersionNumber(Trimmed(first.substr(equals + 1))) > VersionNumber(kVersion))
             return newer(Trimmed(first.substr(equals + 1)));
     }
+    // A binary file (a program, a picture) is no settings file, whatever its
+    // bytes look like line by line. A NUL in a file that starts as a settings
+    // file does is judged where it stands, with its line.
+    {
+        const std::string_view first = Trimmed(text.substr(0, text.find('\n')));
+        const bool versionFirst = first.substr(0, kVersionName.size()) == kVersionName;
+        if (!versionFirst && text.find('\0') != std::string_view::npos)
+            return fail(1, "is not a settings file: it holds NUL bytes, as a program or another binary file does");
+    }
     // A CR that ends no CR LF: the line ends of an old Mac editor, which
     // would otherwise read as one long line cut short.
     for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1))

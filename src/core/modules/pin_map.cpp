@@ -16,8 +16,10 @@ namespace cap = page_caption;
 
 PinOwner HolderOf(const PinClaim& claim) {
     const std::string& page = claim.page;
-    if (page == cap::kGeneral)
-        return claim.holder == "low-voltage programming" ? PinOwner::Programming : PinOwner::Oscillator;
+    if (page == cap::kGeneral) {
+        if (claim.holder == "low-voltage programming") return PinOwner::Programming;
+        return claim.holder == "the MCLR pin" ? PinOwner::Reset : PinOwner::Oscillator;
+    }
     if (page == cap::kAdc) return PinOwner::Converter;
     if (page == cap::kTimer0) return PinOwner::Timer0;
     if (page == cap::kTimer1) return PinOwner::Timer1;
@@ -75,7 +77,17 @@ std::string Alternatives(const DeviceFacts& d, const PortPin& pin) {
     return text;
 }
 
-void Describe(PinMapPin& out, PinRole role) {
+// Whether OSC2 gives out the instruction clock (Fosc/4, CLKOUT): in the RC
+// oscillator modes. The 16F62x have three oscillator bits (FOSC2 is bit 4)
+// and CLKOUT in the RC and internal oscillator modes that give it (111,
+// 101); the others have two, and RC is 11.
+bool Osc2IsClockOut(const WizardSettings& s, const DeviceFacts& device) {
+    const unsigned config = s.registers.CONFIG;
+    if (device.portAOscillator) return (config & 0x13u) == 0x13u || (config & 0x13u) == 0x11u;
+    return (config & 0x03u) == 0x03u;
+}
+
+void Describe(PinMapPin& out, PinRole role, bool clockOut) {
     switch (role) {
     case PinRole::Vdd:
         out.function = "supply";
@@ -98,7 +110,7 @@ void Describe(PinMapPin& out, PinRole role) {
         out.alternatives = "OSC1/CLKIN: crystal or external clock input";
         break;
     case PinRole::Osc2:
-        out.function = "oscillator out";
+        out.function = clockOut ? "CLKOUT" : "oscillator out";
         out.owner = PinOwner::Oscillator;
         out.alternatives = "OSC2/CLKOUT: crystal output, clock output in RC mode";
         break;
@@ -143,13 +155,16 @@ PinMap BuildPinMap(const WizardSettings& settings, std::string_view packageCode)
     for (const PackageLayout& layout : DevicePackages(device)) map.packageCodes.push_back(layout.code);
     map.package = DevicePackage(device, packageCode.empty() ? std::string_view(settings.pageValues.pinMapPackage)
                                                             : packageCode);
-    const std::vector<PinClaim> claims = PinClaims(settings);
+    // Every claim, as the port pages lock the pins from them; only two
+    // claims the check counts make a conflict.
+    const std::vector<PinClaim> claims = AllPinClaims(settings);
+    const bool clockOut = Osc2IsClockOut(settings, device);
 
     for (const PackagePin& pin : map.package.pins) {
         PinMapPin out;
         out.number = pin.number;
         out.name = pin.Name();
-        Describe(out, pin.role);
+        Describe(out, pin.role, clockOut);
         if (pin.port.Exists()) {
             out.isPort = true;
             out.alternatives = Alternatives(device, pin.port);
@@ -161,22 +176,32 @@ PinMap BuildPinMap(const WizardSettings& settings, std::string_view packageCode)
             out.startHigh = (output >> pin.port.bit) & 1u;
             if (pin.role == PinRole::Port)
                 out.function = out.input ? "input" : out.startHigh ? "output high" : "output low";
-            for (const PinClaim& claim : claims) {
-                if (!(claim.pin == pin.port)) continue;
-                const PinOwner holder = HolderOf(claim);
-                // The oscillator's own pins are marked as such already.
-                if (holder == PinOwner::Oscillator && (pin.role == PinRole::Osc1 || pin.role == PinRole::Osc2)) {
-                    out.holders.push_back(claim.holder);
+            // The claims the check counts name the pin first; one it does
+            // not count (a clock input without its interrupt, the MCLR pin)
+            // names a pin no counted claim takes.
+            std::vector<const PinClaim*> mine;
+            for (const PinClaim& claim : claims)
+                if (claim.pin == pin.port && claim.contested) mine.push_back(&claim);
+            for (const PinClaim& claim : claims)
+                if (claim.pin == pin.port && !claim.contested) mine.push_back(&claim);
+            bool counted = false;  // the owner comes from a claim the check counts
+            for (const PinClaim* claim : mine) {
+                const PinOwner holder = HolderOf(*claim);
+                // The oscillator's and the reset's own pins are marked as such already.
+                if ((holder == PinOwner::Oscillator && (pin.role == PinRole::Osc1 || pin.role == PinRole::Osc2)) ||
+                    (holder == PinOwner::Reset && pin.role == PinRole::Mclr)) {
+                    out.holders.push_back(claim->holder);
                     continue;
                 }
                 if (out.holders.empty() || out.owner == PinOwner::None || out.owner == PinOwner::Reset) {
                     out.owner = holder;
-                    out.function = claim.function;
-                } else if (holder != out.owner) {
+                    out.function = claim->function;
+                    counted = claim->contested;
+                } else if (holder != out.owner && counted && claim->contested) {
                     out.owner = PinOwner::Conflict;
-                    out.function += " + " + claim.function;
+                    out.function += " + " + claim->function;
                 }
-                out.holders.push_back(claim.holder);
+                out.holders.push_back(claim->holder);
             }
             if (out.owner == PinOwner::Conflict) {
                 std::string line = out.name + " (pin " + std::to_string(out.number) + "): ";

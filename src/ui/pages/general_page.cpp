@@ -220,7 +220,7 @@ void CWizDlg1::ChooseProjectFile() {
         name = std::filesystem::path(path).stem().string();
         if (IsUsableProjectName(name)) break;
         // The name becomes C file names, an include guard and symbols.
-        ShowError(QString::fromLatin1(texts::kBadProjectName).arg(QString::fromStdString(name)).toStdString());
+        ShowError(ProjectNameRefusal(name));
         request.initialFolder = std::filesystem::path(path).parent_path().string();
     }
 

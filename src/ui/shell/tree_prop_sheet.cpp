@@ -254,6 +254,13 @@ void CTreePropSheet::FitPageArea() {
     QSize size(0, 0);
     for (const CPropertyPage* page : pages) size = size.expandedTo(page->DialogSize());
     stack->setMinimumSize(size);
+    // Every entry of the tree in view, expanded as the sheet starts: the
+    // sheet is never so small that the tree's last entries are cut or it
+    // scrolls.
+    int entries = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) ++entries;
+    if (entries > 0)
+        tree->setMinimumHeight(entries * tree->sizeHintForRow(0) + 2 * tree->frameWidth());
     pageAreaFitted = true;
 }
 
