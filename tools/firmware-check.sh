@@ -24,7 +24,8 @@
 # Usage: bash tools/firmware-check.sh [case folder ...]
 #        SWEEP=1 bash tools/firmware-check.sh     (the timer sweep alone;
 #          SWEEP_ONLY='^0 ' keeps the points of Timer 0, see check_timer_sweep)
-#        DEVICES=1 bash tools/firmware-check.sh   (every device gpsim models;
+#        DEVICES=1 bash tools/firmware-check.sh   (every device gpsim models,
+#          its registers and the bytes on its TX pin;
 #          DEVICES='16F84A|16C74B' those devices alone)
 #   (default: every folder of tests/data with an "expected" project)
 #
@@ -587,13 +588,7 @@ device_run() {
 check_devices() {
   echo "== every device gpsim models (the compile matrix's projects, run to on_idle())"
   local started=$SECONDS
-  if [ ! -d "$work/matrix" ]; then
-    (cd "$here" && cmake --preset default >/dev/null && cmake --build --preset default --target trelvo_templates_tests >/dev/null)
-    local tests=$here/build/default/tests/templates/trelvo_templates_tests
-    "$tests" --gtest_list_tests --gtest_filter='Devices/CompileMatrix.*' | sed -n 's/^  \([^ ]*\).*/\1/p' |
-      TRELVO_MATRIX_OUT=$work/matrix xargs -P "$jobs" -I{} "$tests" --gtest_filter='Devices/CompileMatrix.{}' \
-        >"$work/matrix.log" 2>&1 || true
-  fi
+  matrix_projects
   export -f device_run gpsim_model
   export sdcc work
   local d
@@ -615,6 +610,123 @@ check_devices() {
   echo "  $runs projects reach on_idle() with their registers, $failed failed ($((SECONDS - started)) s)"
   if [ "$failed" -eq 0 ]; then ok "every device gpsim models"; passes=$((passes + 1))
   else fail "$failed projects"; failures=$((failures + 1)); fi
+}
+
+# ---- bytes on the TX pin ----------------------------------------------------
+# The serial mixes of the compile matrix (putch() waiting for TXREG, and the
+# transmit buffer the interrupt empties) on every device with a USART that
+# gpsim models: tests/firmware/sdcc/uart_check.c sends a line through the
+# project's putch() after its on_init(); gpsim records the TX pin (RC6, RB2
+# on the 16F62x) and the check decodes it at the baud rate the project's
+# SPBRG and BRGH make (a start bit, 8 data bits LSB first, a stop bit,
+# sampled mid-bit): every byte must come out, in order, none lost or
+# replaced.
+uart_text_hex="54 72 65 6c 76 6f 20 30 31 32 33 34 35 36 37 38 39 20 7e 7f 80 ff 0d 0a"
+
+uart_run() {
+  local project=$1 micro mix out model name
+  micro=$(basename "$(dirname "$project")"); mix=$(basename "$project")
+  model=$(gpsim_model "$micro")
+  out=$(mktemp -d "$work/uart.XXXXXX")
+  cp -R "$project"/. "$out"/
+  name=$(basename "$(ls "$out"/*.dsp)" .dsp)
+  cp "$here/tests/firmware/sdcc/uart_check.c" "$out/"
+  printf '$(BUILD)/%s.o: DEFINES := -Dmain=project_main\n' "$name" >"$out/uart.mk"
+  if ! make -C "$out" -f Makefile -f uart.mk SDCC="$sdcc" PROJECT=uart_check \
+         SOURCES="uart_check.c piccode.c $name.c" >"$out/make.log" 2>&1; then
+    if grep -q "No target memory available" "$out/make.log"; then echo "$micro $mix full - - SDCC's code does not fit"
+    else echo "$micro $mix FAIL - - make: $(grep -v "warning 93" "$out/make.log" | grep -m2 -i "error" | tr '\n' ' ')"; fi
+    return
+  fi
+  local settings spbrg txsta bit pin
+  settings=$(ls "$out"/*.trelvo | head -n 1)
+  spbrg=$(( $(sed -n 's/^registers\.SPBRG = \(0x[0-9A-Fa-f]*\).*/\1/p' "$settings" | tr -d '\r') ))
+  txsta=$(( $(sed -n 's/^registers\.TXSTA = \(0x[0-9A-Fa-f]*\).*/\1/p' "$settings" | tr -d '\r') ))
+  # instruction cycles a bit: Fosc / (16 or 64 (SPBRG + 1)) bit/s
+  if [ $((txsta & 4)) -ne 0 ]; then bit=$((4 * (spbrg + 1))); else bit=$((16 * (spbrg + 1))); fi
+  local tris=0x87 clear=0xBF
+  pin=portc6; case $micro in 16F62*) pin=portb2; tris=0x86; clear=0xFB ;; esac
+  {
+    # a "processor" line would make a second processor, apart from the pin
+    # records, so the load names the model
+    echo "load $model uart_check.cod"
+    echo "module library libgpsim_modules"
+    echo "module load FileRecorder tx"
+    echo "tx.digital = true"
+    echo "tx.file = \"tx.txt\""
+    echo "node n_tx"
+    echo "attach n_tx $pin tx.pin"
+    # gpsim's USART drives the TX pin only while its TRIS bit is clear (the
+    # data sheets have the set-up set it): cleared at the first byte
+    echo "break e _putch"
+    echo "break c 300000"
+    echo "run"
+    echo "clear 0"
+    echo "reg($tris) = reg($tris) & $clear"
+    echo "break c $(( 300000 + 200 * 10 * bit ))"
+    echo "run"
+    echo "quit"
+  } >"$out/uart.stc"
+  (cd "$out" && timeout 300 gpsim -i -c uart.stc >uart.log 2>&1 </dev/null) || true
+  local got
+  # the level at each change, then the frames: a falling edge from the
+  # idle level starts one; each bit is read in its middle
+  got=$(awk '$2 == "1" || $2 == "0" { if ($2 != last) { print $1, $2; last = $2 } }' "$out/tx.txt" 2>/dev/null | awk -v b="$bit" '
+    BEGIN { n = 0 }
+    { t[n] = $1 + 0; v[n] = $2 + 0; n++ }
+    function level(at) { while (k + 1 < n && t[k + 1] <= at) k++; return (t[k] <= at) ? v[k] : 1 }
+    END {
+      # a start bit is a fall from the idle level; the last frame may be
+      # cut off by the end of the run
+      for (i = 1; i < n; i++) {
+        if (v[i] != 0 || v[i - 1] != 1 || t[i] < next_free || t[i] + 10 * b > t[n - 1]) continue
+        s = t[i]; byte = 0; k = i
+        for (j = 0; j < 8; j++) if (level(s + (j + 1.5) * b) == 1) byte += 2 ^ j
+        stop = level(s + 9.5 * b)
+        printf "%s%02x", (c++ ? " " : ""), byte
+        if (stop != 1) printf "!"
+        next_free = s + 9.5 * b
+      }
+      print ""
+    }')
+  # the line, then only the filler 'U' (0x55) of which the record holds a
+  # whole block
+  local status=ok line rest
+  line=$(echo "$got" | cut -d' ' -f1-24); rest=$(echo "$got" | cut -d' ' -f25- -s | tr ' ' '\n' | sort -u | tr '\n' ' ')
+  [ "$line" = "$uart_text_hex" ] && [ "${rest% }" = 55 ] || status=FAIL
+  echo "$micro $mix $status $bit $(echo "$line" | wc -w) ${line:-nothing} + $(echo "$got" | wc -w | awk '{ print $1 - 24 }') x [${rest% }]"
+  [ -n "${KEEP:-}" ] || rm -rf "$out"
+}
+
+matrix_projects() {
+  [ -d "$work/matrix" ] && return 0
+  (cd "$here" && cmake --preset default >/dev/null && cmake --build --preset default --target trelvo_templates_tests >/dev/null)
+  local tests=$here/build/default/tests/templates/trelvo_templates_tests
+  "$tests" --gtest_list_tests --gtest_filter='Devices/CompileMatrix.*' | sed -n 's/^  \([^ ]*\).*/\1/p' |
+    TRELVO_MATRIX_OUT=$work/matrix xargs -P "$jobs" -I{} "$tests" --gtest_filter='Devices/CompileMatrix.{}' \
+      >"$work/matrix.log" 2>&1 || true
+}
+
+check_uart() {
+  echo "== bytes on the TX pin (the serial mixes, every device with a USART gpsim models)"
+  local started=$SECONDS d m
+  matrix_projects
+  export -f uart_run gpsim_model
+  export sdcc work here uart_text_hex
+  for d in "$work"/matrix/*/; do
+    d=${d%/}
+    [ -n "$(gpsim_model "$(basename "$d")")" ] || continue
+    [ "${DEVICES:-1}" = 1 ] || [[ $(basename "$d") =~ ^(${DEVICES})$ ]] || continue
+    for m in rs232 rs232_tx_interrupt; do [ -d "$d/$m" ] && echo "$d/$m"; done
+  done | xargs -r -P "$jobs" -n 1 bash -c 'uart_run "$0"' | sort >"$work/uart.log"
+  echo "  sent: $uart_text_hex"
+  printf '  %-8s %-20s %-5s %6s %6s  %s\n' device mix "" "bit" bytes "decoded off the TX pin (! a missing stop bit)"
+  awk '{ printf "  %-8s %-20s %-5s %6s %6s ", $1, $2, $3, $4, $5; for (i = 6; i <= NF; i++) printf " %s", $i; print "" }' "$work/uart.log"
+  local failed runs
+  failed=$(grep -c " FAIL " "$work/uart.log" || true); runs=$(grep -c " ok " "$work/uart.log" || true)
+  echo "  $runs projects send every byte, $failed failed ($((SECONDS - started)) s)"
+  if [ "$failed" -eq 0 ] && [ "$runs" -gt 0 ]; then ok "bytes on the TX pin"; passes=$((passes + 1))
+  else fail "bytes on the TX pin: $failed projects"; failures=$((failures + 1)); fi
 }
 
 # ---- the timer sweep --------------------------------------------------------
@@ -750,8 +862,9 @@ if [ ${#cases[@]} -eq 0 ]; then
   for d in "$here"/tests/data/*/; do [ -d "$d/expected" ] && cases+=("${d%/}"); done
 fi
 if [ -n "${DEVICES:-}" ]; then
-  # DEVICES=1: every device gpsim models, alone
+  # DEVICES=1: every device gpsim models, alone: its registers, its bytes
   check_devices
+  check_uart
 elif [ -n "${SWEEP:-}" ]; then
   # SWEEP=1: the timer sweep alone
   check_timer_sweep
@@ -759,7 +872,7 @@ else
   for d in "${cases[@]}"; do check_case "$(cd "$d" && pwd)"; done
   # the compile matrix and the timer sweep with the whole run, not when
   # cases are named
-  if [ $# -eq 0 ]; then check_matrix; check_timer_sweep; fi
+  if [ $# -eq 0 ]; then check_matrix; check_devices; check_uart; check_timer_sweep; fi
 fi
 echo "firmware-check: $passes passed, $failures failed, $skips skipped"
 [ $failures -eq 0 ]

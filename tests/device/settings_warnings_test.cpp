@@ -82,6 +82,8 @@ const Case kCases[] = {
      NoticeKind::Warning, "HS is for crystals from 4 MHz: it overdrives a 3.6864 MHz crystal. Choose XT."},
     {"RC above 4 MHz", [](WizardSettings& s) { At(s, 8000000, kOscRC); }, cap::kGeneral, ctl::kOscillatorLp + 3,
      NoticeKind::Warning, "The RC oscillator runs up to 4 MHz only: 8 MHz"},
+    {"above the device's 20 MHz", [](WizardSettings& s) { At(s, 25000000, kOscHS); }, cap::kGeneral,
+     ctl::kFrequency, NoticeKind::Warning, "The 16F877 runs at up to 20 MHz: 25 MHz is beyond its fastest part."},
     {"LVP with RB3 free", [](WizardSettings& s) { s.registers.CONFIG |= 0x0080; }, cap::kGeneral,
      ctl::kLowVoltageProgramming, NoticeKind::Warning, "RB3 is the PGM input, not I/O, and must not float"},
     {"LVP with RB3 set up as an output",
@@ -138,6 +140,9 @@ const Case kCases[] = {
     {"baud rate beyond 1 %", [](WizardSettings& s) { At(s, 20000000, kOscHS), UseRs232(s, 9600, false); },
      cap::kRs232, ctl::kBaudRate, NoticeKind::Warning, "9600 bit/s comes out at 9470 bit/s (-1.36 %)"},
     {"High Speed suggested", [](WizardSettings& s) { At(s, 20000000, kOscHS), UseRs232(s, 9600, false); },
+     cap::kRs232, ctl::kHighSpeed, NoticeKind::Suggestion, "High Speed gives 9615 bit/s (+0.16 %)"},
+    // 9600 bit/s at 4 MHz without High Speed is -6.99 %, refused: the way out is offered all the same
+    {"High Speed suggested for a refused rate", [](WizardSettings& s) { At(s, 4000000, kOscXT), UseRs232(s, 9600, false); },
      cap::kRs232, ctl::kHighSpeed, NoticeKind::Suggestion, "High Speed gives 9615 bit/s (+0.16 %)"},
     {"conversion clock at its minimum",
      [](WizardSettings& s) {

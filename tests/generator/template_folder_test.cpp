@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "core/base/file_system.h"
 #include "core/generate/project_generator.h"
@@ -129,6 +134,36 @@ TEST_F(TemplateFolderTest, ATemplateFolderThatCannotBeEnteredIsReported) {
     EXPECT_THAT(generator.LastError(), HasSubstr(TemplatePath()));
     EXPECT_THAT(generator.LastError(), HasSubstr("a file of that name is in the way"));
     EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(start.path())) << "stays where it was";
+}
+
+// A run making its side folder while another clears away abandoned ones:
+// the cleaner may take the new folder in the moment before its maker locks
+// it (it is nobody's yet), and the maker then makes another rather than
+// failing the run.
+TEST(OwnedFolderRace, AFolderTakenByACleanerBeforeItIsLockedIsMadeAgain) {
+    TempFolder start(true);
+    const std::string parent = start.path();
+    const std::string prefix = ".template.new-";
+    std::atomic<bool> making{true};
+    std::thread cleaner([&] {
+        while (making.load()) RemoveAbandonedFolders(parent, prefix);
+    });
+    int failures = 0;
+    int lastError = 0;
+    for (int i = 0; i < 2000; ++i) {
+        OwnedFolder folder;
+        int error = 0;
+        if (!folder.Make(parent + "/" + prefix + "XXXXXX", error)) {
+            ++failures;
+            lastError = error;
+            continue;
+        }
+        struct stat info;
+        EXPECT_TRUE(fstat(folder.Fd(), &info) == 0 && info.st_nlink > 0) << "a folder made is there while it is owned";
+    }
+    making = false;
+    cleaner.join();
+    EXPECT_EQ(failures, 0) << std::strerror(lastError);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/modules/settings_check.h"
 #include "ui/pages/adc_page.h"
 #include "ui/pages/rs232_page.h"
 #include "ui/pages/timer0_page.h"
@@ -175,6 +176,66 @@ TEST(SuggestionLine, ConverterClockAtItsMinimumIsSaidAndTheSlowerClockOffered) {
         EXPECT_EQ(notice->text(), "");
         EXPECT_FALSE(suggestion->isVisible());
     }
+}
+
+// The record keeps the period as asked, not snapped to whole counts, so
+// that `check` on the saved settings warns as the page did.
+template <typename Page>
+void ExpectCheckWarnsAsThePage(const std::string& settings, const QString& typed, double asked) {
+    test::PageHarness<Page> h;
+    h.Settings(settings);
+    h.Show();
+    h.Type(Page::kPeriod, typed);
+    const QString shown = h->Label(Page::kNotice)->text();
+    ASSERT_NE(shown, "") << "the case must be one the page warns of";
+    ASSERT_TRUE(h.Leave());
+    const WizardSettings& saved = h.settings();
+    EXPECT_EQ(saved.pageValues.*Page::kTable.periodMs, asked);
+    std::string warned;
+    for (const SettingsNotice& notice : PageWarnings(SettingsWarnings(saved), h->Caption().toStdString()))
+        if (notice.kind != NoticeKind::Suggestion) warned += notice.text;
+    EXPECT_EQ(QString::fromStdString(warned), shown);
+    // and the page opened again on those settings shows the same
+    h.Reactivate();
+    EXPECT_EQ(h->Label(Page::kNotice)->text(), shown);
+    EXPECT_EQ(h->Edit(Page::kPeriod)->text(), typed);
+}
+
+TEST(SuggestionLine, TheSavedPeriodIsTheOneAskedSoCheckWarnsAsThePage) {
+    const std::string at20MHz = "micro = 16F877\ndeviceSelected = 1\noscFrequency = 20000000\ncycleTime = 0.0000002\n";
+    {
+        SCOPED_TRACE("Timer 0 at 1:256: 9.95 ms is 194.3 counts of 0.0512 ms");
+        ExpectCheckWarnsAsThePage<CTimers>(at20MHz + "registers.OPTION = 0xD7", "9.95", 9.95);
+    }
+    {
+        SCOPED_TRACE("Timer 1 at 1:8: 0.5007 ms is 312.9 counts of 1.6 us");
+        ExpectCheckWarnsAsThePage<CTimer1>(at20MHz + "registers.T1CON = 0x31", "0.5007", 0.5007);
+    }
+    {
+        SCOPED_TRACE("Timer 2 at 1:16: 0.1007 ms is 31.5 counts of 3.2 us");
+        ExpectCheckWarnsAsThePage<CTimer2>(at20MHz + "registers.T2CON = 0x06", "0.1007", 0.1007);
+    }
+}
+
+// Timer 1 searches the period it holds, snapped by the last search: 10.003 ms
+// at 1:4 (4 us a count) is 10 ms, and 1:1 then gives 10000 counts, not the
+// 10003 of the field. What the record keeps must give the project's values
+// again, or generating refuses them as worked out for another oscillator.
+TEST(SuggestionLine, Timer1SearchedAgainFromItsSnappedPeriodSavesWhatGivesItsValues) {
+    test::PageHarness<CTimer1> h;
+    h.Settings("micro = 16F877\ndeviceSelected = 1\noscFrequency = 4000000\ncycleTime = 0.000001\n"
+               "registers.T1CON = 0x21");  // 1:4, internal, on
+    h.Show();
+    h.Type(CTimer1::kPeriod, "10.003");
+    EXPECT_EQ(h.settings().tmr1Offset, 63036);
+    h.Pick(CTimer1::kResolution, 0);
+    EXPECT_EQ(h.settings().tmr1Offset, 55536);
+    ASSERT_TRUE(h.Leave());
+    EXPECT_EQ(h.settings().tmr1Offset, 55536);
+    std::string problems;
+    for (const SettingsProblem& problem : CheckSettings(h.settings()))
+        if (problem.page == h->Caption().toStdString()) problems += problem.text + "\n";
+    EXPECT_EQ(problems, "");
 }
 
 }  // namespace

@@ -78,15 +78,17 @@ bool OwnedFolder::Make(const std::string& pattern, int& error) {
             error = errno;
             return false;
         }
+        // Another process cleaning up may take the new folder for an
+        // abandoned one before it is locked (before it is even opened, or
+        // between the opening and the lock): then it is gone, and another
+        // is made.
         const int dir = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
         if (dir < 0) {
             error = errno;
+            if (error == ENOENT) continue;
             rmdir(name.c_str());
             return false;
         }
-        // Another process cleaning up may have taken the new folder for an
-        // abandoned one between its making and the lock: then it is gone,
-        // and another is made.
         struct stat info;
         if (flock(dir, LOCK_EX) == 0 && fstat(dir, &info) == 0 && info.st_nlink > 0) {
             const mode_t mask = umask(0);

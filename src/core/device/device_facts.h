@@ -131,7 +131,7 @@ std::array<std::string_view, 18> KnownDeviceNames();
 std::string UnknownDeviceNote(const DeviceFacts& facts);
 
 // Modules a page of their own configures.
-enum class DeviceModule { Usart, Converter, Timer1, Timer2 };
+enum class DeviceModule { Usart, Converter, Timer1, Timer2, Ccp1, Ccp2 };
 
 // What the module's page says when the chosen device lacks the module, e.g.
 // "The 16F84A has no USART."; empty when the device has it (or no device is

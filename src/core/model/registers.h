@@ -80,8 +80,9 @@ inline bool SerialInterrupts(const WizardSettings& s) { return (s.registers.PIE1
 inline bool ConverterOn(const WizardSettings& s) { return (s.registers.ADCON0 & 0x01) != 0; }  // ADON
 // PIE1 ADIE.
 inline bool ConverterInterrupt(const WizardSettings& s) { return (s.registers.PIE1 & 0x40) != 0; }
-// ADCON1 PCFG3:0, the configuration of the analog pins.
-inline unsigned AdcConfiguration(const WizardSettings& s) { return s.registers.ADCON1 & 0x0Fu; }
+// ADCON1 PCFG3:0, the configuration of the analog pins (AdcConfiguration of
+// adc.h is the list entry: PCFG3:0 with ADFM).
+inline unsigned AdcPortConfiguration(const WizardSettings& s) { return s.registers.ADCON1 & 0x0Fu; }
 // ADCON1 ADFM: the result right-justified in ADRESH:ADRESL.
 inline bool AdcRightJustified(const WizardSettings& s) { return (s.registers.ADCON1 & 0x80) != 0; }
 // The conversion clock's entry: ADCS1:0 of ADCON0, plus 4 for ADCON1 ADCS2

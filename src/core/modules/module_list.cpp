@@ -171,7 +171,7 @@ void ConverterOff(DeviceChange& c) {
     if (c.device.adc == AdcKind::EightBit) Clear(r.ADCON1, kAdfm);
     if (!AdcOffersConfiguration(c.device.adc, r.ADCON1)) {
         if (adcOn)
-            c.notes.push_back(c.The() + " has no converter configuration " + std::to_string(AdcConfiguration(s)) +
+            c.notes.push_back(c.The() + " has no converter configuration " + std::to_string(AdcPortConfiguration(s)) +
                               ": ADC is off.");
         Clear(r.ADCON0, kAdon);
         Clear(r.PIE1, kPie1Ad);

@@ -165,7 +165,7 @@ public:
             Add(cap::kAdc, the + " has no converter.");
             return;
         }
-        const unsigned pcfg = AdcConfiguration(s);
+        const unsigned pcfg = AdcPortConfiguration(s);
         if (device.adc == AdcKind::EightBit && AdcRightJustified(s))
             Add(cap::kAdc, the + " has no right-justified converter result: its result is the 8 bits of ADRES.");
         if (!AdcOffersConfiguration(device.adc, pcfg)) {

@@ -150,6 +150,7 @@ void CTimerPage::RecalcTimerPeriod() {
     if (table.searchReadsFields && !ReadFieldsLive()) return;  // the marked field says what is wrong
     double& periodMs = Settings().pageValues.*table.periodMs;
     lastResult = trelvo::RecalcTimerPeriod(table.search(Settings(), periodMs, ParseResolution(SelectedEntry(Combo(table.resolution)))));
+    searchedFromMs = lastResult.raisedPeriodMs;
     ShowSearchedPeriod(Edit(table.period), lastResult, typingPeriod);
     periodMs = lastResult.periodMs;
     table.storeResult(Settings(), lastResult);
@@ -166,15 +167,30 @@ bool CTimerPage::Searched() const {
     return !table.runModes[0] || Timer1CountsCycles(Settings());
 }
 
-// The notices for the period as typed (the record keeps it snapped to whole
-// counts), the prescaler as the list shows it (it may be stored when the
-// page is left) and the task as the Enable box stands.
+// The period the user asked for, as far as the values shown stand for it:
+// the number in the field; but Timer 1 searches again from the period its
+// last search snapped, and where that gave other counts than the field's
+// number would, the values stand for the period that search started from.
+std::optional<double> CTimerPage::AskedPeriod() const {
+    bool ok = false;
+    const double typed = Edit(table.period)->text().toDouble(&ok);
+    if (!ok) return std::nullopt;
+    if (table.searchReadsFields || !searchedFromMs || !Searched() || *searchedFromMs == typed) return typed;
+    const TimerPeriodResult fromTyped = trelvo::RecalcTimerPeriod(
+        table.search(Settings(), typed, ParseResolution(SelectedEntry(Combo(table.resolution)))));
+    const bool same = fromTyped.status == lastResult.status && fromTyped.offset == lastResult.offset &&
+                      fromTyped.countLimit == lastResult.countLimit;
+    return same ? typed : *searchedFromMs;
+}
+
+// The notices for the period asked (the page holds it snapped to whole
+// counts between searches); the prescaler as the list shows it (it may be stored
+// when the page is left) and the task as the Enable box stands. The record
+// keeps the same period when the page is left, so `check` says the same.
 void CTimerPage::ShowNotices() {
     if (!table.notice) return;
     WizardSettings shown = Settings();
-    bool ok = false;
-    const double typed = Edit(table.period)->text().toDouble(&ok);
-    if (ok) shown.pageValues.*table.periodMs = typed;
+    if (const std::optional<double> asked = AskedPeriod()) shown.pageValues.*table.periodMs = *asked;
     if (const int index = Combo(table.resolution)->currentIndex();
         index >= 0 && (!table.sharedPrescaler || PrescalerAtTimer0()))
         table.setPrescaler(shown.registers, index);
@@ -199,6 +215,9 @@ void CTimerPage::SuggestionClicked() {
 bool CTimerPage::OnLeave() {
     FinishPeriodEditing(Edit(table.period));
     if (!UpdateData(true)) return false;
+    // The record keeps the period asked, which the values stand for, so
+    // that `check` works out the same values and warnings again.
+    if (const std::optional<double> asked = AskedPeriod()) Settings().pageValues.*table.periodMs = *asked;
     if (Searched() && IsChecked(table.enable) && lastResult.status != TimerPeriodStatus::Ok) {
         ShowError(Label(table.result)->text().toStdString());
         return false;

@@ -91,6 +91,7 @@ private:
     int PrescalerEntry() const;
     // The search applies: Timer 1 searches while it counts the instruction clock.
     bool Searched() const;
+    std::optional<double> AskedPeriod() const;
     void ShowNotices();
     void SuggestionClicked();
 
@@ -114,6 +115,10 @@ private:
 
     const TimerPageTable& table;
     TimerPeriodResult lastResult;
+    // The period the last search started from (raised to the minimum):
+    // Timer 1 searches again from the snapped period, not the field, so this
+    // is what its values were worked out for, and what the record keeps.
+    std::optional<double> searchedFromMs;
     std::optional<SettingsNotice> suggestion;
     bool typingPeriod = false;  // the search runs for a keystroke in the period field
     // Timer 0: the resolution list was built while the fields did not read,
