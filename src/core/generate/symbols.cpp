@@ -15,6 +15,7 @@
 #include "core/modules/rs232.h"
 #include "core/base/delay.h"
 #include "core/generate/symbol_clock.h"
+#include "core/model/registers.h"
 #include "core/generate/project_generator.h"
 #include "core/generate/project_report.h"
 #include "core/model/settings.h"
@@ -119,7 +120,7 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     if (s.useHtmlHelp) symbols["HHC_PATH"] = "\"" + s.hhcPath + "\"";
 
     // 8. Converter signals, only while the converter is on (ADCON0 ADON).
-    if (Bit(r.ADCON0, 0)) {
+    if (ConverterOn(s)) {
         symbols["USE_ADC"] = "YES";
         int used = 0;
         char name[64];
@@ -181,24 +182,24 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     flag("USE_EEPROMI", s.useEepromFunctions);
     flag("FLASH", s.isFlash);
     interrupts |= flag("USE_INT_PORTB", Bit(r.INTCON, 3));
-    interrupts |= flag("USE_INT_EXT", Bit(r.INTCON, 4));
+    interrupts |= flag("USE_INT_EXT", ExternalInterrupt(s));
     interrupts |= flag("USE_RS232_INT", Bit(r.PIE1, 5));
-    flag("USE_CCP1", (r.CCP1CON & 0x0F) != 0);
-    flag("USE_CCP2", (r.CCP2CON & 0x0F) != 0);
-    interrupts |= flag("USE_INT_CCP1", Bit(r.PIE1, 2));
-    interrupts |= flag("USE_INT_CCP2", Bit(r.PIE2, 0));
-    flag("USE_RS232", Bit(r.RCSTA, 7));
+    flag("USE_CCP1", CcpMode(s, 1) != 0);
+    flag("USE_CCP2", CcpMode(s, 2) != 0);
+    interrupts |= flag("USE_INT_CCP1", CcpInterrupt(s, 1));
+    interrupts |= flag("USE_INT_CCP2", CcpInterrupt(s, 2));
+    flag("USE_RS232", SerialPortOn(s));
     // putch() queues for the transmit interrupt, or waits for TXREG itself
-    if (!flag("USE_RS232_TX_BUFFER", Rs232TransmitBuffer(s)) && Bit(r.RCSTA, 7)) symbols["RS232_PUTCH_WAITS"] = "YES";
-    interrupts |= flag("USE_TMR0", Bit(r.INTCON, 5));
+    if (!flag("USE_RS232_TX_BUFFER", Rs232TransmitBuffer(s)) && SerialPortOn(s)) symbols["RS232_PUTCH_WAITS"] = "YES";
+    interrupts |= flag("USE_TMR0", Timer0Interrupt(s));
     // The general page computed the millisecond count for the oscillator
     // when the user asked for the delay routines; otherwise it may be of
     // another clock, or none.
     const bool delayChosen = s.useDelay != 0;
-    if (flag("USE_ADC_INT", Bit(r.PIE1, 6))) interrupts = true;
+    if (flag("USE_ADC_INT", ConverterInterrupt(s))) interrupts = true;
     // The converter waits for its acquisition time with delay_us(), so the
     // delay routines come with it (with or without its interrupt).
-    if (flag("USE_DELAY", Bit(r.PIE1, 6) || s.useDelay || Bit(r.ADCON0, 0))) {
+    if (flag("USE_DELAY", ConverterInterrupt(s) || s.useDelay || ConverterOn(s))) {
         const std::uint32_t msCount = delayChosen ? s.delayMsCount : DelayMsCountWithin(s.oscFrequency);
         SetSymbol("DELAY_MS", msCount & 0xFFFFu, "%u");
         SetSymbol("DELAY_US", DelayUsCount(s.oscFrequency), "%u");
@@ -214,16 +215,16 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
         SetSymbol("DELAY_MS_US", ms.passUs, "%u");
         SetSymbol("DELAY_MS_NOPS", ms.passNops, "%u");
     }
-    interrupts |= flag("USE_TMR1", Bit(r.PIE1, 0));
+    interrupts |= flag("USE_TMR1", Timer1Interrupt(s));
     // Timer 1 running without its interrupt (counted or polled by the
     // user, or the capture/compare time base): the set-up still starts it
-    flag("USE_TMR1_WITHOUT_INT", Bit(r.T1CON, 0) && !Bit(r.PIE1, 0));
+    flag("USE_TMR1_WITHOUT_INT", Timer1On(s) && !Timer1Interrupt(s));
     interrupts |= flag("USE_TMR2", s.useTimer2);
-    if ((r.CCP1CON & 0x0C) == 0x0C) {
+    if (CcpModeIsPwm(CcpMode(s, 1))) {
         flag("USE_PWM", true);
         flag("USE_PWM1", true);
     }
-    if ((r.CCP2CON & 0x0C) == 0x0C) {
+    if (CcpModeIsPwm(CcpMode(s, 2))) {
         flag("USE_PWM", true);
         flag("USE_PWM2", true);
     }
@@ -239,7 +240,7 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
         symbols[name + "_PIN"] = p.Name();
         symbols[name + "_IO"] = "TRIS" + p.Name().substr(1);
     };
-    if (Bit(r.RCSTA, 7)) {
+    if (SerialPortOn(s)) {
         pin("RS232_TX", device.serialTx);
         pin("RS232_RX", device.serialRx);
     }
@@ -250,8 +251,8 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
         pin(name, p);
         symbols[name + "_PIN_DIRECTION"] = CcpModeDrivesPin(mode) ? "IO_OUTPUT" : "IO_INPUT";
     };
-    ccpPin("CCP1", r.CCP1CON & 0x0Fu, device.ccp1);
-    ccpPin("CCP2", r.CCP2CON & 0x0Fu, device.ccp2);
+    ccpPin("CCP1", CcpMode(s, 1), device.ccp1);
+    ccpPin("CCP2", CcpMode(s, 2), device.ccp2);
     // the 16F62x start with the comparators on port A's pins
     flag("COMPARATORS_AT_RESET", device.comparatorsAtReset);
     // the RS232 reboot command waits for the watchdog only where it is on

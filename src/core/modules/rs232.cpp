@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/model/registers.h"
+
 namespace trelvo {
 
 namespace {
@@ -88,8 +90,8 @@ std::string BaudRateSummary(std::uint32_t oscFrequency, std::uint32_t rate, bool
     return why + WayOutText(FindBaudWayOut(oscFrequency, rate, highSpeed), rate, highSpeed);
 }
 
-bool Rs232Used(const WizardSettings& s) { return (s.registers.RCSTA & kSpen) != 0; }
-bool Rs232HighSpeed(const WizardSettings& s) { return (s.registers.TXSTA & kBrgh) != 0; }
+bool Rs232Used(const WizardSettings& s) { return SerialPortOn(s); }
+bool Rs232HighSpeed(const WizardSettings& s) { return HighBaudRate(s); }
 
 void ApplyUseRs232(WizardSettings& s, bool checked) {
     RegisterImage& r = s.registers;
