@@ -418,6 +418,18 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
         return kExitTemplates;
     }
     for (const std::string& problem : lines) out << problem << "\n";
+    // What generate would refuse in the settings themselves (the check the
+    // window's OK runs), one "FILE: page: problem" line each. generate takes
+    // the project's name from --output, so none here is no problem.
+    std::size_t settingsProblems = 0;
+    if (line.settingsFile && record.deviceSelected) {
+        WizardSettings named = record;
+        if (named.projectName.empty()) named.projectName = "project";
+        for (const SettingsProblem& problem : CheckSettings(named)) {
+            out << *line.settingsFile << ": " << problem.page << ": " << problem.text << "\n";
+            ++settingsProblems;
+        }
+    }
     // Values the settings file lacks: taken from the reset, no problem.
     for (const std::string& note : notes) out << note << "\n";
     // Default files of newer defaults the folder lacks (the window offers them).
@@ -428,7 +440,7 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
     // What the settings may cost on the bench: said, and no problem of the
     // templates.
     if (line.settingsFile) PrintNotices(record, out);
-    return lines.empty() ? kExitOk : kExitProblemsFound;
+    return lines.empty() && settingsProblems == 0 ? kExitOk : kExitProblemsFound;
 }
 
 }  // namespace

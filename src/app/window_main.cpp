@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,19 @@ int DrawPinMap(const char* settingsFile) {
     return std::fwrite(svg.data(), 1, svg.size(), stdout) == svg.size() ? trelvo::kExitOk : trelvo::kExitNotWritten;
 }
 
+// While the window's platform starts: Qt ends the program with a fatal
+// message (and a core dump) when it cannot reach a display; say what that
+// means and end with the exit status of a bad start instead.
+void WindowStartMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type != QtFatalMsg) return;
+    std::fputs("trelvo-wizard: the wizard's window cannot be opened: no display can be reached (is DISPLAY or "
+               "WAYLAND_DISPLAY set?). generate and check run without one, see trelvo-wizard --help.\n",
+               stderr);
+    std::fflush(stderr);
+    std::_Exit(trelvo::kExitBadArguments);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,7 +81,9 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = RunWithoutWindow(argc, argv, line, drawing)) return *status;
 
     int qtArgc = 1;  // the wizard's own options are not Qt's
+    const QtMessageHandler usual = qInstallMessageHandler(WindowStartMessages);
     QApplication application(qtArgc, argv);
+    qInstallMessageHandler(usual);
     QApplication::setApplicationName(QStringLiteral("Trelvo Wizard"));
     QApplication::setWindowIcon(WizardIcon());
     // QApplication takes the locale of the environment; every number the

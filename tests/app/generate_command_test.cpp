@@ -210,7 +210,7 @@ TEST_F(GenerateCommand, CheckPrintsTheSettingsWarningsAndSuggestions) {
              {"rs232BaudRate = 0", "rs232BaudRate = 9600"},
              {"registers.RCSTA = 0x00", "registers.RCSTA = 0x90"},
              {"registers.TXSTA = 0x02", "registers.TXSTA = 0x20"},
-             {"registers.SPBRG = 0x00", "registers.SPBRG = 0x1F"},
+             {"registers.SPBRG = 0x00", "registers.SPBRG = 0x20"},
              {"rs232BufferSize = 0", "rs232BufferSize = 16"},
          }) {
         const std::size_t at = settings.find(from + "\n");
@@ -422,6 +422,16 @@ TEST_F(GenerateCommand, SettingsThatDoNotFitTheirDeviceAreRefusedWithEveryProble
               "  Communications::RS232 (Asynchronous): The RS232 buffer size must be from 1 to 255 bytes (it is 0).\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(FileNames(start / "out"), std::set<std::string>{});
+
+    // check says the same of them: what generate refuses is a problem found
+    DefaultTemplates();
+    const Outcome checked = RunProgram({"check", "--settings", "misfit.trelvo"}, start.path());
+    EXPECT_EQ(checked.code, 4) << checked.err;
+    EXPECT_NE(checked.out.find("misfit.trelvo: Communications::I2C: The 16F870 has no I2C module.\n"
+                               "misfit.trelvo: Communications::RS232 (Asynchronous): The RS232 buffer size "
+                               "must be from 1 to 255 bytes (it is 0).\n"),
+              std::string::npos)
+        << checked.out;
 }
 
 TEST_F(GenerateCommand, AFolderThatIsNotWritableGetsNothing) {

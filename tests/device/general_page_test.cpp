@@ -709,8 +709,32 @@ TEST_F(GeneralPage, ANewDeviceTurnsOffWhatItLacksAndSaysSoInOneLine) {
         << page->Label(CWizDlg1::kDeviceNote)->text().toStdString();
     EXPECT_TRUE(page->Label(CWizDlg1::kDeviceNote)->isVisible());
     // The warnings of the fuses follow on the same line.
-    EXPECT_NE(page->Label(CWizDlg1::kDeviceNote)->text().indexOf(QStringLiteral("The watchdog is on")), -1);
+    EXPECT_NE(page->Label(CWizDlg1::kDeviceNote)->toolTip().indexOf(QStringLiteral("The watchdog is on")), -1);
     EXPECT_TRUE(prompt.shown.empty());
+}
+
+// The device's reset fuses give several warnings at once: the line shows the
+// whole lines its room holds, the last one ending in "…", never a line cut
+// through; the tooltip and the accessible name hold all of it.
+TEST_F(GeneralPage, TheNoteLineShowsWholeLinesAndEndsInAnEllipsisWhenItGoesOn) {
+    Choose("16F877");  // watchdog, low-voltage programming and brown-out on
+    QLabel* note = page->Label(CWizDlg1::kDeviceNote);
+    const QString all = note->toolTip();
+    ASSERT_NE(all.indexOf(QStringLiteral("Low Voltage Programming is on")), -1) << all.toStdString();
+    ASSERT_NE(all.indexOf(QStringLiteral("The watchdog is on")), -1) << all.toStdString();
+    EXPECT_EQ(note->accessibleName(), all);
+    const QRect room = note->contentsRect();
+    const QRect used = note->fontMetrics().boundingRect(room, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                                                        note->text());
+    EXPECT_LE(used.height(), room.height()) << note->text().toStdString();
+    EXPECT_TRUE(note->text().endsWith(QChar(0x2026))) << note->text().toStdString();
+    EXPECT_TRUE(all.startsWith(note->text().chopped(1).trimmed())) << note->text().toStdString();
+
+    // A short note is shown whole.
+    QTest::mouseClick(page->CheckBox(1012), Qt::LeftButton);  // low-voltage programming off
+    QTest::mouseClick(page->CheckBox(1007), Qt::LeftButton);  // watchdog off
+    QTest::mouseClick(page->CheckBox(1002), Qt::LeftButton);  // power-up timer on (with the brown-out reset)
+    EXPECT_EQ(note->text(), note->toolTip());
 }
 
 // Moving through the grid (each row passed is a device choice) does not

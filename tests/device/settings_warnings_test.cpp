@@ -82,6 +82,8 @@ const Case kCases[] = {
      NoticeKind::Warning, "HS is for crystals from 4 MHz: it overdrives a 3.6864 MHz crystal. Choose XT."},
     {"RC above 4 MHz", [](WizardSettings& s) { At(s, 8000000, kOscRC); }, cap::kGeneral, ctl::kOscillatorLp + 3,
      NoticeKind::Warning, "The RC oscillator runs up to 4 MHz only: 8 MHz"},
+    {"above the device's 20 MHz", [](WizardSettings& s) { At(s, 25000000, kOscHS); }, cap::kGeneral,
+     ctl::kFrequency, NoticeKind::Warning, "The 16F877 runs at up to 20 MHz: 25 MHz is beyond its fastest part."},
     {"LVP with RB3 free", [](WizardSettings& s) { s.registers.CONFIG |= 0x0080; }, cap::kGeneral,
      ctl::kLowVoltageProgramming, NoticeKind::Warning, "RB3 is the PGM input, not I/O, and must not float"},
     {"LVP with RB3 set up as an output",
@@ -139,6 +141,9 @@ const Case kCases[] = {
      cap::kRs232, ctl::kBaudRate, NoticeKind::Warning, "9600 bit/s comes out at 9470 bit/s (-1.36 %)"},
     {"High Speed suggested", [](WizardSettings& s) { At(s, 20000000, kOscHS), UseRs232(s, 9600, false); },
      cap::kRs232, ctl::kHighSpeed, NoticeKind::Suggestion, "High Speed gives 9615 bit/s (+0.16 %)"},
+    // 9600 bit/s at 4 MHz without High Speed is -6.99 %, refused: the way out is offered all the same
+    {"High Speed suggested for a refused rate", [](WizardSettings& s) { At(s, 4000000, kOscXT), UseRs232(s, 9600, false); },
+     cap::kRs232, ctl::kHighSpeed, NoticeKind::Suggestion, "High Speed gives 9615 bit/s (+0.16 %)"},
     {"conversion clock at its minimum",
      [](WizardSettings& s) {
          At(s, 20000000, kOscHS);
@@ -157,6 +162,13 @@ const Case kCases[] = {
          s.adcSignalChannels[0] = "CH0";
      },
      cap::kAdc, ctl::kAdcClock, NoticeKind::Suggestion, "Fosc/64 gives 3.2 us per bit", "16F877A"},
+    {"the 16F84A's RAM overrun by the I2C buffer and the EEPROM routines",
+     [](WizardSettings& s) {
+         s.useI2cSoftware = 1;
+         s.i2cBufferSize = 8;
+         s.useEepromFunctions = 1;
+     },
+     cap::kI2c, ctl::kI2cBufferSize, NoticeKind::Warning, "the 16F84A has 68: the build stops at the link", "16F84A"},
     {"Timer 2 prescaler that gives the period",
      [](WizardSettings& s) {
          At(s, 20000000, kOscHS);
@@ -198,6 +210,37 @@ INSTANTIATE_TEST_SUITE_P(Settings, NoticeCase, ::testing::ValuesIn(kCases),
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
+
+// The mixes built with SDCC on the 16F84A: the warning is given exactly for
+// those that did not link ("No target memory available").
+TEST(SettingsWarnings, TheRamWarningFallsWhereTheLinkFails) {
+    const struct {
+        std::uint32_t i2cBuffer;
+        bool eeprom, delays;
+        bool linked;
+    } mixes[] = {
+        {8, false, false, true},  {16, false, false, true}, {17, false, false, true}, {18, false, false, false},
+        {19, false, false, false}, {2, true, false, true},  {3, true, false, false},  {8, true, false, false},
+        {8, false, true, true},   {16, false, true, false},
+    };
+    for (const auto& mix : mixes) {
+        WizardSettings s = Clean("16F84A");
+        s.useI2cSoftware = 1;
+        s.i2cBufferSize = mix.i2cBuffer;
+        s.useEepromFunctions = mix.eeprom;
+        s.useDelay = mix.delays;
+        bool warned = false;
+        for (const SettingsNotice& notice : SettingsWarnings(s))
+            warned = warned || notice.text.find("bytes of RAM") != std::string::npos;
+        EXPECT_EQ(warned, !mix.linked) << "I2C buffer " << mix.i2cBuffer << (mix.eeprom ? ", EEPROM" : "")
+                                       << (mix.delays ? ", delays" : "") << ": " << ProgramRamBytes(s) << " bytes";
+    }
+    // a device whose variables have a bank of their own besides the buffers'
+    WizardSettings f877 = Clean("16F877");
+    f877.useI2cSoftware = 1;
+    f877.i2cBufferSize = 200;
+    for (const SettingsNotice& notice : SettingsWarnings(f877)) EXPECT_EQ(notice.text.find("bytes of RAM"), std::string::npos);
+}
 
 TEST(SettingsWarnings, NothingBeforeADeviceIsChosen) {
     WizardSettings s;

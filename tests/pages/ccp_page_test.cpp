@@ -276,11 +276,10 @@ TEST(CcpPages, AreEnabledByTheUnitsOfTheDevice) {
             for (const BuiltControl& control : h->Controls()) {
                 const int id = control.declared.id;
                 const bool pwmList = id == c.unit->frequencyList || id == c.unit->dutyList;
-                // An enabled CCP1 page enables the PWM lists in PWM mode
-                // only; the CCP2 page leaves them enabled until the mode
-                // changes.
+                // An enabled page of either unit enables the PWM lists in
+                // PWM mode only.
                 bool expected = c.enabled;
-                if (pwmList && c.enabled && c.unit->listsFollowModeAfterEnabling) expected = pwm;
+                if (pwmList && c.enabled) expected = pwm;
                 EXPECT_EQ(control.widget->isEnabled(), expected)
                     << "control " << id << (pwm ? " in PWM" : " in capture");
             }

@@ -10,6 +10,8 @@
 
 #include "core/model/settings.h"
 #include "ui/pages/adc_page.h"
+#include "ui/pages/ccp_page.h"
+#include "ui/pages/io_port_page.h"
 #include "ui/pages/rs232_page.h"
 #include "ui/pages/timer1_page.h"
 #include "ui/pages/timer2_page.h"
@@ -41,6 +43,24 @@ TEST(DeviceModulePages, AModuleTheDeviceLacksDisablesItsPageWithANote) {
     ExpectDisabledWithNote<CADC>(Device("16F628", 16), "The 16F628 has no converter.");
     ExpectDisabledWithNote<CTimer1>(Device("16F84A", 13), "The 16F84A has no Timer 1.");
     ExpectDisabledWithNote<CTimer2>(Device("16F84A", 13), "The 16F84A has no Timer 2.");
+    ExpectDisabledWithNote<CCCP1>(Device("16F84A", 13), "The 16F84A has no CCP1.");
+    ExpectDisabledWithNote<CCCP2>(Device("16F628", 16) + "ccpCount = 1\n", "The 16F628 has no CCP2.");
+    const std::string f84a = Device("16F84A", 13) + "hasPortA = 1\nhasPortB = 1\n";
+    ExpectDisabledWithNote<CIOPortC>(f84a, "The 16F84A has no port C.");
+    ExpectDisabledWithNote<CIOPortE>(f84a, "The 16F84A has no port E.");
+    ExpectDisabledWithNote<CIOGPIO>(f84a, "The 16F84A has no GPIO.");
+}
+
+TEST(DeviceModulePages, APortOrCcpUnitTheDeviceHasShowsNoNote) {
+    const std::string f877 = Device("16F877", 33) + "ccpCount = 2\nhasPortA = 1\nhasPortC = 1\n";
+    PageHarness<CCCP2> ccp;
+    ccp.Settings(f877);
+    ccp.Show();
+    EXPECT_EQ(ccp->DeviceNote(), "");
+    PageHarness<CIOPortC> port;
+    port.Settings(f877);
+    port.Show();
+    EXPECT_EQ(port->DeviceNote(), "");
 }
 
 TEST(DeviceModulePages, ADeviceWithTheModuleShowsNoNote) {

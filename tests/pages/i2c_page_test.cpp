@@ -77,6 +77,8 @@ TEST_F(I2cPage, EachKindOfDeviceOffersOneWay) {
 
 TEST_F(I2cPage, HardwareMasterGetsItsModeAndTheBusClockItChose) {
     Show(std::string(kMasterPortDevice) + "\noscFrequency = 20000000");
+    // the module's pins are shown in the disabled pin boxes (and not stored)
+    EXPECT_EQ(Text(kSclPort) + Text(kSclPin) + Text(kSdaPort) + Text(kSdaPin), "C3C4");
     EXPECT_EQ(Text(kBusClock), "100 kHz");
     EXPECT_EQ(h->Label(kBusClockResult)->text().toStdString(), "100 kHz (SSPADD 49)");
     h.Click(kHardware);
@@ -106,6 +108,7 @@ TEST_F(I2cPage, HardwareMasterGetsItsModeAndTheBusClockItChose) {
 
 TEST_F(I2cPage, FirmwareMasterOnTheSlavePort) {
     Show(kSlavePortDevice);
+    EXPECT_EQ(Text(kSclPort) + Text(kSclPin) + Text(kSdaPort) + Text(kSdaPin), "C3C4");
     h.Click(kFirmware);
     h.Type(kBufferSize, "8");
     EXPECT_TRUE(h.Leave());

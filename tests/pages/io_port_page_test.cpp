@@ -48,6 +48,30 @@ TEST(PortAPage, ResetSettingsLockOnlyRa4AndLeavingStoresSixBits) {
     EXPECT_EQ(h.settings().registers.PORTA, 0x10);
 }
 
+// The note under the boxes names what holds the disabled pins: the
+// converter, or the other holder in its own words; nothing while none is held.
+TEST(PortAPage, TheNoteNamesWhatHoldsTheDisabledPins) {
+    const struct {
+        const char* settings;
+        const char* note;
+    } cases[] = {
+        {"micro = 16F84A\ndeviceSelected = 1\nioPinCount = 13\nhasPortA = 1\nhasPortB = 1\n",
+         "RA4 is the Timer 0 clock input (T0CKI)."},
+        {"registers.ADCON0 = 0x41\nregisters.OPTION = 0xDF\n", "Disabled pins are assigned to the ADC."},
+        {"registers.ADCON0 = 0x41\n",
+         "Disabled pins are assigned to the ADC. RA4 is the Timer 0 clock input (T0CKI)."},
+        {"registers.OPTION = 0xDF\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        PageHarness<CIOPortA> h;
+        h.Settings(kFortyPins);
+        h.Settings(c.settings);
+        h.Show();
+        EXPECT_EQ(h->Label(CIOPort::kPortAAdcNote)->text().toStdString(), c.note);
+    }
+}
+
 TEST(PortAPage, ConverterOnLocksItsPinsAsInputsAndNamesTheConverter) {
     PageHarness<CIOPortA> h;
     h.Settings(std::string(kFortyPins) + "registers.ADCON0 = 0x41\nregisters.ADCON1 = 0x00\nregisters.TRISA = 0x00");

@@ -120,7 +120,8 @@ TEST_F(PageConformance, EveryPageHoldsToTheRulesOfADialog) {
 }
 
 // What a screen reader hears: every control has a name; a label is named by
-// the text it shows, whatever the page has put there; a list, field or spin
+// the text it shows, whatever the page has put there (the whole text when
+// what it shows is cut short with "…"); a list, field or spin
 // box by its label or group, never by the value it holds.
 TEST_F(PageConformance, EveryControlIsNamedTruly) {
     auto check = [&](CPropertyPage& page, const char* when) {
@@ -134,7 +135,10 @@ TEST_F(PageConformance, EveryControlIsNamedTruly) {
             const std::string where = name + ": control " + std::to_string(control.declared.id) + " \"" +
                                       heard.toStdString() + "\" showing \"" + shown.toStdString() + "\"";
             if (auto* label = qobject_cast<QLabel*>(control.widget)) {
-                EXPECT_EQ(heard.toStdString(), QString(label->text()).remove(QLatin1Char('&')).toStdString()) << where;
+                // a text cut to its room ("…") is heard whole, as its tooltip has it
+                const QString text = QString(label->text()).remove(QLatin1Char('&'));
+                const bool cut = text.endsWith(QChar(0x2026)) && label->toolTip().startsWith(text.chopped(1));
+                EXPECT_EQ(heard.toStdString(), (cut ? label->toolTip() : text).toStdString()) << where;
                 continue;
             }
             EXPECT_FALSE(heard.trimmed().isEmpty()) << where;

@@ -105,6 +105,7 @@ DeviceFacts F84A() {
     d.portWidth = {5, 8, 0, 0, 0};
     d.dataEeprom = true;
     d.bank1Bytes = 68;
+    d.singleBankRamBytes = 68;
     d.timer0Clock = Pin('A', 4);
     return d;
 }
@@ -212,6 +213,8 @@ std::string MissingModuleNote(const WizardSettings& settings, DeviceModule modul
     case DeviceModule::Converter: name = d.adc != AdcKind::None ? nullptr : "converter"; break;
     case DeviceModule::Timer1: name = d.timer1 ? nullptr : "Timer 1"; break;
     case DeviceModule::Timer2: name = d.timer2 ? nullptr : "Timer 2"; break;
+    case DeviceModule::Ccp1: name = d.ccpUnits >= 1 ? nullptr : "CCP1"; break;
+    case DeviceModule::Ccp2: name = d.ccpUnits >= 2 ? nullptr : "CCP2"; break;
     }
     return name ? "The " + d.name + " has no " + name + "." : std::string();
 }

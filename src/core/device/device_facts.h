@@ -81,6 +81,10 @@ struct DeviceFacts {
     // RAM at 0x70..0x7F that every bank reaches (bank 1 sees it at
     // 0xF0..0xFF), not counted in bank1Bytes.
     int commonRamBytes = 0;
+    // All of the general purpose RAM where every variable of the program
+    // shares one bank (the 16F84A: 0x0C..0x4F of 16f84a_g.lkr); 0 where
+    // the variables have a bank of their own besides the buffers' bank 1.
+    int singleBankRamBytes = 0;
 
     // Pins.
     PortPin serialTx;      // USART TX/CK
@@ -127,7 +131,7 @@ std::array<std::string_view, 18> KnownDeviceNames();
 std::string UnknownDeviceNote(const DeviceFacts& facts);
 
 // Modules a page of their own configures.
-enum class DeviceModule { Usart, Converter, Timer1, Timer2 };
+enum class DeviceModule { Usart, Converter, Timer1, Timer2, Ccp1, Ccp2 };
 
 // What the module's page says when the chosen device lacks the module, e.g.
 // "The 16F84A has no USART."; empty when the device has it (or no device is

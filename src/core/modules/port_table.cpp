@@ -45,6 +45,13 @@ int PortPinCount(const PortInfo& info, const WizardSettings& settings) {
     return width > 0 && width <= info.maxBitCount ? width : info.bitCount;
 }
 
+std::string MissingPortNote(const PortInfo& info, const WizardSettings& settings) {
+    if (!settings.deviceSelected || settings.*info.present) return {};
+    const std::string port = info.port == Port::Gpio ? std::string("GPIO")
+                                                     : std::string("port ") + static_cast<char>('A' + static_cast<int>(info.port) - 1);
+    return "The " + FactsFor(settings).name + " has no " + port + ".";
+}
+
 void StorePortBytes(const PortInfo& info, RegisterImage& registers, std::uint8_t direction, std::uint8_t output,
                     int pins) {
     const std::uint8_t mask = static_cast<std::uint8_t>((1u << (pins > 0 ? pins : info.bitCount)) - 1u);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "core/model/settings.h"
 
@@ -51,5 +52,10 @@ int PortPinCount(const PortInfo& info, const WizardSettings& settings);
 // `pins` is the port's width (PortPinCount); 0 takes bitCount.
 void StorePortBytes(const PortInfo& info, RegisterImage& registers, std::uint8_t direction, std::uint8_t output,
                     int pins = 0);
+
+// What the port's page says when the chosen device lacks the port, e.g.
+// "The 16F84A has no port C."; empty when it has it (or no device is chosen
+// yet).
+std::string MissingPortNote(const PortInfo& info, const WizardSettings& settings);
 
 }  // namespace trelvo

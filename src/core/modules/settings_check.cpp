@@ -292,6 +292,29 @@ public:
 
 int BufferRamBytes(const WizardSettings& settings) { return Bank1Bytes(settings); }
 
+int ProgramRamBytes(const WizardSettings& s) {
+    // Bytes SDCC 4 (pic14) allocates, from the linker maps of projects of
+    // the default templates on the 16F84A:
+    //   16  the shared bank the linker script gives SDCC (its temporaries)
+    //   14  the library (12 of variables, 2 of initialised data)
+    //   11  the main source's variables and locals
+    //    4  the delay routines, 15 the EEPROM routines, 1 the sleep routine
+    //    6  the Timer 0 task, 4 the port B interrupts (RB0, RB4..7 change)
+    //   10  the I2C routines, besides their data buffer
+    // Mixes of the estimate 68 linked (software I2C with a 17-byte buffer;
+    // with the EEPROM routines and a 2-byte buffer), of 69 did not (18
+    // bytes; 3 bytes with the EEPROM routines): no margin is needed.
+    int bytes = 16 + 14 + 11;
+    if (s.useDelay) bytes += 4;
+    if (s.useEepromFunctions) bytes += 15;
+    if (s.useSleepFunctions) bytes += 1;
+    if (Timer0Interrupt(s)) bytes += 6;
+    if (s.registers.INTCON & 0x18) bytes += 4;  // INTE, RBIE
+    if (s.useI2cSoftware || s.useI2cHardware || s.useI2cFirmware)
+        bytes += 10 + static_cast<int>(std::min<std::uint32_t>(s.i2cBufferSize, 100000));
+    return bytes + BufferRamBytes(s);
+}
+
 void CheckGeneral(ModuleCheck& check) { Checker(check).General(); }
 void CheckTimer0(ModuleCheck& check) { Checker(check).Timer0(); }
 void CheckTimer1(ModuleCheck& check) { Checker(check).Timer1(); }

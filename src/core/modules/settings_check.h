@@ -22,6 +22,13 @@ namespace trelvo {
 // index, the converter's signal table.
 int BufferRamBytes(const WizardSettings& settings);
 
+// The RAM the generated program takes on a device whose variables share one
+// bank: the buffers (BufferRamBytes and the I2C data buffer) and the fixed
+// variables of the templates and SDCC's library. Measured with SDCC's pic14
+// port on the 16F84A (the linker map's udata sections); a program of this
+// estimate or less links, one byte more does not.
+int ProgramRamBytes(const WizardSettings& settings);
+
 // The problems of the settings for their device, grouped by page in the
 // order of the pages in the sheet; empty when the project can be generated.
 std::vector<SettingsProblem> CheckSettings(const WizardSettings& settings);

@@ -33,6 +33,9 @@ constexpr unsigned kWatchdogNominalMs = 18;
 // The oscillator ranges of the data sheets' external clock tables: LP up to
 // 200 kHz, XT 0.1 to 4 MHz, HS from 4 MHz, RC up to 4 MHz.
 constexpr std::uint32_t kLpMaxHz = 200000, kXtMaxHz = 4000000, kHsMinHz = 4000000, kRcMaxHz = 4000000;
+// The fastest clock of the fastest parts of every device of the catalogue
+// (the -20 parts of the 16F84A, 16F62x, 16F87x(A) and 16C7x).
+constexpr std::uint32_t kDeviceMaxHz = 20000000;
 
 // The shortest conversion clock period the converters take, in us.
 constexpr double kAdcMinimumPeriodUs = 1.6;
@@ -62,6 +65,7 @@ public:
         Adc();
         Rs232();
         Timers();
+        Ram();
         std::stable_sort(notices.begin(), notices.end(), [](const SettingsNotice& a, const SettingsNotice& b) {
             return std::pair(PageRank(a.page), static_cast<int>(a.kind)) <
                    std::pair(PageRank(b.page), static_cast<int>(b.kind));
@@ -95,6 +99,10 @@ private:
         if (mode == kOscRC && f > kRcMaxHz)
             Add(cap::kGeneral, control, NoticeKind::Warning,
                 "The RC oscillator runs up to 4 MHz only: " + at + " needs a crystal (HS).");
+        if (f > kDeviceMaxHz)
+            Add(cap::kGeneral, ctl::kFrequency, NoticeKind::Warning,
+                "The " + device.name + " runs at up to " + Frequency(kDeviceMaxHz) + ": " + at +
+                    " is beyond its fastest part.");
     }
 
     void Fuses() {
@@ -184,14 +192,15 @@ private:
         if (!Rs232Used(s) || !device.usart || s.rs232BaudRate == 0) return;
         const bool high = Rs232HighSpeed(s);
         const BaudRate now = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, high);
-        if (!now.possible) return;  // the check before generation refuses it
-        const double error = std::fabs(now.errorPercent);
-        if (error > kBaudWarningPercent)
+        const BaudRate other = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, !high);
+        // A rate the check before generation refuses gets no warning of its
+        // own, but the other speed is offered when it can make the rate.
+        const double error = now.possible ? std::fabs(now.errorPercent) : HUGE_VAL;
+        if (now.possible && error > kBaudWarningPercent)
             Add(cap::kRs232, ctl::kBaudRate, NoticeKind::Warning,
                 Format("%u bit/s comes out at %.0f bit/s (%+.2f %%): beyond 1 %% the link loses bytes when the "
                        "other end is off as well.",
                        static_cast<unsigned>(s.rs232BaudRate), now.actualRate, now.errorPercent));
-        const BaudRate other = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, !high);
         if (error > 0.5 && other.possible && std::fabs(other.errorPercent) < error)
             Add(cap::kRs232, ctl::kHighSpeed, NoticeKind::Suggestion,
                 Format(high ? "Without High Speed: %.0f bit/s (%+.2f %%)" : "High Speed gives %.0f bit/s (%+.2f %%)",
@@ -280,6 +289,20 @@ private:
             if (!pwm) t.ratios = {"1:1", "1:4", "1:16"};
             Timer(t);
         }
+    }
+
+    // More RAM than the device has: the build stops at the link.
+    void Ram() {
+        if (device.singleBankRamBytes == 0) return;
+        const int needed = ProgramRamBytes(s);
+        if (needed <= device.singleBankRamBytes) return;
+        const bool i2c = s.useI2cSoftware || s.useI2cHardware || s.useI2cFirmware;
+        Add(i2c ? cap::kI2c : cap::kGeneral, i2c ? ctl::kI2cBufferSize : 0, NoticeKind::Warning,
+            "The program takes about " + std::to_string(needed) + " bytes of RAM (its variables and buffers" +
+                (i2c ? ", the I2C buffer " + std::to_string(s.i2cBufferSize) + " of them" : std::string()) +
+                "); the " + device.name + " has " + std::to_string(device.singleBankRamBytes) +
+                ": the build stops at the link (\"No target memory available\"). Make the buffer smaller or leave "
+                "out routines the program does not use (EEPROM, delays).");
     }
 
     const WizardSettings& s;

@@ -36,6 +36,7 @@ enum class SuggestedSetting {
 // The control numbers of the pages' dialogs that notices point at.
 namespace notice_control {
 inline constexpr int kDeviceGrid = 1018;
+inline constexpr int kFrequency = 1005;
 inline constexpr int kPinMapPackage = 1190;
 inline constexpr int kOscillatorLp = 1008;  // + the mode: LP, XT, HS, RC
 inline constexpr int kPowerUpTimer = 1002;
@@ -54,6 +55,7 @@ inline constexpr int kTimer1Resolution = 1046;
 inline constexpr int kTimer2Result = 1043;
 inline constexpr int kTimer2Resolution = 1038;
 inline constexpr int kAdcClock = 220;
+inline constexpr int kI2cBufferSize = 3058;
 }  // namespace notice_control
 
 struct SettingsNotice {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/device/device_facts.h"
 #include "core/modules/module_list.h"
 #include "core/modules/ccp_mode.h"
 #include "core/modules/pwm.h"
@@ -23,14 +24,14 @@ const CcpUnitTable CCcpPage::kCcp1 = {
     1, 162, page_caption::kCcp1, 286, 142,
     kCcp1Mode, kCcp1Frequency, kCcp1Duty, kCcp1Note,
     &RegisterImage::CCP1CON, &RegisterImage::CCPR1L, &RegisterImage::PIE1, 2,
-    1, true,
+    1,
 };
 
 const CcpUnitTable CCcpPage::kCcp2 = {
     2, 165, page_caption::kCcp2, 272, 145,
     kCcp2Mode, kCcp2Frequency, kCcp2Duty, kCcp2Note,
     &RegisterImage::CCP2CON, &RegisterImage::CCPR2L, &RegisterImage::PIE2, 0,
-    2, false,
+    2,
 };
 
 namespace {
@@ -109,7 +110,10 @@ void CCcpPage::OnActivate(int) {
 
     const bool enabled = PageEnabled();
     EnableFromWindow(FirstControl(), enabled);
-    if (enabled && table.listsFollowModeAfterEnabling) EnablePwmLists(modeIndex == kCcpPwmMode);
+    // the PWM lists serve the PWM mode alone, on either unit
+    if (enabled) EnablePwmLists(modeIndex == kCcpPwmMode);
+    ShowDeviceNote(QString::fromStdString(
+        MissingModuleNote(Settings(), table.unit == 1 ? DeviceModule::Ccp1 : DeviceModule::Ccp2)));
     UpdateNote();
 }
 

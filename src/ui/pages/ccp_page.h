@@ -1,7 +1,6 @@
 // The capture/compare/PWM pages: one page class for both units, told apart
 // by a small table of what differs (control numbers, registers, interrupt
-// bit, when the page is enabled, and whether the PWM lists follow the mode
-// once the page has been enabled).
+// bit, when the page is enabled). The PWM lists are enabled in PWM mode only.
 //
 // A unit's mode, interrupt and duty are stored when the page is left; PR2
 // when the frequency changes; the mode also as soon as it is chosen, so that
@@ -28,10 +27,6 @@ struct CcpUnitTable {
     std::uint8_t RegisterImage::*interrupt;  // PIE1 or PIE2
     int interruptBit;
     unsigned unitsNeeded;     // the page is enabled when ccpCount is at least this
-    // After the page-wide enabling of an activation, the PWM lists are
-    // enabled in PWM mode only (else they stay enabled in every mode until
-    // the mode changes).
-    bool listsFollowModeAfterEnabling;
 };
 
 class CCcpPage : public CPropertyPage {

@@ -23,6 +23,7 @@
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
 #include "ui/shell/finish_flow.h"
+#include "ui/shell/fitted_text.h"
 #include "ui/shell/grid_ctrl.h"
 #include "core/base/texts.h"
 
@@ -341,10 +342,8 @@ void CWizDlg1::ShowNoteLine() {
         for (const SettingsNotice& notice : PageWarnings(SettingsWarnings(shown), page_caption::kGeneral))
             text += (text.empty() ? "" : " ") + notice.text;
     }
-    const QString shownText = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    label->setText(shownText);
-    label->setToolTip(shownText);
-    label->setAccessibleName(shownText);
+    // whole lines only, "…" where it goes on; the tooltip has all of it
+    ShowFittedText(*label, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void CWizDlg1::FrequencyChanged() {

@@ -7,6 +7,7 @@
 
 #include "core/modules/module_list.h"
 #include "core/base/prompt.h"
+#include "core/device/device_facts.h"
 #include "core/model/settings.h"
 #include "core/base/texts.h"
 
@@ -105,7 +106,19 @@ void CCommI2C::OnActivate(int) {
     CheckBox(kFirmware)->setEnabled(way == I2cWay::kFirmware);
     CheckBox(kSoftware)->setEnabled(way == I2cWay::kSoftware);
     for (const int id : {kSclPort, kSclPin, kSdaPort, kSdaPin}) Combo(id)->setEnabled(way == I2cWay::kSoftware);
+    if (way != I2cWay::kSoftware) {
+        // The module's own pins, shown (disabled) for what they are; the
+        // pins of a software bus stay as they were stored.
+        const DeviceFacts device = FactsFor(Settings());
+        ShowPin(kSclPort, kSclPin, device.i2cScl);
+        ShowPin(kSdaPort, kSdaPin, device.i2cSda);
+    }
     ShowBusClock();
+}
+
+void CCommI2C::ShowPin(int portBox, int pinBox, const PortPin& pin) {
+    Combo(portBox)->setCurrentText(pin.Exists() ? QString(QLatin1Char(pin.port)) : QString());
+    Combo(pinBox)->setCurrentText(pin.Exists() ? QString::number(pin.bit) : QString());
 }
 
 // The clock the chosen bus clock really gives at the oscillator of now.

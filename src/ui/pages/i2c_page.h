@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/modules/i2c.h"
+#include "core/device/device_facts.h"
 #include "ui/shell/property_page.h"
 
 namespace trelvo {
@@ -43,6 +44,7 @@ protected:
 private:
     void LoadControls();
     void ShowBusClock();
+    void ShowPin(int portBox, int pinBox, const PortPin& pin);
     bool Store();
     bool RefusePins();
 

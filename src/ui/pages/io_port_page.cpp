@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "core/model/settings.h"
+#include "core/device/device_facts.h"
 #include "core/modules/port_locks.h"
 
 namespace trelvo {
@@ -58,7 +59,7 @@ DialogSpec PortDialog(const PortInfo& info) {
     switch (info.port) {
     case Port::A:
         c.push_back({Id::kPortAAdcNote, K::Label, "Disabled pins are assigned to the ADC.", "", kGroupX, 106,
-                     kGroupWidth, 9});
+                     kGroupWidth, 27});
         break;
     case Port::B:
         c.push_back({Id::kWeakPullUps, K::CheckBox, "Enable weak pull-ups", "", kGroupX, 104, 120, 10});
@@ -140,8 +141,10 @@ void CIOPort::OnActivate(int /*activation*/) {
     UpdateData(false);
 
     const bool present = Settings().*info.present != 0;
+    ShowDeviceNote(QString::fromStdString(MissingPortNote(info, Settings())));
     ShowPins(PortPinCount(info, Settings()));
     EnableFromWindow(FirstControl(), present);
+    if (info.port == Port::A) ShowPortANote(locks, present);
     for (int bit = 0; bit < pins; ++bit) {
         const PinLock& pin = locks.pins[bit];
         const QString holder = QString::fromStdString(pin.holder);
@@ -152,6 +155,32 @@ void CIOPort::OnActivate(int /*activation*/) {
             if (present && locked) check->setEnabled(false);
         }
     }
+}
+
+// What holds port A's disabled pins: the converter in one sentence, each
+// other holder in its own ("RA4 is the Timer 0 clock input (T0CKI)."); no
+// note while no pin is held (or the device has no port A).
+void CIOPort::ShowPortANote(const PortLocks& locks, bool present) {
+    const std::uint8_t converter = ConverterPins(Settings()).portA;
+    std::string text;
+    bool converterSaid = false;
+    for (int bit = 0; present && bit < pins; ++bit) {
+        const PinLock& pin = locks.pins[bit];
+        if (!pin.direction && !pin.output) continue;
+        std::string sentence;
+        if ((converter >> bit) & 1u) {
+            if (converterSaid) continue;
+            converterSaid = true;
+            sentence = "Disabled pins are assigned to the ADC.";
+        } else {
+            sentence = pin.holder.substr(0, pin.holder.find('\n')) + ".";
+        }
+        text += (text.empty() ? "" : " ") + sentence;
+    }
+    QLabel* note = Label(kPortAAdcNote);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setText(QString::fromStdString(text));
 }
 
 // The boxes of the device's pins, centred again in their groups; the

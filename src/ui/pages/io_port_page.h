@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/modules/port_locks.h"
 #include "core/modules/port_table.h"
 #include "ui/shell/property_page.h"
 
@@ -70,6 +71,7 @@ protected:
 
 private:
     void ShowPins(int count);
+    void ShowPortANote(const PortLocks& locks, bool present);
 
     const PortInfo& info;
     // The pins the chosen device gives the port; the boxes of the others

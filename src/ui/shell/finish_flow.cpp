@@ -6,11 +6,14 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <future>
 #include <optional>
 
 #include "core/base/prompt.h"
 #include "core/modules/settings_warnings.h"
 #include "core/generate/generate_project.h"
+#include "core/generate/project_generator.h"
+#include "core/model/settings_file.h"
 #include "core/base/texts.h"
 #include "ui/shell/project_info_dialog.h"
 #include "ui/shell/update_preview_dialog.h"
@@ -45,9 +48,50 @@ private:
     bool held = false;
 };
 
+// The pin drawing, made on a worker thread while the Project Information
+// dialog is up, so the confirmation goes straight to the write. While it is
+// set, the project's drawing is the one made ahead for the settings the flow
+// started with (the same bytes the drawing set before would give them); any
+// other record is drawn as before. The drawing set before comes back at the
+// end, after the worker has finished.
+class DrawingAhead {
+public:
+    explicit DrawingAhead(const WizardSettings& settings) {
+        PinDrawing drawing = SetPinDrawing({});
+        if (!drawing) return;
+        previous = drawing;
+        std::shared_future<Made> ahead =
+            std::async(std::launch::async, [drawing, settings] {
+                return Made{SettingsFileText(settings), drawing(settings)};
+            }).share();
+        pending = ahead;
+        SetPinDrawing([ahead, drawing](const WizardSettings& asked) {
+            const Made& made = ahead.get();
+            return SettingsFileText(asked) == made.settingsText ? made.svg : drawing(asked);
+        });
+    }
+    ~DrawingAhead() {
+        if (!previous) return;
+        if (pending.valid()) pending.wait();
+        SetPinDrawing(std::move(previous));
+    }
+    DrawingAhead(const DrawingAhead&) = delete;
+    DrawingAhead& operator=(const DrawingAhead&) = delete;
+
+private:
+    struct Made {
+        std::string settingsText;
+        std::string svg;
+    };
+    PinDrawing previous;
+    std::shared_future<Made> pending;
+};
+
 }  // namespace
 
 bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
+    std::optional<DrawingAhead> drawing;
+    drawing.emplace(run.settings);
     GenerateSteps steps;
     steps.checkSettings = false;  // the general page's OK has checked them
     std::optional<HoldPaintingOnConfirm> hold;
@@ -83,6 +127,7 @@ bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
         return dialog.exec() == QDialog::Accepted;
     };
     const GenerateReport report = GenerateProject(run.settings, run.templateFolder, run.projectPath, steps);
+    drawing.reset();
     hold.reset();  // painting again, before any message about the outcome
     const char* fallback = nullptr;
     switch (report.step) {
