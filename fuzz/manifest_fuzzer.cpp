@@ -155,6 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(file->second == "file " + generator.templateTexts[i]);
             after.erase(file);
         }
+        // and of the report, beside the outputs
+        for (std::size_t i = generator.outputNames.size(); i + 1 < generator.ProjectFiles().size(); ++i) {
+            const std::string name = generator.ProjectFiles()[i];
+            const auto file = after.find("projects/demo/.trelvo/base/" + name);
+            Check(file != after.end());
+            Check(file->second == "file " + generator.ProjectFileText(name));
+            after.erase(file);
+        }
         Check(after.erase("projects/demo/.trelvo/base") == 1);
         Check(after.erase("projects/demo/.trelvo") == 1);
         // the outputs, the report and the settings file

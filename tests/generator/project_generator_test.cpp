@@ -377,7 +377,8 @@ TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
     EXPECT_EQ(test::Snapshot(projects / "demo/.trelvo"),
               (test::FolderSnapshot{{"base", "folder"},
                                     {"base/demo.c", "file " + ReadFileBytes(projects / "demo/demo.c")},
-                                    {"base/demo.h", "file " + ReadFileBytes(projects / "demo/demo.h")}}));
+                                    {"base/demo.h", "file " + ReadFileBytes(projects / "demo/demo.h")},
+                                    {"base/demo_report.md", "file " + ReadFileBytes(projects / "demo/demo_report.md")}}));
     const std::string settingsFile = ReadFileBytes(projects / "demo/demo.trelvo");
     EXPECT_EQ(settingsFile, SettingsFileText(settings));
 
