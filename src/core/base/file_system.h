@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace trelvo {
 
@@ -19,6 +20,11 @@ bool FileExistsIgnoringCase(const std::string& name);
 // Why a file or folder could not be created or written, in plain words
 // ("the disk is full"), for an errno value.
 std::string FileErrorText(int error);
+
+// Writes all of `bytes` to the open descriptor `fd`, going on after EINTR.
+// 0 when everything was written, else the errno of the failure (EIO for a
+// write that wrote nothing).
+int WriteAllToDescriptor(int fd, std::string_view bytes);
 
 // The current working folder, or empty when it cannot be read.
 std::string CurrentFolder();

@@ -32,13 +32,7 @@ bool ReplaceFile(const std::string& target, std::string_view bytes) {
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
-    bool written = true;
-    for (std::size_t done = 0; done < bytes.size() && written;) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        if (written) done += static_cast<std::size_t>(n);
-    }
+    const bool written = WriteAllToDescriptor(fd, bytes) == 0;
     const bool closed = close(fd) == 0;
     if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
@@ -70,14 +64,8 @@ DefaultFolderResult MakeDefaultTemplateFolder(const std::string& folder, int& er
             error = errno;
             return DefaultFolderResult::Failed;
         }
-        bool written = true;
-        for (std::size_t done = 0; done < file.bytes.size() && written;) {
-            const ssize_t n = write(fd, file.bytes.data() + done, file.bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            written = n > 0;
-            if (written) done += static_cast<std::size_t>(n);
-            else error = n < 0 ? errno : ENOSPC;
-        }
+        error = WriteAllToDescriptor(fd, file.bytes);
+        bool written = error == 0;
         if (close(fd) != 0 && written) {
             written = false;
             error = errno;

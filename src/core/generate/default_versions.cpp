@@ -83,14 +83,9 @@ bool WriteNew(const std::string& path, std::string_view bytes, std::string& why)
         why = std::strerror(errno);
         return false;
     }
-    bool written = true;
-    for (std::size_t done = 0; done < bytes.size() && written;) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        if (written) done += static_cast<std::size_t>(n);
-    }
-    if (!written) why = std::strerror(errno);
+    const int error = WriteAllToDescriptor(fd, bytes);
+    bool written = error == 0;
+    if (!written) why = std::strerror(error);
     if (close(fd) != 0 && written) {
         written = false;
         why = std::strerror(errno);

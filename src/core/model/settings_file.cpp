@@ -1,5 +1,7 @@
 #include "core/model/settings_file.h"
 
+#include "core/base/file_system.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,13 +228,7 @@ std::string WriteSettingsFile(const std::string& path, const WizardSettings& set
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     const std::string text = SettingsFileText(settings);
-    int error = 0;
-    for (std::size_t done = 0; done < text.size() && error == 0;) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) error = n < 0 ? errno : EIO;
-        else done += static_cast<std::size_t>(n);
-    }
+    int error = WriteAllToDescriptor(fd, text);
     if (error == 0 && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
