@@ -20,4 +20,11 @@ struct WizardRun;
 // chosen. A later call starts again from the files.
 bool RunFinishFlow(const WizardRun& run, QWidget* parent);
 
+// The same flow, telling a user who backed out (Cancel in the Project
+// Information or the Update Project dialog) from a failure: after a
+// failure the page to put right is the general page (the project file),
+// after backing out the user stays where OK was pressed.
+enum class FinishOutcome { kWritten, kDeclined, kFailed };
+FinishOutcome FinishWizard(const WizardRun& run, QWidget* parent);
+
 }  // namespace trelvo
