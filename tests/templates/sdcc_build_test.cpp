@@ -13,10 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 
+#include "core/device/device_choice.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
+#include "core/modules/device_change.h"
+#include "device/default_devices.h"
 #include "project_fixture.h"
 #include "support/settings_file.h"
 #include "support/temp_folder.h"
@@ -97,6 +101,56 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"F628", "wizard-16f628-ports/expected/ports.trelvo", "p16f628"},
                     Case{"F877", "demo_16f877/settings.txt", "p16f877"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On the 16F873 and 16F874 banks 2 and 3 are banks 0 and 1 again (the data
+// sheet's 192 bytes; gpsim maps 0x120 onto 0x20 and has nothing at 0x110),
+// but gputils' linker script for them offers 0x110..0x16F and 0x190..0x1EF
+// as banks of their own. A program of the converter, the serial port and
+// I2C fills banks 0 and 1 far enough that the linker goes on there: every
+// variable must still lie in 0x20..0x7F or 0xA0..0xFF, where the chip has
+// RAM of its own.
+TEST(SdccLink, EveryVariableOfA16F873LiesInItsOwnRam) {
+    const std::string sdcc = SdccWithPic14();
+    if (sdcc.empty()) GTEST_SKIP() << "no SDCC with the pic14 port: bash tools/install-sdcc-pic14.sh builds it";
+    test::TempFolder out;
+    const std::string log = out / "tool.log";
+    for (const char* tool : {"make", "gplink"})
+        if (!test::ToolInstalled(tool, log)) return;
+
+    WizardSettings s;
+    ApplyResetValues(s);
+    ASSERT_EQ(ReadSettingsFile(std::string(TRELVO_TEST_DATA) + "/wizard-16f877-adc-rs232-i2c/expected/demo.trelvo", s),
+              "");
+    SelectDevice(s, test::DefaultDevice("16F873"));
+    ApplyDeviceChange(s);
+    s.rs232BufferSize = 32;
+    s.rs232TxBufferSize = 16;
+    s.i2cBufferSize = 16;
+    s.projectName = "fw";
+    const std::string project = test::GenerateProject(s, out.path());
+    ASSERT_FALSE(project.empty());
+    const std::string buildLog = out / "build.log";
+    ASSERT_EQ(test::Run("make -C '" + project + "' SDCC='" + sdcc + "'", buildLog), 0)
+        << test::ReadFileBytes(buildLog);
+
+    // The map's section table: "name type address location size".
+    std::istringstream map(test::ReadFileBytes(project + "/fw.map"));
+    std::string line;
+    int sections = 0;
+    while (std::getline(map, line)) {
+        std::istringstream row(line);
+        std::string name, type, location;
+        unsigned long address = 0, size = 0;
+        if (!(row >> name >> type >> std::hex >> address >> location >> size) || location != "data") continue;
+        // UD_abs_ sections are the registers, at the addresses registers.h gives them
+        if ((type != "udata" && type != "idata") || size == 0 || name.starts_with("UD_abs_")) continue;
+        ++sections;
+        const unsigned long last = address + size - 1;
+        const bool own = (address >= 0x20 && last <= 0x7F) || (address >= 0xA0 && last <= 0xFF);
+        EXPECT_TRUE(own) << name << " lies at 0x" << std::hex << address << "..0x" << last;
+    }
+    EXPECT_GT(sections, 5);
+}
 
 }  // namespace
 }  // namespace trelvo
