@@ -12,14 +12,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 #include "core/device/device_choice.h"
+#include "core/device/fuses.h"
 #include "core/model/settings.h"
 #include "core/model/settings_file.h"
 #include "core/modules/device_change.h"
+#include "core/modules/settings_check.h"
 #include "device/default_devices.h"
 #include "project_fixture.h"
 #include "support/settings_file.h"
@@ -151,6 +154,64 @@ TEST(SdccLink, EveryVariableOfA16F873LiesInItsOwnRam) {
     }
     EXPECT_GT(sections, 5);
 }
+
+// The I2C data buffer is one array, placed within one bank: the largest
+// buffer the check before generation lets through links, one byte more does
+// not.
+class SdccI2cBuffer : public testing::TestWithParam<const char*> {};
+
+TEST_P(SdccI2cBuffer, TheLargestBufferTheCheckAllowsLinksAndOneMoreDoesNot) {
+    const std::string sdcc = SdccWithPic14();
+    if (sdcc.empty()) GTEST_SKIP() << "no SDCC with the pic14 port: bash tools/install-sdcc-pic14.sh builds it";
+    test::TempFolder out;
+    const std::string log = out / "tool.log";
+    for (const char* tool : {"make", "gplink"})
+        if (!test::ToolInstalled(tool, log)) return;
+
+    WizardSettings s;
+    ApplyResetValues(s);
+    SelectDevice(s, test::DefaultDevice(GetParam()));
+    ApplyDeviceChange(s);
+    s.deviceSelected = 1;
+    s.projectName = "fw";
+    FuseControls fuses;
+    ShowFuseControls(s, fuses);
+    fuses.oscillator = kOscXT;
+    ApplyFusesAndClock(s, fuses, 4.0f);
+    s.useI2cSoftware = 1;
+    s.i2cSclPort = "B";
+    s.i2cSclPin = "6";
+    s.i2cSdaPort = "B";
+    s.i2cSdaPin = "7";
+    s.i2cBufferSize = 1;
+    ASSERT_THAT(CheckSettings(s), ::testing::IsEmpty());
+    std::uint32_t largest = 1;
+    for (std::uint32_t size = 1; size <= 255; ++size) {
+        s.i2cBufferSize = size;
+        if (CheckSettings(s).empty()) largest = size;
+    }
+    ASSERT_LT(largest, 255u);
+    s.i2cBufferSize = largest;
+    const std::string project = test::GenerateProject(s, out.path());
+    ASSERT_FALSE(project.empty());
+    const std::string make = "make -C '" + project + "' SDCC='" + sdcc + "'";
+    const std::string buildLog = out / "build.log";
+    ASSERT_EQ(test::Run(make, buildLog), 0) << largest << " bytes: " << test::ReadFileBytes(buildLog);
+
+    const std::string header = project + "/piccode.h";
+    std::string text = test::ReadFileBytes(header);
+    const std::string define = "#define I2C_BUFFER_SIZE     " + std::to_string(largest);
+    ASSERT_NE(text.find(define), std::string::npos);
+    text.replace(text.find(define), define.size(), "#define I2C_BUFFER_SIZE     " + std::to_string(largest + 1));
+    std::ofstream(header, std::ios::binary) << text;
+    EXPECT_NE(test::Run(make, buildLog), 0) << largest + 1 << " bytes linked";
+    EXPECT_THAT(test::ReadFileBytes(buildLog), HasSubstr("No target memory available"));
+}
+
+// (On the 2K-word 16F870 an 80-byte buffer fills bank 0, and what is left
+// of its 128 bytes no longer holds the rest of the program: there the bank is
+// not what stops the link.)
+INSTANTIATE_TEST_SUITE_P(Devices, SdccI2cBuffer, testing::Values("16F877", "16F628", "16F873"));
 
 }  // namespace
 }  // namespace trelvo
