@@ -315,7 +315,7 @@ int ProgramRamBytes(const WizardSettings& s) {
     if (s.useEepromFunctions) bytes += 15;
     if (s.useSleepFunctions) bytes += 1;
     if (Timer0Interrupt(s)) bytes += 6;
-    if (s.registers.INTCON & 0x18) bytes += 4;  // INTE, RBIE
+    if (ExternalInterrupt(s) || PortBChangeInterrupt(s)) bytes += 4;
     if (s.useI2cSoftware || s.useI2cHardware || s.useI2cFirmware)
         bytes += 10 + static_cast<int>(std::min<std::uint32_t>(s.i2cBufferSize, 100000));
     return bytes + BufferRamBytes(s);
