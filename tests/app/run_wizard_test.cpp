@@ -14,7 +14,9 @@
 
 #include "core/base/file_system.h"
 #include "core/model/settings.h"
+#include "ui/pages/general_page.h"
 #include "ui/shell/finish_flow.h"
+#include "ui/shell/grid_ctrl.h"
 #include "ui/shell/project_info_dialog.h"
 #include "ui/shell/tree_prop_sheet.h"
 #include "support/qt_modal.h"
@@ -186,11 +188,16 @@ TEST_F(RunWizardTest, CatalogueProblemsAreShownInOneBoxBeforeTheSheetOpens) {
     start.Write("template/WIZPIC.INF", catalogue);
     bool opened = false;
     std::size_t boxesBeforeTheSheet = 0;
-    Run([&](CTreePropSheet*) {
+    int devices = 0;
+    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
         opened = true;
         boxesBeforeTheSheet = prompt.shown.size();
+        devices = static_cast<CWizDlg1*>(sheet->Page(0))->Grid(CWizDlg1::kDeviceGrid)->GetRowCount() - 1;
+        sheet->reject();
     });
+    EXPECT_EQ(RunWizard(run, CreateWizardPages), 0);
     EXPECT_TRUE(opened) << "the wizard goes on";
+    EXPECT_EQ(devices, 18) << "with the devices as they read";
     EXPECT_EQ(boxesBeforeTheSheet, 1u);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], testing::StartsWith("The device catalogue wizpic.inf has problems:\n\nline 19: The "
