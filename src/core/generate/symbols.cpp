@@ -191,6 +191,9 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     flag("USE_RS232", SerialPortOn(s));
     // putch() queues for the transmit interrupt, or waits for TXREG itself
     if (!flag("USE_RS232_TX_BUFFER", Rs232TransmitBuffer(s)) && SerialPortOn(s)) symbols["RS232_PUTCH_WAITS"] = "YES";
+    // without the receive interrupt there is no echo: putch() may fill the
+    // whole transmit buffer
+    if (!Bit(r.PIE1, 5)) symbols["RS232_NO_RX_INT"] = "YES";
     interrupts |= flag("USE_TMR0", Timer0Interrupt(s));
     // The general page computed the millisecond count for the oscillator
     // when the user asked for the delay routines; otherwise it may be of
