@@ -3,6 +3,7 @@
 
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -239,6 +240,37 @@ TEST_F(RunWizardTest, ATemplateFolderThatCannotBeMadeIsReportedWithoutASheet) {
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], HasSubstr(TemplatePath()));
     EXPECT_EQ(FileCount(start.path()), 1u) << "no default template lands in the start folder";
+}
+
+TEST_F(RunWizardTest, OkShowsTheDialogBuiltAheadAndAnotherIsBuiltForTheNextOk) {
+    const auto ahead = [this] {
+        return page->findChildren<CProjectInfoDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    const int result = Run([&](CTreePropSheet* sheet) {
+        ChooseProject(ProjectPath() + "/demo.dsp");
+        PrepareFinishFlow(page);
+        PrepareFinishFlow(page);
+        ASSERT_EQ(ahead().size(), 1) << "one dialog is kept ahead";
+        const QPointer<CProjectInfoDialog> prepared = ahead().front();
+        EXPECT_FALSE(prepared->isVisible());
+        const void* preparedAt = prepared.data();
+        const void* shownAt = nullptr;
+        QString shownText;
+        test::WhenModal<CProjectInfoDialog>([&](CProjectInfoDialog* info) {
+            shownAt = info;
+            shownText = info->TextField()->toPlainText();
+            QTest::mouseClick(info->CancelButton(), Qt::LeftButton);
+        });
+        ClickOk(sheet);
+        EXPECT_EQ(shownAt, preparedAt) << "OK shows the dialog built ahead";
+        EXPECT_TRUE(shownText.startsWith(QStringLiteral("demo Project Files\n"))) << shownText.toStdString();
+        EXPECT_TRUE(prepared.isNull()) << "a dialog is used once";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ahead().size() == 1; }, 3 * kPrepareFinishFlowAfterMs))
+            << "the sheet stays after Cancel, and the next OK's dialog is built while it waits";
+        EXPECT_TRUE(ahead().front()->property("trelvoPrepared").toBool());
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(fs::exists(ProjectPath())) << "Cancel writes nothing";
 }
 
 TEST_F(RunWizardTest, OkShowsTheProjectInformationAndWritesTheProject) {

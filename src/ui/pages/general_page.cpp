@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <filesystem>
 #include <utility>
@@ -119,6 +120,8 @@ private:
 CWizDlg1::CWizDlg1(QWidget* parent) : CPropertyPage(Dialog129(), parent) {}
 
 void CWizDlg1::OnCreate() {
+    // OK's dialog, built while the user is choosing
+    QTimer::singleShot(kPrepareFinishFlowAfterMs, this, [this] { PrepareFinishFlow(this); });
     selectedRow = 0;
     SetUpGrid();
     // Settings opened from a file come with their device chosen.
