@@ -200,7 +200,7 @@ std::string ProjectReport(const WizardSettings& s, std::string_view packageCode,
             out += pin.isPort && !pin.input ? (pin.startHigh ? "1" : "0") : "-";
             // a pin of no port that nothing holds is one the package leaves
             // unconnected
-            const bool unconnected = !pin.isPort && pin.owner == PinOwner::None;
+            const bool unconnected = !pin.isPort && pin.owner == pin_owner::kNone;
             out += std::string(" | ") + (unconnected ? "-" : OwnerName(pin.owner)) + " | " +
                    (unconnected && pin.function.empty() ? std::string("not connected") : pin.function) + " |\n";
         }
