@@ -54,8 +54,15 @@ constexpr const char* kOneBank =
     "SHAREBANK  NAME=gprnobank  START=0xC             END=0x4F\n"
     "SHAREBANK  NAME=gprnobank  START=0x8C            END=0xCF           PROTECTED\n";
 
+// The include files' RAM that is not there: none, and the 16F873's (banks 2
+// and 3 are banks 0 and 1 again).
+constexpr const char* kAllThere = "\t__MAXRAM  H'01FF'\n";
+constexpr const char* kBanksTwoAndThreeMapped =
+    "\t__MAXRAM  H'01FF'\n\t__BADRAM  H'0110'-H'011F'\n\t__BADRAM  H'0190'-H'019F'\n";
+
 struct Case {
     const char* name;
+    const char* include;
     const char* script;
     const char* sharebank;  // where SDCC's assembly keeps its own 16 bytes
     std::vector<std::string> present;
@@ -77,7 +84,9 @@ TEST_P(LinkerScript, KeepsTheLibraryBesideSdccsRegistersAndTheInterruptsSavePlac
     folder.Write("piccode.asm", "UD_piccode_1\tudata\n_ui16_DelayLeft\tres 2\n_ui16_DelayMs\tres 2\n");
     folder.Write("library.sections", "UDL__muluchar_0\nUDL__mulint_0\n");
     folder.Write("device.lkr", c.script);
-    const std::string command = "awk -f '" + (folder / "lkr.awk") + "' '" + (folder / "piccode.asm") + "' '" +
+    folder.Write("device.inc", c.include);
+    const std::string command = "awk -f '" + (folder / "lkr.awk") + "' '" + (folder / "device.inc") + "' '" +
+                                (folder / "piccode.asm") + "' '" +
                                 (folder / "main.asm") + "' '" + (folder / "library.sections") + "' '" +
                                 (folder / "device.lkr") + "' >'" + (folder / "out.lkr") + "' 2>'" +
                                 (folder / "log") + "'";
@@ -95,27 +104,39 @@ INSTANTIATE_TEST_SUITE_P(
         // the 16F873 and 16F874: SDCC's registers at 0x20, the script
         // written as for the 16F877
         Case{"banks_share_nothing",
+             kBanksTwoAndThreeMapped,
              kFourBanks,
              "0x0020",
-             {"NAME=gpr0       START=0x20 ", "NAME=gpr1       START=0xB0 ", "NAME=gpr2       START=0x130 ",
-              "NAME=gpr3       START=0x1B0 ", "SECTION NAME=UDL__muluchar_0 RAM=gpr0\n",
-              "SECTION NAME=UDL__mulint_0 RAM=gpr0\n"},
+             {"NAME=gpr0 START=0x20 END=0x7F\n", "NAME=gpr1 START=0xB0 END=0xFF\n",
+              "SECTION NAME=UDL__muluchar_0 RAM=gpr0\n", "SECTION NAME=UDL__mulint_0 RAM=gpr0\n"},
+             {"START=0xA0 ", "NAME=gpr2", "NAME=gpr3"}},
+        // the same script where banks 2 and 3 are there: their places of
+        // SDCC's registers stay free too
+        Case{"four_banks_share_nothing",
+             kAllThere,
+             kFourBanks,
+             "0x0020",
+             {"NAME=gpr1 START=0xB0 END=0xEF\n", "NAME=gpr2 START=0x130 END=0x16F\n",
+              "NAME=gpr3 START=0x1B0 END=0x1EF\n", "SECTION NAME=UDL__mulint_0 RAM=gpr0\n"},
              {"START=0xA0 ", "START=0x110 "}},
         Case{"two_banks_share_nothing",
+             kAllThere,
              kTwoBanks,
              "0x0020",
-             {"NAME=gpr0       START=0x20 ", "NAME=gpr1       START=0xB0 ", "END=0xFF",
+             {"NAME=gpr0       START=0x20 ", "NAME=gpr1 START=0xB0 END=0xFF\n",
               "SECTION NAME=UDL__mulint_0 RAM=gpr0\n"},
              {"START=0xA0 "}},
         // the 16F877: SDCC's registers in the shared RAM, the banks as the
         // script has them
         Case{"shared_ram",
+             kAllThere,
              kFourBanks,
              "0x0070",
              {"NAME=gpr1       START=0xA0 ", "NAME=gpr2       START=0x110 ", "NAME=gpr3       START=0x190 "},
              {"UDL_", "START=0xB0"}},
         // the 16F84A: its one bank is shared; SDCC keeps the first 16 bytes
         Case{"one_bank",
+             kAllThere,
              kOneBank,
              "0x000C",
              {"SHAREBANK NAME=gprnobank START=0xC END=0x1B\n", "DATABANK NAME=gpr0 START=0x1C END=0x4F\n"},
