@@ -34,8 +34,9 @@
 #          SWEEP_ONLY='^16F877 0 ' keeps the points of the 16F877's Timer 0,
 #          SWEEP_DEVICES=0 the 16F877 alone, see check_timer_sweep)
 #        DEVICES=1 bash tools/firmware-check.sh   (every device gpsim models,
-#          its registers, the bytes on its TX pin, the converter, RB0, port B
-#          and sleep;
+#          its registers, the bytes on its TX pin and its serial port under
+#          load, see tools/firmware-check/serial.sh; the converter, RB0,
+#          port B and sleep, see tools/firmware-check/misc.sh;
 #          DEVICES='16F84A|16C74B' those devices alone)
 #   (default: every folder of tests/data with an "expected" project)
 #
@@ -886,6 +887,8 @@ check_timer_sweep() {
   else fail "$over task periods beyond $sweep_tolerance %, $failed points failed"; failures=$((failures + 1)); fi
 }
 
+# the serial port under load: check_serial and check_serial_line
+source "$here/tools/firmware-check/serial.sh"
 # the converter, RB0 and port-B interrupts, sleep and wake-up
 source "$here/tools/firmware-check/misc.sh"
 
@@ -906,6 +909,8 @@ if [ -n "${DEVICES:-}" ]; then
   # DEVICES=1: every device gpsim models, alone: its registers, its bytes
   check_devices
   check_uart
+  check_serial
+  check_serial_line
   check_converter
   check_pins
 elif [ -n "${SWEEP:-}" ]; then
@@ -915,7 +920,9 @@ else
   for d in "${cases[@]}"; do check_case "$(cd "$d" && pwd)"; done
   # the compile matrix and the timer sweep with the whole run, not when
   # cases are named
-  if [ $# -eq 0 ]; then check_matrix; check_devices; check_uart; check_converter; check_pins; check_timer_sweep; fi
+  if [ $# -eq 0 ]; then
+    check_matrix; check_devices; check_uart; check_serial; check_serial_line; check_converter; check_pins; check_timer_sweep
+  fi
 fi
 echo "firmware-check: $passes passed, $failures failed, $skips skipped"
 [ $failures -eq 0 ]
