@@ -318,13 +318,12 @@ TEST_F(PinMapPageTest, TheKeyboardChoosesThePackageAndGoesThroughEveryPin) {
     CPinMapView* view = h->View();
     ASSERT_EQ(QApplication::focusWidget(), view) << "Tab goes on from the list to the drawing";
     EXPECT_EQ(view->CurrentPin(), 0) << "pin 1 first";
-    EXPECT_EQ(details->text(), view->PinToolTip(0).replace(QLatin1Char('\n'), QStringLiteral("; ")));
+    EXPECT_EQ(details->text(), view->PinDetails(0));
     EXPECT_TRUE(details->text().startsWith(QStringLiteral("Pin 1: MCLR"))) << details->text().toStdString();
     // pin by pin to RC6 (pin 25), then back one and to both ends
     for (int i = 0; i < 24; ++i) QTest::keyClick(view, i % 2 ? Qt::Key_Down : Qt::Key_Right);
     EXPECT_EQ(view->CurrentPin(), 24);
-    EXPECT_TRUE(details->text().contains(QStringLiteral("RC6/TX/CK"))) << details->text().toStdString();
-    EXPECT_TRUE(details->text().contains(QStringLiteral("RS232 transmit"))) << details->text().toStdString();
+    EXPECT_EQ(details->text().toStdString(), "Pin 25: RC6 \u00B7 TX, held by the RS232 transmit line; functions: RC6/TX/CK");
     EXPECT_EQ(details->accessibleName(), details->text());
     EXPECT_EQ(view->accessibleDescription(), details->text());
     QTest::keyClick(view, Qt::Key_Up);

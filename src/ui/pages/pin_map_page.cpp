@@ -81,6 +81,15 @@ QString CPinMapView::PinToolTip(int index) const {
     return tip;
 }
 
+QString CPinMapView::PinDetails(int index) const {
+    if (index < 0 || index >= static_cast<int>(map.pins.size())) return {};
+    const PinMapPin& pin = map.pins[static_cast<std::size_t>(index)];
+    QString text = QStringLiteral("Pin %1: %2").arg(pin.number).arg(Text(pin.label));
+    for (std::size_t i = 0; i < pin.holders.size(); ++i)
+        text += (i == 0 ? QStringLiteral(", held by ") : QStringLiteral(" and by ")) + Text(pin.holders[i]);
+    return text + QStringLiteral("; functions: ") + Text(pin.alternatives);
+}
+
 void CPinMapView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
@@ -188,7 +197,7 @@ void CPinMapPage::ShowPinDetails() {
     QLabel* label = Label(kPinDetails);
     const int pin = view->CurrentPin();
     QString text;
-    if (pin >= 0) text = view->PinToolTip(pin).replace(QLatin1Char('\n'), QStringLiteral("; "));
+    if (pin >= 0) text = view->PinDetails(pin);
     else if (!view->Map().pins.empty())
         text = QStringLiteral("Tab to the drawing and go from pin to pin with the arrow keys.");
     label->setText(text);

@@ -32,6 +32,8 @@ public:
     int PinAt(const QPointF& point) const;
     // The tooltip of pin `index`: its label, holders and every function.
     QString PinToolTip(int index) const;
+    // The same in one line, for the line under the drawing.
+    QString PinDetails(int index) const;
     // The pin chosen with the keyboard or a click; -1 for none.
     int CurrentPin() const { return current; }
     void SetCurrentPin(int index);
