@@ -234,6 +234,28 @@ const Case kCases[] = {
          s.i2cBufferSize = 0;
      },
      {{cap::kI2c, "The I2C buffer size must be from 1 to 255 bytes (it is 0)."}}},
+    // One array within one bank: 96 bytes fit the 16F877's banks 2 and 3,
+    // 80 the 16F628's banks 0 and 1.
+    {"I2cBufferFillsTheLargestBank", "16F877",
+     [](WizardSettings& s) {
+         s.useI2cHardware = 1;
+         s.i2cBufferSize = 96;
+     },
+     {}},
+    {"I2cBufferBeyondTheLargestBank", "16F877",
+     [](WizardSettings& s) {
+         s.useI2cHardware = 1;
+         s.i2cBufferSize = 97;
+     },
+     {{cap::kI2c, "The I2C buffer of 97 bytes does not fit in one RAM bank of the 16F877, which has 96 bytes at "
+                  "most: make it smaller."}}},
+    {"SoftwareI2cBufferBeyondTheLargestBank", "16F628",
+     [](WizardSettings& s) {
+         UseSoftwareI2c(s, "B6", "B7");
+         s.i2cBufferSize = 81;
+     },
+     {{cap::kI2c, "The I2C buffer of 81 bytes does not fit in one RAM bank of the 16F628, which has 80 bytes at "
+                  "most: make it smaller."}}},
     {"SoftwareI2cPinThatIsNoPin", "16F877", [](WizardSettings& s) { UseSoftwareI2c(s, "B9", "B1"); },
      {{cap::kI2c, "The I2C SCL pin \"B9\" is not a port pin."}}},
     {"SoftwareI2cPinTheDeviceLacks", "16F628", [](WizardSettings& s) { UseSoftwareI2c(s, "C3", "B5"); },

@@ -60,6 +60,47 @@ TEST(ProjectInfoDialog, ListsTheFilesAndReadsOnlyTheOneChosen) {
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }
 
+// Notes how many texts were read when the dialog got its first paint.
+class FirstPaintNote : public QObject {
+public:
+    explicit FirstPaintNote(const std::vector<std::string>& asked) : asked(asked) {}
+    int readAtFirstPaint = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && readAtFirstPaint < 0) readAtFirstPaint = static_cast<int>(asked.size());
+        return false;
+    }
+
+private:
+    const std::vector<std::string>& asked;
+};
+
+TEST(ProjectInfoDialog, TheChosenFileIsReadAfterTheFirstPaintAndShownWithoutBeingAsked) {
+    CProjectInfoDialog dialog;
+    dialog.SetText("info");
+    std::vector<std::string> asked;
+    dialog.SetFiles({"demo_report.md", "demo.c"}, [&](const std::string& name) {
+        asked.push_back(name);
+        return name == "demo.c" ? std::string("int main;\n") : std::string("# demo: project report\n");
+    });
+    FirstPaintNote note(asked);
+    dialog.installEventFilter(&note);
+    // the widget itself, not the accessor (which fills a preview still due)
+    auto* raw = dialog.findChild<QPlainTextEdit*>(QStringLiteral("projectFilePreview"));
+    ASSERT_NE(raw, nullptr);
+    bool filled = false;
+    test::WhenModal<CProjectInfoDialog>([&](CProjectInfoDialog* shown) {
+        filled = QTest::qWaitFor([&] { return raw->toPlainText() == QStringLiteral("# demo: project report\n"); });
+        EXPECT_TRUE(raw->font().fixedPitch());
+        QTest::mouseClick(shown->OkButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(note.readAtFirstPaint, 0) << "the dialog is painted before any file is read";
+    EXPECT_TRUE(filled) << "the event loop fills the preview after the first paint";
+    EXPECT_EQ(asked, (std::vector<std::string>{"demo_report.md"}));
+}
+
 TEST(ProjectInfoDialog, DisplayTextKeepsUtf8AndReadsOtherBytesAsLatin1) {
     EXPECT_EQ(InfoTextForDisplay("caf\xC3\xA9\r\n"), QString::fromUtf8("caf\xC3\xA9\n"));
     EXPECT_EQ(InfoTextForDisplay("caf\xE9\r\n"), QString::fromUtf8("caf\xC3\xA9\n"));

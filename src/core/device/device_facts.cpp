@@ -36,6 +36,10 @@ DeviceFacts F87x(const char* name, bool forty, bool usart, SspModule ssp, int cc
     // The parts with 192 bytes of RAM have the whole of bank 1 (0xA0..0xFF)
     // and no common RAM; the others share 0x70..0x7F between the banks.
     d.commonRamBytes = bank1 == 96 ? 0 : 16;
+    // 0x20..0x6F on the 2K-word parts; 96 bytes in banks 2 and 3 (0x110..
+    // 0x16F) of the 368-byte parts, or banks 0 and 1 whole of the 192-byte
+    // ones
+    d.largestRamBankBytes = bank1 == 0 ? 0 : bank1 == 32 ? 80 : 96;
     if (usart) {
         d.serialTx = Pin('C', 6);
         d.serialRx = Pin('C', 7);
@@ -83,6 +87,7 @@ DeviceFacts F62x(const char* name) {
     d.lowVoltageProgramming = d.brownOutFuse = d.dataProtectFuse = true;
     d.bank1Bytes = 80;
     d.commonRamBytes = 16;
+    d.largestRamBankBytes = 80;  // 0x20..0x6F and 0xA0..0xEF; bank 2 has 48
     d.serialTx = Pin('B', 2);
     d.serialRx = Pin('B', 1);
     d.ccp1 = Pin('B', 3);
@@ -106,6 +111,7 @@ DeviceFacts F84A() {
     d.dataEeprom = true;
     d.bank1Bytes = 68;
     d.singleBankRamBytes = 68;
+    d.largestRamBankBytes = 52;  // 0x1C..0x4F: SDCC keeps 0x0C..0x1B
     d.timer0Clock = Pin('A', 4);
     return d;
 }

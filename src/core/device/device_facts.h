@@ -85,6 +85,11 @@ struct DeviceFacts {
     // shares one bank (the 16F84A: 0x0C..0x4F of 16f84a_g.lkr); 0 where
     // the variables have a bank of their own besides the buffers' bank 1.
     int singleBankRamBytes = 0;
+    // The largest run of general purpose RAM within one bank that the
+    // project's linker script (gputils' script as the Makefile changes it)
+    // gives SDCC: one array, the I2C data buffer, must fit in it; 0 when
+    // unknown.
+    int largestRamBankBytes = 0;
 
     // Pins.
     PortPin serialTx;      // USART TX/CK

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/generate/symbol_map.h"
+#include "core/base/symbol_map.h"
 
 namespace trelvo {
 

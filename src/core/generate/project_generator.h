@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/generate/expander.h"
-#include "core/generate/symbol_map.h"
+#include "core/base/symbol_map.h"
 
 namespace trelvo {
 

@@ -267,16 +267,16 @@ std::string ProjectReport(const WizardSettings& s, std::string_view packageCode,
         const char* what;
     };
     const Source sources[] = {
-        {Bit(r.INTCON, 5), "Timer 0 overflow (T0IE)"},
-        {Bit(r.INTCON, 4), "external interrupt on RB0 (INTE)"},
-        {Bit(r.INTCON, 3), "port B change on RB7:RB4 (RBIE)"},
-        {Bit(r.PIE1, 0), "Timer 1 overflow (TMR1IE)"},
+        {Timer0Interrupt(s), "Timer 0 overflow (T0IE)"},
+        {ExternalInterrupt(s), "external interrupt on RB0 (INTE)"},
+        {PortBChangeInterrupt(s), "port B change on RB7:RB4 (RBIE)"},
+        {Timer1Interrupt(s), "Timer 1 overflow (TMR1IE)"},
         {s.useTimer2 != 0, "Timer 2 match (TMR2IE)"},
-        {Bit(r.PIE1, 2), "CCP1 (CCP1IE)"},
-        {Bit(r.PIE2, 0), "CCP2 (CCP2IE)"},
-        {Bit(r.PIE1, 5), "RS232 receive (RCIE)"},
-        {Bit(r.PIE1, 4), "RS232 transmit (TXIE)"},
-        {Bit(r.PIE1, 6), "converter done (ADIE)"},
+        {CcpInterrupt(s, 1), "CCP1 (CCP1IE)"},
+        {CcpInterrupt(s, 2), "CCP2 (CCP2IE)"},
+        {SerialReceiveInterrupt(s), "RS232 receive (RCIE)"},
+        {SerialTransmitInterrupt(s), "RS232 transmit (TXIE)"},
+        {ConverterInterrupt(s), "converter done (ADIE)"},
     };
     bool anyInterrupt = false;
     for (const Source& source : sources)

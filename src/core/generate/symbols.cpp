@@ -4,23 +4,22 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <set>
 #include <string>
 #include <type_traits>
 #include <variant>
 
-#include "core/device/device_facts.h"
-#include "core/modules/rs232.h"
 #include "core/base/delay.h"
-#include "core/generate/symbol_clock.h"
-#include "core/model/registers.h"
+#include "core/base/symbol_map.h"
+#include "core/device/device_facts.h"
 #include "core/generate/project_generator.h"
 #include "core/generate/project_report.h"
+#include "core/generate/symbol_clock.h"
+#include "core/model/registers.h"
 #include "core/model/settings.h"
 #include "core/model/settings_fields.h"
-#include "core/modules/ccp_mode.h"
+#include "core/modules/module_list.h"
 
 namespace trelvo {
 namespace {
@@ -35,34 +34,16 @@ std::string FormatTime(const std::tm& time, const char* pattern) {
     return std::string(buffer, length);
 }
 
-bool Bit(unsigned value, unsigned bit) { return (value >> bit) & 1u; }
-
 }  // namespace
 
 void CProjectGenerator::SetSymbol(const std::string& name, long long number, const char* pattern) {
-    // The argument must match the conversion: signed for d and i, unsigned
-    // for the others, long long when the pattern says so.
-    const std::string p(pattern ? pattern : "");
-    const std::size_t percent = p.find('%');
-    const std::size_t conversion = p.find_first_of("diouxXc", percent == std::string::npos ? 0 : percent);
-    const bool isLong = p.find("ll") != std::string::npos;
-    const bool isSigned = conversion != std::string::npos && (p[conversion] == 'd' || p[conversion] == 'i');
-    char buffer[64];
-    int length = 0;
-    if (conversion == std::string::npos) {
-        length = std::snprintf(buffer, sizeof buffer, "%s", p.c_str());
-    } else if (isLong) {
-        length = isSigned ? std::snprintf(buffer, sizeof buffer, pattern, number)
-                          : std::snprintf(buffer, sizeof buffer, pattern, static_cast<unsigned long long>(number));
-    } else {
-        length = isSigned ? std::snprintf(buffer, sizeof buffer, pattern, static_cast<int>(number))
-                          : std::snprintf(buffer, sizeof buffer, pattern, static_cast<unsigned>(number));
-    }
-    if (length < 0) length = 0;
-    if (static_cast<std::size_t>(length) >= sizeof buffer) length = sizeof buffer - 1;
-    symbols[name] = std::string(buffer, static_cast<std::size_t>(length));
+    symbols[name] = FormatSymbolNumber(number, pattern);
 }
 
+// The general symbols: the date, the project, the device and its ports, the
+// oscillator and the delay routines, the fuses, the code options and the
+// documentation. Each peripheral module adds its own (ModuleEntry::symbols
+// of the module list).
 void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     const RegisterImage& r = s.registers;
     symbols.clear();
@@ -95,111 +76,38 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     SetSymbol("OPTION_REG", r.OPTION, "0x%02X");
     SetSymbol("CONFIG", r.CONFIG, "%02X");
 
-    // 5. PWM duty cycles, 10 bits: CCPRxL holds the high 8, CCPxCON bits 5:4
-    // the low 2.
-    SetSymbol("PWM1_DC", (r.CCPR1L << 2) | ((r.CCP1CON & 0x30) >> 4), "%d");
-    SetSymbol("PWM2_DC", (r.CCPR2L << 2) | ((r.CCP2CON & 0x30) >> 4), "%d");
-
-    // 6. Counts.
-    SetSymbol("TMR0_CNT_LIMIT", s.tmr0CountLimit, "%d");
-    SetSymbol("TMR0_OFFSET", s.tmr0Offset, "%d");
-    SetSymbol("TMR1_CNT_LIMIT", s.tmr1CountLimit, "%d");
-    SetSymbol("TMR1_OFFSET", s.tmr1Offset, "%d");
-    SetSymbol("TMR2_CNT_LIMIT", s.tmr2CountLimit, "%d");
-    SetSymbol("TMR2_OFFSET", s.tmr2Offset, "%d");
-    SetSymbol("RS232_BAUDRATE", s.rs232BaudRate, "%u");
-    SetSymbol("RS232_BUFFER_SIZE", s.rs232BufferSize, "%u");
-    SetSymbol("RS232_TX_BUFFER_SIZE", s.rs232TxBufferSize, "%u");
-    SetSymbol("I2C_BUFFER_SIZE", s.i2cBufferSize, "%u");
-
-    // 7. Documentation switches, always defined.
+    // 5. Documentation switches, always defined.
     symbols["USE_HTML"] = s.useHtml ? "YES" : "NO";
     symbols["USE_HTML_HELP"] = s.useHtmlHelp ? "YES" : "NO";
     symbols["USE_LATEX"] = s.useLatex ? "YES" : "NO";
     symbols["USE_RTF"] = s.useRtf ? "YES" : "NO";
     if (s.useHtmlHelp) symbols["HHC_PATH"] = "\"" + s.hhcPath + "\"";
 
-    // 8. Converter signals, only while the converter is on (ADCON0 ADON).
-    if (ConverterOn(s)) {
-        symbols["USE_ADC"] = "YES";
-        int used = 0;
-        char name[64];
-        for (std::size_t i = 0; i < kAdcSignalCount; ++i) {
-            const std::string& signal = s.adcSignalNames[i];
-            const std::string& channel = s.adcSignalChannels[i];
-            if (signal.empty() || channel.empty()) continue;
-            std::snprintf(name, sizeof name, "ADC_SIGNALS_DEF_%d", used);
-            symbols[name] = "ADC_" + channel + "_" + signal;
-            std::snprintf(name, sizeof name, "ADC_CHANNELS_%d", used);
-            symbols[name] = "ADC_" + channel;
-            std::snprintf(name, sizeof name, "ADC_I_%d", used);
-            SetSymbol(name, used, "%d");
-            ++used;
-        }
-        for (const char* count : {"ADC_SIGNALS", "ADC_CHANNELS", "ADC_SIGNALS_DEF", "ADC_I"})
-            SetSymbol(count, used, "%d");
-        // The pins the configuration gives the converter, which the set-up
-        // makes inputs whatever the port pages last stored for them.
-        const AdcPins pins = ConverterPins(s);
-        SetSymbol("ADC_PORTA_INPUTS", pins.portA, "0x%02X");
-        SetSymbol("ADC_PORTE_INPUTS", pins.portE, "0x%02X");
-    }
+    // 6. Each module's symbols, in the order of the module list.
+    const DeviceFacts device = FactsFor(s);
+    const ModuleSymbolUse modules = AddModuleSymbols(s, device, symbols);
 
-    // 9. Feature flags.
+    // 7. Feature flags of the device and the code options.
     auto flag = [this](const char* name, bool condition) {
         if (condition) symbols[name] = "YES";
         return condition;
     };
-    bool interrupts = false;
-    symbols["INT_EXT_EDGE"] = Bit(r.OPTION, 6) ? "INT_EXT_EDGE_ON_RISING" : "INT_EXT_EDGE_ON_FALLING";
     flag("HAS_GPIO", s.hasGpio);
     flag("HAS_PORTA", s.hasPortA);
     flag("HAS_PORTB", s.hasPortB);
     flag("HAS_PORTC", s.hasPortC);
     flag("HAS_PORTD", s.hasPortD);
     flag("HAS_PORTE", s.hasPortE);
-    if (flag("USE_I2C_SOFTWARE", s.useI2cSoftware)) {
-        const std::string scl = s.i2cSclPort + s.i2cSclPin;
-        const std::string sda = s.i2cSdaPort + s.i2cSdaPin;
-        symbols["I2C_SCL_IO"] = "TRIS" + scl;
-        symbols["I2C_SCL_PIN"] = "R" + scl;
-        symbols["I2C_SDA_IO"] = "TRIS" + sda;
-        symbols["I2C_SDA_PIN"] = "R" + sda;
-    }
-    flag("USE_I2C_FIRMWARE", s.useI2cFirmware);
-    if (flag("USE_I2C_HARDWARE", s.useI2cHardware)) {
-        // SSPSTAT SMP: slew-rate control off for the standard (100 kHz) and
-        // 1 MHz buses, on for the 400 kHz one, as the data sheets ask
-        const std::uint32_t kHz = s.pageValues.i2cBusClockKHz;
-        SetSymbol("I2C_SSPSTAT", kHz > 100 && kHz < 1000 ? 0x00 : 0x80, "0x%02X");
-    }
-    // Any way of I2C has the data buffer; the software and firmware ways
-    // drive the bus bit by bit with the same routines.
-    flag("USE_I2C", s.useI2cSoftware || s.useI2cFirmware || s.useI2cHardware);
-    flag("USE_I2C_BUS_ROUTINES", s.useI2cSoftware || s.useI2cFirmware);
     flag("USE_COMMENTS", s.useComments);
     flag("USE_SLEEP", s.useSleepFunctions);
     flag("USE_EEPROMI", s.useEepromFunctions);
     flag("FLASH", s.isFlash);
-    interrupts |= flag("USE_INT_PORTB", Bit(r.INTCON, 3));
-    interrupts |= flag("USE_INT_EXT", ExternalInterrupt(s));
-    interrupts |= flag("USE_RS232_INT", Bit(r.PIE1, 5));
-    flag("USE_CCP1", CcpMode(s, 1) != 0);
-    flag("USE_CCP2", CcpMode(s, 2) != 0);
-    interrupts |= flag("USE_INT_CCP1", CcpInterrupt(s, 1));
-    interrupts |= flag("USE_INT_CCP2", CcpInterrupt(s, 2));
-    flag("USE_RS232", SerialPortOn(s));
-    // putch() queues for the transmit interrupt, or waits for TXREG itself
-    if (!flag("USE_RS232_TX_BUFFER", Rs232TransmitBuffer(s)) && SerialPortOn(s)) symbols["RS232_PUTCH_WAITS"] = "YES";
-    interrupts |= flag("USE_TMR0", Timer0Interrupt(s));
+    flag("USE_INTERRUPTS", modules.interrupts);
     // The general page computed the millisecond count for the oscillator
     // when the user asked for the delay routines; otherwise it may be of
     // another clock, or none.
     const bool delayChosen = s.useDelay != 0;
-    if (flag("USE_ADC_INT", ConverterInterrupt(s))) interrupts = true;
-    // The converter waits for its acquisition time with delay_us(), so the
-    // delay routines come with it (with or without its interrupt).
-    if (flag("USE_DELAY", ConverterInterrupt(s) || s.useDelay || ConverterOn(s))) {
+    if (flag("USE_DELAY", delayChosen || modules.delays)) {
         const std::uint32_t msCount = delayChosen ? s.delayMsCount : DelayMsCountWithin(s.oscFrequency);
         SetSymbol("DELAY_MS", msCount & 0xFFFFu, "%u");
         SetSymbol("DELAY_US", DelayUsCount(s.oscFrequency), "%u");
@@ -215,50 +123,12 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
         SetSymbol("DELAY_MS_US", ms.passUs, "%u");
         SetSymbol("DELAY_MS_NOPS", ms.passNops, "%u");
     }
-    interrupts |= flag("USE_TMR1", Timer1Interrupt(s));
-    // Timer 1 running without its interrupt (counted or polled by the
-    // user, or the capture/compare time base): the set-up still starts it
-    flag("USE_TMR1_WITHOUT_INT", Timer1On(s) && !Timer1Interrupt(s));
-    interrupts |= flag("USE_TMR2", s.useTimer2);
-    if (CcpModeIsPwm(CcpMode(s, 1))) {
-        flag("USE_PWM", true);
-        flag("USE_PWM1", true);
-    }
-    if (CcpModeIsPwm(CcpMode(s, 2))) {
-        flag("USE_PWM", true);
-        flag("USE_PWM2", true);
-    }
-    interrupts |= flag("USE_INT_TX", Bit(r.PIE1, 4));
-    flag("USE_INTERRUPTS", interrupts);
-    if (!flag("RS232_BUFFER_ROUND", s.rs232CircularBuffer)) symbols["RS232_BUFFER_TXT"] = "YES";
-
-    // 10. The pins of the chosen device that the set-up code configures, for
-    // the modules in use: the pin ("RB3") and its direction bit ("TRISB3").
-    const DeviceFacts device = FactsFor(s);
-    const auto pin = [this](const std::string& name, const PortPin& p) {
-        if (!p.Exists()) return;
-        symbols[name + "_PIN"] = p.Name();
-        symbols[name + "_IO"] = "TRIS" + p.Name().substr(1);
-    };
-    if (SerialPortOn(s)) {
-        pin("RS232_TX", device.serialTx);
-        pin("RS232_RX", device.serialRx);
-    }
-    // A unit's pin is an output where the unit drives it and an input
-    // otherwise, whatever the port pages last stored for it.
-    const auto ccpPin = [&](const std::string& name, unsigned mode, const PortPin& p) {
-        if (!mode || !p.Exists()) return;
-        pin(name, p);
-        symbols[name + "_PIN_DIRECTION"] = CcpModeDrivesPin(mode) ? "IO_OUTPUT" : "IO_INPUT";
-    };
-    ccpPin("CCP1", CcpMode(s, 1), device.ccp1);
-    ccpPin("CCP2", CcpMode(s, 2), device.ccp2);
     // the 16F62x start with the comparators on port A's pins
     flag("COMPARATORS_AT_RESET", device.comparatorsAtReset);
     // the RS232 reboot command waits for the watchdog only where it is on
-    if (!flag("USE_WATCHDOG", Bit(r.CONFIG, 2))) symbols["WATCHDOG_OFF"] = "YES";
+    if (!flag("USE_WATCHDOG", WatchdogOn(s))) symbols["WATCHDOG_OFF"] = "YES";
 
-    // 11. The pin drawing the project gets, when the program can draw it.
+    // 8. The pin drawing the project gets, when the program can draw it.
     if (HasPinDrawing()) symbols["PIN_DRAWING"] = PinDrawingName(s.projectName);
 }
 

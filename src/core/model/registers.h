@@ -73,8 +73,12 @@ inline bool CcpInterrupt(const WizardSettings& s, int unit) {
 // --- USART (RCSTA, TXSTA, PIE1) ---------------------------------------------------
 inline bool SerialPortOn(const WizardSettings& s) { return (s.registers.RCSTA & 0x80) != 0; }  // SPEN
 inline bool HighBaudRate(const WizardSettings& s) { return (s.registers.TXSTA & 0x04) != 0; }  // BRGH
+// PIE1 RCIE: the receive interrupt fills the receive buffer.
+inline bool SerialReceiveInterrupt(const WizardSettings& s) { return (s.registers.PIE1 & 0x20) != 0; }
+// PIE1 TXIE: the transmit interrupt empties the transmit buffer.
+inline bool SerialTransmitInterrupt(const WizardSettings& s) { return (s.registers.PIE1 & 0x10) != 0; }
 // PIE1 RCIE or TXIE.
-inline bool SerialInterrupts(const WizardSettings& s) { return (s.registers.PIE1 & 0x30) != 0; }
+inline bool SerialInterrupts(const WizardSettings& s) { return SerialReceiveInterrupt(s) || SerialTransmitInterrupt(s); }
 
 // --- Converter (ADCON0, ADCON1, PIE1) ---------------------------------------------
 inline bool ConverterOn(const WizardSettings& s) { return (s.registers.ADCON0 & 0x01) != 0; }  // ADON
@@ -95,6 +99,12 @@ inline unsigned AdcClockEntry(const WizardSettings& s, bool hasClockBit2) {
 // --- Interrupts and the configuration word ----------------------------------------
 // INTCON INTE: the external interrupt on RB0/INT.
 inline bool ExternalInterrupt(const WizardSettings& s) { return (s.registers.INTCON & 0x10) != 0; }
+// OPTION INTEDG: the external interrupt comes on the rising edge of RB0/INT.
+inline bool ExternalInterruptOnRisingEdge(const WizardSettings& s) { return (s.registers.OPTION & 0x40) != 0; }
+// INTCON RBIE: the interrupt on a change of RB7:RB4.
+inline bool PortBChangeInterrupt(const WizardSettings& s) { return (s.registers.INTCON & 0x08) != 0; }
+// CONFIG WDTE (bit 2): the watchdog timer runs.
+inline bool WatchdogOn(const WizardSettings& s) { return (s.registers.CONFIG & 0x0004) != 0; }
 // CONFIG LVP (bit 7): low-voltage programming takes its pin.
 inline bool LowVoltageProgrammingBit(const WizardSettings& s) { return (s.registers.CONFIG & 0x0080) != 0; }
 

@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstdio>
 
+#include "core/device/device_facts.h"
+#include "core/model/registers.h"
+#include "core/modules/module_list.h"
+
 namespace trelvo {
 
 namespace {
@@ -159,6 +163,37 @@ bool AdcOnWithoutSignals(const WizardSettings& s) {
     for (std::size_t i = 0; i < kAdcSignalCount; ++i)
         if (!s.adcSignalNames[i].empty() && !s.adcSignalChannels[i].empty()) return false;
     return true;
+}
+
+void AdcSymbols(ModuleSymbols& m) {
+    const WizardSettings& s = m.settings;
+    if (ConverterOn(s)) {
+        m.symbols["USE_ADC"] = "YES";
+        int used = 0;
+        char name[64];
+        for (std::size_t i = 0; i < kAdcSignalCount; ++i) {
+            const std::string& signal = s.adcSignalNames[i];
+            const std::string& channel = s.adcSignalChannels[i];
+            if (signal.empty() || channel.empty()) continue;
+            std::snprintf(name, sizeof name, "ADC_SIGNALS_DEF_%d", used);
+            m.symbols[name] = "ADC_" + channel + "_" + signal;
+            std::snprintf(name, sizeof name, "ADC_CHANNELS_%d", used);
+            m.symbols[name] = "ADC_" + channel;
+            std::snprintf(name, sizeof name, "ADC_I_%d", used);
+            m.Number(name, used, "%d");
+            ++used;
+        }
+        for (const char* count : {"ADC_SIGNALS", "ADC_CHANNELS", "ADC_SIGNALS_DEF", "ADC_I"}) m.Number(count, used, "%d");
+        // The pins the configuration gives the converter, which the set-up
+        // makes inputs whatever the port pages last stored for them.
+        const AdcPins pins = ConverterPins(s);
+        m.Number("ADC_PORTA_INPUTS", pins.portA, "0x%02X");
+        m.Number("ADC_PORTE_INPUTS", pins.portE, "0x%02X");
+    }
+    m.InterruptFlag("USE_ADC_INT", ConverterInterrupt(s));
+    // The converter waits for its acquisition time with delay_us(), with
+    // or without its interrupt.
+    m.delays = m.delays || ConverterOn(s) || ConverterInterrupt(s);
 }
 
 }  // namespace trelvo

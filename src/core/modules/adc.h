@@ -107,4 +107,12 @@ bool RemoveAdcSignal(WizardSettings& settings, int line);
 // and tables would be empty.
 bool AdcOnWithoutSignals(const WizardSettings& settings);
 
+struct ModuleSymbols;
+
+// The converter's symbols while it is on: its signals with their channels
+// (numbered from 0 in the order of the list, empty lines left out) and the
+// pins its configuration takes; its interrupt. Its code waits for the
+// acquisition time with the delay routines.
+void AdcSymbols(ModuleSymbols& symbols);
+
 }  // namespace trelvo

@@ -46,4 +46,12 @@ bool CcpModeProposesInterrupt(int index);
 // alone.
 bool CcpModeDrivesPin(unsigned mode);
 
+struct ModuleSymbols;
+
+// The symbols of capture/compare unit 1 or 2: its PWM duty cycle (10 bits),
+// whether it is on, in PWM mode and has its interrupt, and its pin with the
+// direction the unit needs.
+void Ccp1Symbols(ModuleSymbols& symbols);
+void Ccp2Symbols(ModuleSymbols& symbols);
+
 }  // namespace trelvo

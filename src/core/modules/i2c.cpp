@@ -6,6 +6,7 @@
 #include "core/device/adc_config.h"
 #include "core/device/device_facts.h"
 #include "core/modules/port_locks.h"
+#include "core/modules/module_list.h"
 
 namespace trelvo {
 
@@ -160,6 +161,30 @@ I2cPinProblem FindI2cPinProblem(const WizardSettings& s, const std::string& sclP
             return {I2cPinProblem::kLocked, line.name, PinName(line.port, static_cast<unsigned>(line.bit)), lock.holder};
     }
     return {};
+}
+
+void I2cSymbols(ModuleSymbols& m) {
+    const WizardSettings& s = m.settings;
+    m.Number("I2C_BUFFER_SIZE", s.i2cBufferSize, "%u");
+    if (m.Flag("USE_I2C_SOFTWARE", s.useI2cSoftware != 0)) {
+        const std::string scl = s.i2cSclPort + s.i2cSclPin;
+        const std::string sda = s.i2cSdaPort + s.i2cSdaPin;
+        m.symbols["I2C_SCL_IO"] = "TRIS" + scl;
+        m.symbols["I2C_SCL_PIN"] = "R" + scl;
+        m.symbols["I2C_SDA_IO"] = "TRIS" + sda;
+        m.symbols["I2C_SDA_PIN"] = "R" + sda;
+    }
+    m.Flag("USE_I2C_FIRMWARE", s.useI2cFirmware != 0);
+    if (m.Flag("USE_I2C_HARDWARE", s.useI2cHardware != 0)) {
+        // SSPSTAT SMP: slew-rate control off for the standard (100 kHz) and
+        // 1 MHz buses, on for the 400 kHz one, as the data sheets ask
+        const std::uint32_t kHz = s.pageValues.i2cBusClockKHz;
+        m.Number("I2C_SSPSTAT", kHz > 100 && kHz < 1000 ? 0x00 : 0x80, "0x%02X");
+    }
+    // Any way of I2C has the data buffer; the software and firmware ways
+    // drive the bus bit by bit with the same routines.
+    m.Flag("USE_I2C", s.useI2cSoftware || s.useI2cFirmware || s.useI2cHardware);
+    m.Flag("USE_I2C_BUS_ROUTINES", s.useI2cSoftware || s.useI2cFirmware);
 }
 
 }  // namespace trelvo

@@ -77,4 +77,11 @@ struct I2cPinProblem {
 I2cPinProblem FindI2cPinProblem(const WizardSettings& settings, const std::string& sclPort,
                                 const std::string& sclPin, const std::string& sdaPort, const std::string& sdaPin);
 
+struct ModuleSymbols;
+
+// The I2C symbols: the data buffer's size, which way the bus is driven (the
+// software lines' pins, the hardware module's slew-rate control for its
+// clock), and whether the bit-by-bit routines come with it.
+void I2cSymbols(ModuleSymbols& symbols);
+
 }  // namespace trelvo

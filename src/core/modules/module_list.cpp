@@ -6,10 +6,14 @@
 
 #include "core/device/adc_config.h"
 #include "core/model/registers.h"
+#include "core/modules/adc.h"
 #include "core/modules/ccp_mode.h"
+#include "core/modules/i2c.h"
+#include "core/modules/port_table.h"
 #include "core/modules/rs232.h"
 #include "core/modules/settings_check.h"
 #include "core/modules/timer2_run.h"
+#include "core/modules/timer_period.h"
 
 namespace trelvo {
 namespace {
@@ -213,7 +217,7 @@ const std::vector<ModuleEntry> kModules = {
          lock.high = true;
          Claim(out, "timer0", device.timer0Clock, "the Timer 0 clock input", "T0CKI", cap::kTimer0, lock, Timer0Interrupt(s));
      },
-     nullptr, CheckTimer0},
+     nullptr, CheckTimer0, Timer0Symbols},
     {"timer1", "Timer 1", cap::kTimer1, [](const DeviceFacts& device) { return device.timer1; },
      [](const WizardSettings& s) { return Timer1On(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -225,16 +229,17 @@ const std::vector<ModuleEntry> kModules = {
              Claim(out, "timer1", device.timer1Clock, "the Timer 1 clock input", "T1CKI", cap::kTimer1);
          }
      },
-     Timer1Off, CheckTimer1},
+     Timer1Off, CheckTimer1, Timer1Symbols},
     {"timer2", "Timer 2", cap::kTimer2, [](const DeviceFacts& device) { return device.timer2; },
      [](const WizardSettings& s) { return s.useTimer2 != 0 || Timer2On(s); },
      [](const WizardSettings&, const DeviceFacts&, std::vector<PinClaim>&) {},
-     Timer2Off, CheckTimer2},
+     Timer2Off, CheckTimer2, Timer2Symbols},
     {"portBInterrupt", "the external interrupt", cap::kPortB, [](const DeviceFacts&) { return true; },
      [](const WizardSettings& s) { return ExternalInterrupt(s); },
      [](const WizardSettings& s, const DeviceFacts&, std::vector<PinClaim>& out) {
          if (ExternalInterrupt(s)) Claim(out, "portBInterrupt", PortPin{'B', 0}, "the external interrupt", "INT", cap::kPortB);
-     }},
+     },
+     nullptr, nullptr, PortBInterruptSymbols},
     {"usart", "the USART", cap::kRs232, [](const DeviceFacts& device) { return device.usart; },
      [](const WizardSettings& s) { return Rs232Used(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -245,15 +250,15 @@ const std::vector<ModuleEntry> kModules = {
          Claim(out, "usart", device.serialRx, "the RS232 receive line", "RX", cap::kRs232,
                Forced(true, "is the RS232 receive pin"), device.usart);
      },
-     UsartOff, CheckRs232},
+     UsartOff, CheckRs232, Rs232Symbols},
     {"ccp1", "CCP1", cap::kCcp1, [](const DeviceFacts& device) { return device.ccpUnits >= 1; },
      [](const WizardSettings& s) { return CcpMode(s, 1) != 0; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 1, out); },
-     [](DeviceChange& c) { CcpOff(c, 1); }, CheckCcp1},
+     [](DeviceChange& c) { CcpOff(c, 1); }, CheckCcp1, Ccp1Symbols},
     {"ccp2", "CCP2", cap::kCcp2, [](const DeviceFacts& device) { return device.ccpUnits >= 2; },
      [](const WizardSettings& s) { return CcpMode(s, 2) != 0; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 2, out); },
-     [](DeviceChange& c) { CcpOff(c, 2); }, CheckCcp2},
+     [](DeviceChange& c) { CcpOff(c, 2); }, CheckCcp2, Ccp2Symbols},
     {"adc", "the converter", cap::kAdc, [](const DeviceFacts& device) { return device.adc != AdcKind::None; },
      [](const WizardSettings& s) { return ConverterOn(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -276,7 +281,7 @@ const std::vector<ModuleEntry> kModules = {
                        Forced(true, "is an input of the converter"), offered);
          }
      },
-     ConverterOff, CheckAdc},
+     ConverterOff, CheckAdc, AdcSymbols},
     {"i2c", "I2C", cap::kI2c, [](const DeviceFacts&) { return true; },  // software I2C needs no module
      [](const WizardSettings& s) { return I2cModuleUsed(s) || s.useI2cSoftware; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -291,7 +296,7 @@ const std::vector<ModuleEntry> kModules = {
              Claim(out, "i2c", SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin), "I2C SDA", "SDA (software)", cap::kI2c);
          }
      },
-     I2cOff, CheckI2c},
+     I2cOff, CheckI2c, I2cSymbols},
 };
 
 }  // namespace
@@ -317,6 +322,38 @@ const std::vector<const char*>& DeviceChangeOrder() {
 const ModuleEntry* FindModule(const std::string& id) {
     const auto at = std::find_if(kModules.begin(), kModules.end(), [&](const ModuleEntry& m) { return id == m.id; });
     return at == kModules.end() ? nullptr : &*at;
+}
+
+void ModuleSymbols::Number(const std::string& name, long long number, const char* pattern) {
+    symbols[name] = FormatSymbolNumber(number, pattern);
+}
+
+bool ModuleSymbols::Flag(const std::string& name, bool condition) {
+    if (condition) symbols[name] = "YES";
+    return condition;
+}
+
+bool ModuleSymbols::InterruptFlag(const std::string& name, bool condition) {
+    interrupts = Flag(name, condition) || interrupts;
+    return condition;
+}
+
+void ModuleSymbols::Pin(const std::string& name, const PortPin& pin) {
+    if (!pin.Exists()) return;
+    symbols[name + "_PIN"] = pin.Name();
+    symbols[name + "_IO"] = "TRIS" + pin.Name().substr(1);
+}
+
+ModuleSymbolUse AddModuleSymbols(const WizardSettings& settings, const DeviceFacts& device, SymbolMap& symbols) {
+    ModuleSymbolUse use;
+    for (const ModuleEntry& module : kModules) {
+        if (!module.symbols) continue;
+        ModuleSymbols out{settings, device, symbols};
+        module.symbols(out);
+        use.interrupts = use.interrupts || out.interrupts;
+        use.delays = use.delays || out.delays;
+    }
+    return use;
 }
 
 std::vector<PinClaim> AllPinClaims(const WizardSettings& settings) {

@@ -1,6 +1,8 @@
 // The one list of the peripheral modules: for each, its page (the tree
 // caption), whether the chosen device has it, whether the settings use it,
-// and the pins it claims with what the port page does to them. The check
+// the pins it claims with what the port page does to them, what a device
+// without it turns off, its part of the check before generation and its
+// symbols for the templates. The check
 // before generation finds two holders of one pin by walking these claims,
 // the port pages lock their boxes from them (port_locks.h), and the pin map
 // and the warnings read them: who holds a pin is decided here and nowhere
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/symbol_map.h"
 #include "core/device/device_facts.h"
 #include "core/model/settings.h"
 
@@ -97,6 +100,29 @@ struct DeviceChange {
     std::string The() const { return "The " + device.name; }
 };
 
+// What a module's symbols see, and where they go. A module whose code the
+// interrupt handler calls says so in `interrupts`, one whose code waits with
+// the delay routines in `delays`: the general symbols (USE_INTERRUPTS,
+// USE_DELAY) follow from every module's.
+struct ModuleSymbols {
+    const WizardSettings& settings;
+    const DeviceFacts& device;
+    SymbolMap& symbols;
+    bool interrupts = false;
+    bool delays = false;
+
+    // `name` is `number` as `pattern` formats it (FormatSymbolNumber).
+    void Number(const std::string& name, long long number, const char* pattern);
+    // `name` is "YES" when `condition` holds, else it is not defined; gives
+    // the condition.
+    bool Flag(const std::string& name, bool condition);
+    // A Flag of something the interrupt handler serves.
+    bool InterruptFlag(const std::string& name, bool condition);
+    // `name`_PIN is the pin ("RB3") and `name`_IO its direction bit
+    // ("TRISB3"), for a pin the device has.
+    void Pin(const std::string& name, const PortPin& pin);
+};
+
 struct ModuleEntry {
     const char* id;    // "timer0", "usart", "ccp1", "adc", "i2c", ...
     const char* name;  // as a message names it: "Timer 0", "the USART", ...
@@ -115,6 +141,11 @@ struct ModuleEntry {
     // Its part of the check before generation: what in the settings does not
     // fit the device or itself (settings_check.h). Null when it has none.
     void (*check)(ModuleCheck& check) = nullptr;
+    // Its symbols: its feature flags, counts and pins, whatever the device
+    // (a module the device lacks is turned off in the settings when the
+    // device is chosen). Null for the general page, whose symbols the
+    // generator makes itself.
+    void (*symbols)(ModuleSymbols& symbols) = nullptr;
 };
 
 // The ids of the modules a device change turns off, in the order it does:
@@ -126,6 +157,15 @@ const std::vector<const char*>& DeviceChangeOrder();
 // CCP1, CCP2, the converter, I2C (the SSP module's lines, then the software
 // lines).
 const std::vector<ModuleEntry>& ModuleList();
+
+// Every module's symbols, in the order of the list, into `symbols`; whether
+// any of them raises an interrupt the handler serves (`interrupts`) or waits
+// with the delay routines (`delays`).
+struct ModuleSymbolUse {
+    bool interrupts = false;
+    bool delays = false;
+};
+ModuleSymbolUse AddModuleSymbols(const WizardSettings& settings, const DeviceFacts& device, SymbolMap& symbols);
 
 // The module of that id, or null.
 const ModuleEntry* FindModule(const std::string& id);

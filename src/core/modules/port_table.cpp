@@ -2,6 +2,7 @@
 
 #include "core/modules/module_list.h"
 #include "core/device/device_facts.h"
+#include "core/model/registers.h"
 
 namespace trelvo {
 
@@ -64,6 +65,13 @@ void StorePortBytes(const PortInfo& info, RegisterImage& registers, std::uint8_t
         dir = static_cast<std::uint8_t>(direction & mask);
         out = static_cast<std::uint8_t>(output & mask);
     }
+}
+
+void PortBInterruptSymbols(ModuleSymbols& m) {
+    const WizardSettings& s = m.settings;
+    m.symbols["INT_EXT_EDGE"] = ExternalInterruptOnRisingEdge(s) ? "INT_EXT_EDGE_ON_RISING" : "INT_EXT_EDGE_ON_FALLING";
+    m.InterruptFlag("USE_INT_PORTB", PortBChangeInterrupt(s));
+    m.InterruptFlag("USE_INT_EXT", ExternalInterrupt(s));
 }
 
 }  // namespace trelvo

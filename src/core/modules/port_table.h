@@ -58,4 +58,10 @@ void StorePortBytes(const PortInfo& info, RegisterImage& registers, std::uint8_t
 // yet).
 std::string MissingPortNote(const PortInfo& info, const WizardSettings& settings);
 
+struct ModuleSymbols;
+
+// The symbols of port B's interrupts: the external interrupt on RB0/INT
+// with its edge, the interrupt on a change of RB7:RB4.
+void PortBInterruptSymbols(ModuleSymbols& symbols);
+
 }  // namespace trelvo

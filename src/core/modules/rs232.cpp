@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/model/registers.h"
+#include "core/modules/module_list.h"
 
 namespace trelvo {
 
@@ -123,7 +124,7 @@ void RecomputeSpbrg(WizardSettings& s) {
 }
 
 bool Rs232TransmitBuffer(const WizardSettings& s) {
-    return Rs232Used(s) && (s.registers.PIE1 & (kRcie | kTxie)) != 0;
+    return Rs232Used(s) && SerialInterrupts(s);
 }
 
 Rs232Problem FindRs232Problem(const WizardSettings& s) {
@@ -132,6 +133,23 @@ Rs232Problem FindRs232Problem(const WizardSettings& s) {
     if (!ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, Rs232HighSpeed(s)).possible)
         return Rs232Problem::kNotPossible;
     return Rs232Problem::kNone;
+}
+
+void Rs232Symbols(ModuleSymbols& m) {
+    const WizardSettings& s = m.settings;
+    m.Number("RS232_BAUDRATE", s.rs232BaudRate, "%u");
+    m.Number("RS232_BUFFER_SIZE", s.rs232BufferSize, "%u");
+    m.Number("RS232_TX_BUFFER_SIZE", s.rs232TxBufferSize, "%u");
+    m.InterruptFlag("USE_RS232_INT", SerialReceiveInterrupt(s));
+    m.InterruptFlag("USE_INT_TX", SerialTransmitInterrupt(s));
+    const bool on = m.Flag("USE_RS232", SerialPortOn(s));
+    // putch() queues for the transmit interrupt, or waits for TXREG itself
+    if (!m.Flag("USE_RS232_TX_BUFFER", Rs232TransmitBuffer(s)) && on) m.symbols["RS232_PUTCH_WAITS"] = "YES";
+    if (!m.Flag("RS232_BUFFER_ROUND", s.rs232CircularBuffer != 0)) m.symbols["RS232_BUFFER_TXT"] = "YES";
+    if (on) {
+        m.Pin("RS232_TX", m.device.serialTx);
+        m.Pin("RS232_RX", m.device.serialRx);
+    }
 }
 
 }  // namespace trelvo

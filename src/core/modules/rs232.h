@@ -86,4 +86,10 @@ enum class Rs232Problem {
 // Why the page cannot be left as it stands; only while "Use RS232" is checked.
 Rs232Problem FindRs232Problem(const WizardSettings& settings);
 
+struct ModuleSymbols;
+
+// The serial port's symbols: its rate and buffers, whether it is on, its
+// interrupts, how putch() sends, and its two pins.
+void Rs232Symbols(ModuleSymbols& symbols);
+
 }  // namespace trelvo

@@ -141,6 +141,12 @@ public:
         else if (s.useI2cHardware && device.ssp != SspModule::Master)
             Add(cap::kI2c, the + " has no I2C master module: use I2C [Firmware].");
         BufferSize(cap::kI2c, "I2C", s.i2cBufferSize);
+        // The buffer is one array, which the linker places within one bank.
+        if (device.largestRamBankBytes && s.i2cBufferSize <= kMaxBuffer &&
+            s.i2cBufferSize > static_cast<std::uint32_t>(device.largestRamBankBytes))
+            Add(cap::kI2c, "The I2C buffer of " + std::to_string(s.i2cBufferSize) +
+                               " bytes does not fit in one RAM bank of the " + device.name + ", which has " +
+                               std::to_string(device.largestRamBankBytes) + " bytes at most: make it smaller.");
         if (!s.useI2cSoftware) return;
         const PortPin scl = SoftwareI2cPin(s.i2cSclPort, s.i2cSclPin);
         const PortPin sda = SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin);
@@ -309,7 +315,7 @@ int ProgramRamBytes(const WizardSettings& s) {
     if (s.useEepromFunctions) bytes += 15;
     if (s.useSleepFunctions) bytes += 1;
     if (Timer0Interrupt(s)) bytes += 6;
-    if (s.registers.INTCON & 0x18) bytes += 4;  // INTE, RBIE
+    if (ExternalInterrupt(s) || PortBChangeInterrupt(s)) bytes += 4;
     if (s.useI2cSoftware || s.useI2cHardware || s.useI2cFirmware)
         bytes += 10 + static_cast<int>(std::min<std::uint32_t>(s.i2cBufferSize, 100000));
     return bytes + BufferRamBytes(s);

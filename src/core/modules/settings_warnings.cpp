@@ -24,7 +24,7 @@ namespace {
 namespace cap = page_caption;
 namespace ctl = notice_control;
 
-constexpr std::uint16_t kConfigWdte = 0x0004, kConfigPwrte = 0x0008, kConfigBoren = 0x0040, kConfigLvp = 0x0080,
+constexpr std::uint16_t kConfigPwrte = 0x0008, kConfigBoren = 0x0040,
                         kConfigCpd = 0x0100, kConfigCp = 0x3030;
 
 // The nominal watchdog period without the prescaler, from the data sheets.
@@ -107,7 +107,7 @@ private:
 
     void Fuses() {
         const std::uint16_t c = r.CONFIG;
-        if (device.lowVoltageProgramming && (c & kConfigLvp) && device.lvpPin.Exists()) {
+        if (device.lowVoltageProgramming && LowVoltageProgrammingBit(s) && device.lvpPin.Exists()) {
             const std::string pin = device.lvpPin.Name();
             const unsigned bit = 1u << device.lvpPin.bit;
             // Set up on the port page: an output, or a high start value.
@@ -121,7 +121,7 @@ private:
                     "Low Voltage Programming is on: " + pin + " is the PGM input, not I/O, and must not float: "
                     "tie it to ground through a resistor (a high level enters programming mode), or turn it off.");
         }
-        if (c & kConfigWdte) {
+        if (WatchdogOn(s)) {
             const std::string timeOut = std::to_string(WatchdogTimeOutMs(s)) + " ms";
             Add(cap::kGeneral, ctl::kWatchdog, NoticeKind::Explanation,
                 "The watchdog is on: the generated main loop clears it in on_idle(); a task that keeps the loop "

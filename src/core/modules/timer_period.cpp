@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/model/registers.h"
+#include "core/modules/module_list.h"
+
 namespace trelvo {
 namespace {
 
@@ -237,6 +240,30 @@ std::vector<std::string> Timer2ResolutionEntries(float cycleTime) { return Resol
 std::uint64_t Timer1ExternalPulses(std::uint32_t offset, unsigned prescalerIndex) {
     const std::uint64_t counts = 65536u - (offset & 0xFFFFu);
     return counts << (prescalerIndex & 3u);
+}
+
+void Timer0Symbols(ModuleSymbols& m) {
+    const WizardSettings& s = m.settings;
+    m.Number("TMR0_CNT_LIMIT", s.tmr0CountLimit, "%d");
+    m.Number("TMR0_OFFSET", s.tmr0Offset, "%d");
+    m.InterruptFlag("USE_TMR0", Timer0Interrupt(s));
+}
+
+void Timer1Symbols(ModuleSymbols& m) {
+    const WizardSettings& s = m.settings;
+    m.Number("TMR1_CNT_LIMIT", s.tmr1CountLimit, "%d");
+    m.Number("TMR1_OFFSET", s.tmr1Offset, "%d");
+    m.InterruptFlag("USE_TMR1", Timer1Interrupt(s));
+    // Timer 1 running without its interrupt (counted or polled by the
+    // user, or the capture/compare time base): the set-up still starts it
+    m.Flag("USE_TMR1_WITHOUT_INT", Timer1On(s) && !Timer1Interrupt(s));
+}
+
+void Timer2Symbols(ModuleSymbols& m) {
+    const WizardSettings& s = m.settings;
+    m.Number("TMR2_CNT_LIMIT", s.tmr2CountLimit, "%d");
+    m.Number("TMR2_OFFSET", s.tmr2Offset, "%d");
+    m.InterruptFlag("USE_TMR2", s.useTimer2 != 0);
 }
 
 }  // namespace trelvo

@@ -130,4 +130,12 @@ std::vector<std::string> Timer2ResolutionEntries(float cycleTime);
 // offset and the prescaler index (T1CKPS 0..3).
 std::uint64_t Timer1ExternalPulses(std::uint32_t offset, unsigned prescalerIndex);
 
+struct ModuleSymbols;
+
+// The symbols of each timer's task: its count and offset, and the task's
+// interrupt; Timer 1 also when it runs without its interrupt.
+void Timer0Symbols(ModuleSymbols& symbols);
+void Timer1Symbols(ModuleSymbols& symbols);
+void Timer2Symbols(ModuleSymbols& symbols);
+
 }  // namespace trelvo

@@ -1,6 +1,7 @@
 #include "ui/shell/project_info_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPalette>
@@ -66,10 +67,6 @@ CProjectInfoDialog::CProjectInfoDialog(QWidget* parent) : QDialog(parent) {
     preview->setObjectName(QStringLiteral("projectFilePreview"));
     preview->setReadOnly(true);
     preview->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setStyleHint(QFont::Monospace);
-    fixed.setFixedPitch(true);
-    preview->setFont(fixed);
     preview->setAccessibleName(QStringLiteral("Preview of the chosen file"));
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
@@ -101,13 +98,36 @@ void CProjectInfoDialog::SetFiles(const std::vector<std::string>& names, FileTex
     for (const std::string& name : names) files->addItem(QString::fromStdString(name));
 }
 
+QPlainTextEdit* CProjectInfoDialog::Preview() {
+    FillPreview();
+    return preview;
+}
+
 void CProjectInfoDialog::ShowFile(int row) {
-    if (row < 0 || !fileText) {
+    previewRow = row;
+    previewPending = true;
+    if (!painted) return;  // filled once the dialog is on the screen
+    FillPreview();
+}
+
+void CProjectInfoDialog::FillPreview() {
+    if (!previewPending) return;
+    previewPending = false;
+    if (!fixedFontSet) {
+        // The fixed-width font is looked up and loaded here, not while the
+        // dialog opens.
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setStyleHint(QFont::Monospace);
+        fixed.setFixedPitch(true);
+        preview->setFont(fixed);
+        fixedFontSet = true;
+    }
+    if (previewRow < 0 || previewRow >= files->count() || !fileText) {
         preview->clear();
         return;
     }
     ++textsRead;
-    preview->setPlainText(InfoTextForDisplay(fileText(files->item(row)->text().toStdString())));
+    preview->setPlainText(InfoTextForDisplay(fileText(files->item(previewRow)->text().toStdString())));
 }
 
 void CProjectInfoDialog::showEvent(QShowEvent* event) {
@@ -115,6 +135,16 @@ void CProjectInfoDialog::showEvent(QShowEvent* event) {
     if (files->count() > 0 && files->currentRow() < 0) files->setCurrentRow(0);
     OkButton()->setFocus();
     QDialog::showEvent(event);
+}
+
+bool CProjectInfoDialog::event(QEvent* event) {
+    // The chosen file's text comes right after the dialog's first paint:
+    // the dialog is on the screen without waiting for it.
+    if (event->type() == QEvent::Paint && !painted) {
+        painted = true;
+        if (previewPending) QMetaObject::invokeMethod(this, &CProjectInfoDialog::FillPreview, Qt::QueuedConnection);
+    }
+    return QDialog::event(event);
 }
 
 }  // namespace trelvo

@@ -43,15 +43,19 @@ public:
     QPushButton* CancelButton() const;
     QLabel* WarningsLabel() const { return warnings; }
     QListWidget* FileList() const { return files; }
-    QPlainTextEdit* Preview() const { return preview; }
+    // The preview of the chosen file, with its text (the dialog fills it
+    // just after its first paint; asked before, it is filled now).
+    QPlainTextEdit* Preview();
     // How often a file's text was asked for (the preview reads lazily).
     int TextsRead() const { return textsRead; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void ShowFile(int row);
+    void FillPreview();
     std::string info;
     std::vector<std::string> warningLines;
     QLabel* warnings = nullptr;
@@ -61,6 +65,10 @@ private:
     QDialogButtonBox* buttons = nullptr;
     FileText fileText;
     int textsRead = 0;
+    int previewRow = -1;
+    bool previewPending = false;
+    bool painted = false;
+    bool fixedFontSet = false;
 };
 
 // The information text as the dialog shows it: CR LF line ends become
