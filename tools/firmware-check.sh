@@ -25,7 +25,8 @@
 #        SWEEP=1 bash tools/firmware-check.sh     (the timer sweep alone;
 #          SWEEP_ONLY='^0 ' keeps the points of Timer 0, see check_timer_sweep)
 #        DEVICES=1 bash tools/firmware-check.sh   (every device gpsim models,
-#          its registers and the bytes on its TX pin;
+#          its registers, the bytes on its TX pin and its serial port under
+#          load, see tools/firmware-check/serial.sh;
 #          DEVICES='16F84A|16C74B' those devices alone)
 #   (default: every folder of tests/data with an "expected" project)
 #
@@ -848,6 +849,9 @@ check_timer_sweep() {
   else fail "$over task periods beyond $sweep_tolerance %, $failed points failed"; failures=$((failures + 1)); fi
 }
 
+# the serial port under load: check_serial and check_serial_line
+source "$here/tools/firmware-check/serial.sh"
+
 # ---- main -----------------------------------------------------------------
 install_tools
 sdcc=$(bash "$here/tools/install-sdcc-pic14.sh" | tail -n 1)
@@ -865,6 +869,8 @@ if [ -n "${DEVICES:-}" ]; then
   # DEVICES=1: every device gpsim models, alone: its registers, its bytes
   check_devices
   check_uart
+  check_serial
+  check_serial_line
 elif [ -n "${SWEEP:-}" ]; then
   # SWEEP=1: the timer sweep alone
   check_timer_sweep
@@ -872,7 +878,7 @@ else
   for d in "${cases[@]}"; do check_case "$(cd "$d" && pwd)"; done
   # the compile matrix and the timer sweep with the whole run, not when
   # cases are named
-  if [ $# -eq 0 ]; then check_matrix; check_devices; check_uart; check_timer_sweep; fi
+  if [ $# -eq 0 ]; then check_matrix; check_devices; check_uart; check_serial; check_serial_line; check_timer_sweep; fi
 fi
 echo "firmware-check: $passes passed, $failures failed, $skips skipped"
 [ $failures -eq 0 ]

@@ -229,11 +229,13 @@ TEST_F(I2cPage, SoftwarePinsThatDoNotExistCoincideOrAreHeldAreRefusedByName) {
              {"one pin for both", kNoPortDevice, "C5", "C5",
               QString::fromLatin1(texts::kI2cSamePin).arg("RC5").toStdString()},
              {"the serial port", std::string(kNoPortDevice) + "\nregisters.RCSTA = 0x90", "C6", "C5",
-              held.arg("SCL", "RC6", "RS232 (TX)").toStdString()},
+              held.arg("SCL", "RC6", "the RS232 transmit line").toStdString()},
              {"a converter input", std::string(kNoPortDevice) + "\nregisters.ADCON0 = 0x01\nregisters.ADCON1 = 0x00",
-              "B2", "A0", held.arg("SDA", "RA0", "the converter (AN0)").toStdString()},
+              "B2", "A0", held.arg("SDA", "RA0", "the converter").toStdString()},
              {"a PWM output", std::string(kNoPortDevice) + "\nregisters.CCP1CON = 0x0C", "C2", "C3",
               held.arg("SCL", "RC2", "CCP1").toStdString()},
+             {"the Timer 1 oscillator", std::string(kNoPortDevice) + "\nregisters.T1CON = 0x0B", "C0", "C5",
+              held.arg("SCL", "RC0", "the Timer 1 oscillator").toStdString()},
          }) {
         SCOPED_TRACE(c.name);
         test::PageHarness<CCommI2C> page;

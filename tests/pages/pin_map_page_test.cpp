@@ -58,22 +58,22 @@ TEST_F(PinMapPageTest, NamesEveryHolderAndFunctionOfTheMix) {
     struct Row {
         const char* name;
         int number;
-        PinOwner owner;
+        std::string owner;
         const char* label;
     };
     const Row rows[] = {
-        {"RC2", 17, PinOwner::Ccp1, "RC2 \u00B7 CCP1 PWM"},
-        {"RC6", 25, PinOwner::Rs232, "RC6 \u00B7 TX"},
-        {"RC7", 26, PinOwner::Rs232, "RC7 \u00B7 RX"},
-        {"RA0", 2, PinOwner::Converter, "RA0 \u00B7 ADC TEMP"},
-        {"RA1", 3, PinOwner::Converter, "RA1 \u00B7 ADC LIGHT"},
-        {"RA3", 5, PinOwner::Converter, "RA3 \u00B7 ADC AN3"},
-        {"RB0", 33, PinOwner::None, "RB0 \u00B7 output high"},
-        {"RB1", 34, PinOwner::None, "RB1 \u00B7 output low"},
-        {"RB3", 36, PinOwner::None, "RB3 \u00B7 output low"},
-        {"VDD", 11, PinOwner::Supply, "VDD \u00B7 supply"},
-        {"MCLR", 1, PinOwner::Reset, "MCLR \u00B7 reset"},
-        {"OSC1", 13, PinOwner::Oscillator, "OSC1 \u00B7 oscillator in"},
+        {"RC2", 17, "ccp1", "RC2 \u00B7 CCP1 PWM"},
+        {"RC6", 25, "usart", "RC6 \u00B7 TX"},
+        {"RC7", 26, "usart", "RC7 \u00B7 RX"},
+        {"RA0", 2, "adc", "RA0 \u00B7 ADC TEMP"},
+        {"RA1", 3, "adc", "RA1 \u00B7 ADC LIGHT"},
+        {"RA3", 5, "adc", "RA3 \u00B7 ADC AN3"},
+        {"RB0", 33, "", "RB0 \u00B7 output high"},
+        {"RB1", 34, "", "RB1 \u00B7 output low"},
+        {"RB3", 36, "", "RB3 \u00B7 output low"},
+        {"VDD", 11, "supply", "VDD \u00B7 supply"},
+        {"MCLR", 1, "reset", "MCLR \u00B7 reset"},
+        {"OSC1", 13, "oscillator", "OSC1 \u00B7 oscillator in"},
     };
     for (const Row& row : rows) {
         const PinMapPin* pin = Pin(map, row.name);
@@ -106,7 +106,7 @@ TEST_F(PinMapPageTest, AFreshDeviceShowsWhatThePortPagesLock) {
     struct Case {
         const char* device;
         const char* pin;
-        PinOwner owner;
+        std::string owner;
         const char* label;
     };
     const std::string f877 = "micro = 16F877\ndeviceSelected = 1\nhasPortA = 1\nhasPortB = 1\nhasPortC = 1\n"
@@ -118,18 +118,18 @@ TEST_F(PinMapPageTest, AFreshDeviceShowsWhatThePortPagesLock) {
         std::vector<Case> pins;
     } cases[] = {
         {f877,
-         {{"16F877", "RA4", PinOwner::Timer0, "RA4 \u00B7 T0CKI"},
-          {"16F877", "OSC2", PinOwner::Oscillator, "OSC2 \u00B7 CLKOUT"},
-          {"16F877", "OSC1", PinOwner::Oscillator, "OSC1 \u00B7 oscillator in"}}},
+         {{"16F877", "RA4", "timer0", "RA4 \u00B7 T0CKI"},
+          {"16F877", "OSC2", "oscillator", "OSC2 \u00B7 CLKOUT"},
+          {"16F877", "OSC1", "oscillator", "OSC1 \u00B7 oscillator in"}}},
         {f877 + "registers.CONFIG = 0x3F72\nregisters.OPTION = 0xDF\n",  // HS; Timer 0 on the instruction clock
-         {{"16F877", "RA4", PinOwner::None, "RA4 \u00B7 input"},
-          {"16F877", "OSC2", PinOwner::Oscillator, "OSC2 \u00B7 oscillator out"}}},
+         {{"16F877", "RA4", "", "RA4 \u00B7 input"},
+          {"16F877", "OSC2", "oscillator", "OSC2 \u00B7 oscillator out"}}},
         {f628,
-         {{"16F628", "RA4", PinOwner::Timer0, "RA4 \u00B7 T0CKI"},
-          {"16F628", "RA6", PinOwner::Oscillator, "RA6 \u00B7 CLKOUT"},
-          {"16F628", "RA5", PinOwner::Reset, "RA5 \u00B7 reset"}}},
+         {{"16F628", "RA4", "timer0", "RA4 \u00B7 T0CKI"},
+          {"16F628", "RA6", "oscillator", "RA6 \u00B7 CLKOUT"},
+          {"16F628", "RA5", "reset", "RA5 \u00B7 reset"}}},
         {f628 + "registers.CONFIG = 0x3F72\n",  // HS
-         {{"16F628", "RA6", PinOwner::Oscillator, "RA6 \u00B7 oscillator out"}}},
+         {{"16F628", "RA6", "oscillator", "RA6 \u00B7 oscillator out"}}},
     };
     for (const auto& c : cases) {
         ApplyResetValues(h.settings());
@@ -151,7 +151,7 @@ TEST_F(PinMapPageTest, AFreshDeviceShowsWhatThePortPagesLock) {
                 if (!locks.pins[static_cast<std::size_t>(bit)].direction) continue;
                 const PinMapPin* at = Pin(map, row.pinPrefix + std::to_string(bit));
                 if (!at) continue;  // a pin of the port the package lacks
-                EXPECT_NE(at->owner, PinOwner::None)
+                EXPECT_NE(at->owner, "")
                     << at->name << " is locked: " << locks.pins[static_cast<std::size_t>(bit)].holder;
             }
         }
@@ -166,8 +166,8 @@ TEST_F(PinMapPageTest, FollowsTheSettingsEachTimeItIsShown) {
     h.Settings("registers.CONFIG = 0x3FF2\nregisters.RCSTA = 0x00");  // LVP on, RS232 off
     h.Reactivate();
     EXPECT_EQ(Pin(h->View()->Map(), "RB3")->label, "RB3 \u00B7 LVP");
-    EXPECT_EQ(Pin(h->View()->Map(), "RB3")->owner, PinOwner::Programming);
-    EXPECT_EQ(Pin(h->View()->Map(), "RC6")->owner, PinOwner::None);
+    EXPECT_EQ(Pin(h->View()->Map(), "RB3")->owner, "programming");
+    EXPECT_EQ(Pin(h->View()->Map(), "RC6")->owner, "");
 }
 
 TEST_F(PinMapPageTest, APinTwoModulesClaimIsRedAndListedWithBothHolders) {
@@ -187,7 +187,7 @@ TEST_F(PinMapPageTest, APinTwoModulesClaimIsRedAndListedWithBothHolders) {
     const PinMap& map = h->View()->Map();
     const PinMapPin* rc1 = Pin(map, "RC1");
     ASSERT_NE(rc1, nullptr);
-    EXPECT_EQ(rc1->owner, PinOwner::Conflict);
+    EXPECT_EQ(rc1->owner, "conflict");
     EXPECT_EQ(OwnerColour(rc1->owner), QColor(0xD6, 0x20, 0x20));
     ASSERT_EQ(map.conflicts.size(), 1u);
     EXPECT_EQ(map.conflicts[0], "RC1 (pin 16): the Timer 1 oscillator and CCP2");
@@ -212,7 +212,7 @@ TEST_F(PinMapPageTest, OffersThePackagesOfTheDevice) {
                "registers.CCP1CON = 0\nregisters.ADCON0 = 0\n");
     h.Reactivate();
     EXPECT_EQ(h->View()->Map().pins.size(), 18u);
-    EXPECT_EQ(Pin(h->View()->Map(), "RA5")->owner, PinOwner::Reset);
+    EXPECT_EQ(Pin(h->View()->Map(), "RA5")->owner, "reset");
     EXPECT_EQ(Pin(h->View()->Map(), "RA7")->number, 16);
 }
 
@@ -261,7 +261,7 @@ TEST_F(PinMapPageTest, TheSquarePackagesPutEveryPinOnItsSide) {
         EXPECT_EQ(Pin(map, "RC2")->label, "RC2 \u00B7 CCP1 PWM") << c.code;
         EXPECT_EQ(Pin(map, "RC6")->number, c.rc6) << c.code;
         EXPECT_EQ(Pin(map, "RC7")->number, c.rc7) << c.code;
-        EXPECT_EQ(Pin(map, "RC7")->owner, PinOwner::Rs232) << c.code;
+        EXPECT_EQ(Pin(map, "RC7")->owner, "usart") << c.code;
         EXPECT_EQ(Pin(map, "MCLR")->number, c.mclr) << c.code;
         EXPECT_EQ(std::count_if(map.pins.begin(), map.pins.end(),
                                 [](const PinMapPin& pin) { return pin.label == "NC"; }),

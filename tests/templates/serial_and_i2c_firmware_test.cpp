@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -34,6 +35,49 @@ extern RS232 rs232;
 extern bit b_on_command;
 #endif
 void isr(void);
+
+#ifdef PIC_HOST_CLRWDT
+/* "load:DIGITS|BYTES" plays a line whose frames pass at every second
+ * CLRWDT() of putch(): in each frame the next of BYTES arrives (a '.' is a
+ * frame in which nothing arrives), then the transmitter takes the next
+ * queued byte. main sends DIGITS meanwhile, faster than they go out, so
+ * the transmit buffer fills and putch() waits. */
+static const char *arriving = "";
+static unsigned clrwdt_calls;
+static char line_sent[512];
+static size_t line_length;
+
+static void line_frame(void)
+{
+    if (*arriving) {
+        if (*arriving != '.') {
+            RCREG = (unsigned char)*arriving;
+            RCIF = 1;
+            isr();
+            RCIF = 0;
+        }
+        ++arriving;
+    }
+    TXREG = 0xFF;
+    TXIF = 1;
+    isr();
+    if (TXREG != 0xFF) {
+        TXIF = 0;
+        if (line_length + 6 >= sizeof line_sent)
+            return;
+        if (TXREG >= 0x20 && TXREG < 0x7F)
+            line_sent[line_length++] = (char)TXREG;
+        else
+            line_length += (size_t)sprintf(line_sent + line_length, "<%u>", TXREG);
+    }
+}
+
+void pic_host_clrwdt(void)
+{
+    if (++clrwdt_calls % 2 == 0)
+        line_frame();
+}
+#endif
 
 #undef main
 int main(int argc, char **argv)
@@ -78,6 +122,20 @@ int main(int argc, char **argv)
             }
         }
         printf(" idle=%u\n", !TXIE);
+        return 0;
+    }
+#endif
+#ifdef PIC_HOST_CLRWDT
+    if (strncmp(text, "load:", 5) == 0) {
+        const char *p = text + 5;
+        const char *bar = strchr(p, '|');
+        GIE = 1;
+        RCIE = 1;
+        TXIF = 0;
+        arriving = bar ? bar + 1 : "";
+        for (; *p && *p != '|'; ++p) putch(*p);
+        for (i = 0; i < 1000 && (*arriving || TXIE); ++i) line_frame();
+        printf("sent=%s idle=%u\n", line_sent, !TXIE);
         return 0;
     }
 #endif
@@ -191,6 +249,58 @@ TEST_F(FirmwareOnTheHost, EchoQueuesBehindWhatMainSendsAndNothingIsLost) {
         s.rs232CircularBuffer = c.circular;
         ASSERT_EQ(Build(), "");
         EXPECT_EQ(Run(c.run), c.sent);
+    }
+}
+
+// main sends a line faster than the transmitter takes it, so putch() waits
+// with the transmit buffer as full as it may be; bytes arrive meanwhile, one
+// a frame. Each echo must still find room: the line carries all of main's
+// digits in order and every echo in order.
+TEST_F(FirmwareOnTheHost, EchoFindsRoomWhileMainKeepsTheTransmitBufferFull) {
+    struct Case {
+        bool circular;
+        bool txInterrupt;
+        unsigned txBuffer;
+        const char* run;
+        const char* echoes;
+    };
+    const Case cases[] = {
+        {false, false, 6, "load:01234567890123456789|......ABC", "ABC"},
+        {false, true, 6, "load:01234567890123456789|......A.B..C", "ABC"},
+        {true, false, 6, "load:01234567890123456789|......ABC", "<0><1><2>"},
+        {false, false, 16, "load:0123456789012345678901234567890123456789|................ABCDEFGH", "ABCDEFGH"},
+        {false, false, 3, "load:01234567890123456789|....ABCD", "ABCD"},
+        {false, false, 2, "load:01234567890123456789|....ABCD", "ABCD"},
+    };
+    ApplyUseRs232(s, true);
+    ChooseBaudRate(s, 9600);
+    s.rs232BufferSize = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        s.registers.PIE1 = static_cast<std::uint8_t>(0x20 | (c.txInterrupt ? 0x10 : 0));
+        s.rs232CircularBuffer = c.circular;
+        s.rs232TxBufferSize = c.txBuffer;
+        ASSERT_EQ(Build("-DPIC_HOST_CLRWDT"), "");
+        const std::string out = Run(c.run);
+        ASSERT_THAT(out, ::testing::StartsWith("sent="));
+        ASSERT_THAT(out, ::testing::EndsWith(" idle=1\n"));
+        // main's digits and the echoes ("<n>" a byte outside the printable)
+        const std::string line = out.substr(5, out.size() - 5 - 8);
+        std::string digits, echoes;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '<') {
+                const std::size_t end = line.find('>', i);
+                ASSERT_NE(end, std::string::npos) << line;
+                echoes += line.substr(i, end - i + 1);
+                i = end;
+            } else if (line[i] >= '0' && line[i] <= '9') {
+                digits += line[i];
+            } else {
+                echoes += line[i];
+            }
+        }
+        EXPECT_EQ(digits, std::string(c.run + 5, std::strchr(c.run, '|'))) << line;
+        EXPECT_EQ(echoes, c.echoes) << line;
     }
 }
 

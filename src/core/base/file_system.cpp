@@ -72,7 +72,10 @@ OwnedFolder::~OwnedFolder() {
 }
 
 bool OwnedFolder::Make(const std::string& pattern, int& error) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    // A cleaner that runs without a pause (as the race test's does) on a
+    // loaded machine takes one new folder in two: ten tries were not enough
+    // there, a hundred cost nothing where nobody cleans.
+    for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = pattern;
         if (!mkdtemp(name.data())) {
             error = errno;

@@ -296,6 +296,14 @@ std::string ProjectReport(const WizardSettings& s, std::string_view packageCode,
                     ? " besides " + std::to_string(device.commonRamBytes) + " bytes every bank reaches"
                     : std::string()) +
                "; " + std::to_string(std::max(0, device.bank1Bytes - buffers)) + " stay free\n";
+    if (Rs232TransmitBuffer(s))
+        out += "- RS232 transmit buffer: " + std::to_string(s.rs232TxBufferSize) + " bytes of RAM bank 0\n";
+    if (I2cUsed(s))
+        out += "- I2C data buffer: " + std::to_string(s.i2cBufferSize) + " bytes, one array within one bank" +
+               (device.largestRamBankBytes ? " (the " + device.name + " has " +
+                                                 std::to_string(device.largestRamBankBytes) + " bytes at most in one)"
+                                           : std::string()) +
+               "\n";
 
     Section(out, "Check before generation");
     const std::vector<SettingsProblem> problems = CheckSettings(s);

@@ -108,4 +108,47 @@ inline bool WatchdogOn(const WizardSettings& s) { return (s.registers.CONFIG & 0
 // CONFIG LVP (bit 7): low-voltage programming takes its pin.
 inline bool LowVoltageProgrammingBit(const WizardSettings& s) { return (s.registers.CONFIG & 0x0080) != 0; }
 
+// --- Setters -------------------------------------------------------------------------
+// What the pages change, one field each, every other bit of the register
+// kept (T2CON bit 7 aside, see SetTimer2Postscaler). Each writes what its
+// reader above reads back.
+namespace register_bits {
+// The field `mask` of `reg` set to `value`, shifted up by `shift`.
+inline void PutField(std::uint8_t& reg, std::uint8_t mask, unsigned value, unsigned shift = 0) {
+    reg = static_cast<std::uint8_t>((reg & ~mask) | ((value << shift) & mask));
+}
+inline void PutBit(std::uint8_t& reg, std::uint8_t bit, bool on) { PutField(reg, bit, on ? bit : 0u); }
+}  // namespace register_bits
+
+// Timer 0 (OPTION, INTCON).
+inline void SetTimer0Interrupt(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.INTCON, 0x20, on); }
+inline void SetTimer0CountsPin(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.OPTION, 0x20, on); }
+// OPTION T0SE: an edge of T0CKI counts on its fall (high to low), else on its rise.
+inline bool Timer0CountsFallingEdge(const WizardSettings& s) { return (s.registers.OPTION & 0x10) != 0; }
+inline void SetTimer0CountsFallingEdge(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.OPTION, 0x10, on); }
+inline void SetPrescalerAtTimer0(WizardSettings& s, bool atTimer0) { register_bits::PutBit(s.registers.OPTION, 0x08, !atTimer0); }
+// PS2:0, 0..7.
+inline void SetOptionPrescaler(WizardSettings& s, unsigned ps) { register_bits::PutField(s.registers.OPTION, 0x07, ps); }
+
+// Timer 1 (T1CON, PIE1).
+inline void SetTimer1On(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.T1CON, 0x01, on); }
+inline void SetTimer1External(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.T1CON, 0x02, on); }
+// The entry of the resolution list, 0..3, as T1CKPS1:0.
+inline void SetTimer1PrescalerEntry(WizardSettings& s, unsigned entry) {
+    register_bits::PutField(s.registers.T1CON, 0x30, entry, 4);
+}
+inline void SetTimer1Interrupt(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.PIE1, 0x01, on); }
+
+// Timer 2 (T2CON, PIE1).
+// The entry of the resolution list, 0..2, as T2CKPS1:0.
+inline void SetTimer2PrescalerEntry(WizardSettings& s, unsigned entry) {
+    register_bits::PutField(s.registers.T2CON, 0x03, entry);
+}
+// Matches of PR2 per interrupt, 1..16, as TOUTPS3:0; bit 7, which T2CON
+// lacks (it reads 0), is cleared with it.
+inline void SetTimer2Postscaler(WizardSettings& s, unsigned matches) {
+    register_bits::PutField(s.registers.T2CON, 0xF8, (matches - 1u) & 0x0Fu, 3);
+}
+inline void SetTimer2Interrupt(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.PIE1, 0x02, on); }
+
 }  // namespace trelvo

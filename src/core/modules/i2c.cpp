@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
-#include "core/device/adc_config.h"
 #include "core/device/device_facts.h"
+#include "core/modules/module_list.h"
 #include "core/modules/port_locks.h"
 #include "core/modules/module_list.h"
 
@@ -15,14 +16,6 @@ namespace {
 constexpr std::uint8_t kMasterMode = 0x38;           // SSPEN, CKP, SSPM 1000
 constexpr std::uint8_t kFirmwareMasterMode = 0x3B;   // SSPEN, CKP, SSPM 1011
 constexpr std::uint8_t kSspaddMax = 0x7F;            // the generator's seven bits
-
-// A capture/compare unit drives or reads its pin in capture (01xx), compare
-// with output (1000, 1001) and PWM (11xx) modes; compare 1010 and 1011 leave
-// the pin alone.
-bool CcpUsesPin(std::uint8_t control) {
-    const unsigned mode = control & 0x0F;
-    return (mode >= 0x4 && mode <= 0x9) || mode >= 0xC;
-}
 
 bool HasPort(const WizardSettings& s, char port) {
     switch (port) {
@@ -36,21 +29,6 @@ bool HasPort(const WizardSettings& s, char port) {
 }
 
 std::string PinName(char port, unsigned bit) { return std::string("R") + port + std::to_string(bit); }
-
-// The converter's use of a port A or E pin, or empty.
-std::string ConverterPin(const WizardSettings& s, char port, unsigned bit) {
-    if (!(s.registers.ADCON0 & 0x01)) return {};
-    const unsigned pcfg = AdcPcfg(FactsFor(s).adc, s.registers.ADCON1);
-    const AdcPins pins = AdcAnalogPins(pcfg, s.ioPinCount >= 33);
-    const std::uint8_t mask = static_cast<std::uint8_t>(1u << bit);
-    if (port == 'A' && (pins.portA & mask)) {
-        if (bit == 3 && AdcUsesVrefPlus(pcfg)) return "the converter (Vref+)";
-        if (bit == 2 && AdcUsesVrefMinus(pcfg)) return "the converter (Vref-)";
-        return "the converter (AN" + std::to_string(bit == 5 ? 4 : bit) + ")";
-    }
-    if (port == 'E' && (pins.portE & mask)) return "the converter (AN" + std::to_string(bit + 5) + ")";
-    return {};
-}
 
 }  // namespace
 
@@ -110,26 +88,6 @@ unsigned PortPinCount(const WizardSettings& s, char port) {
     }
 }
 
-std::string PinHolder(const WizardSettings& s, char port, unsigned bit) {
-    const RegisterImage& r = s.registers;
-    if (r.RCSTA & 0x80) {
-        // the serial port is on RC6/RC7, or on RB2/RB1 where there is no port C
-        const char serialPort = s.hasPortC ? 'C' : 'B';
-        const unsigned tx = s.hasPortC ? 6 : 2;
-        const unsigned rx = s.hasPortC ? 7 : 1;
-        if (port == serialPort && bit == tx) return "RS232 (TX)";
-        if (port == serialPort && bit == rx) return "RS232 (RX)";
-    }
-    if (std::string converter = ConverterPin(s, port, bit); !converter.empty()) return converter;
-    if (s.ccpCount >= 1 && CcpUsesPin(r.CCP1CON)) {
-        const char ccpPort = s.hasPortC ? 'C' : 'B';
-        const unsigned ccpBit = s.hasPortC ? 2 : 3;
-        if (port == ccpPort && bit == ccpBit) return "CCP1";
-    }
-    if (s.ccpCount >= 2 && CcpUsesPin(r.CCP2CON) && port == 'C' && bit == 1) return "CCP2";
-    return {};
-}
-
 I2cPinProblem FindI2cPinProblem(const WizardSettings& s, const std::string& sclPort, const std::string& sclPin,
                                 const std::string& sdaPort, const std::string& sdaPin) {
     struct Line {
@@ -148,10 +106,15 @@ I2cPinProblem FindI2cPinProblem(const WizardSettings& s, const std::string& sclP
             return {I2cPinProblem::kNoSuchPin, line.name, line.text, {}};
     if (lines[0].port == lines[1].port && lines[0].bit == lines[1].bit)
         return {I2cPinProblem::kSamePin, "SCL", lines[0].text, {}};
+    // Who holds a pin is what the modules claim: a claim the check before
+    // generation counts refuses the pin with its holder, as the check would;
+    // one it does not count may still lock the pin on its port page.
+    const std::vector<PinClaim> claims = AllPinClaims(s);
     for (const Line& line : lines) {
-        const auto bit = static_cast<unsigned>(line.bit);
-        const std::string holder = PinHolder(s, line.port, bit);
-        if (!holder.empty()) return {I2cPinProblem::kHeld, line.name, PinName(line.port, bit), holder};
+        const PortPin pin{line.port, line.bit};
+        for (const PinClaim& claim : claims)
+            if (claim.pin == pin && claim.contested && std::string_view(claim.module) != "i2c")
+                return {I2cPinProblem::kHeld, line.name, pin.Name(), claim.holder};
     }
     for (const Line& line : lines) {
         const Port port = static_cast<Port>(static_cast<int>(Port::A) + (line.port - 'A'));

@@ -53,27 +53,22 @@ void ApplyI2cRegisters(WizardSettings& settings);
 // takes the I/O pins the other ports leave, port E has RE0..RE2.
 unsigned PortPinCount(const WizardSettings& settings, char port);
 
-// The peripheral in use that holds pin `bit` of `port`, empty when none: the
-// serial port's RX and TX, a converter input or reference under the chosen
-// configuration, a capture/compare unit's pin.
-std::string PinHolder(const WizardSettings& settings, char port, unsigned bit);
-
 struct I2cPinProblem {
     enum Kind {
         kNone,
         kNoSuchPin,  // a port the device lacks, or a bit beyond its port
         kSamePin,    // SCL and SDA on one pin
-        kHeld,       // another peripheral in use holds the pin
-        kLocked,     // the port pages lock the pin for another use
+        kHeld,       // another module claims the pin, and the check before generation counts it
+        kLocked,     // the port pages lock the pin for another use the check does not count
     } kind = kNone;
     std::string line;    // "SCL" or "SDA"
     std::string pin;     // "RC6"
-    std::string holder;  // kHeld: "RS232 (TX)"; kLocked: the port pages' reason
+    std::string holder;  // kHeld: the claim's holder, "the RS232 transmit line"; kLocked: the port pages' reason
 };
 
 // Checks the software bus pins as typed (port letter and pin digit each);
-// the clock line first. Beside the holders above, a pin the port pages lock
-// (port_locks.h) cannot carry the bus either.
+// the clock line first. A pin another module claims (module_list.h) is
+// held; one the port pages lock (port_locks.h) cannot carry the bus either.
 I2cPinProblem FindI2cPinProblem(const WizardSettings& settings, const std::string& sclPort,
                                 const std::string& sclPin, const std::string& sdaPort, const std::string& sdaPin);
 

@@ -185,13 +185,18 @@ void ConverterOff(DeviceChange& c) {
 }
 
 const std::vector<ModuleEntry> kModules = {
-    {"oscillator", "the oscillator", cap::kGeneral, [](const DeviceFacts&) { return true; },
+    // MCLR where it shares a port pin (RA5 of the 16F62x).
+    {"reset", "the MCLR pin", cap::kGeneral, {"reset", 0x8E5BA8, 2}, [](const DeviceFacts&) { return true; },
      [](const WizardSettings&) { return true; },
-     [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
+     [](const WizardSettings&, const DeviceFacts& device, std::vector<PinClaim>& out) {
          for (int bit = 0; bit < 8; ++bit)
              if (device.portAInputOnly & (1u << bit))
-                 Claim(out, "oscillator", PortPin{'A', bit}, "the MCLR pin", "MCLR", cap::kGeneral,
+                 Claim(out, "reset", PortPin{'A', bit}, "the MCLR pin", "MCLR", cap::kGeneral,
                        Forced(true, "is the MCLR pin and only reads"), false);
+     }},
+    {"oscillator", "the oscillator", cap::kGeneral, {"oscillator", 0xC99A06, 3}, [](const DeviceFacts&) { return true; },
+     [](const WizardSettings&) { return true; },
+     [](const WizardSettings&, const DeviceFacts& device, std::vector<PinClaim>& out) {
          // Both oscillator pins, in every mode the general page offers (RC
          // mode has its clock output on OSC2).
          for (int bit = 0; bit < 8; ++bit)
@@ -201,15 +206,19 @@ const std::vector<ModuleEntry> kModules = {
                  lock.why = bit == 7 ? "is the oscillator input (OSC1)" : "is the oscillator output (OSC2/CLKOUT)";
                  Claim(out, "oscillator", PortPin{'A', bit}, "the oscillator", bit == 7 ? "OSC1" : "OSC2", cap::kGeneral, lock);
              }
-         if (device.lowVoltageProgramming && LowVoltageProgrammingBit(s)) {
-             PortPageLock lock;
-             lock.direction = true;  // the direction box keeps its state
-             lock.why = "is the low-voltage programming pin (PGM)";
-             Claim(out, "oscillator", device.lvpPin, "low-voltage programming", "LVP", cap::kGeneral, lock);
-         }
      },
      nullptr, CheckGeneral},
-    {"timer0", "Timer 0", cap::kTimer0, [](const DeviceFacts&) { return true; },
+    {"programming", "low-voltage programming", cap::kGeneral, {"programming", 0x7F8C8D, 4},
+     [](const DeviceFacts& device) { return device.lowVoltageProgramming; },
+     [](const WizardSettings& s) { return LowVoltageProgrammingBit(s); },
+     [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
+         if (!device.lowVoltageProgramming || !LowVoltageProgrammingBit(s)) return;
+         PortPageLock lock;
+         lock.direction = true;  // the direction box keeps its state
+         lock.why = "is the low-voltage programming pin (PGM)";
+         Claim(out, "programming", device.lvpPin, "low-voltage programming", "LVP", cap::kGeneral, lock);
+     }},
+    {"timer0", "Timer 0", cap::kTimer0, {"Timer 0", 0x348FD4, 6}, [](const DeviceFacts&) { return true; },
      [](const WizardSettings& s) { return Timer0Interrupt(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
          if (!Timer0CountsPin(s)) return;
@@ -218,7 +227,7 @@ const std::vector<ModuleEntry> kModules = {
          Claim(out, "timer0", device.timer0Clock, "the Timer 0 clock input", "T0CKI", cap::kTimer0, lock, Timer0Interrupt(s));
      },
      nullptr, CheckTimer0, Timer0Symbols},
-    {"timer1", "Timer 1", cap::kTimer1, [](const DeviceFacts& device) { return device.timer1; },
+    {"timer1", "Timer 1", cap::kTimer1, {"Timer 1", 0x17A589, 7}, [](const DeviceFacts& device) { return device.timer1; },
      [](const WizardSettings& s) { return Timer1On(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
          if (!device.timer1) return;
@@ -230,17 +239,17 @@ const std::vector<ModuleEntry> kModules = {
          }
      },
      Timer1Off, CheckTimer1, Timer1Symbols},
-    {"timer2", "Timer 2", cap::kTimer2, [](const DeviceFacts& device) { return device.timer2; },
+    {"timer2", "Timer 2", cap::kTimer2, {"Timer 2", 0x5B7DB1, 8}, [](const DeviceFacts& device) { return device.timer2; },
      [](const WizardSettings& s) { return s.useTimer2 != 0 || Timer2On(s); },
      [](const WizardSettings&, const DeviceFacts&, std::vector<PinClaim>&) {},
      Timer2Off, CheckTimer2, Timer2Symbols},
-    {"portBInterrupt", "the external interrupt", cap::kPortB, [](const DeviceFacts&) { return true; },
+    {"portBInterrupt", "the external interrupt", cap::kPortB, {"interrupt", 0xD97A1E, 9}, [](const DeviceFacts&) { return true; },
      [](const WizardSettings& s) { return ExternalInterrupt(s); },
      [](const WizardSettings& s, const DeviceFacts&, std::vector<PinClaim>& out) {
          if (ExternalInterrupt(s)) Claim(out, "portBInterrupt", PortPin{'B', 0}, "the external interrupt", "INT", cap::kPortB);
      },
      nullptr, nullptr, PortBInterruptSymbols},
-    {"usart", "the USART", cap::kRs232, [](const DeviceFacts& device) { return device.usart; },
+    {"usart", "the USART", cap::kRs232, {"RS232", 0xE06C9F, 10}, [](const DeviceFacts& device) { return device.usart; },
      [](const WizardSettings& s) { return Rs232Used(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
          if (!Rs232Used(s)) return;
@@ -251,15 +260,15 @@ const std::vector<ModuleEntry> kModules = {
                Forced(true, "is the RS232 receive pin"), device.usart);
      },
      UsartOff, CheckRs232, Rs232Symbols},
-    {"ccp1", "CCP1", cap::kCcp1, [](const DeviceFacts& device) { return device.ccpUnits >= 1; },
+    {"ccp1", "CCP1", cap::kCcp1, {"CCP1", 0x2B4FB0, 11}, [](const DeviceFacts& device) { return device.ccpUnits >= 1; },
      [](const WizardSettings& s) { return CcpMode(s, 1) != 0; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 1, out); },
      [](DeviceChange& c) { CcpOff(c, 1); }, CheckCcp1, Ccp1Symbols},
-    {"ccp2", "CCP2", cap::kCcp2, [](const DeviceFacts& device) { return device.ccpUnits >= 2; },
+    {"ccp2", "CCP2", cap::kCcp2, {"CCP2", 0x6A4FC8, 12}, [](const DeviceFacts& device) { return device.ccpUnits >= 2; },
      [](const WizardSettings& s) { return CcpMode(s, 2) != 0; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 2, out); },
      [](DeviceChange& c) { CcpOff(c, 2); }, CheckCcp2, Ccp2Symbols},
-    {"adc", "the converter", cap::kAdc, [](const DeviceFacts& device) { return device.adc != AdcKind::None; },
+    {"adc", "the converter", cap::kAdc, {"converter", 0x2EA05A, 5}, [](const DeviceFacts& device) { return device.adc != AdcKind::None; },
      [](const WizardSettings& s) { return ConverterOn(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
          if (device.adc == AdcKind::None || !ConverterOn(s)) return;
@@ -282,7 +291,7 @@ const std::vector<ModuleEntry> kModules = {
          }
      },
      ConverterOff, CheckAdc, AdcSymbols},
-    {"i2c", "I2C", cap::kI2c, [](const DeviceFacts&) { return true; },  // software I2C needs no module
+    {"i2c", "I2C", cap::kI2c, {"I2C", 0x996B3D, 13}, [](const DeviceFacts&) { return true; },  // software I2C needs no module
      [](const WizardSettings& s) { return I2cModuleUsed(s) || s.useI2cSoftware; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
          if (I2cModuleUsed(s)) {

@@ -12,6 +12,7 @@
 // to the sheet's list of pages).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +101,15 @@ struct DeviceChange {
     std::string The() const { return "The " + device.name; }
 };
 
+// How the pin map shows the pins of a module: its word in the legend, its
+// colour, and its place in the legend (the pin map's own owners, I/O and
+// supply, come before every module, a conflict after).
+struct PinLook {
+    const char* legend = "";
+    std::uint32_t rgb = 0;  // 0xRRGGBB
+    int legendPlace = 0;
+};
+
 // What a module's symbols see, and where they go. A module whose code the
 // interrupt handler calls says so in `interrupts`, one whose code waits with
 // the delay routines in `delays`: the general symbols (USE_INTERRUPTS,
@@ -127,6 +137,7 @@ struct ModuleEntry {
     const char* id;    // "timer0", "usart", "ccp1", "adc", "i2c", ...
     const char* name;  // as a message names it: "Timer 0", "the USART", ...
     const char* page;  // tree caption of its page
+    PinLook look;      // of the pins it holds on the pin map
     // Whether the device has the module.
     bool (*present)(const DeviceFacts& device);
     // Whether the settings use it.
@@ -152,8 +163,8 @@ struct ModuleEntry {
 // the capture/compare units before Timer 2, which may run for them.
 const std::vector<const char*>& DeviceChangeOrder();
 
-// Every module, in this order: the oscillator and programming pins (the
-// general page), Timer 0, Timer 1, Timer 2, the port B interrupt, the USART,
+// Every module, in this order: the MCLR pin, the oscillator and the
+// low-voltage programming pin (the general page), Timer 0, Timer 1, Timer 2, the port B interrupt, the USART,
 // CCP1, CCP2, the converter, I2C (the SSP module's lines, then the software
 // lines).
 const std::vector<ModuleEntry>& ModuleList();

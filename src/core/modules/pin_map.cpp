@@ -12,24 +12,9 @@ namespace trelvo {
 
 namespace {
 
-namespace cap = page_caption;
-
-PinOwner HolderOf(const PinClaim& claim) {
-    const std::string& page = claim.page;
-    if (page == cap::kGeneral) {
-        if (claim.holder == "low-voltage programming") return PinOwner::Programming;
-        return claim.holder == "the MCLR pin" ? PinOwner::Reset : PinOwner::Oscillator;
-    }
-    if (page == cap::kAdc) return PinOwner::Converter;
-    if (page == cap::kTimer0) return PinOwner::Timer0;
-    if (page == cap::kTimer1) return PinOwner::Timer1;
-    if (page == cap::kPortB) return PinOwner::Interrupt;
-    if (page == cap::kRs232) return PinOwner::Rs232;
-    if (page == cap::kCcp1) return PinOwner::Ccp1;
-    if (page == cap::kCcp2) return PinOwner::Ccp2;
-    if (page == cap::kI2c) return PinOwner::I2c;
-    return PinOwner::None;
-}
+// The modules that hold the package's own MCLR and oscillator pins.
+constexpr const char* kReset = "reset";
+constexpr const char* kOscillator = "oscillator";
 
 Port PortOfLetter(char letter) {
     switch (letter) {
@@ -91,27 +76,27 @@ void Describe(PinMapPin& out, PinRole role, bool clockOut) {
     switch (role) {
     case PinRole::Vdd:
         out.function = "supply";
-        out.owner = PinOwner::Supply;
+        out.owner = pin_owner::kSupply;
         out.alternatives = "VDD: supply voltage";
         break;
     case PinRole::Vss:
         out.function = "ground";
-        out.owner = PinOwner::Supply;
+        out.owner = pin_owner::kSupply;
         out.alternatives = "VSS: ground";
         break;
     case PinRole::Mclr:
         out.function = "reset";
-        out.owner = PinOwner::Reset;
+        out.owner = kReset;
         out.alternatives = "MCLR/VPP: master clear (reset) input, programming voltage";
         break;
     case PinRole::Osc1:
         out.function = "oscillator in";
-        out.owner = PinOwner::Oscillator;
+        out.owner = kOscillator;
         out.alternatives = "OSC1/CLKIN: crystal or external clock input";
         break;
     case PinRole::Osc2:
         out.function = clockOut ? "CLKOUT" : "oscillator out";
-        out.owner = PinOwner::Oscillator;
+        out.owner = kOscillator;
         out.alternatives = "OSC2/CLKOUT: crystal output, clock output in RC mode";
         break;
     case PinRole::NoConnect:
@@ -127,25 +112,15 @@ std::string PinLabel(const std::string& name, const std::string& function) {
     return function.empty() ? name : name + " \u00B7 " + function;
 }
 
-const char* OwnerName(PinOwner holder) {
-    switch (holder) {
-    case PinOwner::None: return "I/O";
-    case PinOwner::Supply: return "supply";
-    case PinOwner::Reset: return "reset";
-    case PinOwner::Oscillator: return "oscillator";
-    case PinOwner::Programming: return "programming";
-    case PinOwner::Converter: return "converter";
-    case PinOwner::Timer0: return "Timer 0";
-    case PinOwner::Timer1: return "Timer 1";
-    case PinOwner::Interrupt: return "interrupt";
-    case PinOwner::Rs232: return "RS232";
-    case PinOwner::Ccp1: return "CCP1";
-    case PinOwner::Ccp2: return "CCP2";
-    case PinOwner::I2c: return "I2C";
-    case PinOwner::Conflict: return "conflict";
-    }
-    return "";
+PinLook OwnerLook(const std::string& owner) {
+    if (owner == pin_owner::kNone) return {"I/O", 0xB0B6BC, 0};
+    if (owner == pin_owner::kSupply) return {"supply", 0x4D565E, 1};
+    if (owner == pin_owner::kConflict) return {"conflict", 0xD62020, 1000};
+    const ModuleEntry* module = FindModule(owner);
+    return module ? module->look : PinLook{};
 }
+
+const char* OwnerName(const std::string& owner) { return OwnerLook(owner).legend; }
 
 PinMap BuildPinMap(const WizardSettings& settings, std::string_view packageCode) {
     PinMap map;
@@ -186,24 +161,24 @@ PinMap BuildPinMap(const WizardSettings& settings, std::string_view packageCode)
                 if (claim.pin == pin.port && !claim.contested) mine.push_back(&claim);
             bool counted = false;  // the owner comes from a claim the check counts
             for (const PinClaim* claim : mine) {
-                const PinOwner holder = HolderOf(*claim);
+                const std::string holder = claim->module;
                 // The oscillator's and the reset's own pins are marked as such already.
-                if ((holder == PinOwner::Oscillator && (pin.role == PinRole::Osc1 || pin.role == PinRole::Osc2)) ||
-                    (holder == PinOwner::Reset && pin.role == PinRole::Mclr)) {
+                if ((holder == kOscillator && (pin.role == PinRole::Osc1 || pin.role == PinRole::Osc2)) ||
+                    (holder == kReset && pin.role == PinRole::Mclr)) {
                     out.holders.push_back(claim->holder);
                     continue;
                 }
-                if (out.holders.empty() || out.owner == PinOwner::None || out.owner == PinOwner::Reset) {
+                if (out.holders.empty() || out.owner == pin_owner::kNone || out.owner == kReset) {
                     out.owner = holder;
                     out.function = claim->function;
                     counted = claim->contested;
                 } else if (holder != out.owner && counted && claim->contested) {
-                    out.owner = PinOwner::Conflict;
+                    out.owner = pin_owner::kConflict;
                     out.function += " + " + claim->function;
                 }
                 out.holders.push_back(claim->holder);
             }
-            if (out.owner == PinOwner::Conflict) {
+            if (out.owner == pin_owner::kConflict) {
                 std::string line = out.name + " (pin " + std::to_string(out.number) + "): ";
                 for (std::size_t i = 0; i < out.holders.size(); ++i)
                     line += (i == 0 ? "" : i + 1 == out.holders.size() ? " and " : ", ") + out.holders[i];

@@ -11,33 +11,25 @@
 
 #include "core/device/device_pins.h"
 #include "core/model/settings.h"
+#include "core/modules/module_list.h"
 
 namespace trelvo {
 
-// Who holds a pin; the drawing gives each its colour.
-enum class PinOwner {
-    None,        // a port pin no module takes: plain I/O
-    Supply,      // VDD, VSS
-    Reset,       // MCLR
-    Oscillator,  // OSC1, OSC2 (RA6/RA7 of the 16F62x too)
-    Programming, // low-voltage programming
-    Converter,
-    Timer0,
-    Timer1,
-    Interrupt,   // RB0/INT
-    Rs232,
-    Ccp1,
-    Ccp2,
-    I2c,
-    Conflict,    // two modules claim it
-};
+// Who holds a pin: the id of the module whose claim names it (the MCLR
+// and oscillator pins of the package are the "reset" and "oscillator"
+// modules'), or one of the pin map's own owners.
+namespace pin_owner {
+inline constexpr const char* kNone = "";              // a port pin no module takes: plain I/O
+inline constexpr const char* kSupply = "supply";      // VDD, VSS
+inline constexpr const char* kConflict = "conflict";  // two modules claim it
+}  // namespace pin_owner
 
 struct PinMapPin {
     int number = 0;
     std::string name;      // "RC2", "VDD", "MCLR"
     std::string function;  // "CCP1 PWM", "output", "input", "supply", ...
     std::string label;     // "RC2 · CCP1 PWM"
-    PinOwner owner = PinOwner::None;
+    std::string owner;  // pin_owner::kNone or a module's id
     std::vector<std::string> holders;  // every module that claims it, in words
     std::string alternatives;          // every function the pin has on the device: "RC6/TX/CK"
     bool isPort = false;
@@ -63,7 +55,11 @@ PinMap BuildPinMap(const WizardSettings& settings, std::string_view packageCode 
 // "RC2 · CCP1 PWM": the middle dot between name and function, as UTF-8.
 std::string PinLabel(const std::string& name, const std::string& function);
 
-// The holder in words for the legend: "RS232", "CCP1", "converter", ...
-const char* OwnerName(PinOwner holder);
+// How an owner is drawn: a module's look from its entry in the module
+// list, else the pin map's own (I/O, supply, conflict).
+PinLook OwnerLook(const std::string& owner);
+
+// The owner in words for the legend: "RS232", "CCP1", "converter", ...
+const char* OwnerName(const std::string& owner);
 
 }  // namespace trelvo

@@ -18,7 +18,7 @@ char PortLetter(Port port) { return port == Port::Gpio ? 'G' : static_cast<char>
 // The order in which the port page applies the claims of the modules: a
 // later forced state wins, and a pin's holders are named in this order.
 int Precedence(const PinClaim& claim) {
-    static constexpr const char* kOrder[] = {"adc", "timer0", "oscillator", "i2c", "usart", "ccp2", "ccp1"};
+    static constexpr const char* kOrder[] = {"adc", "timer0", "reset", "oscillator", "programming", "i2c", "usart", "ccp2", "ccp1"};
     for (int rank = 0; rank < static_cast<int>(std::size(kOrder)); ++rank)
         if (std::string_view(claim.module) == kOrder[rank]) return rank;
     return static_cast<int>(std::size(kOrder));

@@ -145,6 +145,9 @@ void Rs232Symbols(ModuleSymbols& m) {
     const bool on = m.Flag("USE_RS232", SerialPortOn(s));
     // putch() queues for the transmit interrupt, or waits for TXREG itself
     if (!m.Flag("USE_RS232_TX_BUFFER", Rs232TransmitBuffer(s)) && on) m.symbols["RS232_PUTCH_WAITS"] = "YES";
+    // without the receive interrupt there is no echo: putch() may fill the
+    // whole transmit buffer
+    if (!SerialReceiveInterrupt(s)) m.symbols["RS232_NO_RX_INT"] = "YES";
     if (!m.Flag("RS232_BUFFER_ROUND", s.rs232CircularBuffer != 0)) m.symbols["RS232_BUFFER_TXT"] = "YES";
     if (on) {
         m.Pin("RS232_TX", m.device.serialTx);

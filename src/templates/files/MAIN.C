@@ -487,7 +487,10 @@ $$IF(USE_RS232)
 		}
 		else
 		{
-			rs232.ui8_Buffer[ rs232.ui8_Index ] = RS232_RX_DATA;
+			/* read once: the handler's pass over a byte stays short, so
+			 * the other interrupts wait for it as little as may be */
+			UBYTE rx = RS232_RX_DATA;
+			rs232.ui8_Buffer[ rs232.ui8_Index ] = rx;
 $$IF(RS232_BUFFER_ROUND)
 			/* acknowledge with the buffer index, queued behind what is
 			 * being sent (dropped when the transmit buffer is full) */
@@ -503,8 +506,8 @@ $$IF(RS232_BUFFER_TXT)
 			/* echo the byte, queued behind what is being sent (dropped
 			 * when the transmit buffer is full); a carriage return ends
 			 * the command */
-			rs232_tx_queue( rs232.ui8_Buffer[ rs232.ui8_Index ] );
-			if( rs232.ui8_Buffer[ rs232.ui8_Index ] == 0x0D )
+			rs232_tx_queue( rx );
+			if( rx == 0x0D )
 			{
 				b_on_command = TRUE;
 				TASKS_ADD( TASK_COMMAND );

@@ -53,14 +53,18 @@ QString Title(const PinMap& map) {
     return title;
 }
 
-// The owners the map uses, for the legend, in the order of the enumeration.
-std::vector<PinOwner> OwnersInUse(const PinMap& map) {
-    std::set<PinOwner> used;
+// The owners the map uses, for the legend, in the legend's order.
+std::vector<std::string> OwnersInUse(const PinMap& map) {
+    std::set<std::string> used;
     for (const PinMapPin& pin : map.pins) used.insert(pin.owner);
-    return {used.begin(), used.end()};
+    std::vector<std::string> owners(used.begin(), used.end());
+    std::stable_sort(owners.begin(), owners.end(), [](const std::string& a, const std::string& b) {
+        return OwnerLook(a).legendPlace < OwnerLook(b).legendPlace;
+    });
+    return owners;
 }
 
-double LegendEntryWidth(PinOwner owner) { return 16 + TextWidth(QString::fromLatin1(OwnerName(owner))) + 14; }
+double LegendEntryWidth(const std::string& owner) { return 16 + TextWidth(QString::fromLatin1(OwnerName(owner))) + 14; }
 
 struct Frame {
     bool quad = false;
@@ -139,7 +143,7 @@ Frame FrameOf(const PinMap& map) {
     f.legendTop = f.bodyTop + f.bodyHeight + f.bottomHeight + 20;
     double x = kMargin;
     f.legendRows = map.pins.empty() ? 0 : 1;
-    for (PinOwner owner : OwnersInUse(map)) {
+    for (const std::string& owner : OwnersInUse(map)) {
         const double w = LegendEntryWidth(owner);
         if (x + w > f.width - kMargin && x > kMargin) {
             ++f.legendRows;
@@ -198,25 +202,7 @@ QPointF NumberAt(const Frame& f, const PinPlace& place, const QString& number) {
 
 }  // namespace
 
-QColor OwnerColour(PinOwner owner) {
-    switch (owner) {
-    case PinOwner::None: return QColor(0xB0, 0xB6, 0xBC);
-    case PinOwner::Supply: return QColor(0x4D, 0x56, 0x5E);
-    case PinOwner::Reset: return QColor(0x8E, 0x5B, 0xA8);
-    case PinOwner::Oscillator: return QColor(0xC9, 0x9A, 0x06);
-    case PinOwner::Programming: return QColor(0x7F, 0x8C, 0x8D);
-    case PinOwner::Converter: return QColor(0x2E, 0xA0, 0x5A);
-    case PinOwner::Timer0: return QColor(0x34, 0x8F, 0xD4);
-    case PinOwner::Timer1: return QColor(0x17, 0xA5, 0x89);
-    case PinOwner::Interrupt: return QColor(0xD9, 0x7A, 0x1E);
-    case PinOwner::Rs232: return QColor(0xE0, 0x6C, 0x9F);
-    case PinOwner::Ccp1: return QColor(0x2B, 0x4F, 0xB0);
-    case PinOwner::Ccp2: return QColor(0x6A, 0x4F, 0xC8);
-    case PinOwner::I2c: return QColor(0x99, 0x6B, 0x3D);
-    case PinOwner::Conflict: return QColor(0xD6, 0x20, 0x20);
-    }
-    return Qt::gray;
-}
+QColor OwnerColour(const std::string& owner) { return QColor(static_cast<QRgb>(OwnerLook(owner).rgb)); }
 
 PinMapGeometry LayOutPinMap(const PinMap& map) {
     PinMapGeometry g;
@@ -324,9 +310,9 @@ void PaintPinMap(QPainter& painter, const PinMap& map, const PinMapGeometry& geo
         // label
         const QString label = Text(pin.label);
         const QRectF box = LabelRect(f, place, label);
-        const bool conflict = pin.owner == PinOwner::Conflict;
+        const bool conflict = pin.owner == pin_owner::kConflict;
         painter.setPen(QPen(conflict ? colour : colour.darker(120), conflict ? 2 : 1));
-        painter.setBrush(pin.owner == PinOwner::None ? QColor(Qt::white) : LabelFill(colour));
+        painter.setBrush(pin.owner == pin_owner::kNone ? QColor(Qt::white) : LabelFill(colour));
         painter.drawRoundedRect(box, 3, 3);
         painter.setPen(conflict ? colour.darker(130) : QColor(0x20, 0x20, 0x20));
         if (!Upright(place)) {
@@ -345,7 +331,7 @@ void PaintPinMap(QPainter& painter, const PinMap& map, const PinMapGeometry& geo
     // Legend: one swatch per owner in use.
     double x = kMargin;
     double y = f.legendTop;
-    for (PinOwner owner : OwnersInUse(map)) {
+    for (const std::string& owner : OwnersInUse(map)) {
         const double w = LegendEntryWidth(owner);
         if (x + w > f.width - kMargin && x > kMargin) {
             x = kMargin;
@@ -362,7 +348,7 @@ void PaintPinMap(QPainter& painter, const PinMap& map, const PinMapGeometry& geo
 
     // The pins two modules claim, with both holders.
     y = f.legendTop + f.legendRows * kLine + 6;
-    painter.setPen(OwnerColour(PinOwner::Conflict));
+    painter.setPen(OwnerColour(pin_owner::kConflict));
     for (const std::string& line : map.conflicts) {
         painter.drawText(QPointF(kMargin, y + 4), Text("Conflict: " + line));
         y += kLine;

@@ -42,7 +42,7 @@ struct PinMapScale {
 PinMapScale ScaleFor(const PinMapGeometry& geometry, const QRectF& target);
 
 // The colour of an owner: the pin's lead and label background.
-QColor OwnerColour(PinOwner owner);
+QColor OwnerColour(const std::string& owner);
 
 // The map as an SVG document (UTF-8), painted by PaintPinMap through
 // QSvgGenerator. Needs a QGuiApplication (for fonts).

@@ -1,15 +1,10 @@
 #include "ui/pages/timer0_page.h"
 
-#include "core/base/texts.h"
 #include "core/model/registers.h"
-#include "ui/shell/string_table.h"
 
 namespace trelvo {
 
 namespace {
-
-constexpr std::uint8_t kPs = 0x07;    // OPTION bits 2:0
-constexpr std::uint8_t kT0ie = 0x20;  // INTCON bit 5
 
 DialogSpec Dialog145() {
     using K = ControlKind;
@@ -57,31 +52,18 @@ const TimerPageTable CTimers::kTable = {
     .clockFrequency = kFrequency,
     .sharedPrescaler = kUsePrescaler,
     .watchdogTimeOut = kWatchdogTimeOut,
-    .runModes = {},
-    .postscaler = 0,
-    .pwmNote = 0,
-    .module = std::nullopt,
-    .resultFormat = [] { return LoadString(texts::kTimerResultText); },
     .periodMs = &PageValues::tmr0PeriodMs,
     .search =
         [](const WizardSettings& s, double periodMs, double resolutionMs) {
             return Timer0PeriodInput(periodMs, resolutionMs, s.cycleTime, trelvo::PrescalerAtTimer0(s));
         },
-    .storeResult =
-        [](WizardSettings& s, const TimerPeriodResult& result) {
-            s.tmr0Offset = static_cast<std::int32_t>(result.offset);
-            s.tmr0CountLimit = static_cast<std::int32_t>(result.countLimit);
-        },
-    .resolutions = nullptr,  // from the clock source and the shared prescaler
+    .storeResult = StoreOffsetAndLimit<&WizardSettings::tmr0Offset, &WizardSettings::tmr0CountLimit>,
+    // the resolutions come from the clock source and the shared prescaler
     .prescaler = OptionPrescaler,
-    .setPrescaler = [](RegisterImage& r, int entry) { r.OPTION = static_cast<std::uint8_t>((r.OPTION & ~kPs) | entry); },
+    .setPrescaler = SetOptionPrescaler,
     .prescalerStoredLive = true,
     .interruptOn = Timer0Interrupt,
-    .setInterrupt =
-        [](WizardSettings& s, bool on) {
-            if (on) s.registers.INTCON |= kT0ie;
-            else s.registers.INTCON &= static_cast<std::uint8_t>(~kT0ie);
-        },
+    .setInterrupt = SetTimer0Interrupt,
     .searchReadsFields = true,
     .suggestedPrescaler = SuggestedSetting::Timer0Prescaler,
 };

@@ -1,16 +1,10 @@
 #include "ui/pages/timer1_page.h"
 
-#include "core/base/texts.h"
 #include "core/model/registers.h"
-#include "ui/shell/string_table.h"
 
 namespace trelvo {
 
 namespace {
-
-constexpr int kT1ckpsShift = 4;         // T1CON bits 5:4
-constexpr std::uint8_t kT1ckps = 0x30;
-constexpr std::uint8_t kTmr1Ie = 0x01;  // PIE1 bit 0
 
 DialogSpec Dialog158() {
     using K = ControlKind;
@@ -46,38 +40,20 @@ const TimerPageTable CTimer1::kTable = {
     .period = kPeriod,
     .notice = kNotice,
     .suggestion = kSuggestion,
-    .clockSources = {},
-    .clockFrequency = 0,
-    .sharedPrescaler = 0,
-    .watchdogTimeOut = 0,
     .runModes = {kDisabled, kInternal, kExternal},
-    .postscaler = 0,
-    .pwmNote = 0,
     .module = DeviceModule::Timer1,
-    .resultFormat = [] { return LoadString(texts::kTimerResultText); },
     .periodMs = &PageValues::tmr1PeriodMs,
     .search =
         [](const WizardSettings& s, double periodMs, double resolutionMs) {
             return Timer1PeriodInput(periodMs, resolutionMs, s.cycleTime);
         },
-    .storeResult =
-        [](WizardSettings& s, const TimerPeriodResult& result) {
-            s.tmr1Offset = static_cast<std::int32_t>(result.offset);
-            s.tmr1CountLimit = static_cast<std::int32_t>(result.countLimit);
-        },
+    .storeResult = StoreOffsetAndLimit<&WizardSettings::tmr1Offset, &WizardSettings::tmr1CountLimit>,
     .resolutions = Timer1ResolutionEntries,
     .prescaler = Timer1PrescalerEntry,
-    .setPrescaler =
-        [](RegisterImage& r, int entry) {
-            r.T1CON = static_cast<std::uint8_t>((r.T1CON & ~kT1ckps) | (entry << kT1ckpsShift));
-        },
+    .setPrescaler = SetTimer1PrescalerEntry,
     .prescalerStoredLive = false,
     .interruptOn = Timer1Interrupt,
-    .setInterrupt =
-        [](WizardSettings& s, bool on) {
-            if (on) s.registers.PIE1 |= kTmr1Ie;
-            else s.registers.PIE1 &= static_cast<std::uint8_t>(~kTmr1Ie);
-        },
+    .setInterrupt = SetTimer1Interrupt,
     // The search works on the period the page holds: the field is read only
     // when its text changes, and each search keeps its snapped value.
     .searchReadsFields = false,

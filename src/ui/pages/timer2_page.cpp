@@ -10,9 +10,6 @@ namespace trelvo {
 
 namespace {
 
-constexpr std::uint8_t kT2ckps = 0x03;  // T2CON bits 1:0
-constexpr std::uint8_t kTmr2Ie = 0x02;  // PIE1 bit 1
-
 DialogSpec Dialog159() {
     using K = ControlKind;
     using enum CTimer2::ControlId;
@@ -52,11 +49,6 @@ const TimerPageTable CTimer2::kTable = {
     .period = kPeriod,
     .notice = kNotice,
     .suggestion = kSuggestion,
-    .clockSources = {},
-    .clockFrequency = 0,
-    .sharedPrescaler = 0,
-    .watchdogTimeOut = 0,
-    .runModes = {},
     .postscaler = kPostscaler,
     .pwmNote = kPwmNote,
     .module = DeviceModule::Timer2,
@@ -76,16 +68,14 @@ const TimerPageTable CTimer2::kTable = {
         },
     .resolutions = Timer2ResolutionEntries,
     .prescaler = Timer2PrescalerEntry,
-    .setPrescaler =
-        [](RegisterImage& r, int entry) { r.T2CON = static_cast<std::uint8_t>((r.T2CON & ~kT2ckps) | entry); },
+    .setPrescaler = SetTimer2PrescalerEntry,
     .prescalerStoredLive = true,
     .interruptOn = [](const WizardSettings& s) { return s.useTimer2 != 0; },
     // Timer 2 runs while anything needs it: its task or a PWM.
     .setInterrupt =
         [](WizardSettings& s, bool on) {
             s.useTimer2 = on ? 1 : 0;
-            if (on) s.registers.PIE1 |= kTmr2Ie;
-            else s.registers.PIE1 &= static_cast<std::uint8_t>(~kTmr2Ie);
+            SetTimer2Interrupt(s, on);
             ApplyTimer2Run(s);
         },
     .searchReadsFields = true,

@@ -15,32 +15,18 @@
 #include "core/modules/timer2_run.h"
 #include "ui/pages/page_notices.h"
 #include "ui/pages/timer_page_support.h"
+#include "ui/shell/string_table.h"
 
 namespace trelvo {
 
 namespace {
 
-// Timer 0's bits of OPTION.
-constexpr std::uint8_t kT0cs = 0x20;  // bit 5: external clock on T0CKI
-constexpr std::uint8_t kT0se = 0x10;  // bit 4: count on the high-to-low edge
-constexpr std::uint8_t kPsa = 0x08;   // bit 3: prescaler at the watchdog
-constexpr std::uint8_t kPs = 0x07;    // bits 2:0
-
-// Timer 1's bits of T1CON.
-constexpr std::uint8_t kTmr1On = 0x01;  // bit 0
-constexpr std::uint8_t kTmr1Cs = 0x02;  // bit 1: external clock
-
-// Timer 2: T2CON bits 6:3 hold the postscaler.
-constexpr int kToutpsShift = 3;
-
 // Any number a user can mean as milliseconds; the search says what is too long.
 constexpr double kPeriodLimit = 1e15;
 
-void SetOptionPrescaler(std::uint8_t& option, int entry) {
-    option = static_cast<std::uint8_t>((option & ~kPs) | entry);
-}
-
 }  // namespace
+
+QString TimerResultFormat() { return LoadString(texts::kTimerResultText); }
 
 CTimerPage::CTimerPage(const TimerPageTable& table, QWidget* parent)
     : CPropertyPage(table.dialog(), parent), table(table) {}
@@ -92,24 +78,15 @@ void CTimerPage::OnCreate() {
 void CTimerPage::OnActivate(int /*activation*/) {
     if (table.module) ShowDeviceNote(QString::fromStdString(MissingModuleNote(Settings(), *table.module)));
     SetCheck(table.enable, table.interruptOn(Settings()));
-    RegisterImage& r = Settings().registers;
     if (table.clockSources[0]) {
         SetCheck(table.sharedPrescaler, PrescalerAtTimer0());
-        int radio = table.clockSources[0];
-        switch (r.OPTION & (kT0cs | kT0se)) {
-            case kT0cs: radio = table.clockSources[2]; break;
-            case kT0cs | kT0se: radio = table.clockSources[1]; break;
-            default: break;
-        }
+        const int radio = !ExternalClock()                         ? table.clockSources[0]
+                          : Timer0CountsFallingEdge(Settings()) ? table.clockSources[1]
+                                                                 : table.clockSources[2];
         CheckRadioButton(table.clockSources[0], table.clockSources[2], radio);
-        const bool internal = radio == table.clockSources[0];
-        if (internal) {
-            r.OPTION &= static_cast<std::uint8_t>(~kT0cs);
-            Settings().tmr0ClockFrequency = Settings().oscFrequency >> 2;
-        } else {
-            Settings().tmr0ClockFrequency = Settings().pageValues.tmr0ExtClockFrequency;
-        }
-        ShowClockFrequency(!internal);
+        Settings().tmr0ClockFrequency =
+            ExternalClock() ? Settings().pageValues.tmr0ExtClockFrequency : Settings().oscFrequency >> 2;
+        ShowClockFrequency(ExternalClock());
         FillClockResolutions();
     } else if (table.runModes[0]) {
         const int radio = !Timer1On(Settings())      ? table.runModes[0]
@@ -131,7 +108,7 @@ void CTimerPage::OnActivate(int /*activation*/) {
 }
 
 void CTimerPage::ResolutionChosen(int index) {
-    if (index >= 0 && table.prescalerStoredLive) table.setPrescaler(Settings().registers, index);
+    if (index >= 0 && table.prescalerStoredLive) table.setPrescaler(Settings(), static_cast<unsigned>(index));
     RecalcTimerPeriod();
 }
 
@@ -193,7 +170,7 @@ void CTimerPage::ShowNotices() {
     if (const std::optional<double> asked = AskedPeriod()) shown.pageValues.*table.periodMs = *asked;
     if (const int index = Combo(table.resolution)->currentIndex();
         index >= 0 && (!table.sharedPrescaler || PrescalerAtTimer0()))
-        table.setPrescaler(shown.registers, index);
+        table.setPrescaler(shown, static_cast<unsigned>(index));
     table.setInterrupt(shown, IsChecked(table.enable));
     suggestion = ShowPageNotices(Label(table.notice), Button(table.suggestion), SettingsWarnings(shown),
                                  Caption().toStdString());
@@ -222,13 +199,12 @@ bool CTimerPage::OnLeave() {
         ShowError(Label(table.result)->text().toStdString());
         return false;
     }
-    RegisterImage& r = Settings().registers;
     if (table.sharedPrescaler) {
         const int index = PrescalerAtTimer0() ? Combo(table.resolution)->currentIndex()
                                               : Combo(table.watchdogTimeOut)->currentIndex();
-        if (index >= 0) SetOptionPrescaler(r.OPTION, index);
+        if (index >= 0) SetOptionPrescaler(Settings(), static_cast<unsigned>(index));
     } else if (!table.prescalerStoredLive) {
-        table.setPrescaler(r, PrescalerEntry());
+        table.setPrescaler(Settings(), static_cast<unsigned>(PrescalerEntry()));
     }
     table.setInterrupt(Settings(), IsChecked(table.enable));
     return true;
@@ -240,15 +216,12 @@ bool CTimerPage::ExternalClock() const { return Timer0CountsPin(Settings()); }
 bool CTimerPage::PrescalerAtTimer0() const { return trelvo::PrescalerAtTimer0(Settings()); }
 
 void CTimerPage::ChooseClock(int radio) {
-    RegisterImage& r = Settings().registers;
     const bool internal = radio == table.clockSources[0];
+    SetTimer0CountsPin(Settings(), !internal);
     if (internal) {
-        r.OPTION &= static_cast<std::uint8_t>(~kT0cs);
         Settings().tmr0ClockFrequency = Settings().oscFrequency >> 2;
     } else {
-        r.OPTION |= kT0cs;
-        if (radio == table.clockSources[1]) r.OPTION |= kT0se;
-        else r.OPTION &= static_cast<std::uint8_t>(~kT0se);
+        SetTimer0CountsFallingEdge(Settings(), radio == table.clockSources[1]);
         Settings().tmr0ClockFrequency = Settings().pageValues.tmr0ExtClockFrequency;
     }
     ShowClockFrequency(!internal);
@@ -275,25 +248,22 @@ void CTimerPage::FrequencyChanged() {
 }
 
 void CTimerPage::SharedPrescalerClicked(bool checked) {
-    RegisterImage& r = Settings().registers;
-    if (checked) r.OPTION &= static_cast<std::uint8_t>(~kPsa);
-    else r.OPTION |= kPsa;
+    SetPrescalerAtTimer0(Settings(), checked);
     FillClockResolutions();
 }
 
 void CTimerPage::WatchdogChosen(int index) {
-    if (index >= 0) SetOptionPrescaler(Settings().registers.OPTION, index);
+    if (index >= 0) SetOptionPrescaler(Settings(), static_cast<unsigned>(index));
 }
 
 void CTimerPage::FillClockResolutions() {
-    RegisterImage& r = Settings().registers;
     const bool external = ExternalClock();
     // An external clock is read from its field; one that is not valid gives 0.
     const bool clockValid = !external || ReadFieldsLive();
     resolutionsWithoutClock = !clockValid;
     const double clockMs = Timer0ClockPeriodMs(
         external, clockValid ? Settings().pageValues.tmr0ExtClockFrequency : 0, Settings().cycleTime);
-    const int ps = r.OPTION & kPs;
+    const int ps = static_cast<int>(OptionPrescaler(Settings()));
     QComboBox* watchdog = Combo(table.watchdogTimeOut);
     if (PrescalerAtTimer0()) {
         {
@@ -310,21 +280,16 @@ void CTimerPage::FillClockResolutions() {
     }
     RecalcTimerPeriod();
     const int chosen = Combo(table.resolution)->currentIndex();
-    if (PrescalerAtTimer0() && chosen >= 0) SetOptionPrescaler(r.OPTION, chosen);
+    if (PrescalerAtTimer0() && chosen >= 0) SetOptionPrescaler(Settings(), static_cast<unsigned>(chosen));
 }
 
 // --- Timer 1: off, the instruction clock or external pulses -----------------
 
 void CTimerPage::ChooseRunMode(int radio) {
-    std::uint8_t& t1con = Settings().registers.T1CON;
-    if (radio == table.runModes[0]) {
-        t1con &= static_cast<std::uint8_t>(~kTmr1On);
-    } else if (radio == table.runModes[2]) {
-        t1con |= kTmr1On | kTmr1Cs;
-    } else {
-        t1con = static_cast<std::uint8_t>((t1con & ~kTmr1Cs) | kTmr1On);
-    }
+    // Stopped, the timer keeps its clock source.
     const bool internal = radio == table.runModes[1];
+    SetTimer1On(Settings(), radio != table.runModes[0]);
+    if (radio != table.runModes[0]) SetTimer1External(Settings(), !internal);
     Combo(table.resolution)->setEnabled(internal);
     Edit(table.period)->setEnabled(internal);
     // a stopped timer interrupts nothing; the box keeps its state
@@ -354,8 +319,7 @@ void CTimerPage::ShowExternalPulses() {
 
 void CTimerPage::PostscalerChosen(int index) {
     if (index < 0) return;
-    std::uint8_t& t2con = Settings().registers.T2CON;
-    t2con = static_cast<std::uint8_t>((t2con & 0x07) | (index << kToutpsShift));
+    SetTimer2Postscaler(Settings(), static_cast<unsigned>(index) + 1);
     RecalcTimerPeriod();
 }
 

@@ -27,22 +27,32 @@
 
 namespace trelvo {
 
+// The result label's format of Timer 0 and Timer 1 (TimerResultText).
+QString TimerResultFormat();
+
+// Keeps a search's offset and count limit in a timer's fields of the record.
+template <std::int32_t WizardSettings::*offset, std::int32_t WizardSettings::*countLimit>
+void StoreOffsetAndLimit(WizardSettings& settings, const TimerPeriodResult& result) {
+    settings.*offset = static_cast<std::int32_t>(result.offset);
+    settings.*countLimit = static_cast<std::int32_t>(result.countLimit);
+}
+
 struct TimerPageTable {
     DialogSpec (*dialog)();
     // The controls every timer page has.
     int result, resolution, enable, period, notice, suggestion;
     // The controls of one timer only; 0 where the page has none.
-    int clockSources[3];   // Timer 0: internal, external high to low, external low to high
-    int clockFrequency;    // Timer 0: frequency of the external clock
-    int sharedPrescaler;   // Timer 0: the prescaler at Timer 0, not at the watchdog
-    int watchdogTimeOut;   // Timer 0: the watchdog's ratio
-    int runModes[3];       // Timer 1: off, instruction clock, external pulses
-    int postscaler;        // Timer 2
-    int pwmNote;           // Timer 2: which PWM keeps it running
+    int clockSources[3] = {};  // Timer 0: internal, external high to low, external low to high
+    int clockFrequency = 0;    // Timer 0: frequency of the external clock
+    int sharedPrescaler = 0;   // Timer 0: the prescaler at Timer 0, not at the watchdog
+    int watchdogTimeOut = 0;   // Timer 0: the watchdog's ratio
+    int runModes[3] = {};      // Timer 1: off, instruction clock, external pulses
+    int postscaler = 0;        // Timer 2
+    int pwmNote = 0;           // Timer 2: which PWM keeps it running
     // The module the page says the device lacks (none for Timer 0).
-    std::optional<DeviceModule> module;
+    std::optional<DeviceModule> module = std::nullopt;
     // The result label's text for a result (TimerResultText's format).
-    QString (*resultFormat)();
+    QString (*resultFormat)() = TimerResultFormat;
     // The period of the timer task, as the page keeps it.
     double PageValues::*periodMs;
     // The search at the resolution of the chosen entry, in ms per count.
@@ -51,10 +61,11 @@ struct TimerPageTable {
     void (*storeResult)(WizardSettings& settings, const TimerPeriodResult& result);
     // Entries of the resolution list for the instruction cycle (Timer 0
     // builds its own from the clock source and the shared prescaler).
-    std::vector<std::string> (*resolutions)(float cycleTime);
-    // The prescaler field: read as a resolution list entry, and written.
+    std::vector<std::string> (*resolutions)(float cycleTime) = nullptr;
+    // The prescaler field as a resolution list entry: read, and written
+    // (registers.h).
     unsigned (*prescaler)(const WizardSettings& settings);
-    void (*setPrescaler)(RegisterImage& registers, int entry);
+    void (*setPrescaler)(WizardSettings& settings, unsigned entry);
     // The prescaler is stored as it is chosen (else when the page is left).
     bool prescalerStoredLive;
     // The task's interrupt: on in the settings, and switched.

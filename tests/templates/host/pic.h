@@ -25,7 +25,14 @@
 
 /* Built-in functions and inline assembly ("#asm" blocks are removed before
  * compiling). */
+#ifdef PIC_HOST_CLRWDT
+/* A program that plays the hardware while the firmware waits defines this
+ * function: every wait loop of the firmware clears the watchdog. */
+void pic_host_clrwdt(void);
+#define CLRWDT()    pic_host_clrwdt()
+#else
 #define CLRWDT()    ((void)0)
+#endif
 #define sleep()     ((void)0)
 #define nop()       ((void)0)
 #define asm(text)   ((void)0)

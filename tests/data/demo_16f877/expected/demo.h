@@ -83,6 +83,16 @@ typedef struct
 	UBYTE ui8_Buffer[ RS232_TX_BUFFER_SIZE ];
 } RS232TX;
 
+extern RS232TX rs232tx;
+
+/** Places putch() leaves free in the transmit buffer for the receive
+ *  interrupt's echo: it queues one byte for each byte received, and bytes
+ *  arrive no faster than the transmitter sends them, so while main() keeps
+ *  the buffer as full as putch() lets it, an echo still finds room (the
+ *  second place takes up a receiving clock slightly faster than this one).
+ *  A buffer of one or two places keeps one or none. */
+#define RS232_TX_ECHO_ROOM      (RS232_TX_BUFFER_SIZE > 2 ? 2 : RS232_TX_BUFFER_SIZE - 1)
+
 UBYTE rs232_tx_queue( UBYTE c );
 void  rs232_tx_next( void );
 

@@ -249,9 +249,10 @@ void delay_ms( UINT16 ms )
 
 /**
  * Queues one byte for the transmit interrupt; printf() writes through it.
- * Waits, clearing the watchdog, while the transmit buffer is full: call it
- * from main() and the task handlers, never from the interrupt handler. With
- * the interrupts off it makes room itself once TXREG is free.
+ * Waits, clearing the watchdog, while the transmit buffer is full, but for
+ * the RS232_TX_ECHO_ROOM places kept for the echo of received bytes: call
+ * it from main() and the task handlers, never from the interrupt handler.
+ * With the interrupts off it makes room itself once TXREG is free.
  */
 void putch( char c )
 {
@@ -261,7 +262,9 @@ void putch( char c )
 	{
 		CLRWDT();
 		INTERRUPT_GLOBAL_DISABLE();
-		queued = rs232_tx_queue( (UBYTE)c );
+		queued = FALSE;
+		if( rs232tx.ui8_Count < RS232_TX_BUFFER_SIZE - RS232_TX_ECHO_ROOM )
+			queued = rs232_tx_queue( (UBYTE)c );
 		if( !queued && !gie && RS232_TX_FREE )
 			rs232_tx_next();
 		if( gie )

@@ -194,7 +194,10 @@ INTERRUPT_FUNCTION( isr )
 		}
 		else
 		{
-			rs232.ui8_Buffer[ rs232.ui8_Index ] = RS232_RX_DATA;
+			/* read once: the handler's pass over a byte stays short, so
+			 * the other interrupts wait for it as little as may be */
+			UBYTE rx = RS232_RX_DATA;
+			rs232.ui8_Buffer[ rs232.ui8_Index ] = rx;
 			/* acknowledge with the buffer index, queued behind what is
 			 * being sent (dropped when the transmit buffer is full) */
 			rs232_tx_queue( rs232.ui8_Index );
