@@ -141,7 +141,7 @@ void CPinMapView::focusInEvent(QFocusEvent* event) {
     if (current < 0) {
         int first = 0;
         for (int i = static_cast<int>(map.pins.size()) - 1; i >= 0; --i)
-            if (map.pins[static_cast<std::size_t>(i)].owner == PinOwner::Conflict) first = i;
+            if (map.pins[static_cast<std::size_t>(i)].owner == pin_owner::kConflict) first = i;
         SetCurrentPin(first);
     }
     update();
