@@ -1,6 +1,7 @@
 // A device catalogue of N devices (a generated file of repeated blocks),
-// read the way the window reads it: the start-up check of the file, then
-// the general page created over it, which fills its grid, and shown once.
+// read the way the window reads it: the general page created over it, which
+// fills its grid and gathers the file's problems in the same one read, and
+// shown once.
 // The reader alone is measured as well. Both must grow linearly with N
 // (the complexity line says so), at 100 000 devices as at 25 000.
 #include <QApplication>
@@ -80,7 +81,6 @@ void BM_CatalogueIntoTheGeneralPage(benchmark::State& state) {
         trelvo::ApplyResetValues(run.settings);
         run.startFolder = folder.string();
         run.templateFolder = folder.string();
-        trelvo::ReportCatalogueProblems(folder.string());
         trelvo::CWizDlg1 page;
         page.SetRun(run);
         page.resize(page.DialogSize());

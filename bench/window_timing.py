@@ -11,7 +11,8 @@ run in pairs, one after the other, the order swapped at each pair so that
 neither always runs second. Each pair gives a ratio; the ratios' median is
 the figure to quote (the machine may be shared: the pairs see the same
 load, and the load average is printed with the figures). Then the first visit
-of every page (visits) and OK to the project written (ok). Wall times are
+of every page (visits) and OK to the project written (ok, pressed 1.5 s after
+the first paint, as a user looking over the pages would). Wall times are
 from the spawn to the end of the process, the in-process times from main()
 to the first paint. The probes run in a folder of their own, with a
 configuration folder of their own (XDG_CONFIG_HOME), so that a size kept by

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -31,13 +30,10 @@ namespace trelvo {
 namespace {
 
 // The refusal of opened settings whose device the catalogue of the template
-// folder lacks; empty when it lists it.
-std::string OpenedDeviceProblem(const CProjectGenerator& generator, const WizardSettings& opened,
+// folder lacks.
+std::string OpenedDeviceRefusal(const CProjectGenerator& generator, const WizardSettings& opened,
                                 const std::string& openedName) {
-    if (!opened.deviceSelected) return {};
     const std::string where = ResolveNameIgnoringCase(InFolder(generator.templateFolder, kCatalogueFileName));
-    std::ifstream in(where, std::ios::in | std::ios::binary);
-    if (CatalogueListsDevice(CatalogueDeviceNames(in), opened.micro)) return {};
     return (openedName.empty() ? std::string() : openedName + ": ") + DeviceNotInCatalogueText(opened.micro, where) +
            ".";
 }
@@ -91,23 +87,38 @@ int RunWizard(WizardRun& run, const PageFactory& pages, const WizardSettings* op
     }
     if (!generator.EnsureTemplates()) return 0;
     run.templateFolder = generator.templateFolder;
-    if (opened) {
-        // The general page could not choose the device: the pages would
-        // show the file half applied.
-        if (const std::string problem = OpenedDeviceProblem(generator, *opened, openedName); !problem.empty()) {
-            std::fprintf(stderr, "trelvo-wizard: %s\n", problem.c_str());
-            ShowError(problem);
-            run.settings = WizardSettings{};
-            ApplyResetValues(run.settings);
-            return kOpenedSettingsRefused;
-        }
-    }
     // Default files a newer program added, offered once for this folder.
     OfferNewerDefaults(generator.templateFolder, DeclinedDefaultsFile());
-    // A catalogue that does not read as meant is named once, then the
-    // wizard goes on with the devices as they read.
-    ReportCatalogueProblems(generator.templateFolder);
-    return sheet.exec() == QDialog::Accepted ? 1 : 0;
+    // The general page reads the catalogue into its grid as the sheet
+    // starts, once, and says here what it found before the sheet shows.
+    const bool deviceOpened = opened && opened->deviceSelected;
+    bool heard = false;
+    bool refused = false;
+    run.catalogueRead = [&](const std::vector<CatalogueProblem>& problems, bool openedDeviceListed) {
+        heard = true;
+        if (deviceOpened && !openedDeviceListed) {
+            // The general page could not choose the device: the pages would
+            // show the file half applied.
+            const std::string problem = OpenedDeviceRefusal(generator, *opened, openedName);
+            std::fprintf(stderr, "trelvo-wizard: %s\n", problem.c_str());
+            ShowError(problem);
+            refused = true;
+            return false;
+        }
+        // A catalogue that does not read as meant is named once, then the
+        // wizard goes on with the devices as they read.
+        ReportCatalogueProblems(problems);
+        return true;
+    };
+    const int result = sheet.exec();
+    run.catalogueRead = nullptr;
+    // A catalogue that could not be read chose no device either.
+    if (refused || (deviceOpened && !heard)) {
+        run.settings = WizardSettings{};
+        ApplyResetValues(run.settings);
+        return kOpenedSettingsRefused;
+    }
+    return result == QDialog::Accepted ? 1 : 0;
 }
 
 bool CWizardApp::InitInstance(const WizardSettings* opened, const std::string& openedName) {

@@ -3,6 +3,7 @@
 
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -14,7 +15,9 @@
 
 #include "core/base/file_system.h"
 #include "core/model/settings.h"
+#include "ui/pages/general_page.h"
 #include "ui/shell/finish_flow.h"
+#include "ui/shell/grid_ctrl.h"
 #include "ui/shell/project_info_dialog.h"
 #include "ui/shell/tree_prop_sheet.h"
 #include "support/qt_modal.h"
@@ -186,11 +189,16 @@ TEST_F(RunWizardTest, CatalogueProblemsAreShownInOneBoxBeforeTheSheetOpens) {
     start.Write("template/WIZPIC.INF", catalogue);
     bool opened = false;
     std::size_t boxesBeforeTheSheet = 0;
-    Run([&](CTreePropSheet*) {
+    int devices = 0;
+    test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
         opened = true;
         boxesBeforeTheSheet = prompt.shown.size();
+        devices = static_cast<CWizDlg1*>(sheet->Page(0))->Grid(CWizDlg1::kDeviceGrid)->GetRowCount() - 1;
+        sheet->reject();
     });
+    EXPECT_EQ(RunWizard(run, CreateWizardPages), 0);
     EXPECT_TRUE(opened) << "the wizard goes on";
+    EXPECT_EQ(devices, 18) << "with the devices as they read";
     EXPECT_EQ(boxesBeforeTheSheet, 1u);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], testing::StartsWith("The device catalogue wizpic.inf has problems:\n\nline 19: The "
@@ -232,6 +240,37 @@ TEST_F(RunWizardTest, ATemplateFolderThatCannotBeMadeIsReportedWithoutASheet) {
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], HasSubstr(TemplatePath()));
     EXPECT_EQ(FileCount(start.path()), 1u) << "no default template lands in the start folder";
+}
+
+TEST_F(RunWizardTest, OkShowsTheDialogBuiltAheadAndAnotherIsBuiltForTheNextOk) {
+    const auto ahead = [this] {
+        return page->findChildren<CProjectInfoDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    const int result = Run([&](CTreePropSheet* sheet) {
+        ChooseProject(ProjectPath() + "/demo.dsp");
+        PrepareFinishFlow(page);
+        PrepareFinishFlow(page);
+        ASSERT_EQ(ahead().size(), 1) << "one dialog is kept ahead";
+        const QPointer<CProjectInfoDialog> prepared = ahead().front();
+        EXPECT_FALSE(prepared->isVisible());
+        const void* preparedAt = prepared.data();
+        const void* shownAt = nullptr;
+        QString shownText;
+        test::WhenModal<CProjectInfoDialog>([&](CProjectInfoDialog* info) {
+            shownAt = info;
+            shownText = info->TextField()->toPlainText();
+            QTest::mouseClick(info->CancelButton(), Qt::LeftButton);
+        });
+        ClickOk(sheet);
+        EXPECT_EQ(shownAt, preparedAt) << "OK shows the dialog built ahead";
+        EXPECT_TRUE(shownText.startsWith(QStringLiteral("demo Project Files\n"))) << shownText.toStdString();
+        EXPECT_TRUE(prepared.isNull()) << "a dialog is used once";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ahead().size() == 1; }, 3 * kPrepareFinishFlowAfterMs))
+            << "the sheet stays after Cancel, and the next OK's dialog is built while it waits";
+        EXPECT_TRUE(ahead().front()->property("trelvoPrepared").toBool());
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(fs::exists(ProjectPath())) << "Cancel writes nothing";
 }
 
 TEST_F(RunWizardTest, OkShowsTheProjectInformationAndWritesTheProject) {

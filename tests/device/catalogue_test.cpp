@@ -421,7 +421,7 @@ TEST(CatalogueProblems, TheStartUpBoxListsAScreenfulAndCountsTheRest) {
               "The device catalogue wizpic.inf has problems:\n\nThe file lists no device: it has no PRODUCT line.");
 }
 
-TEST(CatalogueProblems, StartUpShowsOneBoxOnlyForAReadableFileWithProblems) {
+TEST(CatalogueProblems, OneReadFillsTheGridAndGivesTheStartUpBoxOnlyForAReadableFileWithProblems) {
     struct Case {
         const char* what;
         std::optional<std::string> file;
@@ -437,7 +437,19 @@ TEST(CatalogueProblems, StartUpShowsOneBoxOnlyForAReadableFileWithProblems) {
         test::TempFolder folder(true);
         if (c.file) folder.Write("WIZPIC.INF", *c.file);
         test::ScriptedPrompt prompt;
-        EXPECT_EQ(ReportCatalogueProblems(), c.box) << c.what;
+        MemoryGrid grid;
+        std::vector<CatalogueProblem> problems;
+        LoadDeviceCatalogue(grid, {}, &problems);
+        prompt.shown.clear();  // the reader's own "Hola" of a missing file
+        if (c.file && !c.file->empty()) {
+            // one read gives the rows and the problems, as reading twice did
+            std::istringstream in(*c.file);
+            EXPECT_EQ(problems, CheckDeviceCatalogue(in)) << c.what;
+            EXPECT_EQ(grid.rows, Read(*c.file).rows) << c.what;
+        } else {
+            EXPECT_TRUE(problems.empty()) << c.what;
+        }
+        EXPECT_EQ(ReportCatalogueProblems(problems), c.box) << c.what;
         ASSERT_EQ(prompt.shown.size(), c.box ? 1u : 0u) << c.what;
         if (c.box) {
             EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Error);

@@ -8,6 +8,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace trelvo {
 namespace {
 
@@ -202,6 +205,35 @@ TEST_F(GridTest, CellsKeepTheirBytesWhateverOrderTheyAreWrittenIn) {
     EXPECT_EQ(grid.GetItemText(1 + 2999 % 4, 2999 % 3), QStringLiteral("2999"));
     EXPECT_EQ(grid.GetItemText(1 + 2998 % 4, 2998 % 3), QStringLiteral("2998"));
     EXPECT_EQ(grid.model()->index(0, 1).data().toString(), grid.GetItemText(1, 1));
+}
+
+TEST_F(GridTest, TheNewestRowKeepsEveryCellWhateverOrderItsCellsComeIn) {
+    // A row filled left to right as a file is read, then out of order, with
+    // texts whose lengths take one and two length bytes, and empty ones.
+    const std::string wide(200, 'W');
+    struct Step {
+        int column;
+        std::string text;
+    };
+    const std::vector<std::vector<Step>> orders = {
+        {{0, "a"}, {1, wide}, {2, "c"}},
+        {{0, "a"}, {1, wide}, {2, "c"}, {1, "b"}, {2, ""}, {2, "z"}},
+        {{2, "c"}, {0, "a"}, {1, wide}},
+        {{1, wide}, {1, ""}, {0, wide}, {2, "c"}, {0, "a"}},
+    };
+    for (std::size_t order = 0; order < orders.size(); ++order) {
+        const int row = grid.InsertRow();
+        std::vector<std::string> expected(3);
+        for (const Step& step : orders[order]) {
+            ASSERT_TRUE(grid.SetItemLatin1(row, step.column, step.text));
+            expected[static_cast<std::size_t>(step.column)] = step.text;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(grid.GetItemText(row, c).toStdString(), expected[static_cast<std::size_t>(c)])
+                    << "order " << order << ", column " << c;
+        }
+    }
+    // the rows before the newest one are untouched
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(grid.GetItemText(4, c), QStringLiteral("r4c%1").arg(c));
 }
 
 TEST_F(GridTest, AppendedRowsReachTheViewBeforeTheyAreShownOrFocused) {

@@ -52,8 +52,11 @@ bool KeepsAllValues(int column) {
 
 }  // namespace
 
-std::vector<std::string> SplitCatalogueLine(const std::string& line) {
-    std::vector<std::string> tokens;
+namespace {
+
+// The tokens of a line as views of it, into `tokens` (cleared first).
+void SplitLine(std::string_view line, std::vector<std::string_view>& tokens) {
+    tokens.clear();
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && IsSeparator(line[i])) ++i;
@@ -61,18 +64,37 @@ std::vector<std::string> SplitCatalogueLine(const std::string& line) {
         while (i < line.size() && !IsSeparator(line[i])) ++i;
         if (i > start) tokens.push_back(line.substr(start, i - start));
     }
-    return tokens;
+}
+
+// The cell text of the tokens of a line whose key (tokens[0]) has the
+// column `column`, into `cell`.
+template <typename Token>
+void CellText(int column, const std::vector<Token>& tokens, std::string& cell) {
+    cell.clear();
+    const std::size_t values = std::min(tokens.size() - 1, kCatalogueMaxValues);
+    if (values == 0) return;
+    cell.append(tokens[1]);
+    if (!KeepsAllValues(column)) return;
+    for (std::size_t v = 2; v <= values; ++v) {
+        cell += ',';
+        cell.append(tokens[v]);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCatalogueLine(const std::string& line) {
+    std::vector<std::string_view> views;
+    SplitLine(line, views);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 std::optional<std::string> CatalogueCellText(const std::vector<std::string>& tokens) {
     const int column = tokens.empty() ? -1 : KeyColumn(tokens[0]);
     if (column < 0) return std::nullopt;
-    const std::size_t values = std::min(tokens.size() - 1, kCatalogueMaxValues);
-    if (values == 0) return std::string();
-    if (!KeepsAllValues(column)) return tokens[1];
-    std::string joined = tokens[1];
-    for (std::size_t v = 2; v <= values; ++v) joined += "," + tokens[v];
-    return joined;
+    std::string cell;
+    CellText(column, tokens, cell);
+    return cell;
 }
 
 namespace {
@@ -82,13 +104,13 @@ namespace {
 struct NumberReading {
     enum Kind { None, InRange, OutOfRange } kind = None;
     std::uint32_t value = 0;
-    std::string text;     // the sign and digits as written
+    std::string_view text;  // the sign and digits as written, in the cell read
     std::size_t end = 0;  // position after the digits
 };
 
 // Reads the number at `from` as C's "%u" does: white space skipped, an
 // optional sign, then decimal digits.
-NumberReading ReadNumber(const std::string& cell, std::size_t from = 0) {
+NumberReading ReadNumber(std::string_view cell, std::size_t from = 0) {
     NumberReading reading;
     std::size_t i = from;
     while (i < cell.size() && std::isspace(static_cast<unsigned char>(cell[i]))) ++i;
@@ -136,20 +158,25 @@ bool IsNumberColumn(int column) {
 
 // The numbers of a cell: its leading number, and for the converter column
 // ("%u,%u") the one after the comma as well.
-std::vector<NumberReading> CellNumbers(int column, const std::string& cell) {
-    std::vector<NumberReading> numbers;
-    if (!IsNumberColumn(column)) return numbers;
-    NumberReading first = ReadNumber(cell);
-    if (first.kind == NumberReading::None) return numbers;
-    numbers.push_back(first);
-    if (column == kColAdcChannels && first.end < cell.size() && cell[first.end] == ',') {
-        NumberReading second = ReadNumber(cell, first.end + 1);
-        if (second.kind != NumberReading::None) numbers.push_back(second);
-    }
-    return numbers;
-}
+struct CellNumberList {
+    std::array<NumberReading, 2> numbers;
+    std::size_t count = 0;
+    const NumberReading* begin() const { return numbers.data(); }
+    const NumberReading* end() const { return numbers.data() + count; }
+};
 
-int ColumnOfKey(const std::string& key) { return KeyColumn(key); }
+CellNumberList CellNumbers(int column, std::string_view cell) {
+    CellNumberList list;
+    if (!IsNumberColumn(column)) return list;
+    const NumberReading first = ReadNumber(cell);
+    if (first.kind == NumberReading::None) return list;
+    list.numbers[list.count++] = first;
+    if (column == kColAdcChannels && first.end < cell.size() && cell[first.end] == ',') {
+        const NumberReading second = ReadNumber(cell, first.end + 1);
+        if (second.kind != NumberReading::None) list.numbers[list.count++] = second;
+    }
+    return list;
+}
 
 std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
 
@@ -162,33 +189,31 @@ public:
         seen.fill(0);
         misplacedRun = false;
         if (!out) return;
-        blockName = name.empty() ? "the block that starts on line " + std::to_string(line)
-                                 : "the block of " + name;
+        blockLine = line;
+        blockDevice = name;
         if (name.empty()) {
             Add(line, "PRODUCT gives no device name.");
-        } else if (const auto first = names.find(name); first != names.end()) {
+        } else if (const auto [first, isNew] = names.try_emplace(name, line); !isNew) {
             Add(line, "The device " + name + " is listed a second time (first on line " +
                           std::to_string(first->second) + ").");
-        } else {
-            names.emplace(name, line);
         }
         ++devices;
     }
 
-    void BeforeFirstDevice(std::size_t line, const std::string& key) {
+    void BeforeFirstDevice(std::size_t line, std::string_view key) {
         if (!out || earlyRun) return;
         earlyRun = true;
-        Add(line, key + " comes before the first PRODUCT line and belongs to no device: it and the known "
+        Add(line, std::string(key) + " comes before the first PRODUCT line and belongs to no device: it and the known "
                         "keys after it up to the first device are ignored.");
     }
 
     // A known key of a device block landing in `column` (possibly past the
     // last one).
-    void Value(std::size_t line, const std::string& key, int column, const std::string& cell) {
+    void Value(std::size_t line, int own, int column, const std::string& cell) {
         if (!out) return;
-        const int own = ColumnOfKey(key);
+        const char* const key = kCatalogueKeys[own];
         if (seen[own] != 0) {
-            Add(line, key + " appears a second time in " + blockName + " (first on line " +
+            Add(line, std::string(key) + " appears a second time in " + BlockName() + " (first on line " +
                           std::to_string(seen[own]) + "): " + Landing(column) +
                           (column < kCatalogueColumns ? ", and the values after it move with it." : "."));
             misplacedRun = true;
@@ -198,7 +223,7 @@ public:
                 misplacedRun = false;
             } else if (!misplacedRun) {
                 misplacedRun = true;
-                Add(line, key + " is out of its place in " + blockName + ": " + Landing(column) +
+                Add(line, std::string(key) + " is out of its place in " + BlockName() + ": " + Landing(column) +
                               (column < kCatalogueColumns ? std::string(", where ") + kCatalogueKeys[column] +
                                                                 " belongs; a line before it is missing or extra, "
                                                                 "and the values after it move with it."
@@ -210,7 +235,7 @@ public:
             if (number.kind != NumberReading::OutOfRange &&
                 number.value >= CatalogueColumnMinimum(column))
                 continue;
-            Add(line, std::string("The number ") + number.text + " of " + key + " is out of range for " +
+            Add(line, std::string("The number ") + std::string(number.text) + " of " + key + " is out of range for " +
                           Quoted(kCatalogueHeaders[column]) + " (" +
                           std::to_string(CatalogueColumnMinimum(column)) +
                           " to 4294967295): choosing the device leaves that value as it was.");
@@ -229,7 +254,13 @@ private:
     void Add(std::size_t line, std::string message) { out->push_back({line, std::move(message)}); }
 
     std::vector<CatalogueProblem>* out;
-    std::string blockName;
+    // The block being read: where it starts and its device's name.
+    std::string BlockName() const {
+        return blockDevice.empty() ? "the block that starts on line " + std::to_string(blockLine)
+                                   : "the block of " + blockDevice;
+    }
+    std::size_t blockLine = 0;
+    std::string blockDevice;
     std::array<std::size_t, kCatalogueColumns> seen{};  // line of each key in this block, 0 when not yet
     bool misplacedRun = false;
     bool earlyRun = false;
@@ -244,6 +275,8 @@ int ReadCatalogue(std::istream& in, CatalogueGrid* grid, std::vector<CataloguePr
     int devices = 0;
     std::size_t lineNumber = 0;
     std::string line;
+    std::vector<std::string_view> tokens;  // views of `line`, kept from line to line
+    std::string cell;
     while (std::getline(in, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -252,16 +285,16 @@ int ReadCatalogue(std::istream& in, CatalogueGrid* grid, std::vector<CataloguePr
         const std::size_t first = line.find_first_not_of(" ,\t\n\r");
         if (first == std::string::npos) continue;
         const std::size_t firstEnd = std::min(line.find_first_of(" ,\t\n\r", first), line.size());
-        if (KeyColumn(std::string_view(line).substr(first, firstEnd - first)) < 0) continue;
-        const std::vector<std::string> tokens = SplitCatalogueLine(line);
-        const std::optional<std::string> cell = CatalogueCellText(tokens);
-        if (!cell) continue;  // comment, blank line or unknown key: no trace
-        if (tokens[0] == "PRODUCT") {
+        const int key = KeyColumn(std::string_view(line).substr(first, firstEnd - first));
+        if (key < 0) continue;
+        SplitLine(line, tokens);
+        CellText(key, tokens, cell);
+        if (key == kColProduct) {
             row = grid ? grid->AppendRow() : devices + 1;
             ++devices;
             column = 0;
-            if (grid) grid->SetCellText(row, column, *cell);
-            log.Device(lineNumber, *cell);
+            if (grid) grid->SetCellText(row, column, cell);
+            log.Device(lineNumber, cell);
             continue;
         }
         ++column;
@@ -269,8 +302,8 @@ int ReadCatalogue(std::istream& in, CatalogueGrid* grid, std::vector<CataloguePr
             log.BeforeFirstDevice(lineNumber, tokens[0]);
             continue;
         }
-        log.Value(lineNumber, tokens[0], column, *cell);
-        if (grid && column < kCatalogueColumns) grid->SetCellText(row, column, *cell);
+        log.Value(lineNumber, key, column, cell);
+        if (grid && column < kCatalogueColumns) grid->SetCellText(row, column, cell);
     }
     log.End();
     return devices;
@@ -355,17 +388,13 @@ std::string CatalogueProblemsText(const std::vector<CatalogueProblem>& problems,
     return text;
 }
 
-bool ReportCatalogueProblems(const std::string& folder) {
-    const std::string name = ResolveNameIgnoringCase(InFolder(folder, kCatalogueFileName));
-    std::ifstream in;
-    if (!Unreadable(name, in).empty()) return false;
-    const std::vector<CatalogueProblem> problems = CheckDeviceCatalogue(in);
+bool ReportCatalogueProblems(const std::vector<CatalogueProblem>& problems) {
     if (problems.empty()) return false;
     CurrentPrompt().Message(PromptIcon::Error, CatalogueProblemsText(problems));
     return true;
 }
 
-int LoadDeviceCatalogue(CatalogueGrid& grid, const std::string& folder) {
+int LoadDeviceCatalogue(CatalogueGrid& grid, const std::string& folder, std::vector<CatalogueProblem>* problems) {
     const std::string name = ResolveNameIgnoringCase(InFolder(folder, kCatalogueFileName));
     std::error_code ec;
     std::ifstream in;
@@ -375,7 +404,7 @@ int LoadDeviceCatalogue(CatalogueGrid& grid, const std::string& folder) {
         return 0;
     }
     if (in.peek() == std::char_traits<char>::eof()) return 0;
-    ReadDeviceCatalogue(in, grid);
+    ReadCatalogue(in, &grid, problems);
     const bool readToEnd = in.eof() && !in.bad();
     grid.SizeToContents();
     return readToEnd ? 1 : 0;

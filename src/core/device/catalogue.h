@@ -117,18 +117,19 @@ inline constexpr std::size_t kCatalogueProblemsShown = 20;
 std::string CatalogueProblemsText(const std::vector<CatalogueProblem>& problems,
                                   std::size_t shown = kCatalogueProblemsShown);
 
-// After start-up: reads "wizpic.inf" of the template folder `folder` (the
-// current folder when empty; letter case ignored) and, when it has
-// problems, shows them in one message box. A file that cannot be read or is
-// empty is left to the general page, which says so itself. True when a box
-// was shown.
-bool ReportCatalogueProblems(const std::string& folder = {});
+// The box after start-up: when `problems` (what the one read of the file
+// found) is not empty, shows them in one message box. True when a box was
+// shown.
+bool ReportCatalogueProblems(const std::vector<CatalogueProblem>& problems);
 
 // Opens "wizpic.inf" of the template folder `folder` (the current folder
-// when empty; letter case ignored) and reads it into `grid`. 1 when the
+// when empty; letter case ignored) and reads it into `grid`, appending to
+// `problems`, when given, what the file does not read as meant. 1 when the
 // file was read to its end; 0 when it cannot be opened (after the box
-// "Hola"), is empty, or reading broke off.
-int LoadDeviceCatalogue(CatalogueGrid& grid, const std::string& folder = {});
+// "Hola"), is empty, or reading broke off. A file that cannot be read or is
+// empty adds no problem: its reader says so itself.
+int LoadDeviceCatalogue(CatalogueGrid& grid, const std::string& folder = {},
+                        std::vector<CatalogueProblem>* problems = nullptr);
 
 // The unsigned number at the start of a cell, read as C's "%u" reads it
 // (leading white space skipped, an optional "+"); nothing when the text does

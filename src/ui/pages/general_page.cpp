@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <filesystem>
 #include <utility>
@@ -96,18 +97,22 @@ DialogSpec Dialog129() {
 }
 
 // The catalogue reader writes straight into the page's grid. Cell texts are
-// single-byte text, kept byte for byte.
+// single-byte text, kept byte for byte. The first row named `wanted` (the
+// device of opened settings) is noted on the way.
 class GridCatalogue : public CatalogueGrid {
 public:
-    explicit GridCatalogue(CGridCtrl& grid) : grid(grid) {}
+    GridCatalogue(CGridCtrl& grid, const std::string& wanted) : grid(grid), wanted(wanted) {}
     int AppendRow() override { return grid.InsertRow(); }
     void SetCellText(int row, int column, const std::string& text) override {
         grid.SetItemLatin1(row, column, text);
+        if (column == kColProduct && wantedRow == 0 && text == wanted) wantedRow = row;
     }
     void SizeToContents() override { grid.AutoSize(); }
+    int wantedRow = 0;  // 0: none
 
 private:
     CGridCtrl& grid;
+    const std::string& wanted;
 };
 
 }  // namespace
@@ -115,17 +120,23 @@ private:
 CWizDlg1::CWizDlg1(QWidget* parent) : CPropertyPage(Dialog129(), parent) {}
 
 void CWizDlg1::OnCreate() {
+    // OK's dialog, built while the user is choosing
+    QTimer::singleShot(kPrepareFinishFlowAfterMs, this, [this] { PrepareFinishFlow(this); });
     selectedRow = 0;
     SetUpGrid();
-    GridCatalogue catalogue(*Grid(kDeviceGrid));
-    if (!LoadDeviceCatalogue(catalogue, Run().templateFolder)) {
-        ShowError(texts::kCatalogueFailed, "Error");
-        EndDialog(kCancel);
-    }
     // Settings opened from a file come with their device chosen.
     const bool opened = Settings().deviceSelected != 0;
     Settings().deviceSelected = 0;
-    if (opened) ShowOpenedDevice();
+    GridCatalogue catalogue(*Grid(kDeviceGrid), Settings().micro);
+    std::vector<CatalogueProblem> problems;
+    const bool read = LoadDeviceCatalogue(catalogue, Run().templateFolder, &problems) != 0;
+    if (!read) {
+        ShowError(texts::kCatalogueFailed, "Error");
+        EndDialog(kCancel);
+    }
+    if (opened && catalogue.wantedRow > 0) ShowOpenedDevice(catalogue.wantedRow);
+    if (read && Run().catalogueRead && !Run().catalogueRead(problems, !opened || catalogue.wantedRow > 0))
+        EndDialog(kCancel);
     firstLeaveDone = false;
     UpdateData(false);
     // A project reopened from its own folder comes with that folder chosen:
@@ -294,17 +305,12 @@ void CWizDlg1::ShowChosenRow(int row) {
 // as chosen, without choosing it again (which would put the device's
 // defaults over the opened values); the frequency field and the delay box
 // show the record. A device the catalogue does not list stays to be chosen.
-void CWizDlg1::ShowOpenedDevice() {
-    CGridCtrl* grid = Grid(kDeviceGrid);
-    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
-        if (grid->GetItemText(row, kColProduct).toLatin1().toStdString() != Settings().micro) continue;
-        ShowChosenRow(row);
-        grid->SetFocusCell(row, kColProduct);  // in view, as if the user had clicked it
-        Settings().deviceSelected = 1;
-        oscMHz = OscMHzForFrequency(Settings().oscFrequency);
-        fuses.delayFunctions = Settings().useDelay != 0;
-        return;
-    }
+void CWizDlg1::ShowOpenedDevice(int row) {
+    ShowChosenRow(row);
+    Grid(kDeviceGrid)->SetFocusCell(row, kColProduct);  // in view, as if the user had clicked it
+    Settings().deviceSelected = 1;
+    oscMHz = OscMHzForFrequency(Settings().oscFrequency);
+    fuses.delayFunctions = Settings().useDelay != 0;
 }
 
 // One line under the options: what the device choice turned off, or that

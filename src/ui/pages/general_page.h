@@ -84,7 +84,8 @@ private:
     // the clock as the controls stand.
     void ShowNoteLine();
     void ShowChosenRow(int row);
-    void ShowOpenedDevice();
+    // The device of opened settings, found in the grid's row `row`.
+    void ShowOpenedDevice(int row);
 
     int selectedRow = 0;
     std::vector<std::string> deviceNotes;

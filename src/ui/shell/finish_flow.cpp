@@ -3,10 +3,13 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEvent>
+#include <QLayout>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <future>
+#include <memory>
 #include <optional>
 
 #include "core/base/prompt.h"
@@ -87,7 +90,34 @@ private:
     std::shared_future<Made> pending;
 };
 
+constexpr const char* kPreparedProperty = "trelvoPrepared";
+
+// The dialog built ahead for `parent`, or a new one.
+std::unique_ptr<CProjectInfoDialog> TakePreparedDialog(QWidget* parent) {
+    if (parent) {
+        for (auto* dialog : parent->findChildren<CProjectInfoDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (dialog->property(kPreparedProperty).toBool() && !dialog->isVisible()) {
+                dialog->setProperty(kPreparedProperty, false);
+                return std::unique_ptr<CProjectInfoDialog>(dialog);
+            }
+        }
+    }
+    return std::make_unique<CProjectInfoDialog>(parent);
+}
+
 }  // namespace
+
+void PrepareFinishFlow(QWidget* parent) {
+    if (!parent) return;
+    for (const auto* dialog : parent->findChildren<CProjectInfoDialog*>(QString(), Qt::FindDirectChildrenOnly))
+        if (dialog->property(kPreparedProperty).toBool()) return;
+    auto* dialog = new CProjectInfoDialog(parent);
+    dialog->setProperty(kPreparedProperty, true);
+    // Styled, laid out and with its window made: showing it is what is left.
+    dialog->ensurePolished();
+    if (dialog->layout()) dialog->layout()->activate();
+    dialog->winId();
+}
 
 bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
     std::optional<DrawingAhead> drawing;
@@ -106,7 +136,8 @@ bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
     }
     steps.confirmWithPreview = [parent, &hold, &warnings](const std::string& information,
                                                           const ProjectPreview& preview) {
-        CProjectInfoDialog dialog(parent);
+        const std::unique_ptr<CProjectInfoDialog> built = TakePreparedDialog(parent);
+        CProjectInfoDialog& dialog = *built;
         dialog.SetText(information);
         dialog.SetWarnings(warnings);
         // Every file the project will hold, the report first; a file's text
@@ -127,6 +158,10 @@ bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
         return dialog.exec() == QDialog::Accepted;
     };
     const GenerateReport report = GenerateProject(run.settings, run.templateFolder, run.projectPath, steps);
+    // Another OK may follow (the sheet stays open after Cancel or a
+    // failure): a dialog is built ahead again when the wizard is idle.
+    if (parent)
+        QTimer::singleShot(kPrepareFinishFlowAfterMs, parent, [parent] { PrepareFinishFlow(parent); });
     drawing.reset();
     hold.reset();  // painting again, before any message about the outcome
     const char* fallback = nullptr;

@@ -20,4 +20,13 @@ struct WizardRun;
 // chosen. A later call starts again from the files.
 bool RunFinishFlow(const WizardRun& run, QWidget* parent);
 
+// Builds the Project Information dialog of RunFinishFlow(…, parent) ahead,
+// hidden, so that OK only fills it in and shows it; for the time the wizard
+// waits for the user. Once is enough: a dialog built ahead and not yet used
+// is kept. RunFinishFlow builds one itself when none was.
+void PrepareFinishFlow(QWidget* parent);
+// How long after the page is built (or after a finish flow ended) the
+// dialog is built ahead: past the first paint and the first page changes.
+constexpr int kPrepareFinishFlowAfterMs = 1000;
+
 }  // namespace trelvo

@@ -70,9 +70,11 @@ public:
             emit headerDataChanged(Qt::Horizontal, column, column);
             return;
         }
-        std::vector<std::string_view>& cells = Decode(row);
-        cells[static_cast<std::size_t>(column)] = utf8;
-        Store(row, cells);
+        if (!SetInLastRecord(row, column, utf8)) {
+            std::vector<std::string_view>& cells = Decode(row);
+            cells[static_cast<std::size_t>(column)] = utf8;
+            Store(row, cells);
+        }
         if (row < announced) {
             const QModelIndex at = index(row, column);
             emit dataChanged(at, at);
@@ -235,6 +237,37 @@ private:
         std::size_t at = start;
         for (int c = 0; c < columns; ++c) at += ReadLength(at);
         return at - start;
+    }
+
+    // A row filled from left to right, as a file is read: when the row's
+    // record is the last of the arena (a row without one gets an empty one
+    // there) and the cells after `column` are empty, the cell is written
+    // over the record's tail in place. False, with nothing changed, when it
+    // is not so.
+    bool SetInLastRecord(int row, int column, std::string_view utf8) {
+        if (utf8.data() >= arena.data() && utf8.data() < arena.data() + arena.size()) return false;
+        std::uint64_t& start = starts[static_cast<std::size_t>(row)];
+        if (start != kNoRecord && start + RecordSize(start) != arena.size()) return false;
+        if (start == kNoRecord) {
+            start = arena.size();
+            arena.append(static_cast<std::size_t>(columns), '\0');
+        }
+        std::size_t at = start;
+        for (int c = 0; c < column; ++c) at += ReadLength(at);
+        const std::size_t cellStart = at;
+        at += ReadLength(at);
+        // every later cell empty: one length byte of 0 each
+        if (arena.size() - at != static_cast<std::size_t>(columns - column - 1)) return false;
+        arena.resize(cellStart);
+        std::size_t length = utf8.size();
+        do {
+            const auto low = static_cast<char>(length & 0x7F);
+            length >>= 7;
+            arena += static_cast<char>(low | (length ? 0x80 : 0));
+        } while (length);
+        arena.append(utf8);
+        arena.append(static_cast<std::size_t>(columns - column - 1), '\0');
+        return true;
     }
 
     void Store(int row, const std::vector<std::string_view>& cells) {

@@ -3,8 +3,11 @@
 // sheet on its own) hands it to every page; there is no other record.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "core/device/catalogue.h"
 #include "core/model/settings.h"
 
 namespace trelvo {
@@ -22,6 +25,12 @@ struct WizardRun {
     // offers the name there until a project is chosen; Save Settings... too.
     std::string offeredName;
     std::string offeredFolder;
+    // Told by the general page when it has read the device catalogue into
+    // its grid, before the sheet is first shown: what the file does not read
+    // as meant, and whether the device of settings opened from a file is one
+    // of its rows (true when none was opened). The file is read this once;
+    // false ends the wizard before the sheet shows.
+    std::function<bool(const std::vector<CatalogueProblem>& problems, bool openedDeviceListed)> catalogueRead;
 };
 
 }  // namespace trelvo
