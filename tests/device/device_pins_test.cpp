@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/device/catalogue.h"
 #include "core/device/device_facts.h"
+#include "default_devices.h"
 
 namespace trelvo {
 namespace {
@@ -62,7 +65,7 @@ const Package kP18F62x[] = {{"18P", kDip18F62x}, {"18SO", kDip18F62x}};
 const Package kP18F84A[] = {{"18P", kDip18F84A}, {"18SO", kDip18F84A}};
 const Package kP28[] = {{"28SP", kDip28}, {"28SO", kDip28}, {"28SS", kDip28}};
 const Package kP28Flash[] = {{"28SP", kDip28}, {"28SO", kDip28}};
-const Package kP28C[] = {{"28SP", kDip28}, {"28SO", kDip28}, {"28SS", kDip28}, {"28JW", kDip28}};
+const Package kP28C[] = {{"28SP", kDip28}, {"28SO", kDip28}, {"28JW", kDip28}, {"28SS", kDip28}};
 const Package kPlcc = {"44L", kPlcc44, PackageShape::Quad, 7};
 const Package kMqfp = {"44PQ", kQfp44, PackageShape::Quad, 1};
 const Package kTqfp = {"44PT", kQfp44, PackageShape::Quad, 1};
@@ -134,6 +137,38 @@ TEST(DevicePins, EveryPortPinOfEveryDeviceSitsOnExactlyOnePackagePin) {
                     EXPECT_NE(layout.PinOf(pin), nullptr) << name << ": " << pin.Name();
                 }
         }
+    }
+}
+
+// The package list follows the default catalogue's PACKAGES line, in its
+// order; the packages whose pin numbers the table lacks are these alone.
+TEST(DevicePins, ThePackagesOfEachDeviceAreTheCataloguesInItsOrder) {
+    struct Rows : CatalogueGrid {
+        std::map<int, DeviceRecord> rows;  // row 0 is the grid's header
+        int AppendRow() override {
+            const int row = static_cast<int>(rows.size()) + 1;
+            rows[row];
+            return row;
+        }
+        void SetCellText(int row, int column, const std::string& text) override {
+            rows[row][static_cast<std::size_t>(column)] = text;
+        }
+        void SizeToContents() override {}
+    } grid;
+    std::istringstream catalogue(test::DefaultCatalogueText());
+    ASSERT_EQ(ReadDeviceCatalogue(catalogue, grid), static_cast<int>(kDevices.size()));
+    const std::set<std::string> notInTable = {"18SS", "28ML", "44ML"};
+    for (const auto& [row, record] : grid.rows) {
+        const std::string& device = record[kColProduct];
+        const DeviceFacts* facts = KnownDeviceFacts(device);
+        ASSERT_NE(facts, nullptr) << device;
+        std::string listed;
+        for (const std::string& code : SplitCatalogueLine(record[kColPackages]))
+            if (!notInTable.count(code)) listed += (listed.empty() ? "" : ",") + code;
+        std::string drawn;
+        for (const PackageLayout& layout : DevicePackages(*facts))
+            drawn += (drawn.empty() ? "" : ",") + layout.code;
+        EXPECT_EQ(drawn, listed) << device;
     }
 }
 

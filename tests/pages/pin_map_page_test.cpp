@@ -3,10 +3,12 @@
 // modules claim and lists it, and tells each pin's functions on hover.
 #include "ui/pages/pin_map_page.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -291,6 +293,79 @@ TEST_F(PinMapPageTest, TheSquarePackagesPutEveryPinOnItsSide) {
                                    QString::fromLatin1(c.code) + QStringLiteral(".png"));
         }
     }
+}
+
+// Without a mouse: Tab goes from the package list to the drawing, the arrows
+// choose another package in the list and go from pin to pin in the drawing,
+// and the line under the drawing tells the pin chosen what the hover tells.
+TEST_F(PinMapPageTest, TheKeyboardChoosesThePackageAndGoesThroughEveryPin) {
+    h.Settings(kMix);
+    h.Show();
+    h->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.operator->()));
+    QComboBox* packages = h->Combo(CPinMapPage::kPackage);
+    QLabel* details = h->Label(CPinMapPage::kPinDetails);
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_EQ(details->text().toStdString(), "Tab to the drawing and go from pin to pin with the arrow keys.");
+    packages->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(packages, Qt::Key_Down);
+    EXPECT_EQ(h->PackageCode(), "44L") << "Down in the closed list draws the next package";
+    EXPECT_EQ(h.settings().pageValues.pinMapPackage, "44L");
+    QTest::keyClick(packages, Qt::Key_Up);
+    EXPECT_EQ(h->PackageCode(), "40P");
+    QTest::keyClick(packages, Qt::Key_Tab);
+    CPinMapView* view = h->View();
+    ASSERT_EQ(QApplication::focusWidget(), view) << "Tab goes on from the list to the drawing";
+    EXPECT_EQ(view->CurrentPin(), 0) << "pin 1 first";
+    EXPECT_EQ(details->text(), view->PinDetails(0));
+    EXPECT_TRUE(details->text().startsWith(QStringLiteral("Pin 1: MCLR"))) << details->text().toStdString();
+    // pin by pin to RC6 (pin 25), then back one and to both ends
+    for (int i = 0; i < 24; ++i) QTest::keyClick(view, i % 2 ? Qt::Key_Down : Qt::Key_Right);
+    EXPECT_EQ(view->CurrentPin(), 24);
+    EXPECT_EQ(details->text().toStdString(), "Pin 25: RC6 \u00B7 TX, held by the RS232 transmit line; functions: RC6/TX/CK");
+    EXPECT_EQ(details->accessibleName(), details->text());
+    EXPECT_EQ(view->accessibleDescription(), details->text());
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(view->CurrentPin(), 23);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(view->CurrentPin(), 39);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(view->CurrentPin(), 39) << "the last pin stays the last";
+    EXPECT_TRUE(details->text().startsWith(QStringLiteral("Pin 40: RB7"))) << details->text().toStdString();
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(view->CurrentPin(), 0);
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(view->CurrentPin(), 0);
+    // the drawing, the line under it and the list all lie on the page, in
+    // that order from the top
+    const QRect drawing = static_cast<const QWidget*>(view)->geometry();
+    EXPECT_GT(drawing.top(), packages->geometry().bottom());
+    EXPECT_GT(details->geometry().top(), drawing.bottom());
+    EXPECT_LE(details->geometry().bottom(), h->height());
+    // a smaller package keeps the last pin it has
+    QTest::keyClick(view, Qt::Key_End);
+    h.Settings("micro = 16F628\nhasPortC = 0\nhasPortD = 0\nhasPortE = 0\nregisters.RCSTA = 0x00\n"
+               "registers.CCP1CON = 0\nregisters.ADCON0 = 0\n");
+    h.Reactivate();
+    EXPECT_EQ(view->CurrentPin(), 17);
+    EXPECT_TRUE(details->text().startsWith(QStringLiteral("Pin 18: RA1"))) << details->text().toStdString();
+}
+
+// With a pin two modules claim, the drawing takes the focus on that pin:
+// the conflict listed under the drawing is the first thing the keys meet.
+TEST_F(PinMapPageTest, TheKeyboardMeetsAConflictFirst) {
+    h.Settings(std::string(kMix) + "registers.CCP2CON = 0x0C\nregisters.T1CON = 0x09\n");
+    h.Show();
+    h->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.operator->()));
+    h->Combo(CPinMapPage::kPackage)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(h->Combo(CPinMapPage::kPackage), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), h->View());
+    EXPECT_EQ(h->View()->CurrentPin(), 15);  // RC1, pin 16
+    const QString details = h->Label(CPinMapPage::kPinDetails)->text();
+    EXPECT_TRUE(details.contains(QStringLiteral("Timer 1"))) << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("CCP2"))) << details.toStdString();
 }
 
 }  // namespace

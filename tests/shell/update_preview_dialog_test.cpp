@@ -15,15 +15,18 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/generate/default_files.h"
 #include "core/generate/generate_project.h"
+#include "core/generate/project_generator.h"
 #include "core/generate/symbol_clock.h"
 #include "core/model/settings_file.h"
 #include "support/qt_modal.h"
 #include "support/qt_page_harness.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
+#include "ui/drawing/pin_map_drawing.h"
 #include "ui/shell/finish_flow.h"
 #include "ui/shell/project_info_dialog.h"
 #include "ui/shell/wizard_run.h"
@@ -118,6 +121,60 @@ TEST_F(UpdatePreview, ApplyUpdatesTheProjectAndKeepsTheUsersCode) {
     EXPECT_FALSE(fs::exists(projects / "demo/make-demo.bat"));
     EXPECT_EQ(ReadFileBytes(projects / "demo/demo.trelvo"), SettingsFileText(run.settings));
     EXPECT_TRUE(prompt.shown.empty());
+}
+
+// Another package chosen on the pin map page changes the report's package
+// line and the drawing's size; the user had changed those very lines. Both
+// rows are conflicts, named so in the list and counted in the summary, and
+// the dialog opens on the first of them with the marks explained.
+TEST_F(UpdatePreview, TheReportAndTheDrawingChangedOnBothSidesAreListedAsConflicts) {
+    // the project as the window writes it, with its drawing
+    struct DrawingInstalled {
+        PinDrawing previous = SetPinDrawing(ProjectPinMapSvg);
+        ~DrawingInstalled() { SetPinDrawing(std::move(previous)); }
+    } installed;
+    fs::remove_all(projects / "demo");
+    ASSERT_TRUE(GenerateProject(run.settings, run.templateFolder, run.projectPath).Written());
+    ASSERT_TRUE(fs::exists(projects / "demo/demo_pins.svg"));
+    auto replaceLine = [this](const std::string& name, const std::string& start, const std::string& line) {
+        std::string text = ReadFileBytes(projects / name);
+        const std::size_t at = text.find(start);
+        ASSERT_NE(at, std::string::npos) << name << ": " << start;
+        text.replace(at, text.find('\n', at) - at, line);
+        projects.Write(name, text);
+    };
+    replaceLine("demo/demo_report.md", "- Package:", "- Package: 40-pin PDIP (40P), in a socket");
+    replaceLine("demo/demo_pins.svg", "<svg width=", "<svg width=\"200mm\" height=\"200mm\"");
+    run.settings.pageValues.pinMapPackage = "44PT";
+    QString summary, reportFate, drawingFate, current, firstDiff, summaryName;
+    bool marksExplained = false, drawingInView = false;
+    Finish([&](CUpdatePreviewDialog* dialog) {
+        summary = dialog->Summary()->text();
+        summaryName = dialog->Summary()->accessibleName();
+        reportFate = FateOf(dialog, QStringLiteral("demo_report.md"));
+        drawingFate = FateOf(dialog, QStringLiteral("demo_pins.svg"));
+        current = dialog->FileList()->currentItem()->text(0);
+        firstDiff = dialog->DiffView()->toPlainText();
+        // the other conflict, after the first, is in view too
+        QTreeWidget* list = dialog->FileList();
+        const QList<QTreeWidgetItem*> drawing =
+            list->findItems(QStringLiteral("demo_pins.svg"), Qt::MatchExactly, 0);
+        drawingInView = drawing.size() == 1 && list->viewport()->rect().contains(list->visualItemRect(drawing[0]));
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("<<<<<<< yours")) && label->isVisible()) marksExplained = true;
+        if (const char* folder = std::getenv("TRELVO_SCREENSHOTS"))
+            dialog->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/update_preview_conflicts.png"));
+        dialog->CancelButton()->click();
+    });
+    EXPECT_THAT(reportFate.toStdString(), HasSubstr("conflict"));
+    EXPECT_THAT(drawingFate.toStdString(), HasSubstr("conflict"));
+    EXPECT_THAT(summary.toStdString(), HasSubstr("2 conflicts, "));
+    EXPECT_EQ(summaryName, summary);
+    EXPECT_EQ(current, QStringLiteral("demo_report.md")) << "the first conflict in the list";
+    EXPECT_THAT(firstDiff.toStdString(), HasSubstr("+<<<<<<< yours"));
+    EXPECT_THAT(firstDiff.toStdString(), HasSubstr("44-pin TQFP (44PT)"));
+    EXPECT_TRUE(marksExplained);
+    EXPECT_TRUE(drawingInView);
 }
 
 TEST_F(UpdatePreview, AFolderWithoutABaseIsRefusedWithWhyAndNoPreview) {

@@ -1,7 +1,9 @@
 // Keys and leaving without a project: Enter in a field with an action of its
 // own, Escape with and without changes, Save Settings... and opening the
 // file it wrote.
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +20,7 @@
 #include "core/model/settings_file.h"
 #include "ui/pages/adc_page.h"
 #include "ui/pages/general_page.h"
+#include "ui/pages/pin_map_page.h"
 #include "ui/shell/tree_prop_sheet.h"
 #include "support/qt_modal.h"
 #include "support/scripted_prompt.h"
@@ -158,6 +161,40 @@ TEST_F(WizardKeys, EnterInTheSignalNameAddsTheSignalAndStaysOnThePage) {
         EXPECT_EQ(sheet->ActivePage(), adc);
         ASSERT_EQ(adc->List(CADC::kSignals)->count(), 1);
         EXPECT_EQ(adc->List(CADC::kSignals)->item(0)->text().toStdString().find("TEMP"), 0u);
+        prompt.Choose(1);  // Discard, to end
+    });
+}
+
+// On the pin map, Tab runs from the tree to the package list, the drawing,
+// and on to the buttons; in the drawing the arrows go from pin to pin and
+// the page stays.
+TEST_F(WizardKeys, TabOnThePinMapReachesThePackageListAndTheDrawing) {
+    prompt.ChooseFile(start / "demo.dsp");
+    Run([&](CTreePropSheet* sheet) {
+        test::ChooseDevice(*General(sheet), "16F877");
+        QTest::mouseClick(General(sheet)->Button(CWizDlg1::kChooseProject), Qt::LeftButton);
+        auto* map = qobject_cast<CPinMapPage*>(test::ClickPage(*sheet, QStringLiteral("Micro::Pin Map")));
+        ASSERT_NE(map, nullptr);
+        sheet->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        sheet->Tree()->setFocus();
+        std::vector<QWidget*> order;
+        for (QWidget* w = QApplication::focusWidget(); w && order.size() < 12;) {
+            order.push_back(w);
+            QTest::keyClick(w, Qt::Key_Tab);
+            w = QApplication::focusWidget();
+            if (w == order.front()) break;
+        }
+        const std::vector<QWidget*> expected = {sheet->Tree(), map->Combo(CPinMapPage::kPackage), map->View(),
+                                                sheet->SaveSettingsButton(), sheet->OkButton(), sheet->CancelButton()};
+        EXPECT_EQ(order, expected);
+        map->View()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(map->View(), Qt::Key_Down);
+        QTest::keyClick(map->View(), Qt::Key_Down);
+        EXPECT_EQ(map->View()->CurrentPin(), 2);
+        EXPECT_EQ(sheet->ActivePage(), map) << "the arrows stay in the drawing";
+        EXPECT_TRUE(map->Label(CPinMapPage::kPinDetails)->text().startsWith(QStringLiteral("Pin 3: RA1")))
+            << map->Label(CPinMapPage::kPinDetails)->text().toStdString();
         prompt.Choose(1);  // Discard, to end
     });
 }

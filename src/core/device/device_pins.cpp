@@ -167,6 +167,8 @@ const PackagePin* PackageLayout::PinOf(const PortPin& port) const {
 std::vector<PackageLayout> DevicePackages(const DeviceFacts& d) {
     if (!d.known) return {};
     const bool forty = d.PortWidth('D') > 0;
+    // The catalogue's 18SS of the 18-pin devices is not drawn: the table has
+    // no pin numbers for it.
     if (Is(d, "16F627") || Is(d, "16F628"))
         return DualPackages({{"18P", "18-pin PDIP"}, {"18SO", "18-pin SOIC"}}, Dip18F62x());
     if (Is(d, "16F84A")) return DualPackages({{"18P", "18-pin PDIP"}, {"18SO", "18-pin SOIC"}}, Dip18F84A());
@@ -190,9 +192,12 @@ std::vector<PackageLayout> DevicePackages(const DeviceFacts& d) {
         list.push_back(qfp("44PT", "44-pin TQFP"));
         return list;
     }
+    // The catalogue's order: the windowed CERDIP of the 16C7x before the
+    // SSOP. The 28-pin QFN (28ML) of the 16F873A/876A, 16C73B and 16C76 is
+    // not in the table: its pin numbers are those of no dual package.
     std::vector<std::pair<const char*, const char*>> codes = {{"28SP", "28-pin SPDIP"}, {"28SO", "28-pin SOIC"}};
-    if (!Is(d, "16F873") && !Is(d, "16F876")) codes.push_back({"28SS", "28-pin SSOP"});
     if (d.name.rfind("16C", 0) == 0) codes.push_back({"28JW", "28-pin CERDIP (windowed)"});
+    if (!Is(d, "16F873") && !Is(d, "16F876")) codes.push_back({"28SS", "28-pin SSOP"});
     return DualPackages(codes, Dip28());
 }
 

@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "ui/shell/property_page.h"
 #include "core/base/prompt.h"
@@ -316,7 +318,8 @@ void CTreePropSheet::ShowCaption() {
 }
 
 // Tab runs from the tree through the shown page's controls in the order
-// they are seen (VisualTabOrder) to OK and Cancel. A page builds its controls when it is first shown, and
+// they are seen (VisualTabOrder), then the page's other widgets that take
+// the focus, to OK and Cancel. A page builds its controls when it is first shown, and
 // Qt puts new controls at the end of the window's chain, behind Cancel.
 void CTreePropSheet::ChainTabOrder() {
     // The button box hands the focus to its first button when Tab reaches
@@ -325,7 +328,15 @@ void CTreePropSheet::ChainTabOrder() {
     okButton->parentWidget()->setFocusProxy(nullptr);
     QWidget* previous = tree;
     if (activePage) {
-        for (QWidget* widget : VisualTabOrder(activePage->Controls())) {
+        std::vector<QWidget*> stops = VisualTabOrder(activePage->Controls());
+        // then the page's own widgets that are no dialog control (a
+        // drawing), in the order the page made them
+        std::set<const QWidget*> controls;
+        for (const BuiltControl& control : activePage->Controls()) controls.insert(control.widget);
+        for (QWidget* child : activePage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!controls.count(child) && (child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(activePage))
+                stops.push_back(child);
+        for (QWidget* widget : stops) {
             if (widget->focusPolicy() == Qt::NoFocus) continue;
             QWidget::setTabOrder(previous, widget);
             previous = widget;

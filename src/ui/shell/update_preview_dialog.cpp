@@ -16,13 +16,18 @@
 namespace trelvo {
 namespace {
 
-// The counts of the plan in one line: "1 merged, 2 replaced, 1 conflict".
+// The counts of the plan in one line: "2 conflicts, 1 merged, 2 replaced".
+// The fates are the words of the command line's listing; only "conflict"
+// is a noun and takes a plural.
 QString SummaryText(const UpdatePlan& plan) {
     QStringList parts;
     for (const FileFate fate : {FileFate::Conflict, FileFate::Merged, FileFate::Replaced, FileFate::Added,
                                 FileFate::Deleted, FileFate::Kept, FileFate::Unchanged}) {
-        if (const std::size_t count = plan.Count(fate))
-            parts << QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(FateWord(fate)));
+        const std::size_t count = plan.Count(fate);
+        if (count == 0) continue;
+        QString word = QString::fromLatin1(FateWord(fate));
+        if (fate == FileFate::Conflict && count > 1) word += QLatin1Char('s');
+        parts << QStringLiteral("%1 %2").arg(count).arg(word);
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -64,9 +69,11 @@ CUpdatePreviewDialog::CUpdatePreviewDialog(const UpdatePlan& shown, QWidget* par
             .arg(QString::fromLocal8Bit(plan.folder.data(), static_cast<qsizetype>(plan.folder.size()))),
         this);
     intro->setWordWrap(true);
+    intro->setAccessibleName(intro->text());
     layout->addWidget(intro);
     summary = new QLabel(SummaryText(plan), this);
     summary->setObjectName(QStringLiteral("updateSummary"));
+    summary->setAccessibleName(summary->text());
     layout->addWidget(summary);
     if (plan.HasConflicts()) {
         auto* warning = new QLabel(
@@ -75,6 +82,7 @@ CUpdatePreviewDialog::CUpdatePreviewDialog(const UpdatePlan& shown, QWidget* par
                            "remove the marks."),
             this);
         warning->setWordWrap(true);
+        warning->setAccessibleName(warning->text());
         layout->addWidget(warning);
     }
 
@@ -123,8 +131,14 @@ CUpdatePreviewDialog::CUpdatePreviewDialog(const UpdatePlan& shown, QWidget* par
         if (plan.files[static_cast<std::size_t>(i)].Writes()) first = i;
     for (int i = static_cast<int>(plan.files.size()) - 1; i >= 0; --i)
         if (plan.files[static_cast<std::size_t>(i)].fate == FileFate::Conflict) first = i;
-    if (!plan.files.empty()) files->setCurrentItem(files->topLevelItem(first));
     resize(720, 560);
+    if (!plan.files.empty()) {
+        // in the middle of the list, so that the rows after it (the other
+        // conflicts) show too
+        QTreeWidgetItem* row = files->topLevelItem(first);
+        files->setCurrentItem(row);
+        files->scrollToItem(row, QAbstractItemView::PositionAtCenter);
+    }
 }
 
 void CUpdatePreviewDialog::ShowFile(int row) {
