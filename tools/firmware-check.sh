@@ -18,15 +18,25 @@
 # each built for its chip by the project's own Makefile.
 #
 # Last the timer sweep (check_timer_sweep below): each timer alone, every
-# prescaler, periods of 1 to 999 ms at 3.6864 to 20 MHz, every single task
-# period within 0.5 % of what the page showed, printed as a table.
+# prescaler, periods of 1 to 999 ms at 3.6864 to 20 MHz on the 16F877 (and
+# a subset on one device of each other family gpsim models), every single
+# task period within 0.5 % of what the page showed, printed as a table.
+#
+# With the devices (tools/firmware-check/misc.sh), on every device gpsim
+# models that has the feature: the converter's channel bits, acquisition
+# wait and readings for each named signal at 4 and 20 MHz; RB0/INT on the
+# edge INTEDG selects and the port-B change, each handler run once an edge;
+# sleep_mode() returning to the tasks after a wake-up by RB0 or the
+# watchdog, unless on_wake_up() asks to sleep on. Each prints a table.
 #
 # Usage: bash tools/firmware-check.sh [case folder ...]
 #        SWEEP=1 bash tools/firmware-check.sh     (the timer sweep alone;
-#          SWEEP_ONLY='^0 ' keeps the points of Timer 0, see check_timer_sweep)
+#          SWEEP_ONLY='^16F877 0 ' keeps the points of the 16F877's Timer 0,
+#          SWEEP_DEVICES=0 the 16F877 alone, see check_timer_sweep)
 #        DEVICES=1 bash tools/firmware-check.sh   (every device gpsim models,
 #          its registers, the bytes on its TX pin and its serial port under
-#          load, see tools/firmware-check/serial.sh;
+#          load, see tools/firmware-check/serial.sh; the converter, RB0,
+#          port B and sleep, see tools/firmware-check/misc.sh;
 #          DEVICES='16F84A|16C74B' those devices alone)
 #   (default: every folder of tests/data with an "expected" project)
 #
@@ -739,18 +749,27 @@ check_uart() {
 # the interrupt handler adds the timer's task (its write into the empty task
 # stack) are taken from gpsim; every single time between two of them must be
 # within sweep_tolerance per cent of the period the page showed.
+# Then one device of each other family gpsim models, from its compile-matrix
+# timers project (each timer it has alone, the watchdog off, XT to 4 MHz
+# and HS above): the 16F84A (on gpsim's 16F84), the 16F628, 16F873, 16F876,
+# 16F877A and 16C74B, for a subset of the points (sweep_device_periods at
+# sweep_device_oscillators, every prescaler).
 sweep_tolerance=0.5
 sweep_periods=(1 7 33 250 999)
 sweep_oscillators=(3686400 4000000 8000000 20000000)
+sweep_devices=(16F84A 16F628 16F873 16F876 16F877A 16C74B)
+sweep_device_periods=(1 33 999)
+sweep_device_oscillators=(3686400 20000000)
 
-# sweep_point TIMER OSC PRESCALER PERIOD: one line "TIMER OSC PRESCALER
-# PERIOD ok WANT N LIMIT WORST MIN MAX" (per cent) or why there is none.
+# sweep_point DEVICE TIMER OSC PRESCALER PERIOD: one line "DEVICE TIMER OSC
+# PRESCALER PERIOD ok WANT N LIMIT WORST MIN MAX" (per cent) or why there is
+# none.
 sweep_point() {
-  local timer=$1 osc=$2 pre=$3 period=$4 d status offset limit pr2 n total
-  d=$work/sweep/t${timer}_${osc}_${pre}_${period}
+  local device=$1 timer=$2 osc=$3 pre=$4 period=$5 d status offset limit pr2 n total
+  d=$work/sweep/${device}_t${timer}_${osc}_${pre}_${period}
   mkdir -p "$d"
   read -r status offset limit pr2 n total < <("$work/period_search" "$timer" "$osc" "$pre" "$period" 1)
-  if [ "$status" != ok ]; then echo "$timer $osc $pre $period none"; return; fi
+  if [ "$status" != ok ]; then echo "$device $timer $osc $pre $period none"; return; fi
   local intcon=0x00 pie1=0x00 t1con=0x00 t2con=0x00 option=0xFF use2=0 pr2v=0xFF ps=0
   case $timer in
     0) intcon=0x20
@@ -761,89 +780,108 @@ sweep_point() {
     2) pie1=0x02; use2=1; case $pre in 1) ps=0 ;; 4) ps=1 ;; *) ps=2 ;; esac
        t2con=$(printf 0x%02X $((0x04 | ps))); pr2v=$(printf 0x%02X "$pr2") ;;
   esac
-  # the timers case with this timer alone, the watchdog off, an HS oscillator
-  tr -d '\r' < "$here/tests/data/wizard-16f877-timers/expected/timers.trelvo" | sed \
-    -e "s/^oscFrequency = .*/oscFrequency = $osc/" \
-    -e "s/^cycleTime = .*/cycleTime = $(awk -v f="$osc" 'BEGIN { printf "%.9g", 4.0 / f }')/" \
-    -e "s/^tmr0ClockFrequency = .*/tmr0ClockFrequency = $((osc / 4))/" \
+  local base=$here/tests/data/wizard-16f877-timers/expected/timers.trelvo model
+  [ "$device" = 16F877 ] || base=$(ls "$work/matrix/$device/golden_timers"/*.trelvo | head -n 1)
+  model=$(gpsim_model "$device")
+  # this timer alone, the watchdog off, the oscillator's mode
+  tr -d '\r' < "$base" | sed \
+    -e "s/^projectName = .*/projectName = \"sweep\"/" \
     -e "s/^registers.INTCON = .*/registers.INTCON = $intcon/" -e "s/^registers.PIE1 = .*/registers.PIE1 = $pie1/" \
     -e "s/^registers.T1CON = .*/registers.T1CON = $t1con/" -e "s/^registers.T2CON = .*/registers.T2CON = $t2con/" \
     -e "s/^registers.OPTION = .*/registers.OPTION = $option/" -e "s/^registers.PR2 = .*/registers.PR2 = $pr2v/" \
     -e "s/^useTimer2 = .*/useTimer2 = $use2/" -e "s/^useEepromFunctions = .*/useEepromFunctions = 0/" \
-    -e 's/^configFuses = .*/configFuses = "UNPROTECT\&HS\&WDTDIS\&PWRTDIS\&BOREN\&LVPDIS\&DUNPROT\&WRTEN\&DEBUGDIS"/' \
-    -e "s/^registers.CONFIG = .*/registers.CONFIG = 0x3F3A/" \
+    -e 's/^\(configFuses = .*\)WDTEN/\1WDTDIS/' \
     -e "s/^tmr${timer}Offset = .*/tmr${timer}Offset = $offset/" \
     -e "s/^tmr${timer}CountLimit = .*/tmr${timer}CountLimit = $limit/" \
     -e "s/^pageValues.tmr${timer}PeriodMs = .*/pageValues.tmr${timer}PeriodMs = $period/" >"$d/sweep.trelvo"
+  local config
+  config=$(( $(sed -n 's/^registers.CONFIG = \(0x[0-9A-Fa-f]*\).*/\1/p' "$d/sweep.trelvo") & ~4 ))
+  sed -i -e "s/^registers.CONFIG = .*/registers.CONFIG = $(printf 0x%04X $config)/" "$d/sweep.trelvo"
+  misc_clock "$d/sweep.trelvo" "$osc"
   if ! (cd "$d" && "$wizard" generate --settings sweep.trelvo --output "$d/sweep.dsp" >generate.log 2>&1); then
-    echo "$timer $osc $pre $period FAIL the wizard refuses: $(head -c 200 "$d/generate.log" | tr '\n' ' ')"; return; fi
+    echo "$device $timer $osc $pre $period FAIL the wizard refuses: $(head -c 200 "$d/generate.log" | tr '\n' ' ')"; return; fi
   if ! make -C "$d/sweep" SDCC="$sdcc" >"$d/make.log" 2>&1; then
-    echo "$timer $osc $pre $period FAIL make: $(grep -v "warning 93" "$d/make.log" | grep -m2 -i "error" | tr '\n' ' ')"; return; fi
+    echo "$device $timer $osc $pre $period FAIL make: $(grep -v "warning 93" "$d/make.log" | grep -m2 -i "error" | tr '\n' ' ')"; return; fi
   local runs=5
-  { echo "load sweep.cod"; echo "frequency $osc"; echo "break w _tasks"
+  { echo "load $model sweep.cod"; echo "frequency $osc"; echo "break w _tasks"
     echo "break c $(( 200000 + (runs + 2) * 2 * total ))"
     for _ in $(seq $runs); do echo "run"; echo "cycles"; done; echo quit; } >"$d/sweep/sweep.stc"
-  (cd "$d/sweep" && timeout 900 gpsim -i -c sweep.stc >sweep.log 2>&1) || true
+  (cd "$d/sweep" && timeout 900 gpsim -i -c sweep.stc >sweep.log 2>&1 </dev/null) || true
   awk '/^\*\*gpsim> [0-9]+ = 0x/ { print $2 }' "$d/sweep/sweep.log" | tr '\n' ' ' |
-    awk -v t="$timer" -v o="$osc" -v p="$pre" -v per="$period" -v want="$total" -v n="$n" -v lim="$limit" '
+    awk -v dev="$device" -v t="$timer" -v o="$osc" -v p="$pre" -v per="$period" -v want="$total" -v n="$n" -v lim="$limit" '
       { for (i = 2; i <= NF; i++) { e = ($i - $(i - 1) - want) * 100.0 / want
           if (c == 0 || e > mx) mx = e; if (c == 0 || e < mn) mn = e; c++ } }
-      END { if (c == 0) { printf "%s %s %s %s FAIL the task never ran twice\n", t, o, p, per; exit }
+      END { if (c == 0) { printf "%s %s %s %s %s FAIL the task never ran twice\n", dev, t, o, p, per; exit }
             w = (mx > -mn) ? mx : mn
-            printf "%s %s %s %s ok %d %d %d %+.3f %+.3f %+.3f\n", t, o, p, per, want, n, lim, w, mn, mx }'
+            printf "%s %s %s %s %s ok %d %d %d %+.3f %+.3f %+.3f\n", dev, t, o, p, per, want, n, lim, w, mn, mx }'
   [ -n "${KEEP:-}" ] || rm -rf "$d"
 }
 
+# the points of a device: "DEVICE TIMER OSC PRESCALER PERIOD" lines, the
+# timers it has
+sweep_points() {
+  local device=$1 osc period p timers="0 1 2" oscillators periods
+  if [ "$device" = 16F877 ]; then oscillators=("${sweep_oscillators[@]}"); periods=("${sweep_periods[@]}")
+  else oscillators=("${sweep_device_oscillators[@]}"); periods=("${sweep_device_periods[@]}"); fi
+  [ "$device" = 16F84A ] && timers=0
+  for osc in "${oscillators[@]}"; do for period in "${periods[@]}"; do
+    for p in 1 2 4 8 16 32 64 128 256; do echo "$device 0 $osc $p $period"; done
+    [[ " $timers " == *" 1 "* ]] || continue
+    for p in 1 2 4 8; do echo "$device 1 $osc $p $period"; done
+    for p in 1 4 16; do echo "$device 2 $osc $p $period"; done
+  done; done
+}
+
 check_timer_sweep() {
-  echo "== timer sweep (16F877, each timer alone)"
+  echo "== timer sweep (the 16F877 and one device of each other family, each timer alone)"
   local started=$SECONDS
-  # TRELVO_WIZARD: a wizard of its own (an earlier build, to compare with)
-  wizard=${TRELVO_WIZARD:-$here/build/default/src/app/trelvo-wizard}
-  [ -n "${TRELVO_WIZARD:-}" ] || (cd "$here" && cmake --preset default >/dev/null && cmake --build --preset default --target trelvo-wizard >/dev/null)
+  misc_wizard
   g++ -std=c++20 -O1 -I"$here/src" -o "$work/period_search" "$here/tests/firmware/period_search.cpp" \
     "$here/src/core/modules/timer_period.cpp"
   mkdir -p "$work/sweep"
-  local osc period p
-  for osc in "${sweep_oscillators[@]}"; do for period in "${sweep_periods[@]}"; do
-    for p in 1 2 4 8 16 32 64 128 256; do echo "0 $osc $p $period"; done
-    for p in 1 2 4 8; do echo "1 $osc $p $period"; done
-    for p in 1 4 16; do echo "2 $osc $p $period"; done
-  done; done >"$work/sweep/points"
+  local dev devices=(16F877)
+  # the other families' projects come from the compile matrix
+  if [ "${SWEEP_DEVICES:-1}" != 0 ]; then matrix_projects; devices+=("${sweep_devices[@]}"); fi
+  for dev in "${devices[@]}"; do sweep_points "$dev"; done >"$work/sweep/points"
   # SWEEP_ONLY: an extended regular expression on the points' lines
-  # ("TIMER OSC PRESCALER PERIOD"), e.g. SWEEP_ONLY='^0 ' for Timer 0 alone
+  # ("DEVICE TIMER OSC PRESCALER PERIOD"), e.g. SWEEP_ONLY='^16F877 0 ' for
+  # Timer 0 of the 16F877 alone; SWEEP_DEVICES=0 leaves out the other devices
   if [ -n "${SWEEP_ONLY:-}" ]; then grep -E "$SWEEP_ONLY" "$work/sweep/points" >"$work/sweep/only" || true
     mv "$work/sweep/only" "$work/sweep/points"; fi
-  export -f sweep_point
+  export -f sweep_point gpsim_model misc_clock
   export work here sdcc wizard
-  xargs -P "$jobs" -L 1 bash -c 'sweep_point "$0" "$1" "$2" "$3"' <"$work/sweep/points" | sort -n -k1 -k2 -k3 -k4 \
-    >"$work/sweep/results"
-  # the table: one row per timer and prescaler, the worst run of each period
-  printf '  %-5s %-9s' "timer" "prescaler"
-  for period in "${sweep_periods[@]}"; do printf ' %8s' "${period} ms"; done
-  printf '   (worst single task period against the page, per cent, over %s MHz)\n' "3.6864, 4, 8, 20"
-  awk -v periods="${sweep_periods[*]}" '
+  xargs -P "$jobs" -L 1 bash -c 'sweep_point "$0" "$1" "$2" "$3" "$4"' <"$work/sweep/points" |
+    sort -k1,1 -k2n -k3n -k4n -k5n >"$work/sweep/results"
+  # the table: one row per device, timer and prescaler, the worst run of
+  # each period over the oscillators
+  local all_periods
+  all_periods=$(printf '%s\n' "${sweep_periods[@]}" "${sweep_device_periods[@]}" | sort -nu | tr '\n' ' ')
+  printf '  %-8s %-5s %-9s' device timer prescaler
+  for period in $all_periods; do printf ' %8s' "${period} ms"; done
+  printf '   (worst single task period against the page, per cent; the 16F877 over %s MHz, the others over %s MHz)\n' \
+    "3.6864, 4, 8, 20" "$(printf '%s\n' "${sweep_device_oscillators[@]}" | awk '{ printf "%s%g", NR > 1 ? ", " : "", $1 / 1e6 }')"
+  awk -v periods="$all_periods" '
     BEGIN { np = split(periods, P, " ") }
-    $5 == "ok" { a = $9 < 0 ? -$9 : $9; k = $1 " " $3 " " $4; if (!(k in W) || a > A[k]) { A[k] = a; W[k] = $9 }
-                 row[$1 " " $3] = 1 }
-    END { for (r in row) print r }' "$work/sweep/results" | sort -n -k1 -k2 | while read -r t p; do
-      printf '  %-5s 1:%-7s' "$t" "$p"
-      for period in "${sweep_periods[@]}"; do
-        awk -v t="$t" -v p="$p" -v per="$period" '$1 == t && $3 == p && $4 == per && $5 == "ok" {
-            a = $9 < 0 ? -$9 : $9; if (!n || a > m) { m = a; w = $9 } n++ }
-          END { if (n) printf " %+8.3f", w; else printf " %8s", "-" }' "$work/sweep/results"
-      done
-      echo
-    done
-  local failed over worst
+    $6 == "ok" { k = $1 " " $2 " " $4 " " $5; a = $10 < 0 ? -$10 : $10
+                 if (!(k in W) || a > A[k]) { A[k] = a; W[k] = $10 }
+                 if (!($1 in order)) order[$1] = ++devices
+                 row[$1 " " $2 " " $4] = 1 }
+    END { for (r in row) { split(r, f, " "); line = sprintf("  %-8s %-5s 1:%-7s", f[1], f[2], f[3])
+            for (i = 1; i <= np; i++) { k = r " " P[i]; line = line ((k in W) ? sprintf(" %+8.3f", W[k]) : sprintf(" %8s", "-")) }
+            printf "%d %s %s %s\n", order[f[1]], f[2], f[3], line } }' "$work/sweep/results" |
+    sort -n -k1 -k2 -k3 | cut -d' ' -f4-
+  local failed over worst t
   failed=$(grep -c " FAIL " "$work/sweep/results" || true)
-  grep " FAIL " "$work/sweep/results" | sed 's/^/  FAIL timer /' | head -n 20 || true
-  for t in 0 1 2; do
-    worst=$(awk -v t="$t" '$1 == t && $5 == "ok" { a = $9 < 0 ? -$9 : $9; if (w == "" || a > m) { m = a; w = $0 } } END { print w }' "$work/sweep/results")
-    over=$(awk -v t="$t" -v tol="$sweep_tolerance" '$1 == t && $5 == "ok" && ($9 > tol || $9 < -tol)' "$work/sweep/results" | wc -l)
-    echo "  Timer $t: $(awk -v t="$t" '$1 == t && $5 == "ok"' "$work/sweep/results" | wc -l) points," \
-         "$over beyond $sweep_tolerance %; worst: ${worst:-none} (timer osc prescaler ms ok cycles n limit worst min max)"
-  done
-  over=$(awk -v tol="$sweep_tolerance" '$5 == "ok" && ($9 > tol || $9 < -tol)' "$work/sweep/results" | wc -l)
+  grep " FAIL " "$work/sweep/results" | sed 's/^/  FAIL /' | head -n 20 || true
+  for dev in "${devices[@]}"; do for t in 0 1 2; do
+    [ -n "$(awk -v d="$dev" -v t="$t" '$1 == d && $2 == t' "$work/sweep/results")" ] || continue
+    worst=$(awk -v d="$dev" -v t="$t" '$1 == d && $2 == t && $6 == "ok" { a = $10 < 0 ? -$10 : $10; if (w == "" || a > m) { m = a; w = $0 } } END { print w }' "$work/sweep/results")
+    over=$(awk -v d="$dev" -v t="$t" -v tol="$sweep_tolerance" '$1 == d && $2 == t && $6 == "ok" && ($10 > tol || $10 < -tol)' "$work/sweep/results" | wc -l)
+    echo "  $dev Timer $t: $(awk -v d="$dev" -v t="$t" '$1 == d && $2 == t && $6 == "ok"' "$work/sweep/results" | wc -l) points," \
+         "$over beyond $sweep_tolerance %; worst: ${worst:-none}"
+  done; done
+  echo "  (a worst line: device timer osc prescaler ms ok cycles n limit worst min max)"
+  over=$(awk -v tol="$sweep_tolerance" '$6 == "ok" && ($10 > tol || $10 < -tol)' "$work/sweep/results" | wc -l)
   echo "  ($((SECONDS - started)) s)"
   if [ "$failed" -eq 0 ] && [ "$over" -eq 0 ]; then ok "every task period within $sweep_tolerance %"; passes=$((passes + 1))
   else fail "$over task periods beyond $sweep_tolerance %, $failed points failed"; failures=$((failures + 1)); fi
@@ -851,6 +889,8 @@ check_timer_sweep() {
 
 # the serial port under load: check_serial and check_serial_line
 source "$here/tools/firmware-check/serial.sh"
+# the converter, RB0 and port-B interrupts, sleep and wake-up
+source "$here/tools/firmware-check/misc.sh"
 
 # ---- main -----------------------------------------------------------------
 install_tools
@@ -871,6 +911,8 @@ if [ -n "${DEVICES:-}" ]; then
   check_uart
   check_serial
   check_serial_line
+  check_converter
+  check_pins
 elif [ -n "${SWEEP:-}" ]; then
   # SWEEP=1: the timer sweep alone
   check_timer_sweep
@@ -878,7 +920,9 @@ else
   for d in "${cases[@]}"; do check_case "$(cd "$d" && pwd)"; done
   # the compile matrix and the timer sweep with the whole run, not when
   # cases are named
-  if [ $# -eq 0 ]; then check_matrix; check_devices; check_uart; check_serial; check_serial_line; check_timer_sweep; fi
+  if [ $# -eq 0 ]; then
+    check_matrix; check_devices; check_uart; check_serial; check_serial_line; check_converter; check_pins; check_timer_sweep
+  fi
 fi
 echo "firmware-check: $passes passed, $failures failed, $skips skipped"
 [ $failures -eq 0 ]

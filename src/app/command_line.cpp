@@ -48,11 +48,18 @@ bool Allowed(Command command, const std::string& option) {
 }
 
 // The project a settings file inside it names: DIR/NAME/NAME.trelvo gives
-// DIR/NAME.dsp, the --output that writes DIR/NAME.
+// DIR/NAME.dsp, the --output that writes DIR/NAME. A file named from inside
+// its project folder (NAME.trelvo, ./NAME.trelvo) is in the current folder,
+// whose name is NAME: ../NAME.dsp.
 std::optional<std::string> UpdatedProjectOf(const std::string& settingsFile, std::string& error) {
     const std::size_t slash = settingsFile.rfind('/');
     const std::string file = slash == std::string::npos ? settingsFile : settingsFile.substr(slash + 1);
-    const std::string folder = slash == std::string::npos ? std::string() : settingsFile.substr(0, slash);
+    std::string folder = slash == std::string::npos ? std::string() : settingsFile.substr(0, slash);
+    if (folder.empty() || folder == ".") {
+        std::error_code ec;
+        const std::string current = std::filesystem::current_path(ec).filename().string();
+        if (!ec && !current.empty()) folder = "../" + current;
+    }
     const std::size_t parentSlash = folder.rfind('/');
     const std::string folderName = parentSlash == std::string::npos ? folder : folder.substr(parentSlash + 1);
     const std::string extension = ".trelvo";

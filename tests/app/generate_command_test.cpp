@@ -540,6 +540,17 @@ TEST_F(GenerateCommand, UpdateWithoutOutputUpdatesTheProjectThatHoldsTheSettings
     const Outcome elsewhere = RunProgram({"generate", "--update", "--settings", Settings()}, start.path());
     EXPECT_EQ(elsewhere.code, 1);
     EXPECT_NE(elsewhere.err.find("DIR/NAME/NAME.trelvo"), std::string::npos) << elsewhere.err;
+
+    // the same from inside the project folder, the settings file named
+    // with and without its folder
+    for (const char* named : {"demo.trelvo", "./demo.trelvo"}) {
+        const Outcome inside = RunProgram(
+            {"generate", "--update", "--templates", start / "template", "--settings", named}, start / "out/demo");
+        EXPECT_EQ(inside.code, 0) << named << ": " << inside.err;
+        EXPECT_NE(inside.out.find("unchanged ../demo/demo.c\n"), std::string::npos) << named << ": " << inside.out;
+        EXPECT_FALSE(fs::exists(start / "out/demo/template")) << named;
+    }
+    EXPECT_NE(test::ReadFileBytes(start / "out/demo/demo.c").find("/* mine */"), std::string::npos);
 }
 
 // The report and the pin drawing follow the settings through an update, and

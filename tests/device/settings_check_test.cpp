@@ -139,6 +139,18 @@ const Case kCases[] = {
      {{cap::kGeneral, "No project name is chosen."}}},
     {"EepromFunctionsWithoutDataEeprom", "16C77", [](WizardSettings& s) { s.useEepromFunctions = 1; },
      {{cap::kGeneral, "The 16C77 has no data EEPROM: the EEPROM functions cannot be included."}}},
+    // a file of a 16F877A whose device was changed by hand: the port flags
+    // stay those of the 40-pin part
+    {"PortsOfAnotherDevice", "16F876",
+     [](WizardSettings& s) { s.hasPortD = s.hasPortE = 1; },
+     {{cap::kGeneral, "The settings give the 16F876 port D, port E, which it does not have (they were made for "
+                      "another device): choose the device again on the general page."}}},
+    {"GpioOnAPortedDevice", "16F84A", [](WizardSettings& s) { s.hasGpio = 1; },
+     {{cap::kGeneral, "The settings give the 16F84A GPIO, which it does not have (they were made for another "
+                      "device): choose the device again on the general page."}}},
+    // fewer ports than the device has leave ports out of the set-up, which
+    // builds: not reported
+    {"FewerPortsThanTheDeviceHas", "16F877", [](WizardSettings& s) { s.hasPortD = s.hasPortE = 0; }, {}},
 
     // RS232.
     {"Rs232BufferZeroedByADeviceChoice", "16F877",

@@ -54,6 +54,7 @@ TEST(ProjectInfoDialog, ListsTheFilesAndReadsOnlyTheOneChosen) {
         EXPECT_EQ(asked.size(), 2u);
         EXPECT_TRUE(shown->WarningsLabel()->isVisible());
         EXPECT_EQ(shown->WarningsLabel()->text(), QStringLiteral("Before you go on:\n  warning one\n  warning two"));
+        EXPECT_EQ(shown->WarningsLabel()->accessibleName(), shown->WarningsLabel()->text()) << "the box's own text";
         EXPECT_EQ(shown->Warnings(), (std::vector<std::string>{"warning one", "warning two"}));
         QTest::mouseClick(shown->CancelButton(), Qt::LeftButton);
     });

@@ -141,6 +141,46 @@ TEST(WizardEndToEnd, OkWithAFieldThatIsNotANumberShowsTheMessageOnceAndKeepsTheS
     EXPECT_TRUE(fs::is_regular_file(fs::path(start.path()) / "demo" / "demo.c"));
 }
 
+// OK pressed on another page than the general one: backing out of the
+// Project Information dialog leaves the sheet on that page, while a project
+// that cannot be written opens the general page, where the project file is
+// chosen again. Nothing is written either way.
+TEST(WizardEndToEnd, BackingOutOfProjectInformationStaysOnThePageOkWasPressedOn) {
+    for (const bool folderInTheWay : {false, true}) {
+        SCOPED_TRACE(folderInTheWay ? "the project folder exists" : "Cancel in Project Information");
+        test::TempFolder start(true);
+        test::ScriptedPrompt prompt;
+        const PinnedDate date;
+        prompt.ChooseFile(start / "demo.dsp");
+        if (folderInTheWay) start.Write("demo/notes.txt", "not a project");
+        WizardRun run;
+        QString shownAfter;
+        bool keptOpen = false;
+        test::WhenModal<CTreePropSheet>([&](CTreePropSheet* sheet) {
+            auto* page = qobject_cast<CWizDlg1*>(sheet->ActivePage());
+            ASSERT_NE(page, nullptr);
+            CGridCtrl* grid = page->Grid(CWizDlg1::kDeviceGrid);
+            for (int r = 1; r < grid->GetRowCount(); ++r)
+                if (grid->GetItemText(r, 0) == "16F877") ClickGridCell(grid, r, 0);
+            QTest::mouseClick(page->Button(CWizDlg1::kChooseProject), Qt::LeftButton);
+            ASSERT_TRUE(sheet->SelectPageByCaption("Timers::Timer 0 [8 bits]"));
+            test::WhenModal<CProjectInfoDialog>(
+                [&](CProjectInfoDialog* info) {
+                    if (folderInTheWay) QTest::mouseClick(info->OkButton(), Qt::LeftButton);
+                    else QTest::mouseClick(info->CancelButton(), Qt::LeftButton);
+                });
+            QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+            keptOpen = sheet->isVisible();
+            if (sheet->ActivePage()) shownAfter = sheet->ActivePage()->Caption();
+            sheet->reject();
+        });
+        EXPECT_EQ(RunWizard(run), 0);
+        EXPECT_TRUE(keptOpen);
+        EXPECT_EQ(shownAfter.toStdString(), folderInTheWay ? "Micro::General Settings" : "Timers::Timer 0 [8 bits]");
+        EXPECT_FALSE(fs::exists(fs::path(start.path()) / "demo" / "demo.c")) << "nothing written";
+    }
+}
+
 // A template folder written by the program before the build files were
 // among the defaults: its files, without COMPILER.H, REGISTERS.H and
 // MAKEFILE, their manifest lines and the version mark.

@@ -37,9 +37,11 @@ DeviceFacts F87x(const char* name, bool forty, bool usart, SspModule ssp, int cc
     // and no common RAM; the others share 0x70..0x7F between the banks.
     d.commonRamBytes = bank1 == 96 ? 0 : 16;
     // 0x20..0x6F on the 2K-word parts; 96 bytes in banks 2 and 3 (0x110..
-    // 0x16F) of the 368-byte parts, or banks 0 and 1 whole of the 192-byte
-    // ones
-    d.largestRamBankBytes = bank1 == 0 ? 0 : bank1 == 32 ? 80 : 96;
+    // 0x16F) of the 368-byte parts; 0x30..0x7F or 0xB0..0xFF of the
+    // 192-byte ones, where SDCC keeps its own 16 bytes at 0x20..0x2F and
+    // the project's linker script keeps 0xA0..0xAF free for the interrupt's
+    // save of W
+    d.largestRamBankBytes = bank1 == 0 ? 0 : bank1 == 32 || bank1 == 96 ? 80 : 96;
     if (usart) {
         d.serialTx = Pin('C', 6);
         d.serialRx = Pin('C', 7);

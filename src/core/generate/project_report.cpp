@@ -198,7 +198,11 @@ std::string ProjectReport(const WizardSettings& s, std::string_view packageCode,
             out += pin.isPort ? (pin.input ? "input" : "output") : "-";
             out += " | ";
             out += pin.isPort && !pin.input ? (pin.startHigh ? "1" : "0") : "-";
-            out += std::string(" | ") + OwnerName(pin.owner) + " | " + pin.function + " |\n";
+            // a pin of no port that nothing holds is one the package leaves
+            // unconnected
+            const bool unconnected = !pin.isPort && pin.owner == pin_owner::kNone;
+            out += std::string(" | ") + (unconnected ? "-" : OwnerName(pin.owner)) + " | " +
+                   (unconnected && pin.function.empty() ? std::string("not connected") : pin.function) + " |\n";
         }
         for (const std::string& conflict : map.conflicts) out += "\nConflict: " + conflict + "\n";
     }

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdio>
 
+#include "core/modules/settings_warnings.h"
+
 #include "core/device/device_facts.h"
 #include "core/model/registers.h"
 #include "core/modules/module_list.h"
@@ -25,6 +27,7 @@ constexpr const char* kClockItems[8] = {"Fosc/2", "Fosc/8", "Fosc/32", "RC (2-6 
 
 // The fastest conversion clock the converter takes: a period of 1.6 us.
 constexpr std::uint32_t kFastestAdcClock = 625000;
+constexpr double kAdcMinimumPeriodUs = 1.6;
 
 bool IsIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
@@ -194,6 +197,36 @@ void AdcSymbols(ModuleSymbols& m) {
     // The converter waits for its acquisition time with delay_us(), with
     // or without its interrupt.
     m.delays = m.delays || ConverterOn(s) || ConverterInterrupt(s);
+}
+
+void AdcWarnings(ModuleNotices& m) {
+    const WizardSettings& s = m.settings;
+    const DeviceFacts& device = m.device;
+    if (!ConverterOn(s) || device.adc == AdcKind::None || s.oscFrequency == 0) return;
+    const unsigned divisor = kClockDivisor[AdcClockEntry(s, device.adcClockBit2)];
+    if (divisor == 0) return;
+    const std::uint32_t q = s.oscFrequency / divisor;
+    if (q == 0) return;
+    const double periodUs = 1e6 / q;
+    if (periodUs < kAdcMinimumPeriodUs - 1e-9 || periodUs >= kAdcMinimumPeriodUs * (1 + kAdcClockMarginPercent / 100))
+        return;
+    m.Add(page_caption::kAdc, notice_control::kAdcClock, NoticeKind::Warning,
+          NoticeFormat("Fosc/%u gives %G us per bit at ", divisor, periodUs) + NoticeFrequency(s.oscFrequency) +
+              NoticeFormat(", at the edge of the converter's %G us minimum: a slightly faster oscillator spoils the "
+                           "conversions.",
+                           kAdcMinimumPeriodUs));
+    // The next slower clock the device offers, as the better choice.
+    int slower = -1;
+    for (unsigned choice = 0; choice < (device.adcClockBit2 ? 8u : 4u); ++choice)
+        if (kClockDivisor[choice] > divisor &&
+            (slower < 0 || kClockDivisor[choice] < kClockDivisor[static_cast<unsigned>(slower)]))
+            slower = static_cast<int>(choice);
+    if (slower >= 0) {
+        const unsigned d = kClockDivisor[static_cast<unsigned>(slower)];
+        m.Add(page_caption::kAdc, notice_control::kAdcClock, NoticeKind::Suggestion,
+              NoticeFormat("Fosc/%u gives %G us per bit", d, 1e6 / (s.oscFrequency / d)), SuggestedSetting::AdcClock,
+              slower);
+    }
 }
 
 }  // namespace trelvo

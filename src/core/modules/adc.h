@@ -115,4 +115,10 @@ struct ModuleSymbols;
 // acquisition time with the delay routines.
 void AdcSymbols(ModuleSymbols& symbols);
 
+struct ModuleNotices;
+
+// A conversion clock at the edge of the converter's 1.6 us minimum (less
+// than 10 % above it), with the next slower clock the device offers.
+void AdcWarnings(ModuleNotices& notices);
+
 }  // namespace trelvo

@@ -226,7 +226,7 @@ const std::vector<ModuleEntry> kModules = {
          lock.high = true;
          Claim(out, "timer0", device.timer0Clock, "the Timer 0 clock input", "T0CKI", cap::kTimer0, lock, Timer0Interrupt(s));
      },
-     nullptr, CheckTimer0, Timer0Symbols},
+     nullptr, CheckTimer0, Timer0Warnings, Timer0Symbols},
     {"timer1", "Timer 1", cap::kTimer1, {"Timer 1", 0x17A589, 7}, [](const DeviceFacts& device) { return device.timer1; },
      [](const WizardSettings& s) { return Timer1On(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -238,17 +238,17 @@ const std::vector<ModuleEntry> kModules = {
              Claim(out, "timer1", device.timer1Clock, "the Timer 1 clock input", "T1CKI", cap::kTimer1);
          }
      },
-     Timer1Off, CheckTimer1, Timer1Symbols},
+     Timer1Off, CheckTimer1, Timer1Warnings, Timer1Symbols},
     {"timer2", "Timer 2", cap::kTimer2, {"Timer 2", 0x5B7DB1, 8}, [](const DeviceFacts& device) { return device.timer2; },
      [](const WizardSettings& s) { return s.useTimer2 != 0 || Timer2On(s); },
      [](const WizardSettings&, const DeviceFacts&, std::vector<PinClaim>&) {},
-     Timer2Off, CheckTimer2, Timer2Symbols},
+     Timer2Off, CheckTimer2, Timer2Warnings, Timer2Symbols},
     {"portBInterrupt", "the external interrupt", cap::kPortB, {"interrupt", 0xD97A1E, 9}, [](const DeviceFacts&) { return true; },
      [](const WizardSettings& s) { return ExternalInterrupt(s); },
      [](const WizardSettings& s, const DeviceFacts&, std::vector<PinClaim>& out) {
          if (ExternalInterrupt(s)) Claim(out, "portBInterrupt", PortPin{'B', 0}, "the external interrupt", "INT", cap::kPortB);
      },
-     nullptr, nullptr, PortBInterruptSymbols},
+     nullptr, nullptr, nullptr, PortBInterruptSymbols},
     {"usart", "the USART", cap::kRs232, {"RS232", 0xE06C9F, 10}, [](const DeviceFacts& device) { return device.usart; },
      [](const WizardSettings& s) { return Rs232Used(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -259,15 +259,15 @@ const std::vector<ModuleEntry> kModules = {
          Claim(out, "usart", device.serialRx, "the RS232 receive line", "RX", cap::kRs232,
                Forced(true, "is the RS232 receive pin"), device.usart);
      },
-     UsartOff, CheckRs232, Rs232Symbols},
+     UsartOff, CheckRs232, Rs232Warnings, Rs232Symbols},
     {"ccp1", "CCP1", cap::kCcp1, {"CCP1", 0x2B4FB0, 11}, [](const DeviceFacts& device) { return device.ccpUnits >= 1; },
      [](const WizardSettings& s) { return CcpMode(s, 1) != 0; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 1, out); },
-     [](DeviceChange& c) { CcpOff(c, 1); }, CheckCcp1, Ccp1Symbols},
+     [](DeviceChange& c) { CcpOff(c, 1); }, CheckCcp1, nullptr, Ccp1Symbols},
     {"ccp2", "CCP2", cap::kCcp2, {"CCP2", 0x6A4FC8, 12}, [](const DeviceFacts& device) { return device.ccpUnits >= 2; },
      [](const WizardSettings& s) { return CcpMode(s, 2) != 0; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) { CcpClaim(s, device, 2, out); },
-     [](DeviceChange& c) { CcpOff(c, 2); }, CheckCcp2, Ccp2Symbols},
+     [](DeviceChange& c) { CcpOff(c, 2); }, CheckCcp2, nullptr, Ccp2Symbols},
     {"adc", "the converter", cap::kAdc, {"converter", 0x2EA05A, 5}, [](const DeviceFacts& device) { return device.adc != AdcKind::None; },
      [](const WizardSettings& s) { return ConverterOn(s); },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -290,7 +290,7 @@ const std::vector<ModuleEntry> kModules = {
                        Forced(true, "is an input of the converter"), offered);
          }
      },
-     ConverterOff, CheckAdc, AdcSymbols},
+     ConverterOff, CheckAdc, AdcWarnings, AdcSymbols},
     {"i2c", "I2C", cap::kI2c, {"I2C", 0x996B3D, 13}, [](const DeviceFacts&) { return true; },  // software I2C needs no module
      [](const WizardSettings& s) { return I2cModuleUsed(s) || s.useI2cSoftware; },
      [](const WizardSettings& s, const DeviceFacts& device, std::vector<PinClaim>& out) {
@@ -305,7 +305,7 @@ const std::vector<ModuleEntry> kModules = {
              Claim(out, "i2c", SoftwareI2cPin(s.i2cSdaPort, s.i2cSdaPin), "I2C SDA", "SDA (software)", cap::kI2c);
          }
      },
-     I2cOff, CheckI2c, I2cSymbols},
+     I2cOff, CheckI2c, nullptr, I2cSymbols},
 };
 
 }  // namespace
@@ -331,6 +331,11 @@ const std::vector<const char*>& DeviceChangeOrder() {
 const ModuleEntry* FindModule(const std::string& id) {
     const auto at = std::find_if(kModules.begin(), kModules.end(), [&](const ModuleEntry& m) { return id == m.id; });
     return at == kModules.end() ? nullptr : &*at;
+}
+
+void ModuleNotices::Add(const char* page, int control, NoticeKind kind, std::string text, SuggestedSetting setting,
+                        int value) {
+    notices.push_back({page, control, kind, std::move(text), setting, value});
 }
 
 void ModuleSymbols::Number(const std::string& name, long long number, const char* pattern) {

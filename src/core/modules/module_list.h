@@ -1,8 +1,8 @@
 // The one list of the peripheral modules: for each, its page (the tree
 // caption), whether the chosen device has it, whether the settings use it,
 // the pins it claims with what the port page does to them, what a device
-// without it turns off, its part of the check before generation and its
-// symbols for the templates. The check
+// without it turns off, its part of the check before generation, its
+// warnings and its symbols for the templates. The check
 // before generation finds two holders of one pin by walking these claims,
 // the port pages lock their boxes from them (port_locks.h), and the pin map
 // and the warnings read them: who holds a pin is decided here and nowhere
@@ -20,6 +20,7 @@
 #include "core/base/symbol_map.h"
 #include "core/device/device_facts.h"
 #include "core/model/settings.h"
+#include "core/modules/settings_warnings.h"
 
 namespace trelvo {
 
@@ -101,6 +102,16 @@ struct DeviceChange {
     std::string The() const { return "The " + device.name; }
 };
 
+// What a module's warnings see, and where they go (settings_warnings.h).
+struct ModuleNotices {
+    const WizardSettings& settings;
+    const DeviceFacts& device;
+    std::vector<SettingsNotice>& notices;
+
+    void Add(const char* page, int control, NoticeKind kind, std::string text,
+             SuggestedSetting setting = SuggestedSetting::None, int value = 0);
+};
+
 // How the pin map shows the pins of a module: its word in the legend, its
 // colour, and its place in the legend (the pin map's own owners, I/O and
 // supply, come before every module, a conflict after).
@@ -152,6 +163,10 @@ struct ModuleEntry {
     // Its part of the check before generation: what in the settings does not
     // fit the device or itself (settings_check.h). Null when it has none.
     void (*check)(ModuleCheck& check) = nullptr;
+    // Its warnings, explanations and suggestions (settings_warnings.h), in
+    // the order its page shows them once sorted by kind. Null when it has
+    // none.
+    void (*warnings)(ModuleNotices& notices) = nullptr;
     // Its symbols: its feature flags, counts and pins, whatever the device
     // (a module the device lacks is turned off in the settings when the
     // device is chosen). Null for the general page, whose symbols the

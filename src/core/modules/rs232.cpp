@@ -6,6 +6,7 @@
 
 #include "core/model/registers.h"
 #include "core/modules/module_list.h"
+#include "core/modules/settings_warnings.h"
 
 namespace trelvo {
 
@@ -153,6 +154,27 @@ void Rs232Symbols(ModuleSymbols& m) {
         m.Pin("RS232_TX", m.device.serialTx);
         m.Pin("RS232_RX", m.device.serialRx);
     }
+}
+
+void Rs232Warnings(ModuleNotices& m) {
+    const WizardSettings& s = m.settings;
+    if (!Rs232Used(s) || !m.device.usart || s.rs232BaudRate == 0) return;
+    const bool high = Rs232HighSpeed(s);
+    const BaudRate now = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, high);
+    const BaudRate other = ComputeBaudRate(s.oscFrequency, s.rs232BaudRate, !high);
+    // A rate the check before generation refuses gets no warning of its
+    // own, but the other speed is offered when it can make the rate.
+    const double error = now.possible ? std::fabs(now.errorPercent) : HUGE_VAL;
+    if (now.possible && error > kBaudWarningPercent)
+        m.Add(page_caption::kRs232, notice_control::kBaudRate, NoticeKind::Warning,
+              NoticeFormat("%u bit/s comes out at %.0f bit/s (%+.2f %%): beyond 1 %% the link loses bytes when the "
+                           "other end is off as well.",
+                           static_cast<unsigned>(s.rs232BaudRate), now.actualRate, now.errorPercent));
+    if (error > 0.5 && other.possible && std::fabs(other.errorPercent) < error)
+        m.Add(page_caption::kRs232, notice_control::kHighSpeed, NoticeKind::Suggestion,
+              NoticeFormat(high ? "Without High Speed: %.0f bit/s (%+.2f %%)" : "High Speed gives %.0f bit/s (%+.2f %%)",
+                           other.actualRate, other.errorPercent),
+              SuggestedSetting::Rs232HighSpeed, high ? 0 : 1);
 }
 
 }  // namespace trelvo

@@ -92,4 +92,10 @@ struct ModuleSymbols;
 // interrupts, how putch() sends, and its two pins.
 void Rs232Symbols(ModuleSymbols& symbols);
 
+struct ModuleNotices;
+
+// A baud rate more than 1 % off, and the other speed (BRGH) where it comes
+// nearer.
+void Rs232Warnings(ModuleNotices& notices);
+
 }  // namespace trelvo

@@ -94,6 +94,22 @@ public:
                                "again to count them for " + Mhz(s.oscFrequency) + ".");
         if (s.useEepromFunctions && !device.dataEeprom)
             Add(cap::kGeneral, the + " has no data EEPROM: the EEPROM functions cannot be included.");
+        // The port flags come with the device choice; a settings file whose
+        // device was changed by hand keeps another's, and the set-up code
+        // would write ports the device lacks.
+        if (device.known) {
+            std::string missing;
+            const std::pair<std::int32_t, char> flags[] = {{s.hasPortA, 'A'}, {s.hasPortB, 'B'}, {s.hasPortC, 'C'},
+                                                            {s.hasPortD, 'D'}, {s.hasPortE, 'E'}, {s.hasGpio, 'G'}};
+            for (const auto& [flag, letter] : flags)
+                if (flag && !device.HasPort(letter))
+                    missing += std::string(missing.empty() ? "" : ", ") +
+                               (letter == 'G' ? std::string("GPIO") : std::string("port ") + letter);
+            if (!missing.empty())
+                Add(cap::kGeneral, "The settings give the " + device.name + " " + missing +
+                                       ", which it does not have (they were made for another device): choose the "
+                                       "device again on the general page.");
+        }
     }
 
     void Rs232() {

@@ -10,6 +10,8 @@
 // dialog, and the warning lines of `check` and `generate`.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,7 +77,8 @@ inline constexpr double kAdcClockMarginPercent = 10.0;      // a conversion cloc
 
 // The notices of the settings for their device, in the order of the pages in
 // the sheet; on a page, warnings before explanations, suggestions last.
-// Nothing before a device is chosen.
+// Nothing before a device is chosen. The general page's come from here, each
+// module's from its entry in the module list (ModuleEntry::warnings).
 std::vector<SettingsNotice> SettingsWarnings(const WizardSettings& settings);
 
 // The notices of one page (its tree caption), in the same order.
@@ -84,6 +87,17 @@ std::vector<SettingsNotice> PageWarnings(const std::vector<SettingsNotice>& noti
 // A notice as the command line prints it: "warning: <page>: <text>", or
 // "suggestion: <page>: <text>".
 std::string NoticeLine(const SettingsNotice& notice);
+
+// A notice's text as printf formats it, at most 159 characters.
+template <typename... Args>
+std::string NoticeFormat(const char* pattern, Args... args) {
+    char text[160];
+    std::snprintf(text, sizeof text, pattern, args...);
+    return text;
+}
+
+// A clock as the notices name it: "32.768 kHz", "4 MHz".
+std::string NoticeFrequency(std::uint32_t hz);
 
 // The nominal watchdog time-out of the settings in ms: 18 ms, times the
 // prescaler ratio while the prescaler is the watchdog's (OPTION PSA set).

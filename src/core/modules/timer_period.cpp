@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
+#include "core/device/fuses.h"
 #include "core/model/registers.h"
 #include "core/modules/module_list.h"
+#include "core/modules/settings_warnings.h"
 
 namespace trelvo {
 namespace {
@@ -264,6 +267,102 @@ void Timer2Symbols(ModuleSymbols& m) {
     m.Number("TMR2_CNT_LIMIT", s.tmr2CountLimit, "%d");
     m.Number("TMR2_OFFSET", s.tmr2Offset, "%d");
     m.InterruptFlag("USE_TMR2", s.useTimer2 != 0);
+}
+
+namespace {
+
+// One timer task for its warnings: the period asked, its resolution list
+// with the ratio of each entry (none: no other entry is offered), the entry
+// chosen, and the search input of an entry.
+struct TimerTask {
+    const char* page;
+    const char* name;
+    int result;
+    int resolution;
+    SuggestedSetting setting;
+    double periodMs;
+    std::vector<double> resolutions;  // ms per count of each entry
+    std::vector<const char*> ratios;
+    unsigned chosen;
+    std::function<TimerPeriodInput(double resolutionMs)> input;
+};
+
+void TimerTaskWarnings(ModuleNotices& m, const TimerTask& t) {
+    if (!(t.periodMs > 0) || t.chosen >= t.resolutions.size()) return;
+    const TimerPeriodResult now = RecalcTimerPeriod(t.input(t.resolutions[t.chosen]));
+    if (now.status != TimerPeriodStatus::Ok) return;
+    const double asked = now.raisedPeriodMs;
+    const auto offPercent = [asked](const TimerPeriodResult& result) { return (result.totalMs - asked) / asked * 100.0; };
+    const auto exact = [&](const TimerPeriodResult& result) {
+        return result.status == TimerPeriodStatus::Ok && std::fabs(offPercent(result)) < 1e-7;
+    };
+    if (std::fabs(offPercent(now)) > kTimerTotalTolerancePercent)
+        m.Add(t.page, t.result, NoticeKind::Warning,
+              NoticeFormat("The %s task runs every %G ms, not %G ms (%+.2f %%).", t.name, now.totalMs, asked,
+                           offPercent(now)));
+    if (exact(now) || t.ratios.size() != t.resolutions.size()) return;
+    // The entry nearest the chosen one that gives the period exactly; the
+    // slower of two as near.
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(t.resolutions.size()); ++i) {
+        if (!exact(RecalcTimerPeriod(t.input(t.resolutions[static_cast<std::size_t>(i)])))) continue;
+        const int distance = std::abs(i - static_cast<int>(t.chosen));
+        if (best < 0 || distance <= std::abs(best - static_cast<int>(t.chosen))) best = i;
+    }
+    if (best >= 0)
+        m.Add(t.page, t.resolution, NoticeKind::Suggestion,
+              NoticeFormat("%s gives exactly %G ms", t.ratios[static_cast<std::size_t>(best)], asked), t.setting, best);
+}
+
+}  // namespace
+
+void Timer0Warnings(ModuleNotices& m) {
+    const WizardSettings& s = m.settings;
+    if (!Timer0Interrupt(s)) return;
+    const PageValues& v = s.pageValues;
+    const float cycle = CycleTime(s.oscFrequency);
+    const bool prescaler = PrescalerAtTimer0(s);
+    const bool external = Timer0CountsPin(s);
+    TimerTask t{page_caption::kTimer0, "Timer 0", notice_control::kTimer0Result, notice_control::kTimer0Resolution,
+                SuggestedSetting::Timer0Prescaler, v.tmr0PeriodMs,
+                Timer0Resolutions(Timer0ClockPeriodMs(external, v.tmr0ExtClockFrequency, cycle), prescaler), {},
+                Timer0ResolutionEntry(s), [cycle, &v, prescaler](double resolutionMs) {
+                    return Timer0PeriodInput(v.tmr0PeriodMs, resolutionMs, cycle, prescaler);
+                }};
+    if (prescaler) t.ratios = {"1:2", "1:4", "1:8", "1:16", "1:32", "1:64", "1:128", "1:256"};
+    TimerTaskWarnings(m, t);
+}
+
+void Timer1Warnings(ModuleNotices& m) {
+    const WizardSettings& s = m.settings;
+    if (!m.device.timer1 || !Timer1Interrupt(s) || !Timer1CountsCycles(s)) return;
+    const PageValues& v = s.pageValues;
+    const float cycle = CycleTime(s.oscFrequency);
+    TimerTaskWarnings(m, {page_caption::kTimer1, "Timer 1", notice_control::kTimer1Result,
+                          notice_control::kTimer1Resolution, SuggestedSetting::Timer1Prescaler, v.tmr1PeriodMs,
+                          Timer1Resolutions(cycle), {"1:1", "1:2", "1:4", "1:8"}, Timer1PrescalerEntry(s),
+                          [cycle, &v](double resolutionMs) {
+                              return Timer1PeriodInput(v.tmr1PeriodMs, resolutionMs, cycle);
+                          }});
+}
+
+void Timer2Warnings(ModuleNotices& m) {
+    const WizardSettings& s = m.settings;
+    if (!m.device.timer2 || !s.useTimer2) return;
+    const PageValues& v = s.pageValues;
+    const float cycle = CycleTime(s.oscFrequency);
+    // A PWM unit fixes PR2 and the prescaler with its period: no other
+    // entry is offered then.
+    const bool pwm = CcpModeIsPwm(CcpMode(s, 1)) || CcpModeIsPwm(CcpMode(s, 2));
+    const unsigned postscaler = Timer2Postscaler(s);
+    const std::optional<std::uint32_t> pr2 = pwm ? std::optional<std::uint32_t>(Pr2(s)) : std::nullopt;
+    TimerTask t{page_caption::kTimer2, "Timer 2", notice_control::kTimer2Result, notice_control::kTimer2Resolution,
+                SuggestedSetting::Timer2Prescaler, v.tmr2PeriodMs, Timer2Resolutions(cycle), {},
+                Timer2PrescalerEntry(s), [cycle, &v, postscaler, pr2](double resolutionMs) {
+                    return Timer2PeriodInput(v.tmr2PeriodMs, resolutionMs, postscaler, cycle, pr2);
+                }};
+    if (!pwm) t.ratios = {"1:1", "1:4", "1:16"};
+    TimerTaskWarnings(m, t);
 }
 
 }  // namespace trelvo

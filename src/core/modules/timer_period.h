@@ -138,4 +138,12 @@ void Timer0Symbols(ModuleSymbols& symbols);
 void Timer1Symbols(ModuleSymbols& symbols);
 void Timer2Symbols(ModuleSymbols& symbols);
 
+struct ModuleNotices;
+
+// A timer task whose total is more than 0.1 % off its period, and the
+// resolution nearest the chosen one that gives the period exactly.
+void Timer0Warnings(ModuleNotices& notices);
+void Timer1Warnings(ModuleNotices& notices);
+void Timer2Warnings(ModuleNotices& notices);
+
 }  // namespace trelvo

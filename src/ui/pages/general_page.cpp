@@ -389,7 +389,9 @@ bool CWizDlg1::OnStore() {
 
 // Finishing the wizard generates the project, once the settings fit their
 // device: otherwise one message lists every problem and the page of the
-// first opens. A failure keeps the sheet open with every choice in place.
+// first opens. A failure keeps the sheet open with every choice in place,
+// on this page (the project file); backing out of the Project Information
+// or Update Project dialog leaves the sheet on the page OK was pressed on.
 bool CWizDlg1::OnOk() {
     const std::vector<SettingsProblem> problems = CheckSettings(Settings());
     if (!problems.empty()) {
@@ -399,7 +401,12 @@ bool CWizDlg1::OnOk() {
         OpenPage(QString::fromStdString(problems.front().page));
         return false;
     }
-    return RunFinishFlow(Run(), this);
+    switch (FinishWizard(Run(), this)) {
+    case FinishOutcome::kWritten: return true;
+    case FinishOutcome::kDeclined: StayOnShownPage(); return false;
+    case FinishOutcome::kFailed: break;
+    }
+    return false;
 }
 
 }  // namespace trelvo

@@ -123,7 +123,7 @@ void PrepareFinishFlow(QWidget* parent) {
     dialog->winId();
 }
 
-bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
+FinishOutcome FinishWizard(const WizardRun& run, QWidget* parent) {
     std::optional<DrawingAhead> drawing;
     drawing.emplace(run.settings);
     GenerateSteps steps;
@@ -192,8 +192,8 @@ bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
             if (CurrentPrompt().AskYesNo(written + "\n\nOpen the folder?", "Project Written"))
                 QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(report.projectFolder)));
         }
-        return true;
-    case GenerateReport::Step::Declined: return false;
+        return FinishOutcome::kWritten;
+    case GenerateReport::Step::Declined: return FinishOutcome::kDeclined;
     case GenerateReport::Step::Settings: fallback = texts::kSettingsProblems; break;
     case GenerateReport::Step::Templates: fallback = "The project templates could not be read."; break;
     case GenerateReport::Step::Expansion: fallback = "The project templates could not be expanded."; break;
@@ -201,7 +201,11 @@ bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
     case GenerateReport::Step::Writing: fallback = "The project could not be written."; break;
     }
     if (!report.errorShown) ShowError(report.error.empty() ? std::string(fallback) : report.error);
-    return false;
+    return FinishOutcome::kFailed;
+}
+
+bool RunFinishFlow(const WizardRun& run, QWidget* parent) {
+    return FinishWizard(run, parent) == FinishOutcome::kWritten;
 }
 
 }  // namespace trelvo

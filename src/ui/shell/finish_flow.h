@@ -20,6 +20,13 @@ struct WizardRun;
 // chosen. A later call starts again from the files.
 bool RunFinishFlow(const WizardRun& run, QWidget* parent);
 
+// The same flow, telling a user who backed out (Cancel in the Project
+// Information or the Update Project dialog) from a failure: after a
+// failure the page to put right is the general page (the project file),
+// after backing out the user stays where OK was pressed.
+enum class FinishOutcome { kWritten, kDeclined, kFailed };
+FinishOutcome FinishWizard(const WizardRun& run, QWidget* parent);
+
 // Builds the Project Information dialog of RunFinishFlow(…, parent) ahead,
 // hidden, so that OK only fills it in and shows it; for the time the wizard
 // waits for the user. Once is enough: a dialog built ahead and not yet used

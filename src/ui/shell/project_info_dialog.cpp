@@ -45,7 +45,6 @@ CProjectInfoDialog::CProjectInfoDialog(QWidget* parent) : QDialog(parent) {
     warnings->setPalette(warningColours);
     warnings->setAutoFillBackground(true);
     warnings->setMargin(4);
-    warnings->setAccessibleName(QStringLiteral("Warnings"));
     warnings->hide();
     layout->addWidget(warnings);
 
@@ -89,6 +88,7 @@ void CProjectInfoDialog::SetWarnings(const std::vector<std::string>& lines) {
     QString text = QStringLiteral("Before you go on:");
     for (const std::string& line : lines) text += QStringLiteral("\n  ") + InfoTextForDisplay(line);
     warnings->setText(text);
+    warnings->setAccessibleName(text);  // a reader hears the warnings themselves
     warnings->setVisible(!lines.empty());
 }
 

@@ -272,6 +272,10 @@ protected:
     // Shows the page of the sheet captioned "Group::Page", by the normal
     // page change; nothing when the sheet has no such page.
     void OpenPage(const QString& caption) { emit pageRequested(caption); }
+    // When this page's OK handler refuses, the sheet stays on the page it
+    // shows (the user backed out of a question OK asked) instead of
+    // showing this one.
+    void StayOnShownPage() { emit pageRequested(QString()); }
     void hideEvent(QHideEvent* event) override;
     // A page larger than its dialog gives the extra room to its growing
     // control (kGrowsWithPage) and moves the controls below it down; the

@@ -364,9 +364,27 @@ typedef FLOAT32         DOUBLE32;   /**< 32-bit floating point */
  *
  * TIMER0_RELOAD_LATENCY is what SDCC's code of the interrupt handler takes
  * (measured in gpsim); for another compiler, measure it with the
- * simulator's stopwatch and define it before this header is read.
+ * simulator's stopwatch and define it before this header is read. SDCC
+ * selects a bank in one instruction on a device of two banks (the 16F84A,
+ * 16C73B and 16C74B) and in two on a device of four, so the handler comes
+ * to the reload sooner there.
  */
 /*@{*/
+#if defined(_16F84A) || defined(_16F84)
+#ifndef TIMER0_RELOAD_LATENCY
+#define TIMER0_RELOAD_LATENCY               17
+#endif
+#ifndef TIMER0_PAUSE_BANK
+#define TIMER0_PAUSE_BANK                   1
+#endif
+#elif defined(_16C73B) || defined(_16C74B)
+#ifndef TIMER0_RELOAD_LATENCY
+#define TIMER0_RELOAD_LATENCY               19
+#endif
+#ifndef TIMER0_PAUSE_BANK
+#define TIMER0_PAUSE_BANK                   1
+#endif
+#endif
 #define TIMER0                              TMR0
 #define TIMER0_SET(x)                       (TMR0 = (x))
 #define TIMER0_PRESCALE                     (((0xFF) & 0x08) ? 1 : (2 << ((0xFF) & 0x07)))
@@ -469,9 +487,20 @@ extern UINT16 timer1_clone;
  *
  * The two figures are what SDCC's code of the interrupt handler takes
  * (measured in gpsim); for another compiler, measure them with the
- * simulator's stopwatch and define them before this header is read.
+ * simulator's stopwatch and define them before this header is read. The
+ * reload is shorter where SDCC selects a bank in one instruction (the
+ * 16C73B and 16C74B), as for Timer 0; there the latency is the one that
+ * holds the periods of every prescaler in gpsim.
  */
 /*@{*/
+#if defined(_16C73B) || defined(_16C74B)
+#ifndef TIMER1_RELOAD_CYCLES
+#define TIMER1_RELOAD_CYCLES                33
+#endif
+#ifndef TIMER1_RELOAD_LATENCY
+#define TIMER1_RELOAD_LATENCY               25
+#endif
+#endif
 #ifndef TIMER1_RELOAD_CYCLES
 #define TIMER1_RELOAD_CYCLES                42
 #endif
