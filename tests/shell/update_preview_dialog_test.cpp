@@ -177,6 +177,30 @@ TEST_F(UpdatePreview, TheReportAndTheDrawingChangedOnBothSidesAreListedAsConflic
     EXPECT_TRUE(drawingInView);
 }
 
+// The window behind the dialogs: frozen from the confirmation of Project
+// Information to the write, but painted again while the Update Project
+// dialog is up (else it shows the patch the first dialog left), and frozen
+// again once Apply is pressed.
+TEST_F(UpdatePreview, TheWindowBehindIsPaintedWhileTheUpdateIsPreviewed) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    bool paintedDuringPreview = false, frozenAfterApply = false;
+    test::WhenModal<CProjectInfoDialog>([&](CProjectInfoDialog* info) {
+        test::WhenModal<CUpdatePreviewDialog>([&](CUpdatePreviewDialog* dialog) {
+            paintedDuringPreview = window.updatesEnabled();
+            dialog->ApplyButton()->click();
+            frozenAfterApply = !window.updatesEnabled();
+        });
+        info->OkButton()->click();
+    });
+    EXPECT_TRUE(RunFinishFlow(run, &window));
+    EXPECT_TRUE(paintedDuringPreview);
+    EXPECT_TRUE(frozenAfterApply);
+    EXPECT_TRUE(window.updatesEnabled()) << "painted again after the write";
+    window.hide();
+}
+
 TEST_F(UpdatePreview, AFolderWithoutABaseIsRefusedWithWhyAndNoPreview) {
     fs::remove_all(projects / "demo/.trelvo");
     const test::FolderSnapshot before = test::Snapshot(projects.path());

@@ -31,8 +31,12 @@ namespace {
 class HoldPaintingOnConfirm : public QObject {
 public:
     explicit HoldPaintingOnConfirm(QWidget* parent) : window(parent ? parent->window() : nullptr) {}
-    ~HoldPaintingOnConfirm() override {
+    ~HoldPaintingOnConfirm() override { Release(); }
+    // Painting again, before another dialog over the window: until that one
+    // is confirmed too.
+    void Release() {
         if (held) window->setUpdatesEnabled(true);
+        held = false;
     }
 
 protected:
@@ -153,8 +157,11 @@ FinishOutcome FinishWizard(const WizardRun& run, QWidget* parent) {
     };
     // A project of this wizard at the chosen place is updated, after its
     // preview, keeping the user's changes.
-    steps.update = [parent](const UpdatePlan& plan) {
+    steps.update = [parent, &hold](const UpdatePlan& plan) {
+        // the window behind is painted while the update's preview is up
+        hold->Release();
         CUpdatePreviewDialog dialog(plan, parent);
+        dialog.installEventFilter(&*hold);
         return dialog.exec() == QDialog::Accepted;
     };
     const GenerateReport report = GenerateProject(run.settings, run.templateFolder, run.projectPath, steps);
