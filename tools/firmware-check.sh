@@ -861,12 +861,11 @@ check_timer_sweep() {
   printf '  %-8s %-5s %-9s' device timer prescaler
   for period in $all_periods; do printf ' %8s' "${period} ms"; done
   printf '   (worst single task period against the page, per cent; the 16F877 over %s MHz, the others over %s MHz)\n' \
-    "3.6864, 4, 8, 20" "$(printf '%s\n' "${sweep_device_oscillators[@]}" | awk '{ printf "%s%g", NR > 1 ? ", " : "", $1 / 1e6 }')"
-  awk -v periods="$all_periods" '
-    BEGIN { np = split(periods, P, " ") }
+    "3.6864, 4, 8, 20" "$(printf '%s\n' "${sweep_device_oscillators[@]}" | awk '{ printf "%s%g", (NR > 1 ? ", " : ""), $1 / 1e6 }')"
+  awk -v periods="$all_periods" -v devs="${devices[*]}" '
+    BEGIN { np = split(periods, P, " "); nd = split(devs, D, " "); for (i = 1; i <= nd; i++) order[D[i]] = i }
     $6 == "ok" { k = $1 " " $2 " " $4 " " $5; a = $10 < 0 ? -$10 : $10
                  if (!(k in W) || a > A[k]) { A[k] = a; W[k] = $10 }
-                 if (!($1 in order)) order[$1] = ++devices
                  row[$1 " " $2 " " $4] = 1 }
     END { for (r in row) { split(r, f, " "); line = sprintf("  %-8s %-5s 1:%-7s", f[1], f[2], f[3])
             for (i = 1; i <= np; i++) { k = r " " P[i]; line = line ((k in W) ? sprintf(" %+8.3f", W[k]) : sprintf(" %8s", "-")) }
