@@ -836,8 +836,10 @@ check_timer_sweep() {
   echo "== timer sweep (the 16F877 and one device of each other family, each timer alone)"
   local started=$SECONDS
   misc_wizard
+  # the period search of the core library, as the wizard has it
+  (cd "$here" && cmake --build --preset default --target trelvo_core >/dev/null)
   g++ -std=c++20 -O1 -I"$here/src" -o "$work/period_search" "$here/tests/firmware/period_search.cpp" \
-    "$here/src/core/modules/timer_period.cpp"
+    "$here/build/default/src/core/libtrelvo_core.a"
   mkdir -p "$work/sweep"
   local dev devices=(16F877)
   # the other families' projects come from the compile matrix
