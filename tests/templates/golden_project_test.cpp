@@ -52,7 +52,8 @@ TEST_P(GoldenProject, GeneratesTheExpectedFilesByteForByte) {
         fs::create_directories(expected);
         for (const auto& entry : fs::directory_iterator(project))
             if (entry.is_regular_file()) fs::copy_file(entry.path(), expected / entry.path().filename());
-        GTEST_SKIP() << "wrote " << expected;
+        // never a pass: the new output is reviewed, then the test runs again without the switch
+        FAIL() << "wrote " << expected << ": review it, then run again without TRELVO_UPDATE_GOLDEN";
     }
 
     EXPECT_EQ(FileNames(project), FileNames(expected));

@@ -34,6 +34,7 @@
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 #include "support/project_files.h"
+#include "wizard_driver.h"
 
 namespace trelvo {
 namespace {
@@ -173,21 +174,7 @@ TEST(ConverterSerialI2cProject, SixteenF877At20MHzWithTwoSignalsRs232AndHardware
     EXPECT_NE(main.find("\tREG_SPBRG_SET(0x81);\r\n"), std::string::npos) << "SPBRG 129";
     EXPECT_NE(main.find("\tREG_SSPADD_SET(0x31);\r\n"), std::string::npos) << "SSPADD 49";
 
-    const fs::path expected = fs::path(TRELVO_TEST_DATA) / "wizard-16f877-adc-rs232-i2c" / "expected";
-    const bool update = std::getenv("TRELVO_UPDATE_GOLDEN") != nullptr;
-    if (update) fs::create_directories(expected);
-    const std::set<std::string> names = FileNames(written);
-    if (!update) {
-        EXPECT_EQ(names, FileNames(expected));
-    }
-    for (const std::string& name : names) {
-        const std::string actual = test::ReadFileBytes((written / name).string());
-        if (update) {
-            std::ofstream((expected / name).string(), std::ios::binary) << actual;
-            continue;
-        }
-        EXPECT_EQ(actual, test::ReadFileBytes((expected / name).string())) << name;
-    }
+    test::MatchGolden(written, "wizard-16f877-adc-rs232-i2c");
 }
 
 TEST(ConverterSerialI2cProject, AnOscillatorChangedAfterThePagesWereLeftReachesTheirRegistersAtOk) {

@@ -66,13 +66,16 @@ inline void ChooseDevice(CWizDlg1& page, const std::string& device) {
 }
 
 // Compares the written project with tests/data/<golden>/expected byte for
-// byte, or with TRELVO_UPDATE_GOLDEN set writes it there instead.
+// byte. With TRELVO_UPDATE_GOLDEN set it writes the project there instead
+// and fails, so that a run with the switch never passes: review the change
+// with git diff and run again without it.
 inline void MatchGolden(const fs::path& written, const std::string& golden) {
     const fs::path expected = fs::path(TRELVO_TEST_DATA) / golden / "expected";
     if (std::getenv("TRELVO_UPDATE_GOLDEN")) {
         fs::remove_all(expected);
         fs::create_directories(expected);
         for (const std::string& name : FileNames(written)) fs::copy_file(written / name, expected / name);
+        ADD_FAILURE() << "wrote " << expected << ": review it, then run again without TRELVO_UPDATE_GOLDEN";
         return;
     }
     EXPECT_EQ(FileNames(written), FileNames(expected)) << golden;

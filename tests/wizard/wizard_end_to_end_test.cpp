@@ -28,6 +28,7 @@
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 #include "support/project_files.h"
+#include "wizard_driver.h"
 #include "support/qt_clicks.h"
 #include "templates/default_templates.h"
 
@@ -80,22 +81,7 @@ TEST(WizardEndToEnd, SixteenF877DemoProjectFromAnEmptyFolder) {
     EXPECT_EQ(run.settings.configFuses, "UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT&WRTEN&DEBUGDIS");
     const fs::path written = fs::path(start.path()) / "demo";
     ASSERT_TRUE(fs::is_directory(written));
-    const fs::path expected = fs::path(TRELVO_TEST_DATA) / "wizard-16f877-demo" / "expected";
-    const bool update = std::getenv("TRELVO_UPDATE_GOLDEN") != nullptr;
-    if (update) fs::create_directories(expected);
-
-    const std::set<std::string> names = FileNames(written);
-    if (!update) {
-        EXPECT_EQ(names, FileNames(expected));
-    }
-    for (const std::string& name : names) {
-        const std::string actual = test::ReadFileBytes((written / name).string());
-        if (update) {
-            std::ofstream((expected / name).string(), std::ios::binary) << actual;
-            continue;
-        }
-        EXPECT_EQ(actual, test::ReadFileBytes((expected / name).string())) << name;
-    }
+    test::MatchGolden(written, "wizard-16f877-demo");
 
     const std::string batch = test::ReadFileBytes((written / "make-demo.bat").string());
     EXPECT_NE(batch.find("picc -16F877 demo.c piccode.c\r\n"), std::string::npos);

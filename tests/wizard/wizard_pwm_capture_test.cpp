@@ -27,6 +27,7 @@
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
 #include "support/project_files.h"
+#include "wizard_driver.h"
 #include "support/qt_clicks.h"
 
 namespace trelvo {
@@ -126,24 +127,7 @@ TEST(WizardPwmCapture, SixteenF877At20MHzWithAPwmOnCcp1AndACaptureOnCcp2) {
     for (const char* absent : {"CCP1_EVENT_ENABLE();", "pwm2_dc_setup", "on_ccp1"})
         EXPECT_EQ(main.find(absent), std::string::npos) << absent;
 
-    const fs::path expected = fs::path(TRELVO_TEST_DATA) / "wizard-16f877-pwm-capture" / "expected";
-    const bool update = std::getenv("TRELVO_UPDATE_GOLDEN") != nullptr;
-    if (update) {
-        fs::remove_all(expected);
-        fs::create_directories(expected);
-    }
-    const std::set<std::string> names = FileNames(written);
-    if (!update) {
-        EXPECT_EQ(names, FileNames(expected));
-    }
-    for (const std::string& name : names) {
-        const std::string actual = test::ReadFileBytes((written / name).string());
-        if (update) {
-            std::ofstream((expected / name).string(), std::ios::binary) << actual;
-            continue;
-        }
-        EXPECT_EQ(actual, test::ReadFileBytes((expected / name).string())) << name;
-    }
+    test::MatchGolden(written, "wizard-16f877-pwm-capture");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "support/temp_folder.h"
 #include "templates/project_fixture.h"
 #include "support/project_files.h"
+#include "wizard_driver.h"
 #include "support/qt_clicks.h"
 
 namespace trelvo {
@@ -141,21 +142,7 @@ TEST(WizardTimers, ThreeTimersSetOnTheirPagesReachTheProject) {
 
     const fs::path written = fs::path(start.path()) / "timers";
     ASSERT_TRUE(fs::is_directory(written));
-    const fs::path expected = fs::path(TRELVO_TEST_DATA) / "wizard-16f877-timers" / "expected";
-    const bool update = std::getenv("TRELVO_UPDATE_GOLDEN") != nullptr;
-    if (update) fs::create_directories(expected);
-    const std::set<std::string> names = FileNames(written);
-    if (!update) {
-        EXPECT_EQ(names, FileNames(expected));
-    }
-    for (const std::string& name : names) {
-        const std::string actual = test::ReadFileBytes((written / name).string());
-        if (update) {
-            std::ofstream((expected / name).string(), std::ios::binary) << actual;
-            continue;
-        }
-        EXPECT_EQ(actual, test::ReadFileBytes((expected / name).string())) << name;
-    }
+    test::MatchGolden(written, "wizard-16f877-timers");
 
     // What the pages set, as the project holds it.
     const std::string typedefs = test::ReadFileBytes((written / "typedefs.h").string());
