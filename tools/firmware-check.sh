@@ -18,9 +18,9 @@
 # each built for its chip by the project's own Makefile.
 #
 # Last the timer sweep (check_timer_sweep below): each timer alone, every
-# prescaler, periods of 1 to 999 ms at 3.6864 to 20 MHz on the 16F877 (and
-# a subset on one device of each other family gpsim models), every single
-# task period within 0.5 % of what the page showed, printed as a table.
+# prescaler, periods of 1 to 999 ms at 3.6864 to 20 MHz on the 16F877 and
+# on one device of each other family gpsim models, every single task period
+# within 0.5 % of what the page showed, printed as a table.
 #
 # With the devices (tools/firmware-check/misc.sh), on every device gpsim
 # models that has the feature: the converter's channel bits, acquisition
@@ -752,14 +752,11 @@ check_uart() {
 # Then one device of each other family gpsim models, from its compile-matrix
 # timers project (each timer it has alone, the watchdog off, XT to 4 MHz
 # and HS above): the 16F84A (on gpsim's 16F84), the 16F628, 16F873, 16F876,
-# 16F877A and 16C74B, for a subset of the points (sweep_device_periods at
-# sweep_device_oscillators, every prescaler).
+# 16F877A and 16C74B, over the same points.
 sweep_tolerance=0.5
 sweep_periods=(1 7 33 250 999)
 sweep_oscillators=(3686400 4000000 8000000 20000000)
 sweep_devices=(16F84A 16F628 16F873 16F876 16F877A 16C74B)
-sweep_device_periods=(1 33 999)
-sweep_device_oscillators=(3686400 20000000)
 
 # sweep_point DEVICE TIMER OSC PRESCALER PERIOD: one line "DEVICE TIMER OSC
 # PRESCALER PERIOD ok WANT N LIMIT WORST MIN MAX" (per cent) or why there is
@@ -820,11 +817,9 @@ sweep_point() {
 # the points of a device: "DEVICE TIMER OSC PRESCALER PERIOD" lines, the
 # timers it has
 sweep_points() {
-  local device=$1 osc period p timers="0 1 2" oscillators periods
-  if [ "$device" = 16F877 ]; then oscillators=("${sweep_oscillators[@]}"); periods=("${sweep_periods[@]}")
-  else oscillators=("${sweep_device_oscillators[@]}"); periods=("${sweep_device_periods[@]}"); fi
+  local device=$1 osc period p timers="0 1 2"
   [ "$device" = 16F84A ] && timers=0
-  for osc in "${oscillators[@]}"; do for period in "${periods[@]}"; do
+  for osc in "${sweep_oscillators[@]}"; do for period in "${sweep_periods[@]}"; do
     for p in 1 2 4 8 16 32 64 128 256; do echo "$device 0 $osc $p $period"; done
     [[ " $timers " == *" 1 "* ]] || continue
     for p in 1 2 4 8; do echo "$device 1 $osc $p $period"; done
@@ -857,11 +852,11 @@ check_timer_sweep() {
   # the table: one row per device, timer and prescaler, the worst run of
   # each period over the oscillators
   local all_periods
-  all_periods=$(printf '%s\n' "${sweep_periods[@]}" "${sweep_device_periods[@]}" | sort -nu | tr '\n' ' ')
+  all_periods=$(printf '%s\n' "${sweep_periods[@]}" | sort -nu | tr '\n' ' ')
   printf '  %-8s %-5s %-9s' device timer prescaler
   for period in $all_periods; do printf ' %8s' "${period} ms"; done
-  printf '   (worst single task period against the page, per cent; the 16F877 over %s MHz, the others over %s MHz)\n' \
-    "3.6864, 4, 8, 20" "$(printf '%s\n' "${sweep_device_oscillators[@]}" | awk '{ printf "%s%g", (NR > 1 ? ", " : ""), $1 / 1e6 }')"
+  printf '   (worst single task period against the page, per cent, over %s MHz)\n' \
+    "$(printf '%s\n' "${sweep_oscillators[@]}" | awk '{ printf "%s%g", (NR > 1 ? ", " : ""), $1 / 1e6 }')"
   awk -v periods="$all_periods" -v devs="${devices[*]}" '
     BEGIN { np = split(periods, P, " "); nd = split(devs, D, " "); for (i = 1; i <= nd; i++) order[D[i]] = i }
     $6 == "ok" { k = $1 " " $2 " " $4 " " $5; a = $10 < 0 ? -$10 : $10
