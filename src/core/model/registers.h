@@ -150,5 +150,44 @@ inline void SetTimer2Postscaler(WizardSettings& s, unsigned matches) {
     register_bits::PutField(s.registers.T2CON, 0xF8, (matches - 1u) & 0x0Fu, 3);
 }
 inline void SetTimer2Interrupt(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.PIE1, 0x02, on); }
+inline void SetTimer2On(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.T2CON, 0x04, on); }
+
+// Capture/compare (PIE1 CCP1IE, PIE2 CCP2IE).
+inline void SetCcpInterrupt(WizardSettings& s, int unit, bool on) {
+    if (unit == 1) register_bits::PutBit(s.registers.PIE1, 0x04, on);
+    else register_bits::PutBit(s.registers.PIE2, 0x01, on);
+}
+
+// The SSP (PIE1 SSPIE).
+inline bool SspInterrupt(const WizardSettings& s) { return (s.registers.PIE1 & 0x08) != 0; }
+inline void SetSspInterrupt(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.PIE1, 0x08, on); }
+
+// The USART (RCSTA, TXSTA, PIE1).
+inline void SetSerialPortOn(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.RCSTA, 0x80, on); }
+// RCSTA CREN: continuous reception.
+inline bool SerialReceiverOn(const WizardSettings& s) { return (s.registers.RCSTA & 0x10) != 0; }
+inline void SetSerialReceiverOn(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.RCSTA, 0x10, on); }
+// TXSTA TXEN: the transmitter.
+inline bool SerialTransmitterOn(const WizardSettings& s) { return (s.registers.TXSTA & 0x20) != 0; }
+inline void SetSerialTransmitterOn(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.TXSTA, 0x20, on); }
+inline void SetHighBaudRate(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.TXSTA, 0x04, on); }
+inline void SetSerialReceiveInterrupt(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.PIE1, 0x20, on); }
+inline void SetSerialTransmitInterrupt(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.PIE1, 0x10, on); }
+
+// The converter (ADCON0, ADCON1, PIE1).
+inline void SetConverterOn(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.ADCON0, 0x01, on); }
+inline void SetConverterInterrupt(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.PIE1, 0x40, on); }
+inline void SetAdcPortConfiguration(WizardSettings& s, unsigned pcfg) {
+    register_bits::PutField(s.registers.ADCON1, 0x0F, pcfg);
+}
+inline void SetAdcRightJustified(WizardSettings& s, bool on) { register_bits::PutBit(s.registers.ADCON1, 0x80, on); }
+// The conversion clock's entry as AdcClockEntry reads it: ADCS1:0, and
+// ADCS2 (entry 4 and up) on a converter that has that bit.
+inline void SetAdcClockEntry(WizardSettings& s, unsigned entry, bool hasClockBit2) {
+    register_bits::PutField(s.registers.ADCON0, 0xC0, entry & 3u, 6);
+    if (hasClockBit2) register_bits::PutBit(s.registers.ADCON1, 0x40, (entry & 4u) != 0);
+}
+// ADCON1 ADCS2 cleared on a converter without it.
+inline void ClearAdcClockBit2(WizardSettings& s) { register_bits::PutBit(s.registers.ADCON1, 0x40, false); }
 
 }  // namespace trelvo

@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::uint8_t kAdfm = 0x80;        // ADCON1 bit 7: right justified
 constexpr std::uint8_t kPcfgMask = 0x0F;    // ADCON1 bits 3:0
-constexpr std::uint8_t kAdcs2 = 0x40;       // ADCON1 bit 6 (A revisions)
-constexpr std::uint8_t kAdcsMask = 0xC0;    // ADCON0 bits 7:6
-constexpr std::uint8_t kAdon = 0x01;        // ADCON0 bit 0
-constexpr std::uint8_t kAdie = 0x40;        // PIE1 bit 6
 
 // Divisor of the oscillator for each clock choice; 0 for the RC clock.
 constexpr unsigned kClockDivisor[8] = {2, 8, 32, 0, 4, 16, 64, 0};
@@ -67,11 +63,13 @@ std::vector<std::string> AdcChannelNames(std::uint8_t channelSet) {
     return names;
 }
 
-unsigned AdcConfiguration(const WizardSettings& s) { return s.registers.ADCON1 & (kAdfm | kPcfgMask); }
+unsigned AdcConfiguration(const WizardSettings& s) {
+    return (AdcRightJustified(s) ? kAdfm : 0u) | AdcPortConfiguration(s);
+}
 
 void SetAdcConfiguration(WizardSettings& s, unsigned value) {
-    std::uint8_t& adcon1 = s.registers.ADCON1;
-    adcon1 = static_cast<std::uint8_t>((adcon1 & ~(kAdfm | kPcfgMask)) | (value & (kAdfm | kPcfgMask)));
+    SetAdcRightJustified(s, (value & kAdfm) != 0);
+    SetAdcPortConfiguration(s, value & kPcfgMask);
 }
 
 std::vector<std::string> AdcClockItems(bool aRevision) {
@@ -96,19 +94,9 @@ AdcClockChoice WalkAdcClock(int k, bool aRevision, std::uint32_t oscFrequency) {
     return {k, check.periodText};
 }
 
-int AdcClockIndex(const WizardSettings& s) {
-    int k = (s.registers.ADCON0 & kAdcsMask) >> 6;
-    if (s.isARevision && (s.registers.ADCON1 & kAdcs2)) k += 4;
-    return k;
-}
+int AdcClockIndex(const WizardSettings& s) { return static_cast<int>(AdcClockEntry(s, s.isARevision != 0)); }
 
-void SetAdcClock(WizardSettings& s, int k) {
-    s.registers.ADCON0 = static_cast<std::uint8_t>((s.registers.ADCON0 & ~kAdcsMask) | ((k & 3) << 6));
-    if (s.isARevision) {
-        if (k & 4) s.registers.ADCON1 |= kAdcs2;
-        else s.registers.ADCON1 &= static_cast<std::uint8_t>(~kAdcs2);
-    }
-}
+void SetAdcClock(WizardSettings& s, int k) { SetAdcClockEntry(s, static_cast<unsigned>(k) & 7u, s.isARevision != 0); }
 
 AdcClockChoice ApplyAdcClock(WizardSettings& s, int k) {
     const AdcClockChoice choice = WalkAdcClock(k, s.isARevision != 0, s.oscFrequency);
@@ -117,12 +105,8 @@ AdcClockChoice ApplyAdcClock(WizardSettings& s, int k) {
 }
 
 void SetUseAdc(WizardSettings& s, bool on) {
-    if (on) {
-        s.registers.ADCON0 |= kAdon;
-    } else {
-        s.registers.ADCON0 &= static_cast<std::uint8_t>(~kAdon);
-        s.registers.PIE1 &= static_cast<std::uint8_t>(~kAdie);
-    }
+    SetConverterOn(s, on);
+    if (!on) SetConverterInterrupt(s, false);
 }
 
 int AdcSignalCount(const WizardSettings& s) {
@@ -161,7 +145,7 @@ bool RemoveAdcSignal(WizardSettings& s, int line) {
 }
 
 bool AdcOnWithoutSignals(const WizardSettings& s) {
-    if (!(s.registers.ADCON0 & kAdon)) return false;
+    if (!ConverterOn(s)) return false;
     // a signal of the generated code has both a name and a channel
     for (std::size_t i = 0; i < kAdcSignalCount; ++i)
         if (!s.adcSignalNames[i].empty() && !s.adcSignalChannels[i].empty()) return false;

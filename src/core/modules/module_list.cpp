@@ -78,12 +78,6 @@ void CcpClaim(const WizardSettings& s, const DeviceFacts& device, int unit, std:
           CcpLock(unit, mode), device.ccpUnits >= unit);
 }
 
-void Clear(std::uint8_t& reg, std::uint8_t bits) { reg = static_cast<std::uint8_t>(reg & ~bits); }
-
-constexpr std::uint8_t kPie1Tmr1 = 0x01, kPie1Tmr2 = 0x02, kPie1Ccp1 = 0x04, kPie1Ssp = 0x08, kPie1Tx = 0x10,
-                       kPie1Rc = 0x20, kPie1Ad = 0x40;
-constexpr std::uint8_t kPie2Ccp2 = 0x01;
-constexpr std::uint8_t kAdon = 0x01, kAdfm = 0x80, kAdcs2 = 0x40, kPcfg = 0x0F;
 
 // No USART: RCSTA, SPBRG and the baud rate, TXSTA back to its reset value,
 // PIE1 RCIE and TXIE.
@@ -96,7 +90,8 @@ void UsartOff(DeviceChange& c) {
     r.TXSTA = 0x02;
     r.SPBRG = 0;
     s.rs232BaudRate = 0;
-    Clear(r.PIE1, kPie1Rc | kPie1Tx);
+    SetSerialReceiveInterrupt(s, false);
+    SetSerialTransmitInterrupt(s, false);
 }
 
 // No master SSP: I2C [Hardware]; no SSP at all: I2C [Firmware] too, and
@@ -108,7 +103,7 @@ void I2cOff(DeviceChange& c) {
         if (s.useI2cHardware || s.useI2cFirmware) c.notes.push_back(c.The() + " has no I2C module: I2C is off.");
         s.useI2cHardware = s.useI2cFirmware = 0;
         r.SSPCON = 0;
-        Clear(r.PIE1, kPie1Ssp);
+        SetSspInterrupt(s, false);
     } else if (c.device.ssp == SspModule::Slave && s.useI2cHardware) {
         c.notes.push_back(c.The() + " has no I2C master module: I2C [Hardware] is off.");
         s.useI2cHardware = 0;
@@ -129,8 +124,7 @@ void CcpOff(DeviceChange& c, int unit) {
     c.ccpChanged = c.ccpChanged || control != 0;
     control = 0;
     (unit == 1 ? r.CCPR1L : r.CCPR2L) = 0;
-    if (unit == 1) Clear(r.PIE1, kPie1Ccp1);
-    else Clear(r.PIE2, kPie2Ccp2);
+    SetCcpInterrupt(s, unit, false);
 }
 
 // No Timer 1: T1CON and PIE1 TMR1IE.
@@ -139,7 +133,7 @@ void Timer1Off(DeviceChange& c) {
     WizardSettings& s = c.settings;
     if (Timer1On(s) || Timer1Interrupt(s)) c.notes.push_back(c.The() + " has no Timer 1: Timer 1 is off.");
     s.registers.T1CON = 0;
-    Clear(s.registers.PIE1, kPie1Tmr1);
+    SetTimer1Interrupt(s, false);
 }
 
 // No Timer 2: T2CON, PR2, PIE1 TMR2IE and the Timer 2 task; else Timer 2
@@ -154,7 +148,7 @@ void Timer2Off(DeviceChange& c) {
     s.registers.T2CON = 0;
     s.registers.PR2 = 0xFF;
     s.useTimer2 = 0;
-    Clear(s.registers.PIE1, kPie1Tmr2);
+    SetTimer2Interrupt(s, false);
 }
 
 // No converter: ADCON0, ADCON1 and PIE1 ADIE. The 8-bit converter has no
@@ -169,19 +163,19 @@ void ConverterOff(DeviceChange& c) {
         if (adcOn) c.notes.push_back(c.The() + " has no converter: ADC is off.");
         r.ADCON0 = 0;
         r.ADCON1 = 0;
-        Clear(r.PIE1, kPie1Ad);
+        SetConverterInterrupt(s, false);
         return;
     }
-    if (c.device.adc == AdcKind::EightBit) Clear(r.ADCON1, kAdfm);
+    if (c.device.adc == AdcKind::EightBit) SetAdcRightJustified(s, false);
     if (!AdcOffersConfiguration(c.device.adc, r.ADCON1)) {
         if (adcOn)
             c.notes.push_back(c.The() + " has no converter configuration " + std::to_string(AdcPortConfiguration(s)) +
                               ": ADC is off.");
-        Clear(r.ADCON0, kAdon);
-        Clear(r.PIE1, kPie1Ad);
-        Clear(r.ADCON1, kPcfg);
+        SetConverterOn(s, false);
+        SetConverterInterrupt(s, false);
+        SetAdcPortConfiguration(s, 0);
     }
-    if (!c.device.adcClockBit2) Clear(r.ADCON1, kAdcs2);
+    if (!c.device.adcClockBit2) ClearAdcClockBit2(s);
 }
 
 const std::vector<ModuleEntry> kModules = {

@@ -12,12 +12,6 @@ namespace trelvo {
 
 namespace {
 
-constexpr std::uint8_t kSpen = 0x80;   // RCSTA bit 7
-constexpr std::uint8_t kCren = 0x10;   // RCSTA bit 4
-constexpr std::uint8_t kTxen = 0x20;   // TXSTA bit 5
-constexpr std::uint8_t kBrgh = 0x04;   // TXSTA bit 2
-constexpr std::uint8_t kRcie = 0x20;   // PIE1 bit 5
-constexpr std::uint8_t kTxie = 0x10;   // PIE1 bit 4
 constexpr std::uint8_t kRxTxPins = 0xC0;  // TRISC bits 7 and 6
 
 bool GoodEnough(const BaudRate& b) { return b.possible && std::fabs(b.errorPercent) <= kBaudRateWarningLimit; }
@@ -96,20 +90,19 @@ bool Rs232Used(const WizardSettings& s) { return SerialPortOn(s); }
 bool Rs232HighSpeed(const WizardSettings& s) { return HighBaudRate(s); }
 
 void ApplyUseRs232(WizardSettings& s, bool checked) {
-    RegisterImage& r = s.registers;
-    r.TXSTA |= kTxen;
-    r.RCSTA &= static_cast<std::uint8_t>(~kSpen);
+    SetSerialTransmitterOn(s, true);
+    SetSerialPortOn(s, checked);
     if (checked) {
-        r.RCSTA |= kSpen | kCren;
-        r.TRISC |= kRxTxPins;
+        SetSerialReceiverOn(s, true);
+        s.registers.TRISC |= kRxTxPins;
     } else {
-        r.PIE1 &= static_cast<std::uint8_t>(~(kRcie | kTxie));
+        SetSerialReceiveInterrupt(s, false);
+        SetSerialTransmitInterrupt(s, false);
     }
 }
 
 void SetRs232HighSpeed(WizardSettings& s, bool on) {
-    if (on) s.registers.TXSTA |= kBrgh;
-    else s.registers.TXSTA &= static_cast<std::uint8_t>(~kBrgh);
+    SetHighBaudRate(s, on);
     RecomputeSpbrg(s);
 }
 

@@ -14,8 +14,7 @@ bool Timer2Needed(const WizardSettings& settings) {
 }
 
 void ApplyTimer2Run(WizardSettings& settings) {
-    if (Timer2Needed(settings)) settings.registers.T2CON |= 0x04;
-    else settings.registers.T2CON &= static_cast<std::uint8_t>(~0x04);
+    SetTimer2On(settings, Timer2Needed(settings));
 }
 
 }  // namespace trelvo
