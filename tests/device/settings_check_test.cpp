@@ -148,6 +148,12 @@ const Case kCases[] = {
     {"GpioOnAPortedDevice", "16F84A", [](WizardSettings& s) { s.hasGpio = 1; },
      {{cap::kGeneral, "The settings give the 16F84A GPIO, which it does not have (they were made for another "
                       "device): choose the device again on the general page."}}},
+    // the 16F877A's fuse words on a 16C74B, whose header has none of the
+    // last four
+    {"FuseWordsOfAnotherDevice", "16C74B",
+     [](WizardSettings& s) { s.configFuses = "UNPROTECT&HS&WDTDIS&PWRTEN&BOREN&LVPDIS&DUNPROT&WRTEN&DEBUGDIS"; },
+     {{cap::kGeneral, "The configuration word names fuses the 16C74B does not have (LVPDIS, DUNPROT, WRTEN, "
+                      "DEBUGDIS; made for another device): choose the device again on the general page."}}},
     // fewer ports than the device has leave ports out of the set-up, which
     // builds: not reported
     {"FewerPortsThanTheDeviceHas", "16F877", [](WizardSettings& s) { s.hasPortD = s.hasPortE = 0; }, {}},

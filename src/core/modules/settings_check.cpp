@@ -109,6 +109,30 @@ public:
                 Add(cap::kGeneral, "The settings give the " + device.name + " " + missing +
                                        ", which it does not have (they were made for another device): choose the "
                                        "device again on the general page.");
+            // Likewise the fuse words: the configuration word's text names
+            // fuses by the words of the device's header, and a word of a fuse
+            // the device lacks stops its compiler.
+            const DeviceFuses fuses = FusesOf(s.micro);
+            const std::pair<bool, std::vector<const char*>> groups[] = {
+                {fuses.brownOut, {"BOREN", "BORDIS"}},
+                {fuses.lowVoltageProgramming, {"LVPEN", "LVPDIS"}},
+                {fuses.dataProtection, {"DUNPROT", "DPROT"}},
+                {fuses.flashWrite, {"WRTEN", "WP1", "WP2", "WP3"}},
+                {fuses.debugger, {"DEBUGDIS", "DEBUGEN"}}};
+            std::string foreign;
+            for (std::size_t start = 0; start <= s.configFuses.size();) {
+                std::size_t end = s.configFuses.find('&', start);
+                if (end == std::string::npos) end = s.configFuses.size();
+                const std::string word = s.configFuses.substr(start, end - start);
+                for (const auto& [has, words] : groups)
+                    if (!has && std::find(words.begin(), words.end(), word) != words.end())
+                        foreign += (foreign.empty() ? "" : ", ") + word;
+                start = end + 1;
+            }
+            if (!foreign.empty())
+                Add(cap::kGeneral, "The configuration word names fuses the " + device.name + " does not have (" +
+                                       foreign + "; made for another device): choose the device again on the "
+                                       "general page.");
         }
     }
 
