@@ -159,6 +159,21 @@ const Case kCases[] = {
     {"FewerPortsThanTheDeviceHas", "16F877", [](WizardSettings& s) { s.hasPortD = s.hasPortE = 0; }, {}},
 
     // RS232.
+    // The 16F873's bank 1 has 96 bytes, of which its linker script leaves
+    // 80 in one bank: a buffer of 79 and its index link, 80 do not.
+    {"Rs232BufferFillsTheLargestBank", "16F873",
+     [](WizardSettings& s) {
+         UseRs232(s);
+         s.rs232BufferSize = 79;
+     },
+     {}},
+    {"Rs232BufferBeyondTheLargestBank", "16F873",
+     [](WizardSettings& s) {
+         UseRs232(s);
+         s.rs232BufferSize = 80;
+     },
+     {{cap::kRs232, "The RS232 buffer of 80 bytes and its index do not fit in one RAM bank of the 16F873, which "
+                    "has 80 bytes at most: make it smaller."}}},
     {"Rs232BufferZeroedByADeviceChoice", "16F877",
      [](WizardSettings& s) {
          UseRs232(s);

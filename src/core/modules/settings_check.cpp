@@ -146,6 +146,15 @@ public:
             return;
         }
         BufferSize(cap::kRs232, "RS232", s.rs232BufferSize);
+        // The buffer and its index are one structure, which the linker
+        // places within one bank (on the 192-byte parts bank 1 has less room
+        // than the bank-1 count below allows).
+        if (device.largestRamBankBytes && s.rs232BufferSize <= kMaxBuffer &&
+            s.rs232BufferSize + 1 > static_cast<std::uint32_t>(device.largestRamBankBytes))
+            Add(cap::kRs232, "The RS232 buffer of " + std::to_string(s.rs232BufferSize) +
+                                 " bytes and its index do not fit in one RAM bank of the " + device.name +
+                                 ", which has " + std::to_string(device.largestRamBankBytes) +
+                                 " bytes at most: make it smaller.");
         if (Rs232TransmitBuffer(s) && (s.rs232TxBufferSize < 1 || s.rs232TxBufferSize > kRs232TxBufferMax))
             Add(cap::kRs232, "The RS232 transmit buffer size must be from 1 to " + std::to_string(kRs232TxBufferMax) +
                                  " bytes (it is " + std::to_string(s.rs232TxBufferSize) + ").");
