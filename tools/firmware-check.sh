@@ -480,6 +480,26 @@ check_matrix() {
 # 16F62x), SSPSTAT's slew-rate bit for the bus clock, PIE1 and the timer,
 # CCP and UART registers. A row a project, printed as a table.
 
+# Builds the project in $1 (named $2) with the check's program
+# tests/firmware/sdcc/$3.c as its main source (the project's main() renamed
+# project_main), or with its own main() when $3 is empty. On failure prints
+# "full WHY" when SDCC's code does not fit the device, else "FAIL WHY", and
+# returns 1; a caller puts ${why%% *} and ${why#* } into its own row.
+build_check_program() {
+  local out=$1 name=$2 program=$3
+  if [ -z "$program" ]; then
+    make -C "$out" SDCC="$sdcc" >"$out/make.log" 2>&1 && return 0
+  else
+    cp "$here/tests/firmware/sdcc/$program.c" "$out/"
+    printf '$(BUILD)/%s.o: DEFINES := -Dmain=project_main\n' "$name" >"$out/check.mk"
+    make -C "$out" -f Makefile -f check.mk SDCC="$sdcc" PROJECT="$program" \
+      SOURCES="$program.c piccode.c $name.c" >"$out/make.log" 2>&1 && return 0
+  fi
+  if grep -q "No target memory available" "$out/make.log"; then echo "full SDCC's code does not fit"
+  else echo "FAIL make: $(grep -v "warning 93" "$out/make.log" | grep -m2 -i "error" | tr '\n' ' ')"; fi
+  return 1
+}
+
 # gpsim's model of a catalogue device, or nothing
 gpsim_model() {
   case $1 in
@@ -498,11 +518,8 @@ device_run() {
   model=$(gpsim_model "$micro")
   out=$(mktemp -d "$work/device.XXXXXX")
   cp -R "$project"/. "$out"/
-  if ! make -C "$out" SDCC="$sdcc" >"$out/make.log" 2>&1; then
-    if grep -q "No target memory available" "$out/make.log"; then echo "$micro $mix full - 0 SDCC's code does not fit"
-    else echo "$micro $mix FAIL - 0 make: $(grep -v "warning 93" "$out/make.log" | grep -m2 -i "error" | tr '\n' ' ')"; fi
-    return
-  fi
+  local why
+  if ! why=$(build_check_program "$out" "" ""); then echo "$micro $mix ${why%% *} - 0 ${why#* }"; return; fi
   local cod settings
   cod=$(ls "$out"/*.cod | head -n 1); settings=$(ls "$out"/*.trelvo | head -n 1)
   local regs=(TRISA TRISB TRISC TRISD TRISE OPTION INTCON ADCON1 CMCON SSPSTAT PIE1 T1CON T2CON PR2 CCP1CON SPBRG TXSTA RCSTA)
@@ -600,7 +617,7 @@ check_devices() {
   echo "== every device gpsim models (the compile matrix's projects, run to on_idle())"
   local started=$SECONDS
   matrix_projects
-  export -f device_run gpsim_model
+  export -f device_run gpsim_model build_check_program
   export sdcc work
   local d
   for d in "$work"/matrix/*/; do
@@ -641,14 +658,8 @@ uart_run() {
   out=$(mktemp -d "$work/uart.XXXXXX")
   cp -R "$project"/. "$out"/
   name=$(basename "$(ls "$out"/*.dsp)" .dsp)
-  cp "$here/tests/firmware/sdcc/uart_check.c" "$out/"
-  printf '$(BUILD)/%s.o: DEFINES := -Dmain=project_main\n' "$name" >"$out/uart.mk"
-  if ! make -C "$out" -f Makefile -f uart.mk SDCC="$sdcc" PROJECT=uart_check \
-         SOURCES="uart_check.c piccode.c $name.c" >"$out/make.log" 2>&1; then
-    if grep -q "No target memory available" "$out/make.log"; then echo "$micro $mix full - - SDCC's code does not fit"
-    else echo "$micro $mix FAIL - - make: $(grep -v "warning 93" "$out/make.log" | grep -m2 -i "error" | tr '\n' ' ')"; fi
-    return
-  fi
+  local why
+  if ! why=$(build_check_program "$out" "$name" uart_check); then echo "$micro $mix ${why%% *} - - ${why#* }"; return; fi
   local settings spbrg txsta bit pin
   settings=$(ls "$out"/*.trelvo | head -n 1)
   spbrg=$(( $(sed -n 's/^registers\.SPBRG = \(0x[0-9A-Fa-f]*\).*/\1/p' "$settings" | tr -d '\r') ))
@@ -722,7 +733,7 @@ check_uart() {
   echo "== bytes on the TX pin (the serial mixes, every device with a USART gpsim models)"
   local started=$SECONDS d m
   matrix_projects
-  export -f uart_run gpsim_model
+  export -f uart_run gpsim_model build_check_program
   export sdcc work here uart_text_hex
   for d in "$work"/matrix/*/; do
     d=${d%/}

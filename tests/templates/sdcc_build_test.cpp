@@ -105,6 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"F877", "demo_16f877/settings.txt", "p16f877"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A project linked with SDCC and gplink: skipped, saying so, without SDCC's
+// pic14 port; a failure without make or gplink.
+class SdccLinkTest : public testing::Test {
+protected:
+    void SetUp() override {
+        sdcc = SdccWithPic14();
+        if (sdcc.empty()) GTEST_SKIP() << "no SDCC with the pic14 port: bash tools/install-sdcc-pic14.sh builds it";
+        for (const char* tool : {"make", "gplink"}) ASSERT_TRUE(test::ToolInstalled(tool, out / "tool.log"));
+    }
+    std::string sdcc;
+    test::TempFolder out;
+};
+
 // On the 16F873 and 16F874 banks 2 and 3 are banks 0 and 1 again (the data
 // sheet's 192 bytes; gpsim maps 0x120 onto 0x20 and has nothing at 0x110),
 // but gputils' linker script for them offers 0x110..0x16F and 0x190..0x1EF
@@ -112,14 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 // I2C fills banks 0 and 1 far enough that the linker goes on there: every
 // variable must still lie in 0x20..0x7F or 0xA0..0xFF, where the chip has
 // RAM of its own.
-TEST(SdccLink, EveryVariableOfA16F873LiesInItsOwnRam) {
-    const std::string sdcc = SdccWithPic14();
-    if (sdcc.empty()) GTEST_SKIP() << "no SDCC with the pic14 port: bash tools/install-sdcc-pic14.sh builds it";
-    test::TempFolder out;
-    const std::string log = out / "tool.log";
-    for (const char* tool : {"make", "gplink"})
-        if (!test::ToolInstalled(tool, log)) return;
-
+TEST_F(SdccLinkTest, EveryVariableOfA16F873LiesInItsOwnRam) {
     WizardSettings s;
     ApplyResetValues(s);
     ASSERT_EQ(ReadSettingsFile(std::string(TRELVO_TEST_DATA) + "/wizard-16f877-adc-rs232-i2c/expected/demo.trelvo", s),
@@ -158,16 +164,9 @@ TEST(SdccLink, EveryVariableOfA16F873LiesInItsOwnRam) {
 // The I2C data buffer is one array, placed within one bank: the largest
 // buffer the check before generation lets through links, one byte more does
 // not.
-class SdccI2cBuffer : public testing::TestWithParam<const char*> {};
+class SdccI2cBuffer : public SdccLinkTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(SdccI2cBuffer, TheLargestBufferTheCheckAllowsLinksAndOneMoreDoesNot) {
-    const std::string sdcc = SdccWithPic14();
-    if (sdcc.empty()) GTEST_SKIP() << "no SDCC with the pic14 port: bash tools/install-sdcc-pic14.sh builds it";
-    test::TempFolder out;
-    const std::string log = out / "tool.log";
-    for (const char* tool : {"make", "gplink"})
-        if (!test::ToolInstalled(tool, log)) return;
-
     WizardSettings s;
     ApplyResetValues(s);
     SelectDevice(s, test::DefaultDevice(GetParam()));

@@ -30,24 +30,6 @@ misc_clock() {
     -e "s/^registers.CONFIG = .*/registers.CONFIG = $(printf 0x%04X $(( (config & ~3) | bits )))/" "$file"
 }
 
-# Builds the project in $1 (named $2) with the check's program $3 as its
-# main source (the project's main() renamed), or with its own main() when
-# $3 is empty. Prints why on failure.
-misc_build() {
-  local out=$1 name=$2 program=$3
-  if [ -z "$program" ]; then
-    make -C "$out" SDCC="$sdcc" >"$out/make.log" 2>&1 && return 0
-  else
-    cp "$here/tests/firmware/sdcc/$program.c" "$out/"
-    printf '$(BUILD)/%s.o: DEFINES := -Dmain=project_main\n' "$name" >"$out/check.mk"
-    make -C "$out" -f Makefile -f check.mk SDCC="$sdcc" PROJECT="$program" \
-      SOURCES="$program.c piccode.c $name.c" >"$out/make.log" 2>&1 && return 0
-  fi
-  if grep -q "No target memory available" "$out/make.log"; then echo "SDCC's code does not fit"
-  else echo "make: $(grep -v "warning 93" "$out/make.log" | grep -m2 -i "error" | tr '\n' ' ')"; fi
-  return 1
-}
-
 # gpsim's lines for a digital stimulus named $1 on pin $2 (gpsim's name,
 # e.g. portb0) that starts low and changes at the cycles $3... (each a
 # change of level).
@@ -147,10 +129,7 @@ pins_run() {
     sed -i -e '/^UBYTE on_wake_up( void )/,/^}/ s/^\treturn SLEEP_WAKEUP;/\tif( !nTO )\n\t\treturn SLEEP_CONTINUE;\n\treturn SLEEP_WAKEUP;/' "$p/piccode.c"
     grep -q 'return SLEEP_CONTINUE;' "$p/piccode.c" || { echo "$micro $kase FAIL - - - - - - on_wake_up() has no return to change"; return; }
   fi
-  if ! why=$(misc_build "$p" "$name" ""); then
-    case $why in *"does not fit"*) echo "$micro $kase full - - - - - - $why" ;; *) echo "$micro $kase FAIL - - - - - - $why" ;; esac
-    return
-  fi
+  if ! why=$(build_check_program "$p" "$name" ""); then echo "$micro $kase ${why%% *} - - - - - - ${why#* }"; return; fi
   local map=$p/$name.map task_fn=_on_interrupt_ext
   [ "$kase" = portb ] && task_fn=_on_interrupt_portb
   local at_x at_s= at_z at_w at_idle
@@ -261,7 +240,7 @@ check_pins() {
   local started=$SECONDS d k
   matrix_projects
   misc_wizard
-  export -f pins_run gpsim_model misc_generate misc_build misc_stimulus misc_address misc_hits misc_pins_patterns
+  export -f pins_run gpsim_model misc_generate build_check_program misc_stimulus misc_address misc_hits misc_pins_patterns
   export sdcc work here wizard
   for d in "$work"/matrix/*/; do
     d=${d%/}
@@ -339,10 +318,7 @@ adc_run() {
   local why
   if ! why=$(misc_generate "$out/base.trelvo" "$out" "$name" 2>&1); then echo "$micro $mhz FAIL - - - $why"; return; fi
   local p=$out/$name
-  if ! why=$(misc_build "$p" "$name" adc_check); then
-    case $why in *"does not fit"*) echo "$micro $mhz full - - - $why" ;; *) echo "$micro $mhz FAIL - - - $why" ;; esac
-    return
-  fi
+  if ! why=$(build_check_program "$p" "$name" adc_check); then echo "$micro $mhz ${why%% *} - - - ${why#* }"; return; fi
   # the wait adc_start() asks for
   local wait_us
   wait_us=$(sed -n '/^void adc_start( UBYTE channel )/,/^}/ s/^\tdelay_us( *\([0-9]*\) *);.*/\1/p' "$p/piccode.c" | head -n 1)
@@ -430,7 +406,7 @@ check_converter() {
   local started=$SECONDS d hz
   matrix_projects
   misc_wizard
-  export -f adc_run gpsim_model misc_generate misc_build misc_clock misc_address misc_adc_signals
+  export -f adc_run gpsim_model misc_generate build_check_program misc_clock misc_address misc_adc_signals
   export sdcc work here wizard
   for d in "$work"/matrix/*/; do
     d=${d%/}

@@ -111,15 +111,8 @@ serial_run() {
     >"$out/serial.trelvo"
   if ! (cd "$out" && "$wizard" generate --settings serial.trelvo --output "$out/serial.dsp" >generate.log 2>&1); then
     echo "$micro $kind FAIL the wizard refuses: $(head -c 200 "$out/generate.log" | tr '\n' ' ')"; return; fi
-  local p=$out/serial
-  cp "$here/tests/firmware/sdcc/serial_check.c" "$p/"
-  printf '$(BUILD)/serial.o: DEFINES := -Dmain=project_main\n' >"$p/check.mk"
-  if ! make -C "$p" -f Makefile -f check.mk SDCC="$sdcc" PROJECT=serial_check \
-         SOURCES="serial_check.c piccode.c serial.c" >"$p/make.log" 2>&1; then
-    if grep -q "No target memory available" "$p/make.log"; then echo "$micro $kind full SDCC's code does not fit"
-    else echo "$micro $kind FAIL make: $(grep -v "warning 93" "$p/make.log" | grep -m2 -i "error" | tr '\n' ' ')"; fi
-    return
-  fi
+  local p=$out/serial why
+  if ! why=$(build_check_program "$p" serial serial_check); then echo "$micro $kind ${why%% *} ${why#* }"; return; fi
   local spbrg txsta bit frame
   spbrg=$(( $(sed -n 's/^registers\.SPBRG = //p' "$out/serial.trelvo") ))
   txsta=$(( $(sed -n 's/^registers\.TXSTA = //p' "$out/serial.trelvo") ))
@@ -272,7 +265,7 @@ check_serial() {
   matrix_projects
   wizard=${TRELVO_WIZARD:-$here/build/default/src/app/trelvo-wizard}
   [ -n "${TRELVO_WIZARD:-}" ] || (cd "$here" && cmake --preset default >/dev/null && cmake --build --preset default --target trelvo-wizard >/dev/null)
-  export -f serial_run serial_model serial_stimulus serial_decode gpsim_model
+  export -f serial_run serial_model serial_stimulus serial_decode gpsim_model build_check_program
   export sdcc work here wizard serial_delay_bound serial_timer_cycles serial_rx_burst serial_rx_single
   for d in "$work"/matrix/*/; do
     d=${d%/}
@@ -312,14 +305,8 @@ serial_line_run() {
   out=$(mktemp -d "$work/line.XXXXXX")
   cp -R "$project"/. "$out"/
   name=$(basename "$(ls "$out"/*.dsp)" .dsp)
-  cp "$here/tests/firmware/sdcc/line_check.c" "$out/"
-  printf '$(BUILD)/%s.o: DEFINES := -Dmain=project_main\n' "$name" >"$out/line.mk"
-  if ! make -C "$out" -f Makefile -f line.mk SDCC="$sdcc" PROJECT=line_check \
-         SOURCES="line_check.c piccode.c $name.c" >"$out/make.log" 2>&1; then
-    if grep -q "No target memory available" "$out/make.log"; then echo "$micro full - SDCC's code does not fit"
-    else echo "$micro FAIL - make: $(grep -v "warning 93" "$out/make.log" | grep -m2 -i "error" | tr '\n' ' ')"; fi
-    return
-  fi
+  local why
+  if ! why=$(build_check_program "$out" "$name" line_check); then echo "$micro ${why%% *} - ${why#* }"; return; fi
   local spbrg txsta bit tx=portc6 tris=0x87 clear=0xBF shared
   spbrg=$(( $(sed -n 's/^registers\.SPBRG = //p' "$out/$name.trelvo" | tr -d '\r') ))
   txsta=$(( $(sed -n 's/^registers\.TXSTA = //p' "$out/$name.trelvo" | tr -d '\r') ))
@@ -360,7 +347,7 @@ check_serial_line() {
   echo "== a line read through a const char pointer (the transmit buffer, every device with a USART gpsim models)"
   local started=$SECONDS d
   matrix_projects
-  export -f serial_line_run serial_decode gpsim_model
+  export -f serial_line_run serial_decode gpsim_model build_check_program
   export sdcc work here serial_line_text
   for d in "$work"/matrix/*/; do
     d=${d%/}

@@ -115,6 +115,17 @@ std::string BuildFuseText(const WizardSettings& s, int codeProtectIndex) {
     return Truncated(text, kConfigFusesMax);
 }
 
+std::vector<std::string> FuseWords(const std::string& fuseText) {
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start <= fuseText.size();) {
+        std::size_t end = fuseText.find('&', start);
+        if (end == std::string::npos) end = fuseText.size();
+        if (end > start) words.push_back(fuseText.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
 void ApplyFusesAndClock(WizardSettings& s, const FuseControls& k, float oscMHz) {
     s.useEepromFunctions = k.eepromFunctions ? 1 : 0;
     s.useSleepFunctions = k.sleepFunctions ? 1 : 0;

@@ -111,6 +111,10 @@ int CodeProtectIndexFor(const WizardSettings& settings, std::uint16_t config);
 // none.
 std::string BuildFuseText(const WizardSettings& settings, int codeProtectIndex);
 
+// The words of a fuse text ("UNPROTECT&HS&WDTDIS" gives UNPROTECT, HS,
+// WDTDIS), empty words left out.
+std::vector<std::string> FuseWords(const std::string& fuseText);
+
 // Leaving the general page: code options, oscillator frequency, cycle time,
 // delay count (with the message when it does not fit), CONFIG and
 // configFuses, from the controls and the frequency field's value.

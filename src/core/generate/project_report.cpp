@@ -5,6 +5,7 @@
 
 #include "core/device/device_facts.h"
 #include "core/device/device_pins.h"
+#include "core/device/fuses.h"
 #include "core/model/registers.h"
 #include "core/modules/adc.h"
 #include "core/modules/i2c.h"
@@ -132,13 +133,7 @@ std::string ProjectReport(const WizardSettings& s, std::string_view packageCode,
 
     Section(out, "Configuration word");
     out += "CONFIG = " + Hex(r.CONFIG, 4) + " (" + Binary(r.CONFIG, 14) + ")\n\n";
-    for (std::size_t start = 0; start <= s.configFuses.size();) {
-        std::size_t end = s.configFuses.find('&', start);
-        if (end == std::string::npos) end = s.configFuses.size();
-        const std::string word = s.configFuses.substr(start, end - start);
-        if (!word.empty()) out += "- " + word + ": " + FuseInWords(word) + "\n";
-        start = end + 1;
-    }
+    for (const std::string& word : FuseWords(s.configFuses)) out += "- " + word + ": " + FuseInWords(word) + "\n";
 
     Section(out, "Registers the set-up writes");
     out += "| Register | Hex | Binary |\n|---|---|---|\n";

@@ -120,15 +120,10 @@ public:
                 {fuses.flashWrite, {"WRTEN", "WP1", "WP2", "WP3"}},
                 {fuses.debugger, {"DEBUGDIS", "DEBUGEN"}}};
             std::string foreign;
-            for (std::size_t start = 0; start <= s.configFuses.size();) {
-                std::size_t end = s.configFuses.find('&', start);
-                if (end == std::string::npos) end = s.configFuses.size();
-                const std::string word = s.configFuses.substr(start, end - start);
+            for (const std::string& word : FuseWords(s.configFuses))
                 for (const auto& [has, words] : groups)
                     if (!has && std::find(words.begin(), words.end(), word) != words.end())
                         foreign += (foreign.empty() ? "" : ", ") + word;
-                start = end + 1;
-            }
             if (!foreign.empty())
                 Add(cap::kGeneral, "The configuration word names fuses the " + device.name + " does not have (" +
                                        foreign + "; made for another device): choose the device again on the "
