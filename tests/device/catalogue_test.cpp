@@ -408,6 +408,65 @@ TEST(CatalogueProblems, UnreadableFilesGiveOneProblemOfTheWholeFile) {
               (std::vector<CatalogueProblem>{{0, "The device catalogue cannot be read: it is a folder, not a file."}}));
 }
 
+// The command line's one read: the problems are those of the check alone,
+// and the device is listed exactly when the grid the window fills from the
+// same text has a row of that name.
+TEST(CatalogueDeviceLookup, OneReadGivesTheProblemsAndWhetherTheGridWouldListTheDevice) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool listed;
+    };
+    const std::string before = "PRODUCT 16F84A\r\nPROG_MEM_WORDS 1024\r\n";
+    const Case cases[] = {
+        {"on the last line, without a line end", before + "PRODUCT 16F877", true},
+        {"on the last line, with CR LF", before + "PRODUCT 16F877\r\n", true},
+        {"first of several values, between separators", before + " PRODUCT\t16F877 , 16F877A\n", true},
+        {"in the default catalogue", DefaultCatalogue(), true},
+        {"listed twice: a problem, and listed", "PRODUCT 16F877\nPRODUCT 16F877\n", true},
+        {"a longer name only", before + "PRODUCT 16F877A\r\n", false},
+        {"a shorter name only", before + "PRODUCT 16F87\r\n", false},
+        {"another letter case", before + "PRODUCT 16f877\r\n", false},
+        {"as the second value of PRODUCT", before + "PRODUCT 16F876 16F877\r\n", false},
+        {"as a value of another key", before + "PACKAGES 16F877\r\n", false},
+        {"in a line of an unknown key", before + "16F877\r\nNOTE 16F877\r\n", false},
+        {"no device at all", "PACKAGES 16F877\r\n", false},
+        {"an empty text", "", false},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text), alone(c.text);
+        const CatalogueCheck check = CheckDeviceCatalogue(in, "16F877");
+        EXPECT_EQ(check.listsDevice, c.listed) << c.what;
+        EXPECT_EQ(check.problems, CheckDeviceCatalogue(alone)) << c.what;
+        const MemoryGrid grid = Read(c.text);
+        const bool inGrid = std::any_of(grid.rows.begin() + 1, grid.rows.end(),
+                                        [](const DeviceRecord& row) { return row[kColProduct] == "16F877"; });
+        EXPECT_EQ(inGrid, c.listed) << c.what;
+    }
+    // An empty name is looked up as a name: listed only by a PRODUCT line
+    // without a value.
+    std::istringstream nameless("PRODUCT 16F84A\nPRODUCT\n"), named("PRODUCT 16F84A\n");
+    EXPECT_TRUE(CheckDeviceCatalogue(nameless, "").listsDevice);
+    EXPECT_FALSE(CheckDeviceCatalogue(named, "").listsDevice);
+}
+
+TEST(CatalogueDeviceLookup, AFileThatCannotBeReadListsNoDeviceAndSaysWhy) {
+    test::TempFolder folder(true);
+    folder.Write("empty.inf", "");
+    folder.Write("folder.inf/inside", "x");
+    folder.Write("last.inf", "PRODUCT 16F84A\r\nPRODUCT 16F877");
+    const auto check = [&](const char* name) { return CheckDeviceCatalogueFile(folder / name, "16F877"); };
+    EXPECT_TRUE(check("last.inf").listsDevice);
+    EXPECT_THAT(check("last.inf").problems, testing::IsEmpty());
+    for (const char* name : {"missing.inf", "empty.inf", "folder.inf"}) {
+        const CatalogueCheck unreadable = check(name);
+        EXPECT_FALSE(unreadable.listsDevice) << name;
+        EXPECT_EQ(unreadable.problems, CheckDeviceCatalogueFile(folder / name)) << name;
+        ASSERT_EQ(unreadable.problems.size(), 1u) << name;
+        EXPECT_EQ(unreadable.problems[0].line, 0u) << name;
+    }
+}
+
 TEST(CatalogueProblems, TheStartUpBoxListsAScreenfulAndCountsTheRest) {
     std::vector<CatalogueProblem> problems;
     for (std::size_t line = 1; line <= 23; ++line) problems.push_back({line, "problem " + std::to_string(line)});

@@ -344,24 +344,41 @@ std::vector<CatalogueProblem> CheckDeviceCatalogueFile(const std::string& path) 
     return CheckDeviceCatalogue(in);
 }
 
-std::vector<std::string> CatalogueDeviceNames(std::istream& in) {
-    struct Names : CatalogueGrid {
-        std::vector<std::string> names;
-        int AppendRow() override {
-            names.emplace_back();
-            return static_cast<int>(names.size()) - 1;
-        }
-        void SetCellText(int row, int column, const std::string& text) override {
-            if (column == kColProduct) names[static_cast<std::size_t>(row)] = text;
-        }
-        void SizeToContents() override {}
-    } grid;
-    ReadDeviceCatalogue(in, grid);
-    return grid.names;
+namespace {
+
+// A grid that keeps no cell: it only looks whether a row's name is the one
+// asked for.
+class DeviceFinder final : public CatalogueGrid {
+public:
+    explicit DeviceFinder(const std::string& device) : device(device) {}
+    int AppendRow() override { return ++rows; }
+    void SetCellText(int, int column, const std::string& text) override {
+        if (column == kColProduct && !found) found = text == device;
+    }
+    void SizeToContents() override {}
+    bool Found() const { return found; }
+
+private:
+    const std::string& device;
+    int rows = 0;
+    bool found = false;
+};
+
+}  // namespace
+
+CatalogueCheck CheckDeviceCatalogue(std::istream& in, const std::string& device) {
+    CatalogueCheck check;
+    DeviceFinder finder(device);
+    ReadCatalogue(in, &finder, &check.problems);
+    check.listsDevice = finder.Found();
+    return check;
 }
 
-bool CatalogueListsDevice(const std::vector<std::string>& names, const std::string& micro) {
-    return std::find(names.begin(), names.end(), micro) != names.end();
+CatalogueCheck CheckDeviceCatalogueFile(const std::string& path, const std::string& device) {
+    std::ifstream in;
+    if (const std::string why = Unreadable(path, in); !why.empty())
+        return {{{0, "The device catalogue cannot be read: " + why + "."}}, false};
+    return CheckDeviceCatalogue(in, device);
 }
 
 std::string DeviceNotInCatalogueText(const std::string& micro, const std::string& where) {
