@@ -35,14 +35,18 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return LaidOut(width).height; }
+    // As wide as the dialog's column (the width it is drawn at: no text is
+    // laid out for a width never shown); sixty characters on its own.
     QSize sizeHint() const override {
-        const int width = fontMetrics().averageCharWidth() * 60 + 2 * margin();
+        int width = fontMetrics().averageCharWidth() * 60 + 2 * margin();
+        if (const QWidget* parent = parentWidget(); parent && parent->layout()) {
+            const QMargins around = parent->layout()->contentsMargins();
+            width = std::max(parent->width() - around.left() - around.right(), MinimumWidth());
+        }
         return {width, heightForWidth(width)};
     }
-    // As narrow as a short line; as high as the text at the width it wants.
-    QSize minimumSizeHint() const override {
-        return {fontMetrics().averageCharWidth() * 20 + 2 * margin(), sizeHint().height()};
-    }
+    // As narrow as a short line; as high as the text at the width above.
+    QSize minimumSizeHint() const override { return {MinimumWidth(), sizeHint().height()}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -52,6 +56,8 @@ protected:
     }
 
 private:
+    int MinimumWidth() const { return fontMetrics().averageCharWidth() * 20 + 2 * margin(); }
+
     struct Laid {
         int width = -1;
         int height = 0;
@@ -141,6 +147,7 @@ CProjectInfoDialog::CProjectInfoDialog(QWidget* parent) : QDialog(parent) {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     files = new QListWidget(splitter);
     files->setObjectName(QStringLiteral("projectFiles"));
+    files->setUniformItemSizes(true);  // one line of text each: one item measured, not all
     files->setAccessibleName(QStringLiteral("Files the project will hold"));
     filesLabel->setBuddy(files);
     preview = new QPlainTextEdit(splitter);
