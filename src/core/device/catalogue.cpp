@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <string_view>
 #include <functional>
+#include <string_view>
 
 #include "core/base/file_system.h"
 #include "core/base/prompt.h"
+#include "core/model/settings.h"
 
 namespace trelvo {
 
@@ -313,9 +314,13 @@ private:
 
     std::vector<CatalogueProblem>* out;
     // The block being read: where it starts and its device's name.
+    // A name longer than a project takes is not repeated in every message
+    // of its block (a block of thousands of lines under a name of thousands
+    // of characters would give a list of their product): its line names it.
     std::string BlockName() const {
-        return blockDevice.empty() ? "the block that starts on line " + std::to_string(blockLine)
-                                   : "the block of " + blockDevice;
+        return blockDevice.empty() || blockDevice.size() > kMicroMax
+                   ? "the block that starts on line " + std::to_string(blockLine)
+                   : "the block of " + blockDevice;
     }
     std::size_t blockLine = 0;
     std::string blockDevice;
