@@ -396,6 +396,30 @@ TEST(CatalogueProblems, AMissingLineIsReportedAndTheRowsReadAsBefore) {
                                                          "of 16F877A"));
 }
 
+// Names are told apart among many: every name given again is found with
+// the line it was first given on, however many the reader has seen since,
+// and a name one byte from another is a name of its own.
+TEST(CatalogueProblems, EveryDeviceNameGivenAgainIsFoundAmongManyWithItsFirstLine) {
+    const int devices = 30000;
+    std::string text;
+    std::vector<CatalogueProblem> expected;
+    for (int i = 0; i < devices; ++i) text += "PRODUCT D" + std::to_string(i) + "\n";
+    std::size_t line = devices;
+    for (int i = devices - 1; i >= 0; i -= 3) {
+        const std::string name = "D" + std::to_string(i);
+        text += "PRODUCT " + name + "\nPRODUCT " + name + "x\nPRODUCT d" + std::to_string(i) + "\n";
+        expected.push_back({line + 1, "The device " + name + " is listed a second time (first on line " +
+                                          std::to_string(i + 1) + ")."});
+        line += 3;
+    }
+    // the last name with an "x", given on the line before the last "d" one
+    text += "PRODUCT D2x\n";
+    expected.push_back({line + 1, "The device D2x is listed a second time (first on line " + std::to_string(line - 1) +
+                                      ")."});
+    std::istringstream in(text);
+    EXPECT_EQ(CheckDeviceCatalogue(in), expected);
+}
+
 TEST(CatalogueProblems, UnreadableFilesGiveOneProblemOfTheWholeFile) {
     test::TempFolder folder(true);
     folder.Write("empty.inf", "");

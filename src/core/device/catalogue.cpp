@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
 
 #include "core/base/file_system.h"
 #include "core/base/prompt.h"
@@ -180,6 +180,64 @@ CellNumberList CellNumbers(int column, std::string_view cell) {
 
 std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
 
+// The first line of each device name of a file, kept without the names: a
+// catalogue may list millions of devices, and a name is known again by its
+// fingerprint, 88 bits of two independent hashes (two different names
+// share one with a chance of about 2^-88 a pair, some 10^-15 for a file of
+// a million names). An open-addressed table of 16 bytes a slot, at most
+// three quarters full.
+class FirstLines {
+public:
+    // The line `name` was first given on; `line` itself when it is new,
+    // which it then becomes. Lines past the 40 bits a slot keeps (a file of
+    // more than a million million lines) are taken as new.
+    std::size_t FirstLine(std::string_view name, std::size_t line) {
+        if (line == 0 || line > kLineMask) return line;
+        if ((used + 1) * 4 > slots.size() * 3) Grow();
+        const std::uint64_t key = std::hash<std::string_view>{}(name);
+        const std::uint64_t tag = Fnv1a(name) & ~kLineMask;
+        for (std::size_t i = Home(key);; i = (i + 1) & (slots.size() - 1)) {
+            Slot& slot = slots[i];
+            if (slot.tagAndLine == 0) {
+                slot = {key, tag | line};
+                ++used;
+                return line;
+            }
+            if (slot.key == key && (slot.tagAndLine & ~kLineMask) == tag) return slot.tagAndLine & kLineMask;
+        }
+    }
+
+private:
+    static constexpr std::uint64_t kLineMask = (std::uint64_t{1} << 40) - 1;
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint64_t tagAndLine = 0;  // 24 bits of the second hash, then the line; 0 for a free slot
+    };
+    static std::uint64_t Fnv1a(std::string_view text) {
+        std::uint64_t hash = 0xcbf29ce484222325u;
+        for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+        return hash;
+    }
+    // The slot a key starts looking at: the top bits of a Fibonacci product,
+    // so that every bit of the key counts.
+    std::size_t Home(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> (64 - bits));
+    }
+    void Grow() {
+        const std::vector<Slot> before = std::move(slots);
+        slots.assign(std::size_t{1} << ++bits, Slot{});
+        for (const Slot& slot : before) {
+            if (slot.tagAndLine == 0) continue;
+            std::size_t i = Home(slot.key);
+            while (slots[i].tagAndLine != 0) i = (i + 1) & (slots.size() - 1);
+            slots[i] = slot;
+        }
+    }
+    std::vector<Slot> slots;
+    std::size_t used = 0;
+    int bits = 4;  // log2 of the number of slots, once there are any (the first growth makes 32)
+};
+
 // Collects the problems while the reader goes through the file.
 class ProblemLog {
 public:
@@ -193,9 +251,9 @@ public:
         blockDevice = name;
         if (name.empty()) {
             Add(line, "PRODUCT gives no device name.");
-        } else if (const auto [first, isNew] = names.try_emplace(name, line); !isNew) {
-            Add(line, "The device " + name + " is listed a second time (first on line " +
-                          std::to_string(first->second) + ").");
+        } else if (const std::size_t first = names.FirstLine(name, line); first != line) {
+            Add(line, "The device " + name + " is listed a second time (first on line " + std::to_string(first) +
+                          ").");
         }
         ++devices;
     }
@@ -265,7 +323,7 @@ private:
     bool misplacedRun = false;
     bool earlyRun = false;
     int devices = 0;
-    std::unordered_map<std::string, std::size_t> names;  // first line of each device name
+    FirstLines names;  // of each device name
 };
 
 int ReadCatalogue(std::istream& in, CatalogueGrid* grid, std::vector<CatalogueProblem>* problems) {
