@@ -466,6 +466,9 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
     for (const std::string& file : offer.files)
         out << "note: " << templates.Prefix() << file << ": a default file of version " << offer.version
             << " that the folder lacks; the wizard offers to add it when it starts\n";
+    for (const std::string& file : offer.replaced)
+        out << "note: " << templates.Prefix() << file << ": a default file as an earlier version wrote it, unchanged;"
+            << " version " << offer.version << " improves it, and the wizard offers to put it in its place when it starts\n";
     // What the settings may cost on the bench: said, and no problem of the
     // templates.
     if (line.settingsFile) PrintNotices(record, out);
