@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "catalogue_text.h"
 #include "core/base/file_system.h"
 #include "core/base/prompt.h"
 #include "core/device/catalogue.h"
@@ -27,16 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Catalogue(int devices) {
-    std::string text;
-    text.reserve(static_cast<std::size_t>(devices) * 300);
-    for (int i = 0; i < devices; ++i) {
-        text += "PRODUCT 16F" + std::to_string(100000 + i) +
-                "\r\nPROG_MEM_WORDS 8192x14\r\nPROG_MEM_ROM_WORDS 0\r\nEEPROM_DATA_MEM_BYTES 256\r\n"
-                "RAM_BYTES 368\r\nIO_PINS 33\r\nPACKAGES 40P, 44L, 44PQ, 44PT\r\nANALOG_CHANNELS 8 10bit\r\n"
-                "ANALOG_COMPARATORS 0\r\nDIGITAL_PWM 2\r\nDIGITAL_TIMERS 1-16bit, 2-8bit, 1-WDT\r\n"
-                "DIGITAL_SERIAL_IO USART, MSSP\r\nMAX_SPEED_MHZ 20\r\nCCP_ECCP 2\r\n\r\n";
-    }
-    return text;
+    std::ostringstream text;
+    trelvo::bench::WriteCatalogue(text, devices);
+    return std::move(text).str();
 }
 
 class NoRows : public trelvo::CatalogueGrid {
@@ -61,6 +55,29 @@ void BM_CatalogueReader(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CatalogueReader)->RangeMultiplier(2)->Range(25000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A text of N bytes, half of it one device name, the other half the same
+// key again and again in its block: a problem a line, each of which names
+// its block. Linear in N as well.
+void BM_CatalogueReaderLongNameManyProblems(benchmark::State& state) {
+    const std::size_t bytes = static_cast<std::size_t>(state.range(0));
+    std::string text = "PRODUCT " + std::string(bytes / 2, 'A') + "\nPROG_MEM_WORDS 1024\n";
+    while (text.size() < bytes) text += "PROG_MEM_WORDS 1024\n";
+    std::size_t problems = 0;
+    for (auto _ : state) {
+        std::istringstream in(text);
+        problems = trelvo::CheckDeviceCatalogue(in).size();
+        benchmark::DoNotOptimize(problems);
+    }
+    state.counters["problems"] = static_cast<double>(problems);
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CatalogueReaderLongNameManyProblems)
+    ->RangeMultiplier(2)
+    ->Range(8 << 10, 64 << 10)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 class QuietPrompt : public trelvo::Prompt {
 public:

@@ -3,7 +3,10 @@
 // a new project folder, as a CI job runs it. Side by side with the same
 // generate code linked with the core alone (generate_core_only_main.cpp)
 // and with the window program, which links Qt; and the peak memory of a
-// generate whose largest template is 100 MB of the default templates.
+// generate whose largest template is 100 MB of the default templates; and
+// "check" of settings against a catalogue of 100 000 and 1 000 000 devices,
+// side by side with another build of the program when
+// TRELVO_BASELINE_WIZARD names one (an earlier commit's, say).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue_text.h"
 #include "templates/default_templates.h"
 
 extern char** environ;
@@ -185,6 +189,70 @@ void BM_GeneratePeakMemory(benchmark::State& state) {
     state.counters["peak_ratio"] = peak / (templateBytes + outputBytes);
 }
 BENCHMARK(BM_GeneratePeakMemory)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// check of the demo settings (a 16F877) with the default templates and a
+// catalogue of N devices whose last block is the 16F877: the whole file is
+// read before the device is found. The time and the peak memory of the
+// command, per device as well, so that 100 000 and 1 000 000 show whether
+// both grow linearly; with TRELVO_BASELINE_WIZARD set, that program runs
+// the same check in turn (which one goes first alternates), for a paired
+// comparison on a loaded machine.
+void BM_CheckLargeCatalogue(benchmark::State& state) {
+    Scratch scratch;
+    if (Spawn({"generate", "--settings", kSettings, "--output", "first.dsp"}, scratch.path) != 0) {
+        state.SkipWithError("the first generate failed");
+        return;
+    }
+    const int devices = static_cast<int>(state.range(0));
+    const fs::path catalogue = scratch.path / "template" / "WIZPIC.INF";
+    {
+        std::ofstream out(catalogue, std::ios::binary | std::ios::trunc);
+        trelvo::bench::WriteCatalogue(out, devices, "16F877");
+    }
+    const char* const baseline = std::getenv("TRELVO_BASELINE_WIZARD");
+    const std::vector<std::string> check{"check", "--settings", kSettings};
+    std::vector<double> times, baselineTimes;
+    long peakKb = 0, baselinePeakKb = 0;
+    const auto run = [&](const char* exe, std::vector<double>& into, long& peak) {
+        long kb = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const int status = Spawn(check, scratch.path, exe, &kb);
+        into.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        peak = std::max(peak, kb);
+        return status;
+    };
+    long n = 0;
+    for (auto _ : state) {
+        const bool baselineFirst = baseline && n++ % 2 == 1;
+        if (baselineFirst && run(baseline, baselineTimes, baselinePeakKb) != 0) state.SkipWithError("baseline failed");
+        if (run(TRELVO_WIZARD_EXE, times, peakKb) != 0) {
+            state.SkipWithError("check failed");
+            break;
+        }
+        if (baseline && !baselineFirst && run(baseline, baselineTimes, baselinePeakKb) != 0)
+            state.SkipWithError("baseline failed");
+        state.SetIterationTime(times.back());
+    }
+    const double perDevice = 1e6 / devices;
+    state.counters["catalogue_MB"] = static_cast<double>(fs::file_size(catalogue)) / (1 << 20);
+    state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024;
+    state.counters["us_per_device"] = Median(times) * perDevice;
+    state.counters["peak_bytes_per_device"] = static_cast<double>(peakKb) * 1024 / devices;
+    if (baseline) {
+        state.counters["baseline_ms"] = Median(baselineTimes) * 1000;
+        state.counters["baseline_peak_MB"] = static_cast<double>(baselinePeakKb) / 1024;
+        state.counters["time_ratio"] = Median(times) / Median(baselineTimes);
+        state.counters["peak_ratio"] = static_cast<double>(peakKb) / static_cast<double>(baselinePeakKb);
+    }
+    state.SetComplexityN(devices);
+}
+BENCHMARK(BM_CheckLargeCatalogue)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Complexity(benchmark::oN);
 
 // For comparison: the process doing nothing but print its version.
 void BM_VersionOnly(benchmark::State& state) {

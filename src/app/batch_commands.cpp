@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <iostream>
 #include <cstdio>
 #include <csignal>
@@ -11,7 +10,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <ctime>
 #include <new>
@@ -153,18 +151,32 @@ SymbolMap SymbolsOf(const WizardSettings& record) {
     return generator.symbols;
 }
 
+// The catalogue file of the template folder `folder` (letter case ignored).
+fs::path CatalogueFileOf(const std::string& folder) {
+    return ResolveNameIgnoringCase((fs::path(folder) / kCatalogueFileName).string());
+}
+
 // The check's lines for the template folder `folder`: the templates'
 // problems, then the catalogue's. False, with the reason in `error`, when
-// the manifest cannot be read. `loaded`: templates already read.
+// the manifest cannot be read. `loaded`: templates already read;
+// `catalogueProblems`: the problems of the folder's catalogue file when it
+// was read already.
 bool ProblemLines(const SymbolMap& symbols, const std::string& folder, const std::string& prefix,
-                  std::vector<std::string>& lines, std::string& error, const LoadedTemplates* loaded = nullptr) {
+                  std::vector<std::string>& lines, std::string& error, const LoadedTemplates* loaded = nullptr,
+                  const std::vector<CatalogueProblem>* catalogueProblems = nullptr) {
     std::vector<TemplateProblem> problems;
     if (!CheckTemplateFolder(folder, symbols, prefix, problems, error, loaded)) return false;
     for (const TemplateProblem& problem : problems) lines.push_back(problem.Text());
-    const fs::path catalogue = ResolveNameIgnoringCase((fs::path(folder) / kCatalogueFileName).string());
-    for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue.string()))
+    const fs::path catalogue = CatalogueFileOf(folder);
+    const auto line = [&](const CatalogueProblem& problem) {
         lines.push_back(prefix + catalogue.filename().string() + ":" + std::to_string(problem.line ? problem.line : 1) +
                         ": " + problem.message);
+    };
+    if (catalogueProblems) {
+        for (const CatalogueProblem& problem : *catalogueProblems) line(problem);
+    } else {
+        for (const CatalogueProblem& problem : CheckDeviceCatalogueFile(catalogue.string())) line(problem);
+    }
     return true;
 }
 
@@ -174,40 +186,50 @@ void ReportFailure(const GenerateReport& report, std::ostream& err) {
     if (!report.error.empty()) err << kProgram << report.error << "\n";
 }
 
-// The device names of the catalogue the command works with: the template
-// folder's, or the default one when the folder has none yet (generate
-// writes the defaults into a new folder). `where` names it for messages.
-std::vector<std::string> CatalogueNames(const TemplateFolder& templates, std::string& where) {
+// The catalogue the command works with, read once: whether it lists the
+// settings' device and where it came from (for the message), and, when it
+// is the template folder's own file, that file's problems, which the
+// check's lines then take instead of reading the file again.
+struct CatalogueReading {
+    bool listsDevice = false;
+    std::string where;
+    std::optional<std::vector<CatalogueProblem>> problems;
+    const std::vector<CatalogueProblem>* Problems() const { return problems ? &*problems : nullptr; }
+};
+
+// The template folder's catalogue, or the default one when the folder has
+// none yet (generate writes the defaults into a new folder).
+CatalogueReading ReadCatalogueFor(const std::string& micro, const TemplateFolder& templates) {
+    CatalogueReading reading;
     std::error_code ec;
-    if (fs::is_directory(templates.path, ec)) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(templates.path, ec)) {
-            std::string name = entry.path().filename().string();
-            std::string lower = name;
-            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (lower != kCatalogueFileName || !entry.is_regular_file(ec)) continue;
-            std::ifstream in(entry.path(), std::ios::in | std::ios::binary);
-            where = templates.Prefix() + name;
-            return CatalogueDeviceNames(in);
-        }
+    const fs::path file = CatalogueFileOf(templates.path.string());
+    if (fs::is_directory(templates.path, ec) && fs::is_regular_file(file, ec)) {
+        CatalogueCheck check = CheckDeviceCatalogueFile(file.string(), micro);
+        reading.listsDevice = check.listsDevice;
+        reading.where = templates.Prefix() + file.filename().string();
+        reading.problems = std::move(check.problems);
+        return reading;
     }
-    for (const DefaultTemplateFile& file : DefaultTemplateFiles()) {
-        if (file.name != "WIZPIC.INF") continue;
-        std::istringstream in{std::string(file.bytes)};
-        where = "the default catalogue";
-        return CatalogueDeviceNames(in);
+    for (const DefaultTemplateFile& defaults : DefaultTemplateFiles()) {
+        if (defaults.name != "WIZPIC.INF") continue;
+        std::istringstream in{std::string(defaults.bytes)};
+        reading.listsDevice = CheckDeviceCatalogue(in, micro).listsDevice;
+        reading.where = "the default catalogue";
+        return reading;
     }
-    where = "no catalogue";
-    return {};
+    reading.where = "no catalogue";
+    return reading;
 }
 
 // Settings naming a device the catalogue lacks are refused, as the window
-// refuses to open them: false, with the reason said on `err`.
+// refuses to open them: false, with the reason said on `err`. `catalogue`
+// gets what the one read of the catalogue found.
 bool DeviceInCatalogue(const WizardSettings& record, const std::string& file, const TemplateFolder& templates,
-                       std::ostream& err) {
+                       std::ostream& err, CatalogueReading& catalogue) {
     if (!record.deviceSelected) return true;
-    std::string where;
-    if (CatalogueListsDevice(CatalogueNames(templates, where), record.micro)) return true;
-    err << kProgram << file << ": " << DeviceNotInCatalogueText(record.micro, where) << ".\n";
+    catalogue = ReadCatalogueFor(record.micro, templates);
+    if (catalogue.listsDevice) return true;
+    err << kProgram << file << ": " << DeviceNotInCatalogueText(record.micro, catalogue.where) << ".\n";
     return false;
 }
 
@@ -272,7 +294,9 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
             << ": these settings choose no device (deviceSelected = 0); no project is written without one.\n";
         return kExitBadArguments;
     }
-    if (!DeviceInCatalogue(record, *line.settingsFile, TemplateFolderOf(line), err)) return kExitBadArguments;
+    CatalogueReading catalogue;
+    if (!DeviceInCatalogue(record, *line.settingsFile, TemplateFolderOf(line), err, catalogue))
+        return kExitBadArguments;
 
     std::error_code ec;
     const fs::path output = fs::absolute(*line.output, ec).lexically_normal();
@@ -336,7 +360,8 @@ int Generate(const CommandLine& line, std::ostream& out, std::ostream& err, cons
         std::string unused;
         // The templates just read are checked as they are, not read again.
         const LoadedTemplates loaded{names, texts};
-        ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused, &loaded);
+        ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused, &loaded,
+                     catalogue.Problems());
         for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
     };
     // Without a window the plan is applied as it is; its list is the report.
@@ -396,14 +421,17 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.settingsFile && !ReadSettings(*line.settingsFile, record, err, notes)) return kExitBadArguments;
 
     const TemplateFolder templates = TemplateFolderOf(line);
-    if (line.settingsFile && !DeviceInCatalogue(record, *line.settingsFile, templates, err)) return kExitBadArguments;
+    CatalogueReading catalogue;
+    if (line.settingsFile && !DeviceInCatalogue(record, *line.settingsFile, templates, err, catalogue))
+        return kExitBadArguments;
     if (line.report) {
         // The report of the settings; the templates' problems, when there
         // is a template folder to check, are its warnings.
         std::vector<std::string> warnings;
         std::string unused;
         if (TemplateFolderProblem(templates).empty())
-            ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused);
+            ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), warnings, unused, nullptr,
+                         catalogue.Problems());
         out << ProjectReport(record, {}, warnings);
         return kExitOk;
     }
@@ -413,7 +441,8 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
     std::vector<std::string> lines;
     std::string error;
-    if (!ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), lines, error)) {
+    if (!ProblemLines(SymbolsOf(record), templates.path.string(), templates.Prefix(), lines, error, nullptr,
+                      catalogue.Problems())) {
         err << kProgram << error << "\n";
         return kExitTemplates;
     }
@@ -437,6 +466,9 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
     for (const std::string& file : offer.files)
         out << "note: " << templates.Prefix() << file << ": a default file of version " << offer.version
             << " that the folder lacks; the wizard offers to add it when it starts\n";
+    for (const std::string& file : offer.replaced)
+        out << "note: " << templates.Prefix() << file << ": a default file as an earlier version wrote it, unchanged;"
+            << " version " << offer.version << " improves it, and the wizard offers to put it in its place when it starts\n";
     // What the settings may cost on the bench: said, and no problem of the
     // templates.
     if (line.settingsFile) PrintNotices(record, out);

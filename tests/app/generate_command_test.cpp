@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/generate/default_versions.h"
 #include "core/model/settings.h"
 #include "support/temp_folder.h"
 #include "support/project_files.h"
@@ -702,7 +703,7 @@ TEST_F(GenerateCommand, CommandsWithoutAWindowLoadNoGuiLibrary) {
 TEST_F(GenerateCommand, CheckNamesTheDefaultFilesAnOlderFolderLacksAndGenerateLeavesItAlone) {
     const std::string templates = DefaultTemplates();
     std::string manifest = test::ReadFileBytes(templates + "/WIZPROJ.INF");
-    for (const std::string part : {"\r\n$$// trelvo-wizard-defaults = 2", "compiler.h\t\tcompiler.h\r\n",
+    for (const std::string part : {"\r\n$$// trelvo-wizard-defaults = 3", "compiler.h\t\tcompiler.h\r\n",
                                    "registers.h\t\tregisters.h\r\n", "\r\nmakefile\t\tMakefile"}) {
         const std::size_t at = manifest.find(part);
         ASSERT_NE(at, std::string::npos) << part;
@@ -717,7 +718,8 @@ TEST_F(GenerateCommand, CheckNamesTheDefaultFilesAnOlderFolderLacksAndGenerateLe
     std::string notes;
     for (const char* name : {"COMPILER.H", "REGISTERS.H", "MAKEFILE"})
         notes += std::string("note: template/") + name +
-                 ": a default file of version 2 that the folder lacks; the wizard offers to add it when it starts\n";
+                 ": a default file of version " + std::to_string(CurrentDefaultsVersion()) +
+                 " that the folder lacks; the wizard offers to add it when it starts\n";
     EXPECT_EQ(run.out, notes);
 
     fs::create_directory(start / "second");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/model/settings.h"
 #include "default_devices.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
@@ -396,6 +397,57 @@ TEST(CatalogueProblems, AMissingLineIsReportedAndTheRowsReadAsBefore) {
                                                          "of 16F877A"));
 }
 
+// Names are told apart among many: every name given again is found with
+// the line it was first given on, however many the reader has seen since,
+// and a name one byte from another is a name of its own.
+TEST(CatalogueProblems, EveryDeviceNameGivenAgainIsFoundAmongManyWithItsFirstLine) {
+    const int devices = 30000;
+    std::string text;
+    std::vector<CatalogueProblem> expected;
+    for (int i = 0; i < devices; ++i) text += "PRODUCT D" + std::to_string(i) + "\n";
+    std::size_t line = devices;
+    for (int i = devices - 1; i >= 0; i -= 3) {
+        const std::string name = "D" + std::to_string(i);
+        text += "PRODUCT " + name + "\nPRODUCT " + name + "x\nPRODUCT d" + std::to_string(i) + "\n";
+        expected.push_back({line + 1, "The device " + name + " is listed a second time (first on line " +
+                                          std::to_string(i + 1) + ")."});
+        line += 3;
+    }
+    // the last name with an "x", given on the line before the last "d" one
+    text += "PRODUCT D2x\n";
+    expected.push_back({line + 1, "The device D2x is listed a second time (first on line " + std::to_string(line - 1) +
+                                      ")."});
+    std::istringstream in(text);
+    EXPECT_EQ(CheckDeviceCatalogue(in), expected);
+}
+
+// A block is named by its device in its messages, up to the longest name a
+// project takes; a longer name is named by its line, so that the problems
+// of a file grow with the file, not with its longest name times its lines.
+TEST(CatalogueProblems, ABlockWhoseNameIsLongerThanAProjectTakesIsNamedByItsLine) {
+    const auto problems = [](const std::string& name, int repeats) {
+        std::string text = "PRODUCT " + name + "\nPROG_MEM_WORDS 1024\n";
+        for (int i = 0; i < repeats; ++i) text += "PROG_MEM_WORDS 1024\n";
+        std::istringstream in(text);
+        return CheckDeviceCatalogue(in);
+    };
+    const std::string longest(kMicroMax, 'A');
+    ASSERT_EQ(problems(longest, 1).size(), 1u);
+    EXPECT_THAT(problems(longest, 1)[0].message,
+                testing::StartsWith("PROG_MEM_WORDS appears a second time in the block of " + longest + " (first on line 2)"));
+    ASSERT_EQ(problems(longest + "B", 1).size(), 1u);
+    EXPECT_THAT(problems(longest + "B", 1)[0].message,
+                testing::StartsWith("PROG_MEM_WORDS appears a second time in the block that starts on line 1 (first "
+                                    "on line 2)"));
+
+    // 60 KB: a name of 30 000 characters over 1 500 repeated lines.
+    const std::vector<CatalogueProblem> many = problems(std::string(30000, 'A'), 1500);
+    ASSERT_EQ(many.size(), 1500u);
+    std::size_t bytes = 0;
+    for (const CatalogueProblem& problem : many) bytes += problem.message.size();
+    EXPECT_LT(bytes, 1500u * 200) << "each message stays short";
+}
+
 TEST(CatalogueProblems, UnreadableFilesGiveOneProblemOfTheWholeFile) {
     test::TempFolder folder(true);
     folder.Write("empty.inf", "");
@@ -406,6 +458,65 @@ TEST(CatalogueProblems, UnreadableFilesGiveOneProblemOfTheWholeFile) {
               (std::vector<CatalogueProblem>{{0, "The device catalogue cannot be read: it is empty."}}));
     EXPECT_EQ(CheckDeviceCatalogueFile(folder / "folder.inf"),
               (std::vector<CatalogueProblem>{{0, "The device catalogue cannot be read: it is a folder, not a file."}}));
+}
+
+// The command line's one read: the problems are those of the check alone,
+// and the device is listed exactly when the grid the window fills from the
+// same text has a row of that name.
+TEST(CatalogueDeviceLookup, OneReadGivesTheProblemsAndWhetherTheGridWouldListTheDevice) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool listed;
+    };
+    const std::string before = "PRODUCT 16F84A\r\nPROG_MEM_WORDS 1024\r\n";
+    const Case cases[] = {
+        {"on the last line, without a line end", before + "PRODUCT 16F877", true},
+        {"on the last line, with CR LF", before + "PRODUCT 16F877\r\n", true},
+        {"first of several values, between separators", before + " PRODUCT\t16F877 , 16F877A\n", true},
+        {"in the default catalogue", DefaultCatalogue(), true},
+        {"listed twice: a problem, and listed", "PRODUCT 16F877\nPRODUCT 16F877\n", true},
+        {"a longer name only", before + "PRODUCT 16F877A\r\n", false},
+        {"a shorter name only", before + "PRODUCT 16F87\r\n", false},
+        {"another letter case", before + "PRODUCT 16f877\r\n", false},
+        {"as the second value of PRODUCT", before + "PRODUCT 16F876 16F877\r\n", false},
+        {"as a value of another key", before + "PACKAGES 16F877\r\n", false},
+        {"in a line of an unknown key", before + "16F877\r\nNOTE 16F877\r\n", false},
+        {"no device at all", "PACKAGES 16F877\r\n", false},
+        {"an empty text", "", false},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text), alone(c.text);
+        const CatalogueCheck check = CheckDeviceCatalogue(in, "16F877");
+        EXPECT_EQ(check.listsDevice, c.listed) << c.what;
+        EXPECT_EQ(check.problems, CheckDeviceCatalogue(alone)) << c.what;
+        const MemoryGrid grid = Read(c.text);
+        const bool inGrid = std::any_of(grid.rows.begin() + 1, grid.rows.end(),
+                                        [](const DeviceRecord& row) { return row[kColProduct] == "16F877"; });
+        EXPECT_EQ(inGrid, c.listed) << c.what;
+    }
+    // An empty name is looked up as a name: listed only by a PRODUCT line
+    // without a value.
+    std::istringstream nameless("PRODUCT 16F84A\nPRODUCT\n"), named("PRODUCT 16F84A\n");
+    EXPECT_TRUE(CheckDeviceCatalogue(nameless, "").listsDevice);
+    EXPECT_FALSE(CheckDeviceCatalogue(named, "").listsDevice);
+}
+
+TEST(CatalogueDeviceLookup, AFileThatCannotBeReadListsNoDeviceAndSaysWhy) {
+    test::TempFolder folder(true);
+    folder.Write("empty.inf", "");
+    folder.Write("folder.inf/inside", "x");
+    folder.Write("last.inf", "PRODUCT 16F84A\r\nPRODUCT 16F877");
+    const auto check = [&](const char* name) { return CheckDeviceCatalogueFile(folder / name, "16F877"); };
+    EXPECT_TRUE(check("last.inf").listsDevice);
+    EXPECT_THAT(check("last.inf").problems, testing::IsEmpty());
+    for (const char* name : {"missing.inf", "empty.inf", "folder.inf"}) {
+        const CatalogueCheck unreadable = check(name);
+        EXPECT_FALSE(unreadable.listsDevice) << name;
+        EXPECT_EQ(unreadable.problems, CheckDeviceCatalogueFile(folder / name)) << name;
+        ASSERT_EQ(unreadable.problems.size(), 1u) << name;
+        EXPECT_EQ(unreadable.problems[0].line, 0u) << name;
+    }
 }
 
 TEST(CatalogueProblems, TheStartUpBoxListsAScreenfulAndCountsTheRest) {

@@ -369,6 +369,22 @@ int Check(Scene& s) {
     return problems.empty() ? 1 : 0;
 }
 
+// A template folder of one plain file and the catalogue `catalogue`.
+void CatalogueTemplates(Scene& s, const std::string& catalogue) {
+    s.Template("wizproj.inf", "a.c a.c\r\n");
+    s.Template("a.c", "a");
+    s.Template("wizinfo.inf", "");
+    s.Template("wizpic.inf", catalogue);
+}
+
+// A child check that refuses nothing: its findings go to its output, and
+// its error stream stays empty.
+int CheckWith(Scene& s, const Child& how) {
+    const int code = Generate(s, how);
+    EXPECT_EQ(s.childMessage, "");
+    return code;
+}
+
 // A settings file of the user's, read as generate and the window read it,
 // then the project generated from it; 0 when it is refused.
 void DeviceNamedTemplates(Scene& s);
@@ -470,6 +486,36 @@ const Case kCases[] = {
          return code;
      },
      1, {"/bin/ls:1: is not a settings file: it holds NUL bytes"}, {"template", "projects"}},
+
+
+    // --- the settings' device in the catalogue, read once -------------------
+    {"check: the settings' device on the catalogue's last line, without a line end",
+     [](Scene& s) { CatalogueTemplates(s, "PRODUCT 16F84A\r\nPROG_MEM_WORDS 1024\r\nPRODUCT 16F877"); },
+     [](Scene& s) { return CheckWith(s, Arguments({"check", "--settings", kSettings, "--templates", s.templates})); },
+     0, {}, {"template", "projects"}},
+    {"generate: the settings' device on the catalogue's last line, without a line end",
+     [](Scene& s) { CatalogueTemplates(s, "PRODUCT 16F84A\r\nPROG_MEM_WORDS 1024\r\nPRODUCT 16F877"); },
+     [](Scene& s) {
+         const int code = Generate(s);
+         EXPECT_THAT(s.childMessage, ::testing::Not(HasSubstr("wizpic.inf")));  // only the settings' own notes
+         EXPECT_EQ(test::ReadFileBytes(s.projects + "/demo/a.c"), "a");
+         return code;
+     },
+     0, {}, {"template"}},
+    {"check: a device the catalogue lacks",
+     [](Scene& s) { CatalogueTemplates(s, "PRODUCT 16F84A\r\nPRODUCT 16F877A\r\nPACKAGES 16F877\r\n"); },
+     [](Scene& s) { return Generate(s, Arguments({"check", "--settings", kSettings, "--templates", s.templates})); },
+     1, {"demo.trelvo: the device 16F877 is not in the catalogue wizpic.inf (", "/template/wizpic.inf): choose a device"},
+     {"template", "projects"}},
+    {"check: a catalogue with a problem that lists the settings' device",
+     [](Scene& s) { CatalogueTemplates(s, "PRODUCT 16F877\r\nPRODUCT 16F877\r\n"); },
+     [](Scene& s) { return CheckWith(s, Arguments({"check", "--settings", kSettings, "--templates", s.templates})); },
+     4, {}, {"template", "projects"}},
+    {"generate: a catalogue with a problem that lists the settings' device",
+     [](Scene& s) { CatalogueTemplates(s, "PRODUCT 16F877\r\nPRODUCT 16F877\r\n"); },
+     [](Scene& s) { return Generate(s); },
+     0, {"warning: ", "/template/wizpic.inf:2: The device 16F877 is listed a second time (first on line 1)."},
+     {"template"}},
 
     // --- the manifest and the templates --------------------------------------
     {"a NUL byte in the manifest",
@@ -847,7 +893,8 @@ class BadInput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BadInput, GivesAClearMessageAndLeavesEverythingElseAsItWas) {
     const Case& c = GetParam();
-    if (std::string(TRELVO_WIZARD_EXE).empty() && std::string(c.what).rfind("generate:", 0) == 0)
+    if (std::string(TRELVO_WIZARD_EXE).empty() &&
+        (std::string(c.what).rfind("generate:", 0) == 0 || std::string(c.what).rfind("check:", 0) == 0))
         GTEST_SKIP() << "built without the executable";
     Scene scene;
     c.arrange(scene);

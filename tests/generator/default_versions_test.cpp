@@ -27,6 +27,12 @@ const std::vector<std::string> kVersion2Files = {"COMPILER.H", "REGISTERS.H", "M
 const std::vector<std::string> kVersion2Lines = {"compiler.h\t\tcompiler.h", "registers.h\t\tregisters.h",
                                                  "makefile\t\tMakefile"};
 
+std::string_view DefaultFile(std::string_view name) {
+    for (const DefaultTemplateFile& file : DefaultTemplateFiles())
+        if (file.name == name) return file.bytes;
+    return {};
+}
+
 std::string Without(std::string text, const std::string& part) {
     const std::size_t at = text.find(part);
     EXPECT_NE(at, std::string::npos) << part;
@@ -64,10 +70,10 @@ TEST_F(DefaultVersions, TheFolderRecordsItsVersionInTheManifest) {
     EXPECT_EQ(ManifestDefaultsVersion(manifest), 1) << "a manifest without a mark is of version 1";
     EXPECT_EQ(ManifestDefaultsVersion(current), CurrentDefaultsVersion()) << "the defaults are written with the mark";
     EXPECT_EQ(ManifestDefaultsVersion("a.c a.c\r\n" + DefaultsVersionLine(2) + "\r\n" + DefaultsVersionLine(3)), 3);
-    EXPECT_EQ(CurrentDefaultsVersion(), 2);
+    EXPECT_EQ(CurrentDefaultsVersion(), 3);
     const DefaultsOffer offer = NewerDefaultsOffer(templates.path());
     EXPECT_EQ(offer.folderVersion, 1);
-    EXPECT_EQ(offer.version, 2);
+    EXPECT_EQ(offer.version, 3);
     EXPECT_EQ(offer.files, kVersion2Files);
     EXPECT_EQ(offer.manifestLines, kVersion2Lines);
 
@@ -100,7 +106,7 @@ TEST_F(DefaultVersions, YesAddsTheFilesAndTheirLinesAndChangesNoOtherByte) {
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_THAT(prompt.shown[0].text, HasSubstr("[" + templates.path() + "]"));
     EXPECT_THAT(prompt.shown[0].text,
-                HasSubstr("version 2 of the defaults adds COMPILER.H, REGISTERS.H, MAKEFILE"));
+                HasSubstr("version 3 of the defaults adds COMPILER.H, REGISTERS.H, MAKEFILE"));
 
     test::FolderSnapshot after = test::Snapshot(templates.path());
     for (const DefaultTemplateFile& file : DefaultTemplateFiles()) {
@@ -113,7 +119,7 @@ TEST_F(DefaultVersions, YesAddsTheFilesAndTheirLinesAndChangesNoOtherByte) {
     std::string lines;
     for (const std::string& line : kVersion2Lines) lines += line + "\r\n";
     EXPECT_EQ(test::ReadFileBytes(templates / "WIZPROJ.INF"),
-              manifest + "\r\n" + lines + DefaultsVersionLine(2) + "\r\n")
+              manifest + "\r\n" + lines + DefaultsVersionLine(3) + "\r\n")
         << "the last line ended, the lines appended, the user's bytes as they were";
     after.erase("WIZPROJ.INF");
     test::FolderSnapshot others = before;
@@ -123,6 +129,75 @@ TEST_F(DefaultVersions, YesAddsTheFilesAndTheirLinesAndChangesNoOtherByte) {
     // Now of version 2: nothing more to offer.
     EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory()), DefaultsOfferOutcome::Nothing);
     EXPECT_EQ(prompt.shown.size(), 1u);
+}
+
+// Files as an earlier program wrote them are put right; the user's own are
+// not, nor is anything reached through a link.
+TEST_F(DefaultVersions, UntouchedEarlierDefaultsAreReplacedAndChangedOnesStay) {
+    const std::string oldPiccode = "/* piccode.c as an earlier version wrote it */\r\n";
+    const std::string oldMainH = "/* main.h as an earlier version wrote it */\r\n";
+    const std::vector<EarlierDefault> earlier = {{"PICCODE.C", DefaultFingerprint(oldPiccode)},
+                                                 {"MAIN.C", DefaultFingerprint("/* an earlier main.c */\r\n")},
+                                                 {"MAIN.H", DefaultFingerprint(oldMainH)}};
+    templates.Write("PICCODE.C", oldPiccode);
+    templates.Write("MAIN.C", "/* my own main.c */\r\n");   // changed by the user
+    templates.Write("TYPEDEFS.H", oldPiccode);               // another file's old bytes
+    test::TempFolder outside;
+    outside.Write("main.h", oldMainH);
+    fs::remove(templates / "MAIN.H");
+    fs::create_symlink(outside / "main.h", templates / "MAIN.H");
+
+    const DefaultsOffer offer = NewerDefaultsOffer(templates.path(), DefaultsReleases(), earlier);
+    EXPECT_EQ(offer.replaced, (std::vector<std::string>{"PICCODE.C"}));
+    EXPECT_EQ(offer.files, kVersion2Files);
+    prompt.AnswerYes();
+    EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory(), DefaultsReleases(), earlier), DefaultsOfferOutcome::Added);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_THAT(prompt.shown[0].text, HasSubstr("adds COMPILER.H, REGISTERS.H, MAKEFILE, and it improves PICCODE.C"));
+    EXPECT_THAT(prompt.shown[0].text, HasSubstr("Files you changed stay as they are."));
+
+    EXPECT_EQ(test::ReadFileBytes(templates / "PICCODE.C"), std::string(DefaultFile("PICCODE.C")));
+    EXPECT_EQ(test::ReadFileBytes(templates / "MAIN.C"), "/* my own main.c */\r\n");
+    EXPECT_EQ(test::ReadFileBytes(templates / "TYPEDEFS.H"), oldPiccode);
+    EXPECT_TRUE(fs::is_symlink(templates / "MAIN.H"));
+    EXPECT_EQ(test::ReadFileBytes(outside / "main.h"), oldMainH) << "a link is never followed";
+    EXPECT_EQ(ManifestDefaultsVersion(test::ReadFileBytes(templates / "WIZPROJ.INF")), CurrentDefaultsVersion());
+    EXPECT_TRUE(NewerDefaultsOffer(templates.path(), DefaultsReleases(), earlier).Empty()) << "done once";
+
+    // A folder of the current version is not read for old files at all.
+    test::TempFolder fresh{true};
+    ASSERT_EQ(WriteDefaultTemplates(), 1);
+    fresh.Write("PICCODE.C", oldPiccode);
+    EXPECT_TRUE(NewerDefaultsOffer(fresh.path(), DefaultsReleases(), earlier).Empty());
+}
+
+TEST_F(DefaultVersions, OnlyImprovedFilesAreAskedAboutInTheirOwnWords) {
+    // A folder of version 2: it has the build files, one of them untouched
+    // from an earlier version.
+    std::string manifest2 = current;
+    const std::string mark = DefaultsVersionLine(CurrentDefaultsVersion());
+    manifest2.replace(manifest2.find(mark), mark.size(), DefaultsVersionLine(2));
+    templates.Write("WIZPROJ.INF", manifest2);
+    for (const std::string& file : kVersion2Files) templates.Write(file, std::string(DefaultFile(file)));
+    templates.Write("MAKEFILE", "# an earlier Makefile\r\n");
+    const std::vector<EarlierDefault> earlier = {{"MAKEFILE", DefaultFingerprint("# an earlier Makefile\r\n")}};
+    const test::FolderSnapshot before = test::Snapshot(templates.path());
+    prompt.AnswerNo();
+    EXPECT_EQ(OfferNewerDefaults(templates.path(), Memory(), DefaultsReleases(), earlier),
+              DefaultsOfferOutcome::Declined);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_THAT(prompt.shown[0].text,
+                HasSubstr("version 2; version 3 of the defaults improves MAKEFILE, which are in the folder as an "
+                          "earlier version wrote them.\nPut the new defaults in their place?"));
+    EXPECT_EQ(test::Snapshot(templates.path()), before) << "No changes nothing";
+    prompt.AnswerYes();
+    std::string error;
+    EXPECT_TRUE(AddNewerDefaults(templates.path(), NewerDefaultsOffer(templates.path(), DefaultsReleases(), earlier),
+                                 error))
+        << error;
+    EXPECT_EQ(test::ReadFileBytes(templates / "MAKEFILE"), std::string(DefaultFile("MAKEFILE")));
+    EXPECT_EQ(test::ReadFileBytes(templates / "WIZPROJ.INF"), manifest2 + "\r\n" + mark + "\r\n")
+        << "the manifest only gets the version line";
 }
 
 TEST_F(DefaultVersions, AManifestWithALastLineEndGetsNoEmptyLine) {

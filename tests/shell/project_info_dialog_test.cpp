@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "support/qt_modal.h"
@@ -100,6 +101,68 @@ TEST(ProjectInfoDialog, TheChosenFileIsReadAfterTheFirstPaintAndShownWithoutBein
     EXPECT_EQ(note.readAtFirstPaint, 0) << "the dialog is painted before any file is read";
     EXPECT_TRUE(filled) << "the event loop fills the preview after the first paint";
     EXPECT_EQ(asked, (std::vector<std::string>{"demo_report.md"}));
+}
+
+// Answers the dialog as soon as it has been painted, before anything the
+// event loop still has to do for it.
+class AnswerAtFirstPaint : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !answered) {
+            answered = true;
+            auto* dialog = static_cast<QDialog*>(object);
+            QMetaObject::invokeMethod(dialog, [dialog] { dialog->accept(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool answered = false;
+};
+
+TEST(ProjectInfoDialog, AnsweredBeforeItsPreviewIsFilledReadsNoFile) {
+    CProjectInfoDialog dialog;
+    dialog.SetText("info");
+    std::vector<std::string> asked;
+    dialog.SetFiles({"demo_report.md", "demo.c"}, [&](const std::string& name) {
+        asked.push_back(name);
+        return std::string("text\n");
+    });
+    AnswerAtFirstPaint answer;
+    dialog.installEventFilter(&answer);
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(asked.empty()) << "the project is written next: no preview is made for a dialog gone";
+    // asked for afterwards, the preview is still there to fill
+    EXPECT_EQ(dialog.Preview()->toPlainText(), QStringLiteral("text\n"));
+}
+
+TEST(ProjectInfoDialog, WarningsWrapAndTheBoxIsAsHighAsItsLines) {
+    CProjectInfoDialog dialog;
+    dialog.SetText("info");
+    std::string longWarning = "Warning (Timer 1):";
+    for (int i = 0; i < 40; ++i) longWarning += " the period is longer than asked";
+    dialog.SetWarnings({longWarning, "Suggestion (ADC): a short one"});
+    test::WhenModal<CProjectInfoDialog>([&](CProjectInfoDialog* shown) {
+        QLabel* box = shown->WarningsLabel();
+        ASSERT_TRUE(box->isVisible());
+        const int line = box->fontMetrics().lineSpacing();
+        EXPECT_GE(box->height(), box->heightForWidth(box->width())) << "every line fits";
+        EXPECT_GT(box->height(), 4 * line) << "the long warning wraps over several lines";
+        EXPECT_GT(box->heightForWidth(box->width() / 2), box->heightForWidth(box->width()))
+            << "narrower is higher";
+        EXPECT_LE(box->width(), shown->width()) << "nothing runs past the dialog";
+        // the box keeps its text for a reader, wrapped or not
+        EXPECT_TRUE(box->text().contains(QStringLiteral("Suggestion (ADC): a short one")));
+        if (const char* folder = std::getenv("TRELVO_SCREENSHOT_DIR"))
+            shown->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/project-information-warnings.png"));
+        const int wide = box->heightForWidth(box->width());
+        shown->resize(shown->width() * 2 / 3, shown->height());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_GT(box->heightForWidth(box->width()), wide) << "a narrower dialog lays the text out again";
+        QTest::mouseClick(shown->CancelButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }
 
 TEST(ProjectInfoDialog, DisplayTextKeepsUtf8AndReadsOtherBytesAsLatin1) {

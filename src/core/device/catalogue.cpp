@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/base/file_system.h"
 #include "core/base/prompt.h"
+#include "core/model/settings.h"
 
 namespace trelvo {
 
@@ -35,14 +36,16 @@ bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n'
 // carry a known key, and every line is looked up once: the length decides
 // before any byte is compared.
 int KeyColumn(std::string_view key) {
-    static const auto lengths = [] {
-        std::array<std::size_t, kCatalogueColumns> sizes{};
+    static const auto keys = [] {
+        std::array<std::string_view, kCatalogueColumns> views{};
         for (int column = 0; column < kCatalogueColumns; ++column)
-            sizes[static_cast<std::size_t>(column)] = std::string_view(kCatalogueKeys[column]).size();
-        return sizes;
+            views[static_cast<std::size_t>(column)] = kCatalogueKeys[column];
+        return views;
     }();
-    for (int column = 0; column < kCatalogueColumns; ++column)
-        if (lengths[static_cast<std::size_t>(column)] == key.size() && key == kCatalogueKeys[column]) return column;
+    for (int column = 0; column < kCatalogueColumns; ++column) {
+        const std::string_view known = keys[static_cast<std::size_t>(column)];
+        if (known.size() == key.size() && known == key) return column;
+    }
     return -1;
 }
 
@@ -180,6 +183,64 @@ CellNumberList CellNumbers(int column, std::string_view cell) {
 
 std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
 
+// The first line of each device name of a file, kept without the names: a
+// catalogue may list millions of devices, and a name is known again by its
+// fingerprint, 88 bits of two independent hashes (two different names
+// share one with a chance of about 2^-88 a pair, some 10^-15 for a file of
+// a million names). An open-addressed table of 16 bytes a slot, at most
+// three quarters full.
+class FirstLines {
+public:
+    // The line `name` was first given on; `line` itself when it is new,
+    // which it then becomes. Lines past the 40 bits a slot keeps (a file of
+    // more than a million million lines) are taken as new.
+    std::size_t FirstLine(std::string_view name, std::size_t line) {
+        if (line == 0 || line > kLineMask) return line;
+        if ((used + 1) * 4 > slots.size() * 3) Grow();
+        const std::uint64_t key = std::hash<std::string_view>{}(name);
+        const std::uint64_t tag = Fnv1a(name) & ~kLineMask;
+        for (std::size_t i = Home(key);; i = (i + 1) & (slots.size() - 1)) {
+            Slot& slot = slots[i];
+            if (slot.tagAndLine == 0) {
+                slot = {key, tag | line};
+                ++used;
+                return line;
+            }
+            if (slot.key == key && (slot.tagAndLine & ~kLineMask) == tag) return slot.tagAndLine & kLineMask;
+        }
+    }
+
+private:
+    static constexpr std::uint64_t kLineMask = (std::uint64_t{1} << 40) - 1;
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint64_t tagAndLine = 0;  // 24 bits of the second hash, then the line; 0 for a free slot
+    };
+    static std::uint64_t Fnv1a(std::string_view text) {
+        std::uint64_t hash = 0xcbf29ce484222325u;
+        for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+        return hash;
+    }
+    // The slot a key starts looking at: the top bits of a Fibonacci product,
+    // so that every bit of the key counts.
+    std::size_t Home(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> (64 - bits));
+    }
+    void Grow() {
+        const std::vector<Slot> before = std::move(slots);
+        slots.assign(std::size_t{1} << ++bits, Slot{});
+        for (const Slot& slot : before) {
+            if (slot.tagAndLine == 0) continue;
+            std::size_t i = Home(slot.key);
+            while (slots[i].tagAndLine != 0) i = (i + 1) & (slots.size() - 1);
+            slots[i] = slot;
+        }
+    }
+    std::vector<Slot> slots;
+    std::size_t used = 0;
+    int bits = 4;  // log2 of the number of slots, once there are any (the first growth makes 32)
+};
+
 // Collects the problems while the reader goes through the file.
 class ProblemLog {
 public:
@@ -193,9 +254,9 @@ public:
         blockDevice = name;
         if (name.empty()) {
             Add(line, "PRODUCT gives no device name.");
-        } else if (const auto [first, isNew] = names.try_emplace(name, line); !isNew) {
-            Add(line, "The device " + name + " is listed a second time (first on line " +
-                          std::to_string(first->second) + ").");
+        } else if (const std::size_t first = names.FirstLine(name, line); first != line) {
+            Add(line, "The device " + name + " is listed a second time (first on line " + std::to_string(first) +
+                          ").");
         }
         ++devices;
     }
@@ -255,9 +316,13 @@ private:
 
     std::vector<CatalogueProblem>* out;
     // The block being read: where it starts and its device's name.
+    // A name longer than a project takes is not repeated in every message
+    // of its block (a block of thousands of lines under a name of thousands
+    // of characters would give a list of their product): its line names it.
     std::string BlockName() const {
-        return blockDevice.empty() ? "the block that starts on line " + std::to_string(blockLine)
-                                   : "the block of " + blockDevice;
+        return blockDevice.empty() || blockDevice.size() > kMicroMax
+                   ? "the block that starts on line " + std::to_string(blockLine)
+                   : "the block of " + blockDevice;
     }
     std::size_t blockLine = 0;
     std::string blockDevice;
@@ -265,7 +330,7 @@ private:
     bool misplacedRun = false;
     bool earlyRun = false;
     int devices = 0;
-    std::unordered_map<std::string, std::size_t> names;  // first line of each device name
+    FirstLines names;  // of each device name
 };
 
 int ReadCatalogue(std::istream& in, CatalogueGrid* grid, std::vector<CatalogueProblem>* problems) {
@@ -282,9 +347,11 @@ int ReadCatalogue(std::istream& in, CatalogueGrid* grid, std::vector<CataloguePr
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // Comments and unknown keys leave no trace: only the first word is
         // looked at before the line is split.
-        const std::size_t first = line.find_first_not_of(" ,\t\n\r");
-        if (first == std::string::npos) continue;
-        const std::size_t firstEnd = std::min(line.find_first_of(" ,\t\n\r", first), line.size());
+        std::size_t first = 0;
+        while (first < line.size() && IsSeparator(line[first])) ++first;
+        if (first == line.size()) continue;
+        std::size_t firstEnd = first;
+        while (firstEnd < line.size() && !IsSeparator(line[firstEnd])) ++firstEnd;
         const int key = KeyColumn(std::string_view(line).substr(first, firstEnd - first));
         if (key < 0) continue;
         SplitLine(line, tokens);
@@ -344,24 +411,41 @@ std::vector<CatalogueProblem> CheckDeviceCatalogueFile(const std::string& path) 
     return CheckDeviceCatalogue(in);
 }
 
-std::vector<std::string> CatalogueDeviceNames(std::istream& in) {
-    struct Names : CatalogueGrid {
-        std::vector<std::string> names;
-        int AppendRow() override {
-            names.emplace_back();
-            return static_cast<int>(names.size()) - 1;
-        }
-        void SetCellText(int row, int column, const std::string& text) override {
-            if (column == kColProduct) names[static_cast<std::size_t>(row)] = text;
-        }
-        void SizeToContents() override {}
-    } grid;
-    ReadDeviceCatalogue(in, grid);
-    return grid.names;
+namespace {
+
+// A grid that keeps no cell: it only looks whether a row's name is the one
+// asked for.
+class DeviceFinder final : public CatalogueGrid {
+public:
+    explicit DeviceFinder(const std::string& device) : device(device) {}
+    int AppendRow() override { return ++rows; }
+    void SetCellText(int, int column, const std::string& text) override {
+        if (column == kColProduct && !found) found = text == device;
+    }
+    void SizeToContents() override {}
+    bool Found() const { return found; }
+
+private:
+    const std::string& device;
+    int rows = 0;
+    bool found = false;
+};
+
+}  // namespace
+
+CatalogueCheck CheckDeviceCatalogue(std::istream& in, const std::string& device) {
+    CatalogueCheck check;
+    DeviceFinder finder(device);
+    ReadCatalogue(in, &finder, &check.problems);
+    check.listsDevice = finder.Found();
+    return check;
 }
 
-bool CatalogueListsDevice(const std::vector<std::string>& names, const std::string& micro) {
-    return std::find(names.begin(), names.end(), micro) != names.end();
+CatalogueCheck CheckDeviceCatalogueFile(const std::string& path, const std::string& device) {
+    std::ifstream in;
+    if (const std::string why = Unreadable(path, in); !why.empty())
+        return {{{0, "The device catalogue cannot be read: " + why + "."}}, false};
+    return CheckDeviceCatalogue(in, device);
 }
 
 std::string DeviceNotInCatalogueText(const std::string& micro, const std::string& where) {

@@ -94,13 +94,23 @@ std::vector<CatalogueProblem> CheckDeviceCatalogue(std::istream& in);
 // is not a regular file or is empty gives the one problem of line 0.
 std::vector<CatalogueProblem> CheckDeviceCatalogueFile(const std::string& path);
 
-// The device names of a catalogue text (its "PRODUCT" values), in file
-// order, as the general page's grid shows them.
-std::vector<std::string> CatalogueDeviceNames(std::istream& in);
+// What one read of a catalogue gives a command without a window: the
+// problems CheckDeviceCatalogue lists, and whether a "PRODUCT" line names
+// the device asked for exactly (as the general page finds an opened device
+// by its name in the grid). No row and no list of names is kept.
+struct CatalogueCheck {
+    std::vector<CatalogueProblem> problems;
+    bool listsDevice = false;
+};
 
-// Whether settings for `micro` can be opened with this catalogue: the
-// general page finds an opened device by its name in the grid, exactly.
-bool CatalogueListsDevice(const std::vector<std::string>& names, const std::string& micro);
+// The problems of a catalogue text and whether it lists `device`, in one
+// read.
+CatalogueCheck CheckDeviceCatalogue(std::istream& in, const std::string& device);
+
+// The same for the file at `path`; a file that cannot be read, is not a
+// regular file or is empty gives the one problem of line 0 and lists no
+// device.
+CatalogueCheck CheckDeviceCatalogueFile(const std::string& path, const std::string& device);
 
 // The refusal of settings whose device the catalogue lacks: "the device
 // 16F999 is not in the catalogue wizpic.inf (<where>): ..."; `where` names

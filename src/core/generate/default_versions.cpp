@@ -31,6 +31,10 @@ const std::vector<DefaultsRelease> kReleases = {
     // The build files for Linux: the compiler header, the device's
     // registers for SDCC and the Makefile.
     {2, {"COMPILER.H", "REGISTERS.H", "MAKEFILE"}},
+    // The timings kept to the cycle, the transmit buffer's room for echoes,
+    // the linker script of the devices whose banks share no RAM: earlier
+    // defaults left untouched are replaced by these.
+    {3, {}},
 };
 
 std::string Lower(std::string_view text) {
@@ -131,7 +135,17 @@ int ManifestDefaultsVersion(std::string_view manifest) {
     return version;
 }
 
-DefaultsOffer NewerDefaultsOffer(const std::string& folder, const std::vector<DefaultsRelease>& releases) {
+std::uint64_t DefaultFingerprint(std::string_view bytes) {
+    std::uint64_t value = 0xcbf29ce484222325ull;
+    for (const char byte : bytes) {
+        value ^= static_cast<unsigned char>(byte);
+        value *= 0x100000001b3ull;
+    }
+    return value;
+}
+
+DefaultsOffer NewerDefaultsOffer(const std::string& folder, const std::vector<DefaultsRelease>& releases,
+                                 const std::vector<EarlierDefault>& earlier) {
     DefaultsOffer offer;
     std::string manifest;
     if (!ReadText(ResolveNameIgnoringCase(InFolder(folder, kManifestName)), manifest)) return offer;
@@ -153,6 +167,23 @@ DefaultsOffer NewerDefaultsOffer(const std::string& folder, const std::vector<De
         if (std::find(lower.begin(), lower.end(), name) != lower.end() &&
             std::find(named.begin(), named.end(), name) == named.end())
             offer.manifestLines.push_back(line);
+    }
+    // The untouched earlier defaults the current ones improve. A folder as
+    // new as the defaults is not read again at every start.
+    if (offer.folderVersion < CurrentDefaultsVersion(releases)) {
+        for (const DefaultTemplateFile& file : DefaultTemplateFiles()) {
+            if (file.name == "WIZPROJ.INF") continue;  // new lines are appended to it instead
+            const std::string path = ResolveNameIgnoringCase(InFolder(folder, std::string(file.name)));
+            std::error_code ec;
+            std::string bytes;
+            if (!fs::is_regular_file(fs::symlink_status(path, ec)) || !ReadText(path, bytes) || bytes == file.bytes)
+                continue;
+            const std::uint64_t fingerprint = DefaultFingerprint(bytes);
+            const bool untouched = std::any_of(earlier.begin(), earlier.end(), [&](const EarlierDefault& one) {
+                return one.name == file.name && one.fingerprint == fingerprint;
+            });
+            if (untouched) offer.replaced.push_back(fs::path(path).filename().string());
+        }
     }
     return offer;
 }
@@ -179,6 +210,20 @@ bool AddNewerDefaults(const std::string& folder, const DefaultsOffer& offer, std
         }
         written.push_back(path);
     }
+    // Each untouched earlier default: the current one written beside it and
+    // moved over it (one rename each; a file the user changed is no part of
+    // the offer).
+    for (const std::string& file : offer.replaced) {
+        std::string upper = file;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string why;
+        if (!Replace(InFolder(folder, file), DefaultFile(upper), why)) {
+            undo();
+            error = "The default file " + file + " in the folder " + folder + " could not be replaced: " + why +
+                    ". The files added were taken away again; the manifest was not changed.";
+            return false;
+        }
+    }
     std::string added = !manifest.empty() && manifest.back() != '\n' ? "\r\n" : "";
     for (const std::string& line : offer.manifestLines) added += line + "\r\n";
     added += DefaultsVersionLine(offer.version) + "\r\n";
@@ -192,13 +237,27 @@ bool AddNewerDefaults(const std::string& folder, const DefaultsOffer& offer, std
 }
 
 std::string NewerDefaultsQuestion(const std::string& folder, const DefaultsOffer& offer) {
-    std::string files;
-    for (const std::string& file : offer.files) files += (files.empty() ? "" : ", ") + file;
-    return "The template folder [" + folder + "] holds the default templates of version " +
-           std::to_string(offer.folderVersion) + "; version " + std::to_string(offer.version) +
-           " of the defaults adds " + files + ".\nAdd them, with their lines in " + kManifestName +
-           "? Nothing else in the folder changes. If you answer No, you are not asked again for version " +
-           std::to_string(offer.version) + ".";
+    const auto list = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+        return text;
+    };
+    std::string question = "The template folder [" + folder + "] holds the default templates of version " +
+                           std::to_string(offer.folderVersion) + "; version " + std::to_string(offer.version) +
+                           " of the defaults ";
+    if (!offer.files.empty()) question += "adds " + list(offer.files);
+    if (!offer.files.empty() && !offer.replaced.empty()) question += ", and it ";
+    if (!offer.replaced.empty())
+        question += "improves " + list(offer.replaced) + ", which are in the folder as an earlier version wrote them";
+    question += ".\n";
+    if (offer.replaced.empty())
+        question += "Add them, with their lines in " + std::string(kManifestName) + "? Nothing else in the folder changes.";
+    else if (offer.files.empty())
+        question += "Put the new defaults in their place? Files you changed stay as they are.";
+    else
+        question += "Add the new files, with their lines in " + std::string(kManifestName) +
+                    ", and put the new defaults in place of the unchanged ones? Files you changed stay as they are.";
+    return question + " If you answer No, you are not asked again for version " + std::to_string(offer.version) + ".";
 }
 
 bool DefaultsOfferDeclined(const std::string& memory, const std::string& folder, int version) {
@@ -222,8 +281,9 @@ void RememberDefaultsOfferDeclined(const std::string& memory, const std::string&
 }
 
 DefaultsOfferOutcome OfferNewerDefaults(const std::string& folder, const std::string& memory,
-                                        const std::vector<DefaultsRelease>& releases) {
-    const DefaultsOffer offer = NewerDefaultsOffer(folder, releases);
+                                        const std::vector<DefaultsRelease>& releases,
+                                        const std::vector<EarlierDefault>& earlier) {
+    const DefaultsOffer offer = NewerDefaultsOffer(folder, releases, earlier);
     if (offer.Empty() || DefaultsOfferDeclined(memory, folder, offer.version)) return DefaultsOfferOutcome::Nothing;
     if (!CurrentPrompt().AskYesNo(NewerDefaultsQuestion(folder, offer))) {
         RememberDefaultsOfferDeclined(memory, folder, offer.version);

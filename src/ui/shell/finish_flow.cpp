@@ -121,6 +121,7 @@ void PrepareFinishFlow(QWidget* parent) {
     dialog->ensurePolished();
     if (dialog->layout()) dialog->layout()->activate();
     dialog->winId();
+    dialog->LoadPreviewFont();
 }
 
 FinishOutcome FinishWizard(const WizardRun& run, QWidget* parent) {

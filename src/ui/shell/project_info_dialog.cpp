@@ -3,8 +3,11 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <QTextLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,9 +15,93 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "ui/shell/dialog_template.h"
 
 namespace trelvo {
+namespace {
+
+// Plain text wrapped at word boundaries, laid out once for each width it is
+// asked about and painted from that layout. A word-wrapped QLabel shapes
+// its whole text again for every size question and for every paint, which
+// made the warnings the dearest part of opening the dialog.
+class WrappedLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return LaidOut(width).height; }
+    // As wide as the dialog's column (the width it is drawn at: no text is
+    // laid out for a width never shown); sixty characters on its own.
+    QSize sizeHint() const override {
+        int width = fontMetrics().averageCharWidth() * 60 + 2 * margin();
+        if (const QWidget* parent = parentWidget(); parent && parent->layout()) {
+            const QMargins around = parent->layout()->contentsMargins();
+            width = std::max(parent->width() - around.left() - around.right(), MinimumWidth());
+        }
+        return {width, heightForWidth(width)};
+    }
+    // As narrow as a short line; as high as the text at the width above.
+    QSize minimumSizeHint() const override { return {MinimumWidth(), sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        LaidOut(width()).layout->draw(&painter, QPointF(margin(), margin()));
+    }
+
+private:
+    int MinimumWidth() const { return fontMetrics().averageCharWidth() * 20 + 2 * margin(); }
+
+    struct Laid {
+        int width = -1;
+        int height = 0;
+        std::shared_ptr<QTextLayout> layout;
+    };
+
+    const Laid& LaidOut(int width) const {
+        // A new text or font starts again.
+        if (laidText != text() || laidFont != font()) {
+            laid.clear();
+            laidText = text();
+            laidFont = font();
+        }
+        for (const Laid& one : laid)
+            if (one.width == width) return one;
+        if (laid.size() >= 4) laid.erase(laid.begin());
+        Laid one;
+        one.width = width;
+        QString lines = laidText;
+        lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        one.layout = std::make_shared<QTextLayout>(lines, laidFont);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        one.layout->setTextOption(option);
+        const qreal lineWidth = std::max(1, width - 2 * margin());
+        qreal y = 0;
+        one.layout->beginLayout();
+        for (QTextLine line = one.layout->createLine(); line.isValid(); line = one.layout->createLine()) {
+            line.setLineWidth(lineWidth);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        one.layout->endLayout();
+        one.height = static_cast<int>(std::ceil(y)) + 2 * margin();
+        laid.push_back(std::move(one));
+        return laid.back();
+    }
+
+    mutable std::vector<Laid> laid;
+    mutable QString laidText;
+    mutable QFont laidFont;
+};
+
+}  // namespace
 
 QString InfoTextForDisplay(const std::string& text) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -33,7 +120,7 @@ CProjectInfoDialog::CProjectInfoDialog(QWidget* parent) : QDialog(parent) {
     const DialogUnits units(font());
 
     auto* layout = new QVBoxLayout(this);
-    warnings = new QLabel(this);
+    warnings = new WrappedLabel(this);
     warnings->setObjectName(QStringLiteral("projectInfoWarnings"));
     warnings->setWordWrap(true);
     warnings->setTextFormat(Qt::PlainText);
@@ -60,6 +147,7 @@ CProjectInfoDialog::CProjectInfoDialog(QWidget* parent) : QDialog(parent) {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     files = new QListWidget(splitter);
     files->setObjectName(QStringLiteral("projectFiles"));
+    files->setUniformItemSizes(true);  // one line of text each: one item measured, not all
     files->setAccessibleName(QStringLiteral("Files the project will hold"));
     filesLabel->setBuddy(files);
     preview = new QPlainTextEdit(splitter);
@@ -110,18 +198,21 @@ void CProjectInfoDialog::ShowFile(int row) {
     FillPreview();
 }
 
+void CProjectInfoDialog::LoadPreviewFont() {
+    if (fixedFontSet) return;
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setFixedPitch(true);
+    preview->setFont(fixed);
+    // Measuring loads the font's engine: done here, not at the first paint.
+    QFontMetrics(preview->font()).horizontalAdvance(QStringLiteral("0x3F"));
+    fixedFontSet = true;
+}
+
 void CProjectInfoDialog::FillPreview() {
     if (!previewPending) return;
     previewPending = false;
-    if (!fixedFontSet) {
-        // The fixed-width font is looked up and loaded here, not while the
-        // dialog opens.
-        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        fixed.setStyleHint(QFont::Monospace);
-        fixed.setFixedPitch(true);
-        preview->setFont(fixed);
-        fixedFontSet = true;
-    }
+    LoadPreviewFont();
     if (previewRow < 0 || previewRow >= files->count() || !fileText) {
         preview->clear();
         return;
@@ -142,7 +233,11 @@ bool CProjectInfoDialog::event(QEvent* event) {
     // the dialog is on the screen without waiting for it.
     if (event->type() == QEvent::Paint && !painted) {
         painted = true;
-        if (previewPending) QMetaObject::invokeMethod(this, &CProjectInfoDialog::FillPreview, Qt::QueuedConnection);
+        // Not for a dialog answered in the meantime: the project is being
+        // written, and nobody will see the preview.
+        if (previewPending)
+            QMetaObject::invokeMethod(
+                this, [this] { if (isVisible()) FillPreview(); }, Qt::QueuedConnection);
     }
     return QDialog::event(event);
 }

@@ -46,6 +46,9 @@ public:
     // The preview of the chosen file, with its text (the dialog fills it
     // just after its first paint; asked before, it is filled now).
     QPlainTextEdit* Preview();
+    // Looks up and loads the preview's fixed-width font (else done at the
+    // first preview, just after the dialog's first paint).
+    void LoadPreviewFont();
     // How often a file's text was asked for (the preview reads lazily).
     int TextsRead() const { return textsRead; }
 
