@@ -56,6 +56,29 @@ void BM_CatalogueReader(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueReader)->RangeMultiplier(2)->Range(25000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// A text of N bytes, half of it one device name, the other half the same
+// key again and again in its block: a problem a line, each of which names
+// its block. Linear in N as well.
+void BM_CatalogueReaderLongNameManyProblems(benchmark::State& state) {
+    const std::size_t bytes = static_cast<std::size_t>(state.range(0));
+    std::string text = "PRODUCT " + std::string(bytes / 2, 'A') + "\nPROG_MEM_WORDS 1024\n";
+    while (text.size() < bytes) text += "PROG_MEM_WORDS 1024\n";
+    std::size_t problems = 0;
+    for (auto _ : state) {
+        std::istringstream in(text);
+        problems = trelvo::CheckDeviceCatalogue(in).size();
+        benchmark::DoNotOptimize(problems);
+    }
+    state.counters["problems"] = static_cast<double>(problems);
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CatalogueReaderLongNameManyProblems)
+    ->RangeMultiplier(2)
+    ->Range(8 << 10, 64 << 10)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+
 class QuietPrompt : public trelvo::Prompt {
 public:
     void Message(trelvo::PromptIcon, const std::string&, const std::string&) override {}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/model/settings.h"
 #include "default_devices.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_folder.h"
@@ -418,6 +419,33 @@ TEST(CatalogueProblems, EveryDeviceNameGivenAgainIsFoundAmongManyWithItsFirstLin
                                       ")."});
     std::istringstream in(text);
     EXPECT_EQ(CheckDeviceCatalogue(in), expected);
+}
+
+// A block is named by its device in its messages, up to the longest name a
+// project takes; a longer name is named by its line, so that the problems
+// of a file grow with the file, not with its longest name times its lines.
+TEST(CatalogueProblems, ABlockWhoseNameIsLongerThanAProjectTakesIsNamedByItsLine) {
+    const auto problems = [](const std::string& name, int repeats) {
+        std::string text = "PRODUCT " + name + "\nPROG_MEM_WORDS 1024\n";
+        for (int i = 0; i < repeats; ++i) text += "PROG_MEM_WORDS 1024\n";
+        std::istringstream in(text);
+        return CheckDeviceCatalogue(in);
+    };
+    const std::string longest(kMicroMax, 'A');
+    ASSERT_EQ(problems(longest, 1).size(), 1u);
+    EXPECT_THAT(problems(longest, 1)[0].message,
+                testing::StartsWith("PROG_MEM_WORDS appears a second time in the block of " + longest + " (first on line 2)"));
+    ASSERT_EQ(problems(longest + "B", 1).size(), 1u);
+    EXPECT_THAT(problems(longest + "B", 1)[0].message,
+                testing::StartsWith("PROG_MEM_WORDS appears a second time in the block that starts on line 1 (first "
+                                    "on line 2)"));
+
+    // 60 KB: a name of 30 000 characters over 1 500 repeated lines.
+    const std::vector<CatalogueProblem> many = problems(std::string(30000, 'A'), 1500);
+    ASSERT_EQ(many.size(), 1500u);
+    std::size_t bytes = 0;
+    for (const CatalogueProblem& problem : many) bytes += problem.message.size();
+    EXPECT_LT(bytes, 1500u * 200) << "each message stays short";
 }
 
 TEST(CatalogueProblems, UnreadableFilesGiveOneProblemOfTheWholeFile) {

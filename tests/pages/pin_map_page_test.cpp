@@ -130,6 +130,13 @@ TEST_F(PinMapPageTest, AFreshDeviceShowsWhatThePortPagesLock) {
           {"16F628", "RA5", "reset", "RA5 \u00B7 reset"}}},
         {f628 + "registers.CONFIG = 0x3F72\n",  // HS
          {{"16F628", "RA6", "oscillator", "RA6 \u00B7 oscillator out"}}},
+        // XT as the general page leaves it: the image keeps bit 4 (FOSC2
+        // of the 16F62x) set, the fuse word XT clears it
+        {f628 + "registers.CONFIG = 0x3FFD\nconfigFuses = \"UNPROTECT&XT&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT\"\n",
+         {{"16F628", "RA6", "oscillator", "RA6 \u00B7 oscillator out"},
+          {"16F628", "RA7", "oscillator", "RA7 \u00B7 oscillator in"}}},
+        {f628 + "registers.CONFIG = 0x3FFF\nconfigFuses = \"UNPROTECT&RC&WDTEN&PWRTDIS&BOREN&LVPEN&DUNPROT\"\n",
+         {{"16F628", "RA6", "oscillator", "RA6 \u00B7 CLKOUT"}}},
     };
     for (const auto& c : cases) {
         ApplyResetValues(h.settings());

@@ -18,6 +18,7 @@
 #include "device/default_devices.h"
 #include "core/device/device_choice.h"
 #include "core/device/fuses.h"
+#include "core/generate/project_report.h"
 
 namespace trelvo {
 namespace {
@@ -238,6 +239,12 @@ TEST(ConfigurationWord, EveryFuseChoiceOfThePageMeansOnTheDeviceWhatItsControlSa
                 begin = end + 1;
             }
             EXPECT_EQ(unknown, "") << choice.name << ": " << s.configFuses << " names fuses the device lacks";
+            // the report and the pin map tell the word the compiler builds
+            EXPECT_EQ(ConfigurationWord(s), word) << choice.name << ": " << s.configFuses;
+            char line[64];
+            std::snprintf(line, sizeof line, "CONFIG = 0x%04X (", word);
+            EXPECT_NE(ProjectReport(s, "", {}).find(line), std::string::npos)
+                << choice.name << ": " << s.configFuses << ": the report lacks " << line;
             for (const std::string& wrong : Disagreements(device, s, choice.controls, word))
                 ADD_FAILURE() << choice.name << ": " << s.configFuses << " = " << std::hex << word << ": " << wrong;
         }

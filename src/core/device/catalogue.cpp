@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <string_view>
 #include <functional>
+#include <string_view>
 
 #include "core/base/file_system.h"
 #include "core/base/prompt.h"
+#include "core/model/settings.h"
 
 namespace trelvo {
 
@@ -35,14 +36,16 @@ bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n'
 // carry a known key, and every line is looked up once: the length decides
 // before any byte is compared.
 int KeyColumn(std::string_view key) {
-    static const auto lengths = [] {
-        std::array<std::size_t, kCatalogueColumns> sizes{};
+    static const auto keys = [] {
+        std::array<std::string_view, kCatalogueColumns> views{};
         for (int column = 0; column < kCatalogueColumns; ++column)
-            sizes[static_cast<std::size_t>(column)] = std::string_view(kCatalogueKeys[column]).size();
-        return sizes;
+            views[static_cast<std::size_t>(column)] = kCatalogueKeys[column];
+        return views;
     }();
-    for (int column = 0; column < kCatalogueColumns; ++column)
-        if (lengths[static_cast<std::size_t>(column)] == key.size() && key == kCatalogueKeys[column]) return column;
+    for (int column = 0; column < kCatalogueColumns; ++column) {
+        const std::string_view known = keys[static_cast<std::size_t>(column)];
+        if (known.size() == key.size() && known == key) return column;
+    }
     return -1;
 }
 
@@ -313,9 +316,13 @@ private:
 
     std::vector<CatalogueProblem>* out;
     // The block being read: where it starts and its device's name.
+    // A name longer than a project takes is not repeated in every message
+    // of its block (a block of thousands of lines under a name of thousands
+    // of characters would give a list of their product): its line names it.
     std::string BlockName() const {
-        return blockDevice.empty() ? "the block that starts on line " + std::to_string(blockLine)
-                                   : "the block of " + blockDevice;
+        return blockDevice.empty() || blockDevice.size() > kMicroMax
+                   ? "the block that starts on line " + std::to_string(blockLine)
+                   : "the block of " + blockDevice;
     }
     std::size_t blockLine = 0;
     std::string blockDevice;
@@ -340,9 +347,11 @@ int ReadCatalogue(std::istream& in, CatalogueGrid* grid, std::vector<CataloguePr
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // Comments and unknown keys leave no trace: only the first word is
         // looked at before the line is split.
-        const std::size_t first = line.find_first_not_of(" ,\t\n\r");
-        if (first == std::string::npos) continue;
-        const std::size_t firstEnd = std::min(line.find_first_of(" ,\t\n\r", first), line.size());
+        std::size_t first = 0;
+        while (first < line.size() && IsSeparator(line[first])) ++first;
+        if (first == line.size()) continue;
+        std::size_t firstEnd = first;
+        while (firstEnd < line.size() && !IsSeparator(line[firstEnd])) ++firstEnd;
         const int key = KeyColumn(std::string_view(line).substr(first, firstEnd - first));
         if (key < 0) continue;
         SplitLine(line, tokens);

@@ -32,6 +32,7 @@ DeviceFacts F87x(const char* name, bool forty, bool usart, SspModule ssp, int cc
     d.adcClockBit2 = aRevision;
     d.lowVoltageProgramming = d.brownOutFuse = d.dataProtectFuse = d.flashWriteFuse = d.debuggerFuse = true;
     d.protectTop256 = !aRevision;
+    if (aRevision) d.protectAllBits = 0x2000;  // CP at bit 13 alone
     d.bank1Bytes = bank1;
     // The parts with 192 bytes of RAM have the whole of bank 1 (0xA0..0xFF)
     // and no common RAM; the others share 0x70..0x7F between the banks.
@@ -67,6 +68,8 @@ DeviceFacts C7x(const char* name, bool forty, int bank1) {
     d.adc = AdcKind::EightBit;
     d.lowVoltageProgramming = d.dataProtectFuse = d.flashWriteFuse = d.debuggerFuse = false;
     d.protectTop256 = false;
+    d.protectAllBits = 0x3F30;  // CP1:CP0 at bits 13:12, 11:10, 9:8 and 5:4
+    d.protectHalfBits = 0x1510;
     d.lvpPin = {};
     return d;
 }
@@ -99,6 +102,9 @@ DeviceFacts F62x(const char* name) {
     d.lvpPin = Pin('B', 4);
     d.portAOscillator = 0xC0;
     d.portAInputOnly = 0x20;
+    d.protectAllBits = 0x3C00;  // CP1:CP0 at bits 13:12 and 11:10
+    d.protectHalfBits = 0x1400;
+    d.oscillatorBit4 = true;
     return d;
 }
 
@@ -115,6 +121,7 @@ DeviceFacts F84A() {
     d.singleBankRamBytes = 68;
     d.largestRamBankBytes = 52;  // 0x1C..0x4F: SDCC keeps 0x0C..0x1B
     d.timer0Clock = Pin('A', 4);
+    d.protectAllBits = 0x3FF0;  // CP at bits 13:4
     return d;
 }
 

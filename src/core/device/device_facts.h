@@ -74,6 +74,14 @@ struct DeviceFacts {
     bool flashWriteFuse = false;   // WRT
     bool debuggerFuse = false;     // DEBUG
     bool protectTop256 = false;    // code protection of the top 256 words alone
+    // The configuration-word bits each code protection clears, as the
+    // device's include file gives PROTECT, PROTECT50 and PROTECT_TOP: the
+    // code-protection bits lie in other places on each family.
+    std::uint16_t protectAllBits = 0x3030;
+    std::uint16_t protectHalfBits = 0x2020;
+    std::uint16_t protectTopBits = 0x1010;
+    // FOSC2 at bit 4 (the 16F62x): LP, XT and HS clear it, RC keeps it
+    bool oscillatorBit4 = false;
 
     // General purpose RAM that variables qualified "bank1" can use, in
     // bytes; 0 when unknown. On the 16F84A bank 1 maps onto bank 0.

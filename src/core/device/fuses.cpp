@@ -126,6 +126,39 @@ std::vector<std::string> FuseWords(const std::string& fuseText) {
     return words;
 }
 
+std::uint16_t ConfigurationWord(const WizardSettings& s) {
+    const DeviceFacts* device = KnownDeviceFacts(s.micro);
+    if (!device || s.configFuses.empty()) return s.registers.CONFIG;
+    // the bits each word clears; a word that enables or leaves off clears none
+    struct Clears {
+        const char* word;
+        std::uint16_t bits;
+    };
+    const std::uint16_t oscillatorBit4 = device->oscillatorBit4 ? 0x0010 : 0;
+    const Clears clears[] = {
+        {"PROTECT", device->protectAllBits},
+        {"PROTECT50", device->protectHalfBits},
+        {"PROTECT_TOP", device->protectTopBits},
+        {"LP", static_cast<std::uint16_t>(0x0003 | oscillatorBit4)},
+        {"XT", static_cast<std::uint16_t>(0x0002 | oscillatorBit4)},
+        {"HS", static_cast<std::uint16_t>(0x0001 | oscillatorBit4)},
+        {"WDTDIS", 0x0004},
+        {"PWRTEN", 0x0008},
+        {"BORDIS", 0x0040},
+        {"LVPDIS", 0x0080},
+        {"DPROT", 0x0100},
+        {"WP1", 0x0200},
+        {"WP2", 0x0400},
+        {"WP3", 0x0600},
+        {"DEBUGEN", 0x0800},
+    };
+    std::uint16_t word = 0x3FFF;
+    for (const std::string& name : FuseWords(s.configFuses))
+        for (const Clears& c : clears)
+            if (name == c.word) word = static_cast<std::uint16_t>(word & ~c.bits);
+    return word;
+}
+
 void ApplyFusesAndClock(WizardSettings& s, const FuseControls& k, float oscMHz) {
     s.useEepromFunctions = k.eepromFunctions ? 1 : 0;
     s.useSleepFunctions = k.sleepFunctions ? 1 : 0;

@@ -111,6 +111,14 @@ int CodeProtectIndexFor(const WizardSettings& settings, std::uint16_t config);
 // none.
 std::string BuildFuseText(const WizardSettings& settings, int codeProtectIndex);
 
+// The configuration word the fuse text gives on the chosen device, as its
+// compiler builds it: the AND of the values the device's include file gives
+// its words. CONFIG of the register image keeps the 16F87x layout of the
+// code-protection and oscillator bits, which other families place
+// elsewhere; for a device the table does not know, or before the general
+// page has made the fuse text, CONFIG itself.
+std::uint16_t ConfigurationWord(const WizardSettings& settings);
+
 // The words of a fuse text ("UNPROTECT&HS&WDTDIS" gives UNPROTECT, HS,
 // WDTDIS), empty words left out.
 std::vector<std::string> FuseWords(const std::string& fuseText);

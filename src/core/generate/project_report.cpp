@@ -132,7 +132,8 @@ std::string ProjectReport(const WizardSettings& s, std::string_view packageCode,
     out += "- Instruction cycle: " + Time(cycle) + " (four oscillator periods)\n";
 
     Section(out, "Configuration word");
-    out += "CONFIG = " + Hex(r.CONFIG, 4) + " (" + Binary(r.CONFIG, 14) + ")\n\n";
+    const unsigned config = ConfigurationWord(s);
+    out += "CONFIG = " + Hex(config, 4) + " (" + Binary(config, 14) + ")\n\n";
     for (const std::string& word : FuseWords(s.configFuses)) out += "- " + word + ": " + FuseInWords(word) + "\n";
 
     Section(out, "Registers the set-up writes");

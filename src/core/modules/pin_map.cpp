@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/device/device_facts.h"
+#include "core/device/fuses.h"
 #include "core/modules/port_locks.h"
 #include "core/modules/port_table.h"
 #include "core/modules/module_list.h"
@@ -67,7 +68,7 @@ std::string Alternatives(const DeviceFacts& d, const PortPin& pin) {
 // and CLKOUT in the RC and internal oscillator modes that give it (111,
 // 101); the others have two, and RC is 11.
 bool Osc2IsClockOut(const WizardSettings& s, const DeviceFacts& device) {
-    const unsigned config = s.registers.CONFIG;
+    const unsigned config = ConfigurationWord(s);
     if (device.portAOscillator) return (config & 0x13u) == 0x13u || (config & 0x13u) == 0x11u;
     return (config & 0x03u) == 0x03u;
 }
