@@ -399,6 +399,37 @@ TEST_F(ProjectContents, SerialPortAndPwmAreSetUpOnTheDevicesOwnPins) {
     }
 }
 
+// The reboot command's comment in the main header says what on_command()
+// does with the fuses chosen: with the watchdog on it waits for the
+// watchdog's reset, with it off it jumps to the reset vector.
+TEST_F(ProjectContents, RebootCommandIsDescribedAsTheFusesMakeIt) {
+    struct Case {
+        unsigned config;
+        const char* handler;   // in on_command()
+        const char* comment;   // of RS232_CMD_REBOOT in the main header
+        const char* notSaid;
+    };
+    for (const Case& k : {Case{0x3FFF, "the watchdog resets the device", "stop until the watchdog resets the device",
+                               "reset vector"},
+                          Case{0x3FFB, "RESET_VECTOR_JUMP();", "jump to the reset vector", "watchdog"}}) {
+        WizardSettings s = StartValues("demo");
+        s.micro = "16F877";
+        s.registers.CONFIG = static_cast<std::uint16_t>(k.config);
+        s.registers.RCSTA = 0x90;
+        s.rs232BufferSize = 8;
+        const std::string project = test::GenerateProject(s, out.path());
+        ASSERT_FALSE(project.empty());
+        EXPECT_THAT(Body(Read(project, "demo.c"), "void on_command( void )"), HasSubstr(k.handler));
+        const std::string header = Read(project, "demo.h");
+        const std::size_t at = header.find("RS232_CMD_REBOOT = 1,");
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = header.substr(at, header.find('\n', at) - at);
+        EXPECT_THAT(line, HasSubstr(k.comment)) << std::hex << k.config;
+        EXPECT_THAT(line, Not(HasSubstr(k.notSaid))) << std::hex << k.config;
+        std::filesystem::remove_all(project);
+    }
+}
+
 TEST_F(ProjectContents, AdcSignalsBecomeEnumerationMembersAndChannelSlots) {
     WizardSettings s = StartValues("demo");
     Device16F877A(s);

@@ -41,6 +41,7 @@ const std::vector<EarlierDefault>& EarlierDefaults() {
         {"MAIN.C", 0xdec3ae041510ee55ull},
         {"MAIN.C", 0xeb2525e7f17467b8ull},
         {"MAIN.C", 0xffcf0e5b6e19c892ull},
+        {"MAIN.H", 0x0d4fd0b21b372ed9ull},
         {"MAIN.H", 0x350e3c00d96a2e8dull},
         {"MAIN.H", 0x7fe4e583b3f0e15bull},
         {"MAIN.H", 0xba6864d7f3c7cfd0ull},

@@ -109,7 +109,12 @@ $$ENDIF
 /** Commands understood by on_command(), the first byte of a message. */
 typedef enum RS232COMMANDS
 {
+$$IF(USE_WATCHDOG)
 	RS232_CMD_REBOOT = 1,       /**< stop until the watchdog resets the device */
+$$ENDIF
+$$IF(WATCHDOG_OFF)
+	RS232_CMD_REBOOT = 1,       /**< start again: jump to the reset vector */
+$$ENDIF
 	RS232_CMD_VERSIONID,        /**< report the firmware version */
 	RS232_CMD_EEPROMWRITE,      /**< write bytes into the data EEPROM */
 	RS232_CMD_EEPROMREAD,       /**< read bytes of the data EEPROM */
