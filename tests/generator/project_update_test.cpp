@@ -40,6 +40,16 @@ TEST(MergeThreeWay, TakesEachSidesChangesAndMarksLinesBothChanged) {
          "a\n<<<<<<< yours\nmine\n=======\nours\n>>>>>>> wizard\nc\n", true},
         {"CR LF marks in a CR LF file", "a\r\nb\r\nc\r\n", "a\r\nmine\r\nc\r\n", "a\r\nours\r\nc\r\n",
          "a\r\n<<<<<<< yours\r\nmine\r\n=======\r\nours\r\n>>>>>>> wizard\r\nc\r\n", true},
+        {"the user's LF line ends for CR LF: merged in LF", "a\r\nb\r\nc\r\nd\r\n", "a\nmine\nc\nd\n",
+         "a\r\nb\r\nc\r\nD\r\n", "a\nmine\nc\nD\n", false},
+        {"the user's LF line ends, nothing else changed: the wizard's lines in LF", "a\r\nb\r\n", "a\nb\n",
+         "a\r\nB\r\n", "a\nB\n", false},
+        {"the user's LF line ends, a line both changed", "a\r\nb\r\nc\r\n", "a\nmine\nc\n",
+         "a\r\nours\r\nc\r\n", "a\n<<<<<<< yours\nmine\n=======\nours\n>>>>>>> wizard\nc\n", true},
+        {"CR LF for LF", "a\nb\nc\n", "a\r\nb\r\nc\r\nmine\r\n", "A\nb\nc\n", "A\r\nb\r\nc\r\nmine\r\n",
+         false},
+        {"mixed line ends are merged as they are", "a\r\nb\r\nc\r\nd\r\ne\r\n", "a\nb\r\nc\r\nd\r\ne\r\n",
+         "a\r\nb\r\nc\r\nd\r\nE\r\n", "a\nb\r\nc\r\nd\r\nE\r\n", false},
         {"a NUL byte: both changed keeps the user's bytes", std::string("x\0y", 3), std::string("x\0u", 3),
          std::string("x\0w", 3), std::string("x\0u", 3), true},
         {"a NUL byte: only the wizard changed", std::string("x\0y", 3), std::string("x\0y", 3),
@@ -52,6 +62,34 @@ TEST(MergeThreeWay, TakesEachSidesChangesAndMarksLinesBothChanged) {
         EXPECT_EQ(merged.text, c.merged) << c.what;
         EXPECT_EQ(merged.conflict, c.conflict) << c.what;
     }
+}
+
+TEST(UpdateOutcome, SaysWhatHappenedToTheFilesInItsFolder) {
+    UpdatePlan plan;
+    plan.folder = "/p/demo";
+    const auto add = [&](FileFate fate, int count) {
+        for (int i = 0; i < count; ++i) {
+            PlannedFile file;
+            file.name = "f" + std::to_string(plan.files.size());
+            file.fate = fate;
+            plan.files.push_back(file);
+        }
+    };
+    add(FileFate::Merged, 1);
+    add(FileFate::Replaced, 2);
+    add(FileFate::Added, 1);
+    add(FileFate::Unchanged, 12);
+    add(FileFate::Kept, 1);
+    EXPECT_EQ(UpdateOutcomeText(plan),
+              "The project in the folder /p/demo was updated: 1 file merged with your changes, 2 replaced, 1 added; "
+              "12 unchanged.");
+    plan.files.clear();
+    add(FileFate::Replaced, 3);
+    EXPECT_EQ(UpdateOutcomeText(plan), "The project in the folder /p/demo was updated: 3 files replaced.");
+    plan.files.clear();
+    add(FileFate::Unchanged, 2);
+    EXPECT_EQ(UpdateOutcomeText(plan),
+              "The project in the folder /p/demo was updated: no file needed a change; 2 unchanged.");
 }
 
 TEST(UnifiedDiff, ShowsTheChangedLinesUnderTheFilesName) {

@@ -120,7 +120,10 @@ TEST_F(UpdatePreview, ApplyUpdatesTheProjectAndKeepsTheUsersCode) {
     EXPECT_THAT(ReadFileBytes(projects / "demo/demo.c"), HasSubstr("/* mine */"));
     EXPECT_FALSE(fs::exists(projects / "demo/make-demo.bat"));
     EXPECT_EQ(ReadFileBytes(projects / "demo/demo.trelvo"), SettingsFileText(run.settings));
-    EXPECT_TRUE(prompt.shown.empty());
+    // one last word, on what the update did
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_THAT(prompt.shown[0].text, HasSubstr("was updated: "));
+    EXPECT_THAT(prompt.shown[0].text, HasSubstr("replaced"));
 }
 
 // Another package chosen on the pin map page changes the report's package

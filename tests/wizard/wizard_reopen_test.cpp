@@ -230,7 +230,13 @@ TEST(WizardReopen, SettingsFromTheProjectsOwnFolderChooseItAndOkUpdatesIt) {
     EXPECT_NE(test::ReadFileBytes(start / "demo/demo.doxygen").find("HHC_LOCATION           = \"/opt/hhc\""),
               std::string::npos);
     EXPECT_EQ(test::ReadFileBytes(start / "demo/demo.trelvo"), settings);
-    EXPECT_TRUE(prompt.shown.empty()) << prompt.shown.front().text;
+    // the last word: the folder and what happened to its files
+    ASSERT_EQ(prompt.shown.size(), 1u) << ::testing::PrintToString(prompt.Texts());
+    EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompt.shown[0].text.rfind("The project in the folder " + std::string(start / "demo") + " was updated: ", 0),
+              0u)
+        << prompt.shown[0].text;
+    EXPECT_NE(prompt.shown[0].text.find("merged with your changes"), std::string::npos) << prompt.shown[0].text;
 }
 
 // Settings saved outside a project folder (Save Settings...) hold the

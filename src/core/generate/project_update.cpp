@@ -203,7 +203,46 @@ const char* FateWord(FileFate fate) {
     return "";
 }
 
-MergedText MergeThreeWay(const std::string& base, const std::string& yours, const std::string& wizard) {
+namespace {
+
+enum class FileLineEnds { None, Lf, CrLf, Mixed };
+
+FileLineEnds EndsOfLines(const std::string& text) {
+    std::size_t lf = 0, crlf = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        ++lf;
+        if (at > 0 && text[at - 1] == '\r') ++crlf;
+    }
+    if (lf == 0) return FileLineEnds::None;
+    return crlf == lf ? FileLineEnds::CrLf : crlf == 0 ? FileLineEnds::Lf : FileLineEnds::Mixed;
+}
+
+std::string WithLineEnds(const std::string& text, FileLineEnds ends) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // the LF writes it
+        if (text[i] == '\n' && ends == FileLineEnds::CrLf) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+MergedText MergeThreeWay(const std::string& baseAsWritten, const std::string& yours,
+                         const std::string& wizardAsWritten) {
+    // A file whose line ends the user changed throughout (an editor or
+    // dos2unix that writes LF for CR LF) is merged in the user's line ends:
+    // else every line would differ from the base, and the whole file would
+    // be one conflict.
+    const FileLineEnds yourEnds = EndsOfLines(yours);
+    const FileLineEnds baseEnds = EndsOfLines(baseAsWritten);
+    const bool follow = (yourEnds == FileLineEnds::Lf || yourEnds == FileLineEnds::CrLf) && baseEnds != yourEnds &&
+                        (baseEnds == FileLineEnds::Lf || baseEnds == FileLineEnds::CrLf) &&
+                        EndsOfLines(wizardAsWritten) == baseEnds;
+    const std::string base = follow ? WithLineEnds(baseAsWritten, yourEnds) : baseAsWritten;
+    const std::string wizard = follow ? WithLineEnds(wizardAsWritten, yourEnds) : wizardAsWritten;
     if (yours == base || yours == wizard) return {wizard, false};
     if (wizard == base) return {yours, false};
     if (HasNul(base) || HasNul(yours) || HasNul(wizard)) return {yours, true};
@@ -270,6 +309,24 @@ std::string UpdateListLine(const PlannedFile& file, const std::string& project) 
     char fate[16];
     std::snprintf(fate, sizeof fate, "%-9s ", FateWord(file.fate));
     return fate + (project.empty() ? file.name : Join(project, file.name));
+}
+
+std::string UpdateOutcomeText(const UpdatePlan& plan) {
+    const auto files = [](std::size_t count, const char* what) {
+        return std::to_string(count) + (count == 1 ? " file " : " files ") + what;
+    };
+    std::vector<std::string> parts;
+    if (const std::size_t n = plan.Count(FileFate::Merged)) parts.push_back(files(n, "merged with your changes"));
+    if (const std::size_t n = plan.Count(FileFate::Replaced))
+        parts.push_back(parts.empty() ? files(n, "replaced") : std::to_string(n) + " replaced");
+    if (const std::size_t n = plan.Count(FileFate::Added))
+        parts.push_back(parts.empty() ? files(n, "added") : std::to_string(n) + " added");
+    std::string text = "The project in the folder " + plan.folder + " was updated: ";
+    for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : ", ") + parts[i];
+    if (parts.empty()) text += "no file needed a change";
+    const std::size_t unchanged = plan.Count(FileFate::Unchanged);
+    if (unchanged > 0) text += "; " + std::to_string(unchanged) + " unchanged";
+    return text + ".";
 }
 
 bool UpdatePlan::HasConflicts() const { return Count(FileFate::Conflict) > 0; }

@@ -53,7 +53,9 @@ struct NamedText {
 // from that side; where both sides changed the same lines differently the
 // result holds both, between "<<<<<<< yours", "=======" and
 // ">>>>>>> wizard" (the marks end their lines as the file does, CR LF in a
-// CR LF file). A file with a NUL byte is not merged line by line: the side
+// CR LF file). A file whose line ends the user changed throughout (LF for
+// CR LF, or back) is merged in the user's line ends, the wizard's lines
+// with them. A file with a NUL byte is not merged line by line: the side
 // that changed wins, and when both did the user's bytes stay, as a conflict.
 struct MergedText {
     std::string text;
@@ -87,6 +89,11 @@ struct UpdatePlan {
     bool HasConflicts() const;
     std::size_t Count(FileFate fate) const;
 };
+
+// The last word on an update without conflicts: its folder and what
+// happened to the files ("The project in the folder /p/demo was updated: 1
+// file merged with your changes, 2 replaced, 1 added; 12 unchanged.").
+std::string UpdateOutcomeText(const UpdatePlan& plan);
 
 // One line of the list an update prints: the fate, padded to one width, and
 // the file under `project` ("merged    demo/demo.c").

@@ -185,6 +185,8 @@ FinishOutcome FinishWizard(const WizardRun& run, QWidget* parent) {
                             " lines both you and the wizard changed, marked between \"<<<<<<< yours\", "
                             "\"=======\" and \">>>>>>> wizard\":" + names +
                             "\nKeep what each should hold and remove the marks.");
+        } else if (report.updated) {
+            ShowInformation(UpdateOutcomeText(report.plan), "Project Updated");
         }
         if (!report.updated) {
             // The last word on a new project: where it is, with the offer
