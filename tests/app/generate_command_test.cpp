@@ -732,7 +732,7 @@ TEST_F(GenerateCommand, CommandsWithoutAWindowLoadNoGuiLibrary) {
 TEST_F(GenerateCommand, CheckNamesTheDefaultFilesAnOlderFolderLacksAndGenerateLeavesItAlone) {
     const std::string templates = DefaultTemplates();
     std::string manifest = test::ReadFileBytes(templates + "/WIZPROJ.INF");
-    for (const std::string part : {"\r\n$$// trelvo-wizard-defaults = 3", "compiler.h\t\tcompiler.h\r\n",
+    for (const std::string& part : std::vector<std::string>{"\r\n" + DefaultsVersionLine(CurrentDefaultsVersion()), "compiler.h\t\tcompiler.h\r\n",
                                    "registers.h\t\tregisters.h\r\n", "\r\nmakefile\t\tMakefile"}) {
         const std::size_t at = manifest.find(part);
         ASSERT_NE(at, std::string::npos) << part;
