@@ -407,12 +407,12 @@ const Case kCases[] = {
          s.oscFrequency = 20000000;
          s.cycleTime = 2e-7f;
      },
-     {{cap::kTimer0, "The Timer 0 values were worked out for another oscillator frequency: open the page again to "
-                     "work them out for 20 MHz."},
-      {cap::kTimer1, "The Timer 1 values were worked out for another oscillator frequency: open the page again to "
-                     "work them out for 20 MHz."},
-      {cap::kTimer2, "The Timer 2 values were worked out for another oscillator frequency: open the page again to "
-                     "work them out for 20 MHz."}}},
+     {{cap::kTimer0, "The Timer 0 values do not give the 10 ms asked at 20 MHz (worked out for another oscillator "
+                     "frequency or period): open the page again to work them out."},
+      {cap::kTimer1, "The Timer 1 values do not give the 100 ms asked at 20 MHz (worked out for another oscillator "
+                     "frequency or period): open the page again to work them out."},
+      {cap::kTimer2, "The Timer 2 values do not give the 50 ms asked at 20 MHz (worked out for another oscillator "
+                     "frequency or period): open the page again to work them out."}}},
     // A settings file edited by hand: the oscillator changed, the cycle time
     // and the counts left as they were.
     // A unit left PWM mode: PR2 stays the PWM's period, and the Timer 2 task
@@ -431,19 +431,27 @@ const Case kCases[] = {
          UseTimers(s);
          s.registers.PR2 = 99;  // the count limit was searched for another
      },
-     {{cap::kTimer2, "The Timer 2 values were worked out for another oscillator frequency: open the page again to "
-                     "work them out for 4 MHz."}}},
+     {{cap::kTimer2, "The Timer 2 values do not give the 50 ms asked at 4 MHz (worked out for another oscillator "
+                     "frequency or period): open the page again to work them out."}}},
+    // The period asked edited in the file, the oscillator as it was.
+    {"TimerPeriodEditedByHand", "16F877",
+     [](WizardSettings& s) {
+         UseTimers(s);
+         s.pageValues.tmr0PeriodMs = 50;
+     },
+     {{cap::kTimer0, "The Timer 0 values do not give the 50 ms asked at 4 MHz (worked out for another oscillator "
+                     "frequency or period): open the page again to work them out."}}},
     {"TimersOfAnOscillatorEditedByHand", "16F877",
      [](WizardSettings& s) {
          UseTimers(s);
          s.oscFrequency = 8000000;
      },
-     {{cap::kTimer0, "The Timer 0 values were worked out for another oscillator frequency: open the page again to "
-                     "work them out for 8 MHz."},
-      {cap::kTimer1, "The Timer 1 values were worked out for another oscillator frequency: open the page again to "
-                     "work them out for 8 MHz."},
-      {cap::kTimer2, "The Timer 2 values were worked out for another oscillator frequency: open the page again to "
-                     "work them out for 8 MHz."}}},
+     {{cap::kTimer0, "The Timer 0 values do not give the 10 ms asked at 8 MHz (worked out for another oscillator "
+                     "frequency or period): open the page again to work them out."},
+      {cap::kTimer1, "The Timer 1 values do not give the 100 ms asked at 8 MHz (worked out for another oscillator "
+                     "frequency or period): open the page again to work them out."},
+      {cap::kTimer2, "The Timer 2 values do not give the 50 ms asked at 8 MHz (worked out for another oscillator "
+                     "frequency or period): open the page again to work them out."}}},
     {"DelayRoutinesCountedForAnotherOscillator", "16F877",
      [](WizardSettings& s) {
          s.useDelay = 1;

@@ -251,10 +251,14 @@ public:
     // instruction clock of now, must give what the project will use. The
     // cycle time of the oscillator as it is now: the one stored beside the
     // values may be as old as they are (a settings file edited by hand).
-    void Stale(const char* page, const char* timer, const TimerPeriodResult& now, bool differs) {
+    // Which of the two changed is not told by the values: a settings file
+    // edited by hand may have changed either.
+    void Stale(const char* page, const char* timer, const TimerPeriodResult& now, bool differs, double periodMs) {
         if (now.status == TimerPeriodStatus::Ok && differs)
-            Add(page, std::string("The ") + timer + " values were worked out for another oscillator frequency: " +
-                          "open the page again to work them out for " + Mhz(s.oscFrequency) + ".");
+            Add(page, std::string("The ") + timer + " values do not give the " + Format("%g ms", periodMs) +
+                          " asked at " + Mhz(s.oscFrequency) +
+                          " (worked out for another oscillator frequency or period): open the page again to work "
+                          "them out.");
     }
 
     void Timer0() {
@@ -267,7 +271,8 @@ public:
                 Timer0PeriodInput(v.tmr0PeriodMs, resolutions[Timer0ResolutionEntry(s)], cycle, prescaler));
             Stale(cap::kTimer0, "Timer 0", now,
                   static_cast<std::int32_t>(now.offset) != s.tmr0Offset ||
-                      static_cast<std::int32_t>(now.countLimit) != s.tmr0CountLimit);
+                      static_cast<std::int32_t>(now.countLimit) != s.tmr0CountLimit,
+                  v.tmr0PeriodMs);
         }
     }
 
@@ -280,7 +285,8 @@ public:
                 Timer1PeriodInput(v.tmr1PeriodMs, Timer1Resolutions(cycle)[Timer1PrescalerEntry(s)], cycle));
             Stale(cap::kTimer1, "Timer 1", now,
                   static_cast<std::int32_t>(now.offset) != s.tmr1Offset ||
-                      static_cast<std::int32_t>(now.countLimit) != s.tmr1CountLimit);
+                      static_cast<std::int32_t>(now.countLimit) != s.tmr1CountLimit,
+                  v.tmr1PeriodMs);
         }
     }
 
@@ -306,7 +312,7 @@ public:
                 differs = kept.status != TimerPeriodStatus::Ok ||
                           static_cast<std::int32_t>(kept.countLimit) != s.tmr2CountLimit;
             }
-            Stale(cap::kTimer2, "Timer 2", now, differs);
+            Stale(cap::kTimer2, "Timer 2", now, differs, v.tmr2PeriodMs);
         }
     }
 
