@@ -163,6 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(file->second == "file " + generator.ProjectFileText(name));
             after.erase(file);
         }
+        // and the moment the date symbols showed
+        const auto created = after.find("projects/demo/.trelvo/created");
+        Check(created != after.end() && created->second.size() > 6 &&
+              created->second.find_first_not_of("0123456789", 5) == created->second.size() - 1 &&
+              created->second.back() == '\n');
+        after.erase(created);
         Check(after.erase("projects/demo/.trelvo/base") == 1);
         Check(after.erase("projects/demo/.trelvo") == 1);
         // the outputs, the report and the settings file

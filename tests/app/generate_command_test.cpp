@@ -511,7 +511,8 @@ TEST_F(GenerateCommand, UpdateListsEachFilesFateKeepsTheUsersCodeAndExitsFiveOnC
         for (const std::string& file : FileNames(data / "after"))
             EXPECT_EQ(test::ReadFileBytes(folder / project / file), test::ReadFileBytes((data / "after" / file).string()))
                 << name << ": " << file;
-        EXPECT_EQ(FileNames(folder / project / ".trelvo"), (std::set<std::string>{"base"})) << "no staging left behind";
+        EXPECT_EQ(FileNames(folder / project / ".trelvo"), (std::set<std::string>{"base", "created"}))
+            << "no staging left behind";
     }
     EXPECT_GE(cases, 3u);
 }
@@ -552,6 +553,34 @@ TEST_F(GenerateCommand, UpdateWithoutOutputUpdatesTheProjectThatHoldsTheSettings
         EXPECT_FALSE(fs::exists(start / "out/demo/template")) << named;
     }
     EXPECT_NE(test::ReadFileBytes(start / "out/demo/demo.c").find("/* mine */"), std::string::npos);
+}
+
+// An update shows the date the project was first written ("Created:" of
+// piccode.c), not the day of the update; a project of an older version,
+// which does not hold that date, takes the day's.
+TEST_F(GenerateCommand, UpdateKeepsTheDateTheProjectWasCreatedWith) {
+    fs::create_directory(start / "out");
+    const QString first = QString::fromLatin1(kGoldenEpoch);
+    const QString later = QString::number(QString::fromLatin1(kGoldenEpoch).toLongLong() + 400LL * 86400);
+    ASSERT_EQ(RunProgram({"generate", "--settings", Settings(), "--output", "out/demo.dsp"}, start.path(),
+                         {{{QStringLiteral("SOURCE_DATE_EPOCH"), first}}})
+                  .code,
+              0);
+    const std::string created = test::ReadFileBytes(start / "out/demo/piccode.c");
+    ASSERT_NE(created.find(" * Created: "), std::string::npos);
+
+    Outcome run = RunProgram({"generate", "--update", "--settings", "out/demo/demo.trelvo"}, start.path(),
+                             {{{QStringLiteral("SOURCE_DATE_EPOCH"), later}}});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("unchanged out/demo/piccode.c\n"), std::string::npos) << run.out;
+    EXPECT_EQ(test::ReadFileBytes(start / "out/demo/piccode.c"), created);
+
+    fs::remove(start / "out/demo/.trelvo/created");
+    run = RunProgram({"generate", "--update", "--settings", "out/demo/demo.trelvo"}, start.path(),
+                     {{{QStringLiteral("SOURCE_DATE_EPOCH"), later}}});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("replaced  out/demo/piccode.c\n"), std::string::npos) << run.out;
+    EXPECT_NE(test::ReadFileBytes(start / "out/demo/piccode.c"), created);
 }
 
 // The report and the pin drawing follow the settings through an update, and
@@ -703,7 +732,7 @@ TEST_F(GenerateCommand, CommandsWithoutAWindowLoadNoGuiLibrary) {
 TEST_F(GenerateCommand, CheckNamesTheDefaultFilesAnOlderFolderLacksAndGenerateLeavesItAlone) {
     const std::string templates = DefaultTemplates();
     std::string manifest = test::ReadFileBytes(templates + "/WIZPROJ.INF");
-    for (const std::string part : {"\r\n$$// trelvo-wizard-defaults = 3", "compiler.h\t\tcompiler.h\r\n",
+    for (const std::string& part : std::vector<std::string>{"\r\n" + DefaultsVersionLine(CurrentDefaultsVersion()), "compiler.h\t\tcompiler.h\r\n",
                                    "registers.h\t\tregisters.h\r\n", "\r\nmakefile\t\tMakefile"}) {
         const std::size_t at = manifest.find(part);
         ASSERT_NE(at, std::string::npos) << part;

@@ -385,6 +385,23 @@ TEST_F(GeneralPage, ChoosingDeviceRowsFillsSettingsAndLists) {
     EXPECT_TRUE(prompt.shown.empty());
 }
 
+// "Include EEPROM Functions" is offered where the device has a data EEPROM
+// (OK refuses the functions elsewhere), as a fuse the device lacks offers no
+// choice.
+TEST_F(GeneralPage, EepromFunctionsAreOfferedOnlyWhereTheDeviceHasADataEeprom) {
+    const struct {
+        const char* device;
+        bool eeprom;
+    } cases[] = {{"16F877", true}, {"16C74B", false}, {"16F628", true}, {"16C77", false}, {"16F84A", true}};
+    for (const auto& k : cases) {
+        Choose(k.device);
+        EXPECT_EQ(page->Control(1155)->isEnabled(), k.eeprom) << k.device;
+        if (!k.eeprom) {
+            EXPECT_FALSE(page->CheckBox(1155)->isChecked()) << k.device;
+        }
+    }
+}
+
 TEST_F(GeneralPage, ClickOutsideTheProductColumnChoosesNothing) {
     Choose("16F877");
     const int chosen = page->SelectedRow();

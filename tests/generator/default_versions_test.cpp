@@ -70,10 +70,10 @@ TEST_F(DefaultVersions, TheFolderRecordsItsVersionInTheManifest) {
     EXPECT_EQ(ManifestDefaultsVersion(manifest), 1) << "a manifest without a mark is of version 1";
     EXPECT_EQ(ManifestDefaultsVersion(current), CurrentDefaultsVersion()) << "the defaults are written with the mark";
     EXPECT_EQ(ManifestDefaultsVersion("a.c a.c\r\n" + DefaultsVersionLine(2) + "\r\n" + DefaultsVersionLine(3)), 3);
-    EXPECT_EQ(CurrentDefaultsVersion(), 3);
+    EXPECT_EQ(CurrentDefaultsVersion(), 4);
     const DefaultsOffer offer = NewerDefaultsOffer(templates.path());
     EXPECT_EQ(offer.folderVersion, 1);
-    EXPECT_EQ(offer.version, 3);
+    EXPECT_EQ(offer.version, CurrentDefaultsVersion());
     EXPECT_EQ(offer.files, kVersion2Files);
     EXPECT_EQ(offer.manifestLines, kVersion2Lines);
 
@@ -106,7 +106,7 @@ TEST_F(DefaultVersions, YesAddsTheFilesAndTheirLinesAndChangesNoOtherByte) {
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_THAT(prompt.shown[0].text, HasSubstr("[" + templates.path() + "]"));
     EXPECT_THAT(prompt.shown[0].text,
-                HasSubstr("version 3 of the defaults adds COMPILER.H, REGISTERS.H, MAKEFILE"));
+                HasSubstr("version " + std::to_string(CurrentDefaultsVersion()) + " of the defaults adds COMPILER.H, REGISTERS.H, MAKEFILE"));
 
     test::FolderSnapshot after = test::Snapshot(templates.path());
     for (const DefaultTemplateFile& file : DefaultTemplateFiles()) {
@@ -119,7 +119,7 @@ TEST_F(DefaultVersions, YesAddsTheFilesAndTheirLinesAndChangesNoOtherByte) {
     std::string lines;
     for (const std::string& line : kVersion2Lines) lines += line + "\r\n";
     EXPECT_EQ(test::ReadFileBytes(templates / "WIZPROJ.INF"),
-              manifest + "\r\n" + lines + DefaultsVersionLine(3) + "\r\n")
+              manifest + "\r\n" + lines + DefaultsVersionLine(CurrentDefaultsVersion()) + "\r\n")
         << "the last line ended, the lines appended, the user's bytes as they were";
     after.erase("WIZPROJ.INF");
     test::FolderSnapshot others = before;
@@ -187,7 +187,7 @@ TEST_F(DefaultVersions, OnlyImprovedFilesAreAskedAboutInTheirOwnWords) {
               DefaultsOfferOutcome::Declined);
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_THAT(prompt.shown[0].text,
-                HasSubstr("version 2; version 3 of the defaults improves MAKEFILE, which are in the folder as an "
+                HasSubstr("version 2; version " + std::to_string(CurrentDefaultsVersion()) + " of the defaults improves MAKEFILE, which are in the folder as an "
                           "earlier version wrote them.\nPut the new defaults in their place?"));
     EXPECT_EQ(test::Snapshot(templates.path()), before) << "No changes nothing";
     prompt.AnswerYes();

@@ -376,6 +376,7 @@ TEST_F(Generator, WholeRunFromTemplatesToProjectFolder) {
     // What the wizard wrote, byte for byte, in the base for a later update.
     EXPECT_EQ(test::Snapshot(projects / "demo/.trelvo"),
               (test::FolderSnapshot{{"base", "folder"},
+                                    {"created", "file " + std::to_string(generator.symbolsMoment) + "\n"},
                                     {"base/demo.c", "file " + ReadFileBytes(projects / "demo/demo.c")},
                                     {"base/demo.h", "file " + ReadFileBytes(projects / "demo/demo.h")},
                                     {"base/demo_report.md", "file " + ReadFileBytes(projects / "demo/demo_report.md")}}));

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -310,32 +311,43 @@ TEST_F(TreePropSheetTest, TheStartPageFinishesLastAndAPageRefusingOkIsShown) {
     EXPECT_EQ(calls, (std::vector<std::string>{"ccp1", "i2c", "ccp1", "i2c", "general"}));
 }
 
+// The sheet's three buttons in the order they stand on screen, left to right
+// (the button box places them by the platform's layout).
+std::vector<QWidget*> ButtonsLeftToRight(CTreePropSheet* s) {
+    std::vector<QWidget*> buttons{s->OkButton(), s->SaveSettingsButton(), s->CancelButton()};
+    std::sort(buttons.begin(), buttons.end(), [s](QWidget* a, QWidget* b) {
+        return a->mapTo(s, QPoint()).x() < b->mapTo(s, QPoint()).x();
+    });
+    return buttons;
+}
+
 TEST_F(TreePropSheetTest, TabRunsFromTheTreeThroughTheShownPageToOkAndCancel) {
     AddWizardLikePages();
     RunSheet(sheet, [&](CTreePropSheet* s) {
+        const std::vector<QWidget*> buttons = ButtonsLeftToRight(s);
         for (TestPage* page : {general, ccp1}) {
             SCOPED_TRACE(page->Caption().toStdString());
             ASSERT_TRUE(s->SelectPage(page == general ? 0 : 2));
             // The order on screen: the list beside "Enable" before the group
             // below both; the radio group counts once: its checked button,
             // else the first.
+            // then the buttons as they stand, left to right
             const std::vector<QWidget*> expected{s->Tree(),         page->Control(20), page->Control(22),
                                                  page->Control(25), page->Control(30), page->Control(27),
-                                                 page->Control(31), s->SaveSettingsButton(), s->OkButton(),
-                                                 s->CancelButton()};
+                                                 page->Control(31), buttons[0],        buttons[1],
+                                                 buttons[2]};
             EXPECT_EQ(TabCycle(s), expected);
             QTest::keyClick(s->Tree(), Qt::Key_Backtab);
-            EXPECT_EQ(QApplication::focusWidget(), s->CancelButton()) << "Shift+Tab goes the other way round";
-            QTest::keyClick(s->CancelButton(), Qt::Key_Backtab);
-            EXPECT_EQ(QApplication::focusWidget(), s->OkButton());
-            QTest::keyClick(s->OkButton(), Qt::Key_Backtab);
-            EXPECT_EQ(QApplication::focusWidget(), s->SaveSettingsButton());
-            QTest::keyClick(s->SaveSettingsButton(), Qt::Key_Backtab);
+            EXPECT_EQ(QApplication::focusWidget(), buttons[2]) << "Shift+Tab goes the other way round";
+            QTest::keyClick(buttons[2], Qt::Key_Backtab);
+            EXPECT_EQ(QApplication::focusWidget(), buttons[1]);
+            QTest::keyClick(buttons[1], Qt::Key_Backtab);
+            EXPECT_EQ(QApplication::focusWidget(), buttons[0]);
+            QTest::keyClick(buttons[0], Qt::Key_Backtab);
             EXPECT_EQ(QApplication::focusWidget(), page->Control(31));
         }
         ClickNode(s, TopNode(s, "Timers"));
-        EXPECT_EQ(TabCycle(s),
-                  (std::vector<QWidget*>{s->Tree(), s->SaveSettingsButton(), s->OkButton(), s->CancelButton()}));
+        EXPECT_EQ(TabCycle(s), (std::vector<QWidget*>{s->Tree(), buttons[0], buttons[1], buttons[2]}));
     });
 }
 

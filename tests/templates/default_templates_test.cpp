@@ -91,7 +91,7 @@ TEST(DefaultTemplates, ManifestHasLeadingEmptyLineFourteenEntriesAndNoFinalLineE
                                    "compiler.h\t\tcompiler.h\r\n"
                                    "registers.h\t\tregisters.h\r\n"
                                    "makefile\t\tMakefile\r\n"
-                                   "$$// trelvo-wizard-defaults = 3"))
+                                   "$$// trelvo-wizard-defaults = 4"))
         << "the entries, then the version of the defaults";
     std::size_t lines = 1;
     for (char c : manifest) lines += c == '\n';

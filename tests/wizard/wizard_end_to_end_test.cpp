@@ -219,7 +219,7 @@ TEST(WizardEndToEnd, AnOlderTemplateFolderIsOfferedTheNewDefaultsOnceAtStartUp) 
             EXPECT_EQ(boxesBeforeSheet, 1u) << "asked before the sheet, and only the first time";
         }
         ASSERT_EQ(prompt.shown.size(), 1u);
-        EXPECT_NE(prompt.shown[0].text.find("version 3 of the defaults adds COMPILER.H, REGISTERS.H, MAKEFILE"),
+        EXPECT_NE(prompt.shown[0].text.find("version " + std::to_string(CurrentDefaultsVersion()) + " of the defaults adds COMPILER.H, REGISTERS.H, MAKEFILE"),
                   std::string::npos)
             << prompt.shown[0].text;
         const test::FolderSnapshot after = test::Snapshot(start / "template");
@@ -230,7 +230,7 @@ TEST(WizardEndToEnd, AnOlderTemplateFolderIsOfferedTheNewDefaultsOnceAtStartUp) 
         for (const char* name : {"COMPILER.H", "REGISTERS.H", "MAKEFILE"}) EXPECT_EQ(after.count(name), 1u) << name;
         const std::string manifest = test::ReadFileBytes(start / "template/WIZPROJ.INF");
         EXPECT_TRUE(manifest.ends_with("$$PROJNAME$$.doxygen\r\ncompiler.h\t\tcompiler.h\r\nregisters.h\t\tregisters.h\r\n"
-                                       "makefile\t\tMakefile\r\n" + DefaultsVersionLine(3) + "\r\n"))
+                                       "makefile\t\tMakefile\r\n" + DefaultsVersionLine(CurrentDefaultsVersion()) + "\r\n"))
             << manifest;
     }
 }

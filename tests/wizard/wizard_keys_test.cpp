@@ -166,7 +166,7 @@ TEST_F(WizardKeys, EnterInTheSignalNameAddsTheSignalAndStaysOnThePage) {
 }
 
 // On the pin map, Tab runs from the tree to the package list, the drawing,
-// and on to the buttons; in the drawing the arrows go from pin to pin and
+// and on to the buttons as they stand (OK, Save Settings…, Cancel); in the drawing the arrows go from pin to pin and
 // the page stays.
 TEST_F(WizardKeys, TabOnThePinMapReachesThePackageListAndTheDrawing) {
     prompt.ChooseFile(start / "demo.dsp");
@@ -186,7 +186,7 @@ TEST_F(WizardKeys, TabOnThePinMapReachesThePackageListAndTheDrawing) {
             if (w == order.front()) break;
         }
         const std::vector<QWidget*> expected = {sheet->Tree(), map->Combo(CPinMapPage::kPackage), map->View(),
-                                                sheet->SaveSettingsButton(), sheet->OkButton(), sheet->CancelButton()};
+                                                sheet->OkButton(), sheet->SaveSettingsButton(), sheet->CancelButton()};
         EXPECT_EQ(order, expected);
         map->View()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(map->View(), Qt::Key_Down);

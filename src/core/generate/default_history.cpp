@@ -101,6 +101,7 @@ const std::vector<EarlierDefault>& EarlierDefaults() {
         {"WIZINFO.INF", 0x8ea01165848a9a5aull},
         {"WIZPROJ.INF", 0x3931f8016e426390ull},
         {"WIZPROJ.INF", 0x86eb248e79ec9dd4ull},
+        {"WIZPROJ.INF", 0x86eb258e79ec9f87ull},
         {"WIZPROJ.INF", 0xfef4416ac765e521ull},
     };
     return versions;

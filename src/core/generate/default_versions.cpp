@@ -35,6 +35,8 @@ const std::vector<DefaultsRelease> kReleases = {
     // the linker script of the devices whose banks share no RAM: earlier
     // defaults left untouched are replaced by these.
     {3, {}},
+    // The main header's reboot command described as the fuses make it.
+    {4, {}},
 };
 
 std::string Lower(std::string_view text) {

@@ -45,6 +45,13 @@ GenerateReport TakeTheRoad(const WizardSettings& settings, const std::string& te
     if (steps.reportWarnings) generator.reportWarnings = *steps.reportWarnings;
 
     generator.SetProjectPath(projectPath);
+    // An update shows the date the project was first written, not today's.
+    if (steps.update) {
+        std::string folder = generator.projectFolder;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        if (StateOfProjectFolder(folder, generator.SettingsFileName()) == ProjectFolderState::Updatable)
+            generator.createdAt = ProjectCreatedAt(folder);
+    }
     if (!generator.ExpandProject()) return stop(GenerateReport::Step::Expansion, generator);
     const std::string information = generator.ProjectInfoText();
     bool confirmed = true;

@@ -623,6 +623,15 @@ int CProjectGenerator::WriteStaged() {
             if (!WriteNewFile(dir, name, text, error, created)) return failedWith(name, error);
             written.push_back(name);
         }
+        // The moment the date symbols showed, for an update to show again.
+        if (symbolsMoment >= 0) {
+            const std::string name = data + "/" + kCreatedFileName;
+            int error = 0;
+            bool created = false;
+            if (!WriteNewFile(dir, name, std::to_string(static_cast<long long>(symbolsMoment)) + "\n", error, created))
+                return failedWith(name, error);
+            written.push_back(name);
+        }
     }
     if (InterruptGuard::Caught()) {
         lastError = interrupted;

@@ -3,6 +3,7 @@
 // built from the settings record, expanded files out.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -160,6 +161,12 @@ public:
     // Lines the report lists under the check's findings besides the
     // settings' own problems (the templates' warnings, say).
     std::vector<std::string> reportWarnings;
+    // The moment the date symbols show: the clock's now, or, set before
+    // the expansion, the moment the project was first written (an update
+    // keeps its "Created" date). symbolsMoment is the one BuildSymbols took,
+    // kept with the project (kCreatedFileName) when it is written.
+    std::optional<std::time_t> createdAt;
+    std::time_t symbolsMoment = static_cast<std::time_t>(-1);
 
 private:
     int WriteStaged();

@@ -336,6 +336,17 @@ std::size_t UpdatePlan::Count(FileFate fate) const {
         std::count_if(files.begin(), files.end(), [fate](const PlannedFile& file) { return file.fate == fate; }));
 }
 
+std::optional<std::time_t> ProjectCreatedAt(const std::string& folder) {
+    std::string text;
+    int code = 0;
+    if (ReadRegularFile(Join(Join(folder, kProjectDataFolder), kCreatedFileName), text, code) != Found::File)
+        return std::nullopt;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return static_cast<std::time_t>(std::stoll(text));
+}
+
 ProjectFolderState StateOfProjectFolder(const std::string& folder, const std::string& settingsName) {
     struct stat info;
     if (lstat(folder.c_str(), &info) != 0) return ProjectFolderState::Missing;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +25,12 @@ inline constexpr const char* kProjectDataFolder = ".trelvo";
 // The start of the names of an update's staging folders in kProjectDataFolder.
 inline constexpr const char* kUpdateStagingPrefix = "update.partial-";
 inline constexpr const char* kBaseFolderName = "base";
+// The file in kProjectDataFolder that holds the moment the project was first
+// written (seconds since 1970, one line): an update shows its date again.
+inline constexpr const char* kCreatedFileName = "created";
+// That moment of the project in `folder`; none when the file is missing or
+// holds anything but the one number (a project of an older version).
+std::optional<std::time_t> ProjectCreatedAt(const std::string& folder);
 
 // The marks around lines both sides changed.
 inline constexpr const char* kYoursLabel = "yours";

@@ -49,7 +49,8 @@ void CProjectGenerator::BuildSymbols(const WizardSettings& s) {
     symbols.clear();
 
     // 1. Date, taken once.
-    const std::time_t now = SymbolTimeNow();
+    const std::time_t now = createdAt ? *createdAt : SymbolTimeNow();
+    symbolsMoment = now;
     std::tm local{};
     if (now != static_cast<std::time_t>(-1) && localtime_r(&now, &local)) {
         symbols["DATE"] = FormatTime(local, "%A, %B %d, %Y");

@@ -19,6 +19,7 @@
 
 #include "core/modules/device_change.h"
 #include "core/device/device_choice.h"
+#include "core/device/device_facts.h"
 #include "core/modules/settings_check.h"
 #include "core/base/prompt.h"
 #include "core/model/settings.h"
@@ -290,7 +291,10 @@ void CWizDlg1::ShowChosenRow(int row) {
         for (const std::string& entry : lists.flashWrite) flashWrite->addItem(QString::fromStdString(entry));
         for (const std::string& entry : lists.codeProtect) codeProtect->addItem(QString::fromStdString(entry));
     }
-    // A fuse the device does not have offers no choice.
+    // A fuse the device does not have offers no choice, nor do the EEPROM
+    // functions on a device without a data EEPROM (the check before
+    // generation refuses them there).
+    Control(kEepromFunctions)->setEnabled(FactsFor(Settings()).dataEeprom);
     const DeviceFuses has = FusesOf(Settings().micro);
     Control(kBrownOut)->setEnabled(has.brownOut);
     Control(kLowVoltageProgramming)->setEnabled(has.lowVoltageProgramming);

@@ -319,7 +319,7 @@ void CTreePropSheet::ShowCaption() {
 
 // Tab runs from the tree through the shown page's controls in the order
 // they are seen (VisualTabOrder), then the page's other widgets that take
-// the focus, to OK and Cancel. A page builds its controls when it is first shown, and
+// the focus, to the buttons from left to right. A page builds its controls when it is first shown, and
 // Qt puts new controls at the end of the window's chain, behind Cancel.
 void CTreePropSheet::ChainTabOrder() {
     // The button box hands the focus to its first button when Tab reaches
@@ -342,9 +342,14 @@ void CTreePropSheet::ChainTabOrder() {
             previous = widget;
         }
     }
-    QWidget::setTabOrder(previous, saveButton);
-    QWidget::setTabOrder(saveButton, okButton);
-    QWidget::setTabOrder(okButton, cancelButton);
+    // the buttons in the order they stand, which the button box's layout
+    // gives by the platform's convention (OK, Save Settings…, Cancel here)
+    QLayout* row = okButton->parentWidget()->layout();
+    for (int i = 0; row && i < row->count(); ++i)
+        if (QWidget* button = row->itemAt(i)->widget(); qobject_cast<QPushButton*>(button)) {
+            QWidget::setTabOrder(previous, button);
+            previous = button;
+        }
 }
 
 // A key or a click in a page's controls counts as a change: a page stores
