@@ -767,6 +767,10 @@ check_uart() {
 sweep_tolerance=0.5
 sweep_periods=(1 7 33 250 999)
 sweep_oscillators=(3686400 4000000 8000000 20000000)
+# the 16F877 at 4 MHz at the fewest counts per interrupt the interrupt code
+# keeps for Timer 0, each with a period of one count less, which the search
+# raises to it (two counts at 1:256, four at 1:64)
+sweep_least=("0 4000000 256 0.512" "0 4000000 256 0.256" "0 4000000 64 0.256" "0 4000000 64 0.192")
 sweep_devices=(16F84A 16F628 16F873 16F876 16F877A 16C74B)
 
 # sweep_point DEVICE TIMER OSC PRESCALER PERIOD: one line "DEVICE TIMER OSC
@@ -776,7 +780,7 @@ sweep_point() {
   local device=$1 timer=$2 osc=$3 pre=$4 period=$5 d status offset limit pr2 n total
   d=$work/sweep/${device}_t${timer}_${osc}_${pre}_${period}
   mkdir -p "$d"
-  read -r status offset limit pr2 n total < <("$work/period_search" "$timer" "$osc" "$pre" "$period" 1)
+  read -r status offset limit pr2 n total < <("$work/period_search" "$timer" "$osc" "$pre" "$period" 1 "$device")
   if [ "$status" != ok ]; then echo "$device $timer $osc $pre $period none"; return; fi
   local intcon=0x00 pie1=0x00 t1con=0x00 t2con=0x00 option=0xFF use2=0 pr2v=0xFF ps=0
   case $timer in
@@ -836,6 +840,7 @@ sweep_points() {
     for p in 1 2 4 8; do echo "$device 1 $osc $p $period"; done
     for p in 1 4 16; do echo "$device 2 $osc $p $period"; done
   done; done
+  if [ "$device" = 16F877 ]; then for p in "${sweep_least[@]}"; do echo "$device $p"; done; fi
 }
 
 check_timer_sweep() {

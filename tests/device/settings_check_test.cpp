@@ -85,6 +85,22 @@ void UseTimers(WizardSettings& s) {
     r.PR2 = static_cast<std::uint8_t>(t.pr2);
 }
 
+// A Timer 0 or Timer 1 task saved with these registers and offset, one
+// interrupt a run, with no period asked (nothing to search again).
+void SavedTimer0(WizardSettings& s, std::uint8_t option, std::int32_t offset) {
+    s.registers.OPTION = option;
+    s.registers.INTCON |= 0x20;
+    s.tmr0Offset = offset;
+    s.tmr0CountLimit = 1;
+}
+
+void SavedTimer1(WizardSettings& s, std::uint8_t t1con, std::int32_t offset) {
+    s.registers.T1CON = t1con;
+    s.registers.PIE1 |= 0x01;
+    s.tmr1Offset = offset;
+    s.tmr1CountLimit = 1;
+}
+
 struct Case {
     const char* what;
     const char* device;
@@ -413,6 +429,34 @@ const Case kCases[] = {
                      "frequency or period): open the page again to work them out."},
       {cap::kTimer2, "The Timer 2 values do not give the 50 ms asked at 20 MHz (worked out for another oscillator "
                      "frequency or period): open the page again to work them out."}}},
+    // Saved counts per interrupt against the least the interrupt code keeps
+    // at the prescaler chosen (4 MHz): below it refused, at it accepted.
+    {"Timer0OneCountAtOneTo256IsNotKept", "16F877", [](WizardSettings& s) { SavedTimer0(s, 0xD7, 255); },
+     {{cap::kTimer0, "The Timer 0 interrupt every 1 count comes sooner than its interrupt code keeps at 1:256 "
+                     "(2 counts at least): open the page again to choose its period."}}},
+    {"Timer0TwoCountsAtOneTo256AreKept", "16F877", [](WizardSettings& s) { SavedTimer0(s, 0xD7, 254); }, {}},
+    {"Timer0ThreeCountsAtOneTo64AreNotKept", "16F877", [](WizardSettings& s) { SavedTimer0(s, 0xD5, 253); },
+     {{cap::kTimer0, "The Timer 0 interrupt every 3 counts comes sooner than its interrupt code keeps at 1:64 "
+                     "(4 counts at least): open the page again to choose its period."}}},
+    {"Timer0FourCountsAtOneTo64AreKept", "16F877", [](WizardSettings& s) { SavedTimer0(s, 0xD5, 252); }, {}},
+    // The 16F84A's handler comes to the write three cycles sooner.
+    {"Timer0WithoutPrescalerOnThe16F84A", "16F84A", [](WizardSettings& s) { SavedTimer0(s, 0xD8, 100); },
+     {{cap::kTimer0, "The Timer 0 interrupt every 156 counts comes sooner than its interrupt code keeps at 1:1 "
+                     "(157 counts at least): open the page again to choose its period."}}},
+    {"Timer0WithoutPrescalerOnThe16F84AKept", "16F84A", [](WizardSettings& s) { SavedTimer0(s, 0xD8, 99); }, {}},
+    {"Timer1At72CountsWraps", "16F877", [](WizardSettings& s) { SavedTimer1(s, 0x01, 65536 - 72); },
+     {{cap::kTimer1, "The Timer 1 interrupt every 72 counts comes sooner than its interrupt code keeps at 1:1 "
+                     "(212 counts at least): open the page again to choose its period."}}},
+    {"Timer1At211CountsIsNotServed", "16F877", [](WizardSettings& s) { SavedTimer1(s, 0x01, 65536 - 211); },
+     {{cap::kTimer1, "The Timer 1 interrupt every 211 counts comes sooner than its interrupt code keeps at 1:1 "
+                     "(212 counts at least): open the page again to choose its period."}}},
+    {"Timer1At212CountsIsKept", "16F877", [](WizardSettings& s) { SavedTimer1(s, 0x01, 65536 - 212); }, {}},
+    {"Timer1At27CountsOfOneTo8IsKept", "16F877", [](WizardSettings& s) { SavedTimer1(s, 0x31, 65536 - 27); }, {}},
+    // The 16C74B's reload is shorter: 33 + 25 cycles.
+    {"Timer1On16C74BKeptSooner", "16C74B", [](WizardSettings& s) { SavedTimer1(s, 0x01, 65536 - 198); }, {}},
+    {"Timer1On16C74BOneCountLess", "16C74B", [](WizardSettings& s) { SavedTimer1(s, 0x01, 65536 - 197); },
+     {{cap::kTimer1, "The Timer 1 interrupt every 197 counts comes sooner than its interrupt code keeps at 1:1 "
+                     "(198 counts at least): open the page again to choose its period."}}},
     // A settings file edited by hand: the oscillator changed, the cycle time
     // and the counts left as they were.
     // A unit left PWM mode: PR2 stays the PWM's period, and the Timer 2 task

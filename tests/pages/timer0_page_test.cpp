@@ -160,9 +160,11 @@ TEST_F(Timer0Page, APeriodBelowFiftyCyclesIsRaisedAndShownRaisedWhenTheTypingEnd
     Show("registers.OPTION = 0xD0");  // 1:2
     h.Type(Id::kPeriod, "0.03");
     EXPECT_EQ(h->Edit(Id::kPeriod)->text(), "0.03");
-    EXPECT_EQ(h.settings().tmr0Offset, 231);
+    // the period is raised to 50 cycles, but the interrupt code keeps no
+    // fewer than 80 counts of 1:2 an interrupt (160 cycles)
+    EXPECT_EQ(h.settings().tmr0Offset, 176);
     EXPECT_EQ(h.settings().tmr0CountLimit, 1);
-    EXPECT_THAT(Result().toStdString(), HasSubstr("0.050000ms"));
+    EXPECT_THAT(Result().toStdString(), HasSubstr("0.160000ms, 0.160000ms"));
     QTest::keyClick(h->Edit(Id::kPeriod), Qt::Key_Return);  // the editing ends
     EXPECT_EQ(h->Edit(Id::kPeriod)->text(), "0.05");
     ASSERT_TRUE(h.Leave());

@@ -22,6 +22,18 @@ constexpr const char* kResultFormat =
 
 using Status = TimerPeriodStatus;
 
+// An input with the least counts per interrupt of the 16F877's interrupt
+// code at a prescaler of the instruction clock.
+TimerPeriodInput Kept0(TimerPeriodInput input, unsigned prescale) {
+    input.leastCounts = Timer0LeastCounts(ReloadFigures("16F877"), prescale, prescale);
+    return input;
+}
+
+TimerPeriodInput Kept1(TimerPeriodInput input, unsigned prescale) {
+    input.leastCounts = Timer1LeastCounts(ReloadFigures("16F877"), prescale, prescale);
+    return input;
+}
+
 struct Case {
     const char* name;
     TimerPeriodInput input;
@@ -104,6 +116,31 @@ INSTANTIATE_TEST_SUITE_P(
              0},
         Case{"Timer0NoResolution", Timer0PeriodInput(10, 0, k4MHz), Status::NoResolution, 0, 0, 0, 0, 0, 0},
 
+        // The least counts the interrupt code keeps, and a period one count
+        // shorter: at 1:256 one count (offset 255) would add nothing to TMR0.
+        Case{"Timer0LeastKeptAtOneTo256", Kept0(Timer0PeriodInput(0.512, 0.256, k4MHz, true), 256), Status::Ok, 2,
+             254, 0, 1, 0.512, 0.512},
+        Case{"Timer0BelowLeastAtOneTo256", Kept0(Timer0PeriodInput(0.256, 0.256, k4MHz, true), 256), Status::Ok, 2,
+             254, 0, 1, 0.512, 0.512},
+        // At 1:64 four counts: with three the next interrupt would come
+        // before the handler and main()'s taking of the task are done.
+        Case{"Timer0LeastKeptAtOneTo64", Kept0(Timer0PeriodInput(0.256, 0.064, k4MHz, true), 64), Status::Ok, 4,
+             252, 0, 1, 0.256, 0.256},
+        Case{"Timer0BelowLeastAtOneTo64", Kept0(Timer0PeriodInput(0.192, 0.064, k4MHz, true), 64), Status::Ok, 4,
+             252, 0, 1, 0.256, 0.256},
+        // Without the prescaler the 50-cycle minimum lets 50 counts through;
+        // the code keeps 160.
+        Case{"Timer0RaisedAndKeptWithoutPrescaler", Kept0(Timer0PeriodInput(0.03, 0.001, k4MHz), 1), Status::Ok, 160,
+             96, 0, 1, 0.16, 0.16},
+        Case{"Timer1LeastKeptAtOneToOne", Kept1(Timer1PeriodInput(0.212, 0.001, k4MHz), 1), Status::Ok, 212, 65324,
+             0, 1, 0.212, 0.212},
+        Case{"Timer1BelowLeastAtOneToOne", Kept1(Timer1PeriodInput(0.211, 0.001, k4MHz), 1), Status::Ok, 212, 65324,
+             0, 1, 0.212, 0.212},
+        Case{"Timer1LeastKeptAtOneToEight", Kept1(Timer1PeriodInput(0.216, 0.008, k4MHz), 8), Status::Ok, 27, 65509,
+             0, 1, 0.216, 0.216},
+        Case{"Timer1BelowLeastAtOneToEight", Kept1(Timer1PeriodInput(0.208, 0.008, k4MHz), 8), Status::Ok, 27, 65509,
+             0, 1, 0.216, 0.216},
+
         // Timer 1, 4 MHz.
         Case{"Timer1HundredMsAtOneToOne", Timer1PeriodInput(100, 0.001, k4MHz), Status::Ok, 50000, 15536, 0, 2,
              50.0, 100.0},
@@ -140,6 +177,31 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Timer2PwmPostscalerReachesMinimum", Timer2PeriodInput(10, 0.001, 5, k4MHz, 9u), Status::Ok, 10, 0, 9,
              200, 0.05, 10.0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The least counts per interrupt of the interrupt code, per prescaler of the
+// instruction clock, worked out from the reload macros by hand: the wrap of
+// the reload's sum, or the point of the reload and the 140 cycles after it
+// (Timer 0: TIMER0_RELOAD_WRITE 20, 20, 25, 29, 29, 29, 61, 125, 253 on the
+// 16F877; Timer 1: 30 + 42).
+TEST(LeastCounts, PerPrescalerOfTheInstructionClock) {
+    const TimerReloadFigures f877 = ReloadFigures("16F877");
+    const unsigned ratios0[] = {1, 2, 4, 8, 16, 32, 64, 128, 256};
+    const std::uint32_t least0[] = {160, 80, 42, 22, 11, 6, 4, 3, 2};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(Timer0LeastCounts(f877, ratios0[i], ratios0[i]), least0[i]) << "1:" << ratios0[i];
+    const unsigned ratios1[] = {1, 2, 4, 8};
+    const std::uint32_t least1[] = {212, 106, 53, 27};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Timer1LeastCounts(f877, ratios1[i], ratios1[i]), least1[i]) << "1:" << ratios1[i];
+    // The 16C74B: Timer 0 writes at 19 + 1 (1:1), Timer 1 stops at 25 for 33.
+    const TimerReloadFigures c74 = ReloadFigures("16C74B");
+    EXPECT_EQ(Timer0LeastCounts(c74, 1, 1), 159u);
+    EXPECT_EQ(Timer1LeastCounts(c74, 1, 1), 198u);
+    EXPECT_EQ(Timer1LeastCounts(c74, 8, 8), 25u);
+    // A slow clock on T0CKI (one count every 256 cycles, no prescaler): the
+    // reload's delay of two counts is what bounds it, not the handler.
+    EXPECT_EQ(Timer0LeastCounts(f877, 1, 256), 3u);
+}
 
 TEST(PeriodSearchResult, LabelShowsEveryTotalOffsetAndCounter) {
     const TimerPeriodResult r = RecalcTimerPeriod(Timer0PeriodInput(10, 0.004, k4MHz));

@@ -261,14 +261,36 @@ public:
                           "them out.");
     }
 
+    // Saved values whose interrupt comes sooner than the interrupt code keeps
+    // (offset 0 runs the full count, never written).
+    bool Unkept(const char* page, const char* timer, std::uint32_t n, std::uint32_t least, const char* ratio) {
+        if (n >= least) return false;
+        Add(page, std::string("The ") + timer + " interrupt every " + std::to_string(n) +
+                      (n == 1 ? " count" : " counts") + " comes sooner than its interrupt code keeps at " + ratio +
+                      " (" + std::to_string(least) + " counts at least): open the page again to choose its period.");
+        return true;
+    }
+
     void Timer0() {
         const PageValues& v = s.pageValues;
         const float cycle = CycleTime(s.oscFrequency);
-        if (Timer0Interrupt(s) && !Timer0CountsPin(s) && v.tmr0PeriodMs > 0) {
-            const bool prescaler = PrescalerAtTimer0(s);
+        if (!Timer0Interrupt(s)) return;
+        const bool prescaler = PrescalerAtTimer0(s);
+        const bool pin = Timer0CountsPin(s);
+        static const char* const kRatios[] = {"1:2", "1:4", "1:8", "1:16", "1:32", "1:64", "1:128", "1:256"};
+        const unsigned entry = Timer0ResolutionEntry(s);
+        if (s.tmr0Offset > 0 && s.tmr0Offset < 256 && (!pin || v.tmr0ExtClockFrequency > 0)) {
+            const double resolution =
+                Timer0Resolutions(Timer0ClockPeriodMs(pin, v.tmr0ExtClockFrequency, cycle), prescaler)[entry];
+            if (Unkept(cap::kTimer0, "Timer 0", 256u - static_cast<std::uint32_t>(s.tmr0Offset),
+                       Timer0SearchInput(s, 0, resolution, cycle).leastCounts,
+                       prescaler ? kRatios[entry & 7u] : "1:1"))
+                return;
+        }
+        if (!pin && v.tmr0PeriodMs > 0) {
             const std::vector<double> resolutions = Timer0Resolutions(Timer0ClockPeriodMs(false, 0, cycle), prescaler);
-            const TimerPeriodResult now = RecalcTimerPeriod(
-                Timer0PeriodInput(v.tmr0PeriodMs, resolutions[Timer0ResolutionEntry(s)], cycle, prescaler));
+            const TimerPeriodResult now =
+                RecalcTimerPeriod(Timer0SearchInput(s, v.tmr0PeriodMs, resolutions[entry], cycle));
             Stale(cap::kTimer0, "Timer 0", now,
                   static_cast<std::int32_t>(now.offset) != s.tmr0Offset ||
                       static_cast<std::int32_t>(now.countLimit) != s.tmr0CountLimit,
@@ -280,9 +302,16 @@ public:
         if (!device.timer1 && (Timer1On(s) || Timer1Interrupt(s))) Add(cap::kTimer1, the + " has no Timer 1.");
         const PageValues& v = s.pageValues;
         const float cycle = CycleTime(s.oscFrequency);
-        if (device.timer1 && Timer1Interrupt(s) && Timer1CountsCycles(s) && v.tmr1PeriodMs > 0) {
-            const TimerPeriodResult now = RecalcTimerPeriod(
-                Timer1PeriodInput(v.tmr1PeriodMs, Timer1Resolutions(cycle)[Timer1PrescalerEntry(s)], cycle));
+        if (!device.timer1 || !Timer1Interrupt(s) || !Timer1CountsCycles(s)) return;
+        static const char* const kRatios[] = {"1:1", "1:2", "1:4", "1:8"};
+        const unsigned entry = Timer1PrescalerEntry(s);
+        const double resolution = Timer1Resolutions(cycle)[entry];
+        if (s.tmr1Offset > 0 && s.tmr1Offset < 65536 &&
+            Unkept(cap::kTimer1, "Timer 1", 65536u - static_cast<std::uint32_t>(s.tmr1Offset),
+                   Timer1SearchInput(s, 0, resolution, cycle).leastCounts, kRatios[entry & 3u]))
+            return;
+        if (v.tmr1PeriodMs > 0) {
+            const TimerPeriodResult now = RecalcTimerPeriod(Timer1SearchInput(s, v.tmr1PeriodMs, resolution, cycle));
             Stale(cap::kTimer1, "Timer 1", now,
                   static_cast<std::int32_t>(now.offset) != s.tmr1Offset ||
                       static_cast<std::int32_t>(now.countLimit) != s.tmr1CountLimit,

@@ -62,6 +62,81 @@ TimerPeriodInput Timer0PeriodInput(double periodMs, double resolutionMs, float c
     return input;
 }
 
+TimerReloadFigures ReloadFigures(const std::string& micro) {
+    TimerReloadFigures f;
+    if (micro == "16F84A" || micro == "16F84") {
+        f.timer0Latency = 17;
+        f.timer0PauseBank = 1;
+    } else if (micro == "16C73B" || micro == "16C74B") {
+        f.timer0Latency = 19;
+        f.timer0PauseBank = 1;
+        f.timer1Cycles = 33;
+        f.timer1Latency = 25;
+    }
+    return f;
+}
+
+namespace {
+
+// The least n that keeps both limits of Timer0LeastCounts: the reload reads
+// the counter `read` cycles after the overflow and adds `delay` counts
+// beside the offset; it is done `done` cycles after the overflow.
+std::uint32_t LeastCounts(unsigned read, unsigned done, unsigned delay, double cyclesPerCount) {
+    if (!(cyclesPerCount > 0) || !std::isfinite(cyclesPerCount)) return 1;
+    // the counts since the overflow, the interrupt a cycle late (during a
+    // two-cycle instruction)
+    const double since = std::floor((read + 1) / cyclesPerCount);
+    const double wrap = since + delay + 1;
+    const double served = std::ceil((done + kTimerHandlerTailCycles) / cyclesPerCount - 1e-9);
+    const double least = std::max({1.0, wrap, served});
+    return least > 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(least);
+}
+
+}  // namespace
+
+std::uint32_t Timer0LeastCounts(const TimerReloadFigures& f, unsigned prescale, double cyclesPerCount) {
+    // TIMER0_PAUSE_CYCLES, TIMER0_RELOAD_WRITE and TIMER0_RELOAD_DELAY
+    const unsigned p = prescale == 0 ? 1 : prescale;
+    const unsigned pause = p < 4 ? 0 : (2 * p - 3 - (f.timer0Latency + f.timer0PauseBank) % p) % p;
+    const unsigned write = f.timer0Latency + (pause ? pause + f.timer0PauseBank : 0);
+    const unsigned delay = (2 + write % p + p / 2) / p;
+    return LeastCounts(write, write, delay, cyclesPerCount);
+}
+
+std::uint32_t Timer1LeastCounts(const TimerReloadFigures& f, unsigned prescale, double cyclesPerCount) {
+    // TIMER1_RELOAD_DELAY; the counter is read at the stop and runs again
+    // TIMER1_RELOAD_CYCLES later
+    const unsigned p = prescale == 0 ? 1 : prescale;
+    const unsigned delay = (f.timer1Cycles + f.timer1Latency % p + p / 2) / p;
+    return LeastCounts(f.timer1Latency, f.timer1Latency + f.timer1Cycles, delay, cyclesPerCount);
+}
+
+TimerPeriodInput Timer0SearchInput(const WizardSettings& s, double periodMs, double resolutionMs, float cycleTime) {
+    const bool prescaler = PrescalerAtTimer0(s);
+    const bool pin = Timer0CountsPin(s);
+    TimerPeriodInput input = Timer0PeriodInput(periodMs, resolutionMs, cycleTime, prescaler);
+    const double clockMs = Timer0ClockPeriodMs(pin, s.pageValues.tmr0ExtClockFrequency, cycleTime);
+    // the ratio of the entry: its resolution in counts of the clock
+    unsigned prescale = 1;
+    if (prescaler && clockMs > 0)
+        while (prescale < 256 && resolutionMs / clockMs > prescale * 1.5) prescale *= 2;
+    const double cycleMs = static_cast<double>(cycleTime) * 1000.0;
+    if (cycleMs > 0)
+        input.leastCounts = Timer0LeastCounts(ReloadFigures(s.micro), prescale, resolutionMs / cycleMs);
+    return input;
+}
+
+TimerPeriodInput Timer1SearchInput(const WizardSettings& s, double periodMs, double resolutionMs, float cycleTime) {
+    TimerPeriodInput input = Timer1PeriodInput(periodMs, resolutionMs, cycleTime);
+    const double cycleMs = static_cast<double>(cycleTime) * 1000.0;
+    if (cycleMs > 0) {
+        unsigned prescale = 1;
+        while (prescale < 8 && resolutionMs / cycleMs > prescale * 1.5) prescale *= 2;
+        input.leastCounts = Timer1LeastCounts(ReloadFigures(s.micro), prescale, static_cast<double>(prescale));
+    }
+    return input;
+}
+
 TimerPeriodInput Timer1PeriodInput(double periodMs, double resolutionMs, float cycleTime) {
     TimerPeriodInput input = Timer0PeriodInput(periodMs, resolutionMs, cycleTime);
     input.counterSize = 65536;
@@ -97,6 +172,7 @@ TimerPeriodResult RecalcTimerPeriod(const TimerPeriodInput& input) {
     const std::uint64_t scale = input.scale == 0 ? 1 : input.scale;
     const std::uint64_t fullCount = input.counterSize == 0 ? 1 : input.counterSize;
     const double shortest = result.minimumMs * (1.0 - kMinimumTolerance);
+    const std::uint64_t least = std::max<std::uint64_t>(1, input.leastCounts);
     auto fastEnough = [&](std::uint64_t nm) { return static_cast<double>(nm) * r >= shortest; };
 
     std::uint64_t n = 0;
@@ -118,14 +194,14 @@ TimerPeriodResult RecalcTimerPeriod(const TimerPeriodInput& input) {
         if (interrupts > kTimerCountLimitMax) return NoResult(result, TimerPeriodStatus::TooLong);
     } else if (k == 0) {
         n = fullCount;
-        if (!fastEnough(n * scale)) return NoResult(result, TimerPeriodStatus::FasterThanMinimum);
+        if (!fastEnough(n * scale) || n < least) return NoResult(result, TimerPeriodStatus::FasterThanMinimum);
         interrupts = 1;
     } else {
         // Smaller n only shortens the interval and lengthens the count limit,
         // so the walk down stops at the first n that breaks either bound.
         bool tooLong = false;
         std::uint64_t bestError = UINT64_MAX;
-        for (std::uint64_t candidate = fullCount; candidate >= 1; --candidate) {
+        for (std::uint64_t candidate = fullCount; candidate >= least; --candidate) {
             const std::uint64_t nm = candidate * scale;
             if (!fastEnough(nm)) break;
             const std::uint64_t count = NearestInterrupts(k, nm);
@@ -326,8 +402,8 @@ void Timer0Warnings(ModuleNotices& m) {
     TimerTask t{page_caption::kTimer0, "Timer 0", notice_control::kTimer0Result, notice_control::kTimer0Resolution,
                 SuggestedSetting::Timer0Prescaler, v.tmr0PeriodMs,
                 Timer0Resolutions(Timer0ClockPeriodMs(external, v.tmr0ExtClockFrequency, cycle), prescaler), {},
-                Timer0ResolutionEntry(s), [cycle, &v, prescaler](double resolutionMs) {
-                    return Timer0PeriodInput(v.tmr0PeriodMs, resolutionMs, cycle, prescaler);
+                Timer0ResolutionEntry(s), [cycle, &s](double resolutionMs) {
+                    return Timer0SearchInput(s, s.pageValues.tmr0PeriodMs, resolutionMs, cycle);
                 }};
     if (prescaler) t.ratios = {"1:2", "1:4", "1:8", "1:16", "1:32", "1:64", "1:128", "1:256"};
     TimerTaskWarnings(m, t);
@@ -341,8 +417,8 @@ void Timer1Warnings(ModuleNotices& m) {
     TimerTaskWarnings(m, {page_caption::kTimer1, "Timer 1", notice_control::kTimer1Result,
                           notice_control::kTimer1Resolution, SuggestedSetting::Timer1Prescaler, v.tmr1PeriodMs,
                           Timer1Resolutions(cycle), {"1:1", "1:2", "1:4", "1:8"}, Timer1PrescalerEntry(s),
-                          [cycle, &v](double resolutionMs) {
-                              return Timer1PeriodInput(v.tmr1PeriodMs, resolutionMs, cycle);
+                          [cycle, &s](double resolutionMs) {
+                              return Timer1SearchInput(s, s.pageValues.tmr1PeriodMs, resolutionMs, cycle);
                           }});
 }
 

@@ -46,12 +46,58 @@ struct TimerPeriodInput {
     // count of error, so it prefers the full count range (no write at all)
     // and few long interrupts over many short ones.
     bool writeLosesCount = false;
+    // The fewest counts per interrupt the interrupt code keeps (see
+    // Timer0LeastCounts): the search takes no n below it.
+    std::uint32_t leastCounts = 1;
 };
+
+// The figures of the generated interrupt code's reload for one device, in
+// instruction cycles.
+struct TimerReloadFigures {
+    unsigned timer0Latency = 20;   // TIMER0_RELOAD_LATENCY: the overflow to the write of TMR0
+    unsigned timer0PauseBank = 2;  // TIMER0_PAUSE_BANK: the bank selection after the pause
+    unsigned timer1Cycles = 42;    // TIMER1_RELOAD_CYCLES: Timer 1 stopped for the reload
+    unsigned timer1Latency = 30;   // TIMER1_RELOAD_LATENCY: the overflow to the stop
+};
+
+// The figures TYPEDEFS.H of the default templates gives the device: SDCC
+// selects a bank in one instruction on the 16F84A, 16C73B and 16C74B.
+TimerReloadFigures ReloadFigures(const std::string& micro);
+
+// From the end of the reload (the write of TMR0, the restart of Timer 1) to
+// where the next interrupt may come: the rest of the handler on its longest
+// way (the count limit reached and the task added, 75 cycles with its
+// return) and main() taking that task with the interrupts off (27 cycles to
+// the clear of GIE, 38 with it clear). Measured in gpsim on SDCC's code of
+// the 16F877, a device of four banks (on one of two the code is shorter).
+// An interrupt due before then is served late: the reload no longer comes
+// where its pause and delay count on, and the period loses or gains counts.
+inline constexpr unsigned kTimerHandlerTailCycles = 140;
+
+// The fewest counts per interrupt the interrupt code keeps, from the
+// reload macros of TYPEDEFS.H: prescale is the ratio the macros read
+// (TIMER0_PRESCALE, TIMER1_PRESCALE; 1 with the prescaler at the watchdog),
+// cyclesPerCount the instruction cycles one count of the timer takes (the
+// prescale with the instruction clock). Two limits:
+//  - the reload adds the offset and TIMERn_RELOAD_DELAY to the counts since
+//    the overflow; n must stay above those counts and the delay, or the sum
+//    reaches the counter's size and wraps (offset 255 at 1:256 adds 0);
+//  - the next overflow may come only after the reload's point
+//    (TIMER0_RELOAD_WRITE; TIMER1_RELOAD_LATENCY + TIMER1_RELOAD_CYCLES) and
+//    kTimerHandlerTailCycles.
+std::uint32_t Timer0LeastCounts(const TimerReloadFigures& figures, unsigned prescale, double cyclesPerCount);
+std::uint32_t Timer1LeastCounts(const TimerReloadFigures& figures, unsigned prescale, double cyclesPerCount);
 
 // prescalerAtTimer0: OPTION PSA clear, the prescaler counts for Timer 0.
 TimerPeriodInput Timer0PeriodInput(double periodMs, double resolutionMs, float cycleTime,
                                    bool prescalerAtTimer0 = false);
 TimerPeriodInput Timer1PeriodInput(double periodMs, double resolutionMs, float cycleTime);
+// The inputs the timer pages search with for a device: the counts the
+// interrupt code keeps for the resolution entry given (its prescaler read
+// from the resolution), and for Timer 0 whether a write may lose a count.
+struct WizardSettings;
+TimerPeriodInput Timer0SearchInput(const WizardSettings& s, double periodMs, double resolutionMs, float cycleTime);
+TimerPeriodInput Timer1SearchInput(const WizardSettings& s, double periodMs, double resolutionMs, float cycleTime);
 // pwmPr2: the PR2 of a capture/compare unit in PWM mode, or std::nullopt.
 TimerPeriodInput Timer2PeriodInput(double periodMs, double resolutionMs, unsigned postscaler, float cycleTime,
                                    std::optional<std::uint32_t> pwmPr2);
@@ -87,7 +133,7 @@ struct TimerPeriodResult {
 // is the largest (at most N, interrupts at least the minimum apart, count
 // limit within kTimerCountLimitMax) for which n x M divides k; where none
 // divides k, the n whose whole number of interrupts comes nearest k (ties: the
-// larger n). With writeLosesCount every interrupt whose n is below N adds
+// larger n), never below leastCounts. With writeLosesCount every interrupt whose n is below N adds
 // one count to a candidate's error. With PR2 fixed only the count limit is
 // chosen. Offset and count limit are 0 whenever the status is not Ok.
 TimerPeriodResult RecalcTimerPeriod(const TimerPeriodInput& input);

@@ -55,7 +55,7 @@ const TimerPageTable CTimers::kTable = {
     .periodMs = &PageValues::tmr0PeriodMs,
     .search =
         [](const WizardSettings& s, double periodMs, double resolutionMs) {
-            return Timer0PeriodInput(periodMs, resolutionMs, s.cycleTime, trelvo::PrescalerAtTimer0(s));
+            return Timer0SearchInput(s, periodMs, resolutionMs, s.cycleTime);
         },
     .storeResult = StoreOffsetAndLimit<&WizardSettings::tmr0Offset, &WizardSettings::tmr0CountLimit>,
     // the resolutions come from the clock source and the shared prescaler

@@ -45,7 +45,7 @@ const TimerPageTable CTimer1::kTable = {
     .periodMs = &PageValues::tmr1PeriodMs,
     .search =
         [](const WizardSettings& s, double periodMs, double resolutionMs) {
-            return Timer1PeriodInput(periodMs, resolutionMs, s.cycleTime);
+            return Timer1SearchInput(s, periodMs, resolutionMs, s.cycleTime);
         },
     .storeResult = StoreOffsetAndLimit<&WizardSettings::tmr1Offset, &WizardSettings::tmr1CountLimit>,
     .resolutions = Timer1ResolutionEntries,
