@@ -187,8 +187,9 @@ TEST_F(DefaultVersions, OnlyImprovedFilesAreAskedAboutInTheirOwnWords) {
               DefaultsOfferOutcome::Declined);
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_THAT(prompt.shown[0].text,
-                HasSubstr("version 2; version " + std::to_string(CurrentDefaultsVersion()) + " of the defaults improves MAKEFILE, which are in the folder as an "
-                          "earlier version wrote them.\nPut the new defaults in their place?"));
+                HasSubstr("version 2; version " + std::to_string(CurrentDefaultsVersion()) +
+                          " of the defaults improves MAKEFILE, which is in the folder as an earlier version wrote it."
+                          "\nPut the new defaults in their place?"));
     EXPECT_EQ(test::Snapshot(templates.path()), before) << "No changes nothing";
     prompt.AnswerYes();
     std::string error;

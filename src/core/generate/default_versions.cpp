@@ -250,7 +250,9 @@ std::string NewerDefaultsQuestion(const std::string& folder, const DefaultsOffer
     if (!offer.files.empty()) question += "adds " + list(offer.files);
     if (!offer.files.empty() && !offer.replaced.empty()) question += ", and it ";
     if (!offer.replaced.empty())
-        question += "improves " + list(offer.replaced) + ", which are in the folder as an earlier version wrote them";
+        question += "improves " + list(offer.replaced) +
+                    (offer.replaced.size() == 1 ? ", which is in the folder as an earlier version wrote it"
+                                                : ", which are in the folder as an earlier version wrote them");
     question += ".\n";
     if (offer.replaced.empty())
         question += "Add them, with their lines in " + std::string(kManifestName) + "? Nothing else in the folder changes.";
