@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -197,6 +198,13 @@ TEST_F(AdcPage, AddListsTheSignalAndRemoveShiftsTheLaterSlotsDown) {
     h->List(kSignals)->clearSelection();
     h.Click(kRemove);  // nothing chosen: nothing removed
     EXPECT_EQ(h->List(kSignals)->count(), 2);
+    QTest::keyClick(h->List(kSignals), Qt::Key_Delete);
+    EXPECT_EQ(h->List(kSignals)->count(), 2) << "Delete with nothing chosen removes nothing";
+    h.Pick(kSignals, 1);
+    QTest::keyClick(h->List(kSignals), Qt::Key_Delete);  // the key does what Remove does
+    EXPECT_THAT(Lines(h->List(kSignals)), ElementsAre("LIGHT on CH2"));
+    EXPECT_EQ(Slots(h.settings())[1], "/");
+    AddSignal("BATTERY", "CH4");
 
     h.Reactivate();
     EXPECT_THAT(Lines(h->List(kSignals)), ElementsAre("LIGHT on CH2", "BATTERY on CH4"));

@@ -78,6 +78,7 @@ void CADC::OnCreate() {
     // Enter in the signal name adds the signal, as Add does.
     SetEnterAction(kSignalName, [this] { AddClicked(); });
     connect(Button(kRemove), &QPushButton::clicked, this, [this] { RemoveClicked(); });
+    SetDeleteAction(kSignals, [this] { RemoveClicked(); });
     StyleSuggestionButton(Button(kSuggestion));
     connect(Button(kSuggestion), &QPushButton::clicked, this, [this] { SuggestionClicked(); });
 }

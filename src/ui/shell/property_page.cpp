@@ -535,15 +535,18 @@ std::vector<QRadioButton*> CPropertyPage::RadioGroup(int firstId) const {
 namespace {
 
 // Runs a field's own action on Enter and keeps the key from the dialog.
-class EnterAction final : public QObject {
+// Runs an action for either of two keys pressed in a control, which does
+// not see them.
+class KeyAction final : public QObject {
 public:
-    EnterAction(QObject* parent, std::function<void()> action) : QObject(parent), action(std::move(action)) {}
+    KeyAction(QObject* parent, int key, int otherKey, std::function<void()> action)
+        : QObject(parent), key(key), otherKey(otherKey), action(std::move(action)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const int pressed = static_cast<QKeyEvent*>(event)->key();
+            if (pressed == key || pressed == otherKey) {
                 action();
                 return true;
             }
@@ -552,6 +555,8 @@ protected:
     }
 
 private:
+    int key;
+    int otherKey;
     std::function<void()> action;
 };
 
@@ -559,7 +564,12 @@ private:
 
 void CPropertyPage::SetEnterAction(int id, std::function<void()> action) {
     QWidget* field = Edit(id);
-    field->installEventFilter(new EnterAction(field, std::move(action)));
+    field->installEventFilter(new KeyAction(field, Qt::Key_Return, Qt::Key_Enter, std::move(action)));
+}
+
+void CPropertyPage::SetDeleteAction(int id, std::function<void()> action) {
+    QWidget* list = List(id);
+    list->installEventFilter(new KeyAction(list, Qt::Key_Delete, Qt::Key_Backspace, std::move(action)));
 }
 
 void CPropertyPage::ShowDeviceNote(const QString& note) {

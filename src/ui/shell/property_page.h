@@ -287,6 +287,9 @@ protected:
     // Enter in the field `id` runs `action` and the page stays: the key does
     // not reach the sheet's default button (OK). Elsewhere Enter presses OK.
     void SetEnterAction(int id, std::function<void()> action);
+    // Delete (or Backspace) in the list `id` runs `action`, as the list's
+    // Remove button does.
+    void SetDeleteAction(int id, std::function<void()> action);
 
 private:
     friend class DataExchange;
