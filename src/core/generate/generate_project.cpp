@@ -45,13 +45,10 @@ GenerateReport TakeTheRoad(const WizardSettings& settings, const std::string& te
     if (steps.reportWarnings) generator.reportWarnings = *steps.reportWarnings;
 
     generator.SetProjectPath(projectPath);
+    const std::string folder = generator.ProjectFolderPath();
     // An update shows the date the project was first written, not today's.
-    if (steps.update) {
-        std::string folder = generator.projectFolder;
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        if (StateOfProjectFolder(folder, generator.SettingsFileName()) == ProjectFolderState::Updatable)
-            generator.createdAt = ProjectCreatedAt(folder);
-    }
+    if (steps.update && StateOfProjectFolder(folder, generator.SettingsFileName()) == ProjectFolderState::Updatable)
+        generator.createdAt = ProjectCreatedAt(folder);
     if (!generator.ExpandProject()) return stop(GenerateReport::Step::Expansion, generator);
     const std::string information = generator.ProjectInfoText();
     bool confirmed = true;
@@ -72,8 +69,8 @@ GenerateReport TakeTheRoad(const WizardSettings& settings, const std::string& te
         return report;
     }
     if (steps.update) {
-        std::string folder = generator.projectFolder;
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        // asked again: the folder may have come or gone while the user read
+        // the preview
         switch (StateOfProjectFolder(folder, generator.SettingsFileName())) {
         case ProjectFolderState::Missing: break;
         case ProjectFolderState::NotUpdatable:

@@ -718,11 +718,16 @@ const std::string& CProjectGenerator::ProjectFileText(const std::string& name) c
     return kNone;
 }
 
+std::string CProjectGenerator::ProjectFolderPath() const {
+    std::string folder = projectFolder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 std::string CProjectGenerator::SettingsFileName() const {
     std::string name = Settings().projectName;
     if (name.empty()) {
-        std::string folder = projectFolder;
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        const std::string folder = ProjectFolderPath();
         name = folder.substr(folder.rfind('/') + 1);
     }
     return name + kSettingsFileExtension;

@@ -149,6 +149,8 @@ public:
     std::string startFolder;
     std::string templateFolder;
     std::string projectFolder;
+    // projectFolder without the slashes it ends with: the folder's own path.
+    std::string ProjectFolderPath() const;
     std::string projectFilePath;
     std::string projectInfo;
     std::vector<std::string> templateNames;  // as the manifest names them, parallel to the lists below

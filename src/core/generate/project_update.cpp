@@ -474,9 +474,7 @@ bool PlanProjectUpdate(const CProjectGenerator& generator, const WizardSettings&
         outputs.push_back({names[i], text});
         generated.insert(names[i]);
     }
-    std::string folder = generator.projectFolder;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return PlanUpdate(folder, outputs, {generator.SettingsFileName(), SettingsFileText(settings)}, plan, error, generated);
+    return PlanUpdate(generator.ProjectFolderPath(), outputs, {generator.SettingsFileName(), SettingsFileText(settings)}, plan, error, generated);
 }
 
 namespace {
