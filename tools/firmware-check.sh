@@ -691,26 +691,8 @@ uart_run() {
   } >"$out/uart.stc"
   (cd "$out" && timeout 300 gpsim -i -c uart.stc >uart.log 2>&1 </dev/null) || true
   local got
-  # the level at each change, then the frames: a falling edge from the
-  # idle level starts one; each bit is read in its middle
-  got=$(awk '$2 == "1" || $2 == "0" { if ($2 != last) { print $1, $2; last = $2 } }' "$out/tx.txt" 2>/dev/null | awk -v b="$bit" '
-    BEGIN { n = 0 }
-    { t[n] = $1 + 0; v[n] = $2 + 0; n++ }
-    function level(at) { while (k + 1 < n && t[k + 1] <= at) k++; return (t[k] <= at) ? v[k] : 1 }
-    END {
-      # a start bit is a fall from the idle level; the last frame may be
-      # cut off by the end of the run
-      for (i = 1; i < n; i++) {
-        if (v[i] != 0 || v[i - 1] != 1 || t[i] < next_free || t[i] + 10 * b > t[n - 1]) continue
-        s = t[i]; byte = 0; k = i
-        for (j = 0; j < 8; j++) if (level(s + (j + 1.5) * b) == 1) byte += 2 ^ j
-        stop = level(s + 9.5 * b)
-        printf "%s%02x", (c++ ? " " : ""), byte
-        if (stop != 1) printf "!"
-        next_free = s + 9.5 * b
-      }
-      print ""
-    }')
+  # the bytes the line carried (serial_decode, tools/firmware-check/serial.sh)
+  got=$(serial_decode "$out/tx.txt" "$bit")
   # the line, then only the filler 'U' (0x55) of which the record holds a
   # whole block
   local status=ok line rest
@@ -733,7 +715,7 @@ check_uart() {
   echo "== bytes on the TX pin (the serial mixes, every device with a USART gpsim models)"
   local started=$SECONDS d m
   matrix_projects
-  export -f uart_run gpsim_model build_check_program
+  export -f uart_run serial_decode gpsim_model build_check_program
   export sdcc work here uart_text_hex
   for d in "$work"/matrix/*/; do
     d=${d%/}
