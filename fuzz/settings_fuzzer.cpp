@@ -32,11 +32,7 @@ public:
     std::optional<std::string> OpenFile(const trelvo::FileOpenRequest&) override { return std::nullopt; }
 };
 
-std::string DefaultTemplate(std::string_view name) {
-    for (const auto& file : trelvo::DefaultTemplateFiles())
-        if (file.name == name) return std::string(file.bytes);
-    return {};
-}
+std::string DefaultTemplate(std::string_view name) { return std::string(trelvo::DefaultTemplateBytes(name)); }
 
 }  // namespace
 

@@ -17,4 +17,11 @@ struct DefaultTemplateFile {
 // The fourteen files, in alphabetical order of their names.
 const std::vector<DefaultTemplateFile>& DefaultTemplateFiles();
 
+// The bytes of the default file `name` (upper case); empty when there is none.
+inline std::string_view DefaultTemplateBytes(std::string_view name) {
+    for (const DefaultTemplateFile& file : DefaultTemplateFiles())
+        if (file.name == name) return file.bytes;
+    return {};
+}
+
 }  // namespace trelvo

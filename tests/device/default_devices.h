@@ -14,9 +14,9 @@ namespace trelvo::test {
 
 // The catalogue exactly as the program writes it.
 inline std::string DefaultCatalogueText() {
-    for (const DefaultTemplateFile& file : DefaultTemplateFiles())
-        if (file.name == "WIZPIC.INF") return std::string(file.bytes);
-    throw std::out_of_range("the program carries no WIZPIC.INF");
+    const std::string_view bytes = DefaultTemplateBytes("WIZPIC.INF");
+    if (bytes.empty()) throw std::out_of_range("the program carries no WIZPIC.INF");
+    return std::string(bytes);
 }
 
 inline const std::vector<DeviceRecord>& DefaultDevices() {

@@ -27,12 +27,6 @@ const std::vector<std::string> kVersion2Files = {"COMPILER.H", "REGISTERS.H", "M
 const std::vector<std::string> kVersion2Lines = {"compiler.h\t\tcompiler.h", "registers.h\t\tregisters.h",
                                                  "makefile\t\tMakefile"};
 
-std::string_view DefaultFile(std::string_view name) {
-    for (const DefaultTemplateFile& file : DefaultTemplateFiles())
-        if (file.name == name) return file.bytes;
-    return {};
-}
-
 std::string Without(std::string text, const std::string& part) {
     const std::size_t at = text.find(part);
     EXPECT_NE(at, std::string::npos) << part;
@@ -156,7 +150,7 @@ TEST_F(DefaultVersions, UntouchedEarlierDefaultsAreReplacedAndChangedOnesStay) {
     EXPECT_THAT(prompt.shown[0].text, HasSubstr("adds COMPILER.H, REGISTERS.H, MAKEFILE, and it improves PICCODE.C"));
     EXPECT_THAT(prompt.shown[0].text, HasSubstr("Files you changed stay as they are."));
 
-    EXPECT_EQ(test::ReadFileBytes(templates / "PICCODE.C"), std::string(DefaultFile("PICCODE.C")));
+    EXPECT_EQ(test::ReadFileBytes(templates / "PICCODE.C"), std::string(DefaultTemplateBytes("PICCODE.C")));
     EXPECT_EQ(test::ReadFileBytes(templates / "MAIN.C"), "/* my own main.c */\r\n");
     EXPECT_EQ(test::ReadFileBytes(templates / "TYPEDEFS.H"), oldPiccode);
     EXPECT_TRUE(fs::is_symlink(templates / "MAIN.H"));
@@ -178,7 +172,7 @@ TEST_F(DefaultVersions, OnlyImprovedFilesAreAskedAboutInTheirOwnWords) {
     const std::string mark = DefaultsVersionLine(CurrentDefaultsVersion());
     manifest2.replace(manifest2.find(mark), mark.size(), DefaultsVersionLine(2));
     templates.Write("WIZPROJ.INF", manifest2);
-    for (const std::string& file : kVersion2Files) templates.Write(file, std::string(DefaultFile(file)));
+    for (const std::string& file : kVersion2Files) templates.Write(file, std::string(DefaultTemplateBytes(file)));
     templates.Write("MAKEFILE", "# an earlier Makefile\r\n");
     const std::vector<EarlierDefault> earlier = {{"MAKEFILE", DefaultFingerprint("# an earlier Makefile\r\n")}};
     const test::FolderSnapshot before = test::Snapshot(templates.path());
@@ -196,7 +190,7 @@ TEST_F(DefaultVersions, OnlyImprovedFilesAreAskedAboutInTheirOwnWords) {
     EXPECT_TRUE(AddNewerDefaults(templates.path(), NewerDefaultsOffer(templates.path(), DefaultsReleases(), earlier),
                                  error))
         << error;
-    EXPECT_EQ(test::ReadFileBytes(templates / "MAKEFILE"), std::string(DefaultFile("MAKEFILE")));
+    EXPECT_EQ(test::ReadFileBytes(templates / "MAKEFILE"), std::string(DefaultTemplateBytes("MAKEFILE")));
     EXPECT_EQ(test::ReadFileBytes(templates / "WIZPROJ.INF"), manifest2 + "\r\n" + mark + "\r\n")
         << "the manifest only gets the version line";
 }

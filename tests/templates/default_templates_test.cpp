@@ -17,10 +17,9 @@ namespace {
 using ::testing::ElementsAre;
 
 std::string_view DefaultFile(std::string_view name) {
-    for (const auto& file : DefaultTemplateFiles())
-        if (file.name == name) return file.bytes;
-    ADD_FAILURE() << "no default file " << name;
-    return {};
+    const std::string_view bytes = DefaultTemplateBytes(name);
+    if (bytes.empty()) ADD_FAILURE() << "no default file " << name;
+    return bytes;
 }
 
 TEST(DefaultTemplates, CarryTheirFilesInAlphabeticalOrder) {

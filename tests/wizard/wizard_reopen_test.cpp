@@ -60,9 +60,7 @@ std::string SettingsFileOf(const fs::path& expected) {
 }
 
 bool InDefaultCatalogue(const std::string& micro) {
-    for (const DefaultTemplateFile& file : DefaultTemplateFiles())
-        if (file.name == "WIZPIC.INF") return file.bytes.find("PRODUCT " + micro + "\r\n") != std::string_view::npos;
-    return false;
+    return DefaultTemplateBytes("WIZPIC.INF").find("PRODUCT " + micro + "\r\n") != std::string_view::npos;
 }
 
 // The cases written by a run through the pages whose device the default

@@ -66,12 +66,6 @@ std::string TemplateOf(const std::string& line) {
     return Lower(line.substr(first, line.find_first_of(" ,\t", first) - first));
 }
 
-std::string_view DefaultFile(std::string_view name) {
-    for (const DefaultTemplateFile& file : DefaultTemplateFiles())
-        if (file.name == name) return file.bytes;
-    return {};
-}
-
 bool ReadText(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::in | std::ios::binary);
     if (!in) return false;
@@ -164,7 +158,7 @@ DefaultsOffer NewerDefaultsOffer(const std::string& folder, const std::vector<De
             lower.push_back(Lower(file));
         }
     }
-    for (const std::string& line : LinesOf(DefaultFile("WIZPROJ.INF"))) {
+    for (const std::string& line : LinesOf(DefaultTemplateBytes("WIZPROJ.INF"))) {
         const std::string name = TemplateOf(line);
         if (std::find(lower.begin(), lower.end(), name) != lower.end() &&
             std::find(named.begin(), named.end(), name) == named.end())
@@ -204,7 +198,7 @@ bool AddNewerDefaults(const std::string& folder, const DefaultsOffer& offer, std
     for (const std::string& file : offer.files) {
         const std::string path = InFolder(folder, file);
         std::string why;
-        if (!WriteNew(path, DefaultFile(file), why)) {
+        if (!WriteNew(path, DefaultTemplateBytes(file), why)) {
             undo();
             error = "The default file " + file + " could not be added to the folder " + folder + ": " + why +
                     ". Nothing was changed.";
@@ -219,7 +213,7 @@ bool AddNewerDefaults(const std::string& folder, const DefaultsOffer& offer, std
         std::string upper = file;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         std::string why;
-        if (!Replace(InFolder(folder, file), DefaultFile(upper), why)) {
+        if (!Replace(InFolder(folder, file), DefaultTemplateBytes(upper), why)) {
             undo();
             error = "The default file " + file + " in the folder " + folder + " could not be replaced: " + why +
                     ". The files added were taken away again; the manifest was not changed.";
